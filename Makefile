@@ -1,0 +1,54 @@
+# korvel: the two set-up-and-go commands are `make demo` and `make test`.
+#
+#   make setup   install what a fresh machine lacks (idempotent)
+#   make build   configure and build toolkit, tests and the _korvel module in build/
+#   make test    every test: the toolkit's GoogleTest suite (ctest), then pytest
+#   make demo    run the demo application
+#   make bench   run the benchmarks (not part of make test)
+
+SHELL := /bin/bash
+ROOT := $(CURDIR)
+BUILD := $(ROOT)/build
+VENV := $(ROOT)/.venv
+PY := $(VENV)/bin/python
+JOBS ?= $(shell nproc)
+
+# ccache: hash paths relative to the source tree so that a fresh clone in
+# another folder reuses the same cache entries.
+export CCACHE_BASEDIR := $(ROOT)
+export CCACHE_NOHASHDIR := true
+export CCACHE_SLOPPINESS := include_file_mtime,include_file_ctime,time_macros
+
+export PYTHONPATH := $(BUILD):$(ROOT)/python
+
+.PHONY: setup configure build test test-toolkit test-python demo bench clean
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/build.ninja: CMakeLists.txt | setup
+	@PATH="$(VENV)/bin:$$PATH" cmake -S . -B $(BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPython_EXECUTABLE=$(PY)
+
+configure: $(BUILD)/build.ninja
+
+build: setup configure
+	@PATH="$(VENV)/bin:$$PATH" cmake --build $(BUILD) -j $(JOBS)
+
+test-toolkit: build
+	@PATH="$(VENV)/bin:$$PATH" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-python: build
+	@$(PY) -m pytest -q tests
+
+test: test-toolkit test-python
+
+demo: build
+	@$(PY) examples/demo.py
+
+bench: build
+	@$(PY) bench/signals.py
+
+clean:
+	rm -rf $(BUILD)

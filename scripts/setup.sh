@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Prepares a fresh Debian 12 machine for building and testing korvel.
+# Idempotent: every step checks first and does nothing when already done.
+#
+#   1. Debian packages (compiler, build tools, libraries, test frameworks)
+#   2. a Python 3.12+ virtual environment in .venv
+#   3. the pinned Python packages of requirements.txt
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+venv="$root/.venv"
+
+log() { printf 'setup: %s\n' "$*"; }
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+# --- 1. Debian packages ------------------------------------------------------
+debian_packages=(
+  g++ make ninja-build ccache pkg-config
+  libboost1.81-all-dev libssl-dev libpugixml-dev
+  libgtest-dev googletest
+  locales
+)
+
+missing=()
+for pkg in "${debian_packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+if ((${#missing[@]})); then
+  log "installing Debian packages: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+# A comma-decimal locale, so that tests can prove numbers in text do not
+# follow the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  log "generating the de_DE.UTF-8 locale"
+  as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen >/dev/null
+fi
+
+# --- 2. Python 3.12+ -----------------------------------------------------------
+python_ok() {
+  "$1" -c 'import sys, venv; sys.exit(0 if sys.version_info >= (3, 12) else 1)' >/dev/null 2>&1
+}
+
+find_python() {
+  local candidate
+  for candidate in python3.12 python3.13; do
+    if command -v "$candidate" >/dev/null 2>&1 && python_ok "$candidate"; then
+      command -v "$candidate"
+      return
+    fi
+  done
+  # pyenv keeps interpreters that its shims may not expose.
+  for candidate in "${PYENV_ROOT:-$HOME/.pyenv}"/versions/3.12*/bin/python3.12 \
+                   "${PYENV_ROOT:-$HOME/.pyenv}"/versions/3.13*/bin/python3.13; do
+    if [ -x "$candidate" ] && python_ok "$candidate"; then
+      echo "$candidate"
+      return
+    fi
+  done
+  return 1
+}
+
+if [ ! -x "$venv/bin/python" ] || ! python_ok "$venv/bin/python"; then
+  python="$(find_python)" || { echo "setup: no Python 3.12 or 3.13 found" >&2; exit 1; }
+  log "creating virtual environment with $python"
+  rm -rf "$venv"
+  "$python" -m venv "$venv"
+fi
+
+# --- 3. Pinned Python packages --------------------------------------------------
+stamp="$venv/.requirements.sha256"
+want="$(sha256sum "$root/requirements.txt" | cut -d' ' -f1)"
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
+  log "installing Python packages from requirements.txt"
+  "$venv/bin/python" -m pip install -q --disable-pip-version-check -r "$root/requirements.txt"
+  echo "$want" >"$stamp"
+fi

@@ -1,0 +1,39 @@
+// The process-wide record of every connection made between a toolkit signal
+// and a Python callable, so that Python can disconnect them per signal
+// (disconnect_all_slots) or all at once (_cleanup_all_connections).
+#pragma once
+
+#include <Wt/WSignal.h>
+
+#include <cstddef>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace korvel {
+
+class ConnectionRegistry {
+public:
+  /// Records a copy of `connection` under the address of the signal it was made on.
+  void record_connection(const void *signal, const Wt::Signals::Impl::Connection &connection);
+
+  /// Disconnects and forgets every connection recorded for `signal`.
+  void drop_connections(const void *signal) noexcept;
+
+  /// Number of recorded connection copies, including ones already disconnected.
+  std::size_t live_connection_count();
+
+  /// Disconnects and forgets every recorded connection.
+  void cleanup_all_connections() noexcept;
+
+private:
+  // Guards the map only. It is never held while a connection is disconnected:
+  // that destroys the slot, which releases a Python callable.
+  std::mutex mutex;
+  std::unordered_map<const void *, std::vector<Wt::Signals::Impl::Connection>> connections;
+};
+
+/// The one registry of the process, built on first use.
+ConnectionRegistry &connection_registry();
+
+} // namespace korvel

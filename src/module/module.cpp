@@ -1,0 +1,53 @@
+// The extension module _korvel: its entry point, the order in which the
+// binding groups are registered, and the module-level functions.
+#include "core/casters.h"
+#include "core/registry.h"
+#include "module/registration.h"
+
+namespace nb = nanobind;
+
+namespace korvel {
+namespace {
+
+using RegisterFunction = void (*)(nb::module_ &);
+
+// The registration order. A class comes after its base class, and a type used
+// in a default argument value comes before the function that uses it. Groups
+// are added here in their place as they are written:
+//   events_and_signals, application, resources, container_widget,
+//   basic_widgets, form_widgets, date_time_widgets, template_widget,
+//   menus_and_dialogs, table, layouts, server, http_client, themes, timer,
+//   file_upload, models_and_views, proxy_models, length_and_animation,
+//   touch_and_drop_events, icons_and_popups, border_and_fit_layouts, media,
+//   painting_types, painter, paint_devices, chart, json, qr_code_and_maps,
+//   input_extras, file_drop, navigation_widgets
+constexpr RegisterFunction registration_order[] = {
+    register_events_and_signals,
+    register_length_and_animation,
+};
+
+void define_module_functions(nb::module_ &m) {
+  m.def(
+      "_cleanup_all_connections", [] { connection_registry().cleanup_all_connections(); },
+      "Disconnect every Python-callable slot opened through korvel. Idempotent. "
+      "Called automatically at interpreter exit.");
+  m.def(
+      "_live_connection_count", [] { return connection_registry().live_connection_count(); },
+      "Count of Python-callable connections currently held by korvel.");
+  m.def("_round_trip_date", [](const Wt::WDate &date) { return date; }, date_arg("date"));
+  m.def("_round_trip_time", [](const Wt::WTime &time) { return time; }, date_arg("time"));
+  m.def(
+      "_round_trip_datetime", [](const Wt::WDateTime &dt) { return dt; }, date_arg("dt"));
+}
+
+void module_body(nb::module_ &m) {
+  m.attr("__doc__") = nb::str("Python bindings for the Wt (Web Toolkit) library.");
+  for (RegisterFunction register_group : registration_order)
+    register_group(m);
+  define_module_functions(m);
+}
+
+} // namespace
+} // namespace korvel
+
+NB_MODULE(_korvel, m) { korvel::module_body(m); }

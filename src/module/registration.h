@@ -1,0 +1,14 @@
+// The registration functions of the module, one per group of bound classes.
+// module.cpp calls them in the order they are declared here.
+#pragma once
+
+#include <nanobind/nanobind.h>
+
+namespace korvel {
+
+namespace nb = nanobind;
+
+void register_events_and_signals(nb::module_ &m);
+void register_length_and_animation(nb::module_ &m);
+
+} // namespace korvel

@@ -1,0 +1,121 @@
+#include "core/detail/number.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace Wt::detail {
+
+namespace {
+
+// Large enough for any double in fixed notation: 309 integer digits, or "0." and up to 1074
+// fraction digits for the smallest subnormals (shortest round-trip needs at most 327 of them).
+constexpr std::size_t kBufferSize = 400;
+
+} // namespace
+
+std::string formatPlain(double value) {
+  if (value == 0.0)
+    return "0"; // also for -0.0
+  char buffer[kBufferSize];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc())
+    return "0";
+  return std::string(buffer, result.ptr);
+}
+
+std::string formatNumber(double value) {
+  if (value == 0.0)
+    return "0";
+  if (!std::isfinite(value))
+    return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+
+  // Shortest digits and decimal exponent, from "d.ddde+XX".
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  std::string out;
+  if (text.front() == '-') {
+    out += '-';
+    text.remove_prefix(1);
+  }
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.')
+      digits += c;
+  int exponent = 0;
+  std::string_view expText = text.substr(e + 1);
+  if (expText.front() == '+')
+    expText.remove_prefix(1);
+  std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+
+  // value = 0.digits * 10^n
+  const int n = exponent + 1;
+  const int k = static_cast<int>(digits.size());
+  if (k <= n && n <= 21) {
+    out += digits;
+    out.append(static_cast<std::size_t>(n - k), '0');
+  } else if (0 < n && n <= 21) {
+    out.append(digits, 0, static_cast<std::size_t>(n));
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(n));
+  } else if (-6 < n && n <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-n), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    out += 'e';
+    out += n - 1 < 0 ? '-' : '+';
+    appendInt(out, std::abs(n - 1));
+  }
+  return out;
+}
+
+void appendInt(std::string& out, long long value, int minDigits) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  char* digits = buffer;
+  if (value < 0) {
+    out += '-';
+    ++digits;
+  }
+  const auto length = static_cast<int>(result.ptr - digits);
+  if (length < minDigits)
+    out.append(static_cast<std::size_t>(minDigits - length), '0');
+  out.append(digits, result.ptr);
+}
+
+std::string formatInt(long long value) {
+  std::string out;
+  appendInt(out, value);
+  return out;
+}
+
+bool parseInt(std::string_view text, int& value) noexcept {
+  if (text.empty())
+    return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool parseDouble(std::string_view text, double& value) noexcept {
+  if (text.empty())
+    return false;
+  double parsed = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed,
+                                      std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(parsed))
+    return false;
+  value = parsed;
+  return true;
+}
+
+} // namespace Wt::detail
