@@ -2,7 +2,8 @@
 #
 #   make setup   install what a fresh machine lacks (idempotent)
 #   make build   configure and build toolkit, tests and the _korvel module in build/
-#   make test    every test: the toolkit's GoogleTest suite (ctest), then pytest
+#   make test    every test: the toolkit's GoogleTest suite (ctest), pytest, a short fuzz pass
+#   make fuzz    build the libFuzzer targets in build-fuzz/ and run each FUZZ_SECONDS seconds
 #   make demo    run the demo application
 #   make bench   run the benchmarks (not part of make test)
 
@@ -12,6 +13,7 @@ BUILD := $(ROOT)/build
 VENV := $(ROOT)/.venv
 PY := $(VENV)/bin/python
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
 # ccache: hash paths relative to the source tree so that a fresh clone in
 # another folder reuses the same cache entries.
@@ -21,7 +23,7 @@ export CCACHE_SLOPPINESS := include_file_mtime,include_file_ctime,time_macros
 
 export PYTHONPATH := $(BUILD):$(ROOT)/python
 
-.PHONY: setup configure build test test-toolkit test-python demo bench clean
+.PHONY: setup configure build test test-toolkit test-python test-fuzz fuzz demo bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -42,7 +44,13 @@ test-toolkit: build
 test-python: build
 	@$(PY) -m pytest -q tests
 
-test: test-toolkit test-python
+test-fuzz: setup
+	@bash scripts/fuzz.sh 5
+
+test: test-toolkit test-python test-fuzz
+
+fuzz: setup
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 demo: build
 	@$(PY) examples/demo.py

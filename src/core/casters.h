@@ -8,6 +8,8 @@
 // accepts None, so every date or time parameter is declared with date_arg().
 #pragma once
 
+#include "core/object_hook.h"
+
 #include <Wt/WDate.h>
 #include <Wt/WDateTime.h>
 #include <Wt/WString.h>

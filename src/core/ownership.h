@@ -67,6 +67,10 @@ private:
   }
 };
 
+/// Raises the TypeError of a hand-over whose object Python does not own
+/// (after nanobind's RuntimeWarning saying so).
+[[noreturn]] void raise_not_owned(nb::handle object);
+
 /// Returns a child that the toolkit removed to Python ownership: its live
 /// Python object becomes owning again, or a new owning object is made; None
 /// when nothing was removed.
@@ -94,14 +98,6 @@ template <class T> struct type_caster<korvel::HandOver<T>> {
 
   Caster caster;
   handle src;
-  // Ownership was relinquished but not yet passed on in a HandOver; undone
-  // when the overload is not called after all.
-  mutable bool inflight = false;
-
-  ~type_caster() {
-    if (inflight)
-      nb_type_restore_ownership(src.ptr(), /*cpp_delete=*/true);
-  }
 
   bool from_python(handle src_, uint8_t, cleanup_list *) noexcept {
     src = src_;
@@ -109,22 +105,14 @@ template <class T> struct type_caster<korvel::HandOver<T>> {
     return caster.from_python(src_, 0, nullptr);
   }
 
-  template <typename T_> bool can_cast() const noexcept {
-    if (inflight)
-      return true;
-    if (!nb_type_relinquish_ownership(src.ptr(), /*cpp_delete=*/true))
-      return false;
-    inflight = true;
-    return true;
-  }
-
+  // Relinquishing happens only once every argument has converted, right
+  // before the call; the HandOver gives ownership back if it is not taken.
   explicit operator Value() {
-    if (!inflight && !nb_type_relinquish_ownership(src.ptr(), /*cpp_delete=*/true))
-      throw next_overload();
+    if (!nb_type_relinquish_ownership(src.ptr(), /*cpp_delete=*/true))
+      korvel::raise_not_owned(src);
     Value value;
     value.object_ = borrow(src);
     value.pointer_ = caster.operator T *();
-    inflight = false;
     return value;
   }
 };

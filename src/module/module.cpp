@@ -4,6 +4,10 @@
 #include "core/registry.h"
 #include "module/registration.h"
 
+#include <Wt/WLink.h>
+
+#include <nanobind/stl/string.h>
+
 namespace nb = nanobind;
 
 namespace korvel {
@@ -23,6 +27,10 @@ using RegisterFunction = void (*)(nb::module_ &);
 //   input_extras, file_drop, navigation_widgets
 constexpr RegisterFunction registration_order[] = {
     register_events_and_signals,
+    register_application,
+    register_resources,
+    register_container_widget,
+    register_basic_widgets,
     register_length_and_animation,
 };
 
@@ -34,6 +42,9 @@ void define_module_functions(nb::module_ &m) {
   m.def(
       "_live_connection_count", [] { return connection_registry().live_connection_count(); },
       "Count of Python-callable connections currently held by korvel.");
+  m.def(
+      "_link_url", [](const Wt::WLink &link) { return link.url(); }, nb::arg("link"),
+      "Return the URL of a WLink (str auto-converts via nb::init_implicit).");
   m.def("_round_trip_date", [](const Wt::WDate &date) { return date; }, date_arg("date"));
   m.def("_round_trip_time", [](const Wt::WTime &time) { return time; }, date_arg("time"));
   m.def(

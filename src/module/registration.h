@@ -2,6 +2,8 @@
 // module.cpp calls them in the order they are declared here.
 #pragma once
 
+#include "core/object_hook.h"
+
 #include <nanobind/nanobind.h>
 
 namespace korvel {
@@ -9,6 +11,10 @@ namespace korvel {
 namespace nb = nanobind;
 
 void register_events_and_signals(nb::module_ &m);
+void register_application(nb::module_ &m);
+void register_resources(nb::module_ &m);
+void register_container_widget(nb::module_ &m);
+void register_basic_widgets(nb::module_ &m);
 void register_length_and_animation(nb::module_ &m);
 
 } // namespace korvel

@@ -3,6 +3,8 @@
 
 #include <Wt/Core/observable.hpp>
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,12 +54,48 @@ class WObject : public Core::observable {
   /// Called when one of this object's event signals becomes exposed; does nothing by default.
   virtual void signalExposed(EventSignalBase& signal);
 
+  // Toolkit-internal support for language bindings, which keep handles to
+  // objects that the toolkit may delete. A binding attaches an opaque record
+  // to each object it has a handle for. When such an object is destroyed, the
+  // destroy hook runs last in ~WObject and may ask to keep the object's memory
+  // allocated, so that its address is not reused while a stale handle exists.
+  // When the delete that follows does keep it, the memory-kept hook confirms
+  // it, and the binding later frees it with releaseMemory(). An object that
+  // was not allocated by new (make_shared, a member) is never kept.
+
+  /// Called at the end of ~WObject for an object with binding data; a non-null result asks to
+  /// keep the object's memory and is handed to the memory-kept hook.
+  using DestroyHook = void* (*)(WObject* object, void* bindingData) noexcept;
+
+  /// Called when the memory of an object was kept as its destroy hook asked.
+  using MemoryKeptHook = void (*)(void* keepToken, void* memory) noexcept;
+
+  /// Installs the hooks (one pair per process).
+  static void setDestroyHooks(DestroyHook destroyed, MemoryKeptHook kept) noexcept;
+
+  /// Attaches the binding's record (null detaches it).
+  void setBindingData(void* data) noexcept { bindingData_.store(data, std::memory_order_release); }
+
+  /// Returns the binding's record, or null.
+  void* bindingData() const noexcept { return bindingData_.load(std::memory_order_acquire); }
+
+  /// Frees the memory of an object that was kept.
+  static void releaseMemory(void* memory) noexcept;
+
+  /// Allocates an object.
+  static void* operator new(std::size_t size);
+  /// Frees an object's memory, unless its destroy hook asked to keep it.
+  static void operator delete(void* memory) noexcept;
+  /// Frees an object's memory, unless its destroy hook asked to keep it.
+  static void operator delete(void* memory, std::size_t size) noexcept;
+
  private:
   void addChildObject(std::unique_ptr<WObject> child);
 
   unsigned id_;
   std::string name_;
   std::vector<std::unique_ptr<WObject>> children_;
+  std::atomic<void*> bindingData_{nullptr};
 };
 
 }  // namespace Wt

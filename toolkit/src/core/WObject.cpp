@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <utility>
 
 namespace Wt {
@@ -23,7 +24,45 @@ std::string base36(unsigned value) {
   return std::string(p, end);
 }
 
+std::atomic<WObject::DestroyHook> destroyHook{nullptr};
+std::atomic<WObject::MemoryKeptHook> memoryKeptHook{nullptr};
+
+// The object whose memory ~WObject asked to keep, for the operator delete
+// that follows it on the same thread. Every ~WObject overwrites it, so an
+// object destroyed without operator delete leaves nothing behind for long.
+struct PendingKeep {
+  void* memory = nullptr;
+  void* token = nullptr;
+};
+thread_local PendingKeep pendingKeep;
+
+void deallocate(void* memory) noexcept {
+  if (memory && memory == pendingKeep.memory) {
+    void* token = pendingKeep.token;
+    pendingKeep = {};
+    if (WObject::MemoryKeptHook kept = memoryKeptHook.load()) {
+      kept(token, memory);
+      return;
+    }
+  }
+  pendingKeep = {};
+  ::operator delete(memory);
+}
+
 }  // namespace
+
+void WObject::setDestroyHooks(DestroyHook destroyed, MemoryKeptHook kept) noexcept {
+  memoryKeptHook.store(kept);
+  destroyHook.store(destroyed);
+}
+
+void WObject::releaseMemory(void* memory) noexcept { ::operator delete(memory); }
+
+void* WObject::operator new(std::size_t size) { return ::operator new(size); }
+
+void WObject::operator delete(void* memory) noexcept { deallocate(memory); }
+
+void WObject::operator delete(void* memory, std::size_t) noexcept { deallocate(memory); }
 
 WObject::WObject() : id_(nextObjectId.fetch_add(1, std::memory_order_relaxed)) {}
 
@@ -33,6 +72,17 @@ WObject::~WObject() {
   markDestroyed();
   std::vector<std::unique_ptr<WObject>> children = std::move(children_);
   while (!children.empty()) children.pop_back();
+
+  // Last, so that no other object's destruction runs between this and the
+  // operator delete of this object.
+  pendingKeep = {};
+  if (void* data = bindingData()) {
+    DestroyHook hook = destroyHook.load();
+    // The object sits at the start of its allocation: toolkit classes derive
+    // from WObject through single inheritance.
+    if (void* token = hook ? hook(this, data) : nullptr)
+      pendingKeep = {static_cast<void*>(this), token};
+  }
 }
 
 const std::string WObject::id() const { return "o" + base36(id_); }

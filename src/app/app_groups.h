@@ -1,0 +1,19 @@
+// Pieces of register_application, which registers the class roots with the
+// application classes between them.
+#pragma once
+
+#include "core/object_hook.h"
+
+#include <nanobind/nanobind.h>
+
+namespace korvel {
+
+namespace nb = nanobind;
+
+/// WObject, WWidget and WInteractWidget.
+void register_object_and_widget_bases(nb::module_ &m);
+
+/// WFormWidget (after the validators, which it names).
+void register_form_widget_base(nb::module_ &m);
+
+} // namespace korvel

@@ -1,0 +1,13 @@
+// register_application: the class roots of the widget tree and the
+// application classes, in base-before-derived order.
+#include "app/app_groups.h"
+#include "module/registration.h"
+
+namespace korvel {
+
+void register_application(nb::module_ &m) {
+  register_object_and_widget_bases(m);
+  register_form_widget_base(m);
+}
+
+} // namespace korvel

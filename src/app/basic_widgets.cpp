@@ -1,0 +1,118 @@
+// register_basic_widgets: WText, WPushButton, WLineEdit, WCheckBox, WAnchor, WImage.
+#include "core/casters.h"
+#include "core/signal_wrappers.h"
+#include "module/registration.h"
+
+#include <Wt/WAnchor.h>
+#include <Wt/WCheckBox.h>
+#include <Wt/WImage.h>
+#include <Wt/WLineEdit.h>
+#include <Wt/WLink.h>
+#include <Wt/WPushButton.h>
+#include <Wt/WText.h>
+
+namespace korvel {
+
+namespace {
+
+using Wt::WLink;
+using Wt::WString;
+
+// A read-write str property over a getter/setter pair of the toolkit (the
+// setters of some widgets return whether the value was accepted).
+template <class Class, class Getter, class Setter>
+void text_property(Class &cls, const char *name, Getter get, Setter set) {
+  using Widget = typename Class::Type;
+  cls.def_prop_rw(
+      name, [get](const Widget &w) { return WString((w.*get)()); },
+      [set](Widget &w, const WString &value) { (void)(w.*set)(value); });
+}
+
+void register_text(nb::module_ &m) {
+  using Wt::WText;
+  nb::class_<WText, Wt::WInteractWidget> cls(m, "WText");
+  cls.def(nb::new_([] { return new WText(); }))
+      .def(nb::new_([](const WString &text) { return new WText(text); }), nb::arg("text"));
+  text_property(cls, "text", &WText::text, &WText::setText);
+}
+
+void register_push_button(nb::module_ &m) {
+  using Wt::WPushButton;
+  nb::class_<WPushButton, Wt::WFormWidget> cls(m, "WPushButton");
+  cls.def(nb::new_([] { return new WPushButton(); }))
+      .def(nb::new_([](const WString &text) { return new WPushButton(text); }), nb::arg("text"));
+  text_property(cls, "text", &WPushButton::text, &WPushButton::setText);
+  cls.def_prop_rw(
+      "link", [](const WPushButton &b) { return WLink(b.link()); },
+      [](WPushButton &b, const WLink &link) { b.setLink(link); });
+}
+
+void register_line_edit(nb::module_ &m) {
+  using Wt::WLineEdit;
+  nb::class_<WLineEdit, Wt::WFormWidget> cls(m, "WLineEdit");
+  cls.def(nb::new_([] { return new WLineEdit(); }))
+      .def(nb::new_([](const WString &text) { return new WLineEdit(text); }), nb::arg("text"));
+  text_property(cls, "text", &WLineEdit::text, &WLineEdit::setText);
+  text_property(cls, "placeholder", &WLineEdit::placeholderText, &WLineEdit::setPlaceholderText);
+  cls.def_prop_rw(
+      "max_length", [](const WLineEdit &e) { return e.maxLength(); },
+      [](WLineEdit &e, int length) { e.setMaxLength(length); });
+  cls.def_prop_ro(
+      "text_input", [](WLineEdit &e) -> Wt::EventSignal<> & { return e.textInput(); },
+      nb::rv_policy::reference_internal);
+}
+
+void register_check_box(nb::module_ &m) {
+  using Wt::WCheckBox;
+  nb::class_<WCheckBox, Wt::WFormWidget> cls(m, "WCheckBox");
+  cls.def(nb::new_([] { return new WCheckBox(); }))
+      .def(nb::new_([](const WString &text) { return new WCheckBox(text); }), nb::arg("text"));
+  cls.def_prop_rw(
+         "checked",
+         [](const WCheckBox &b) { return b.checkState() == Wt::CheckState::Checked; },
+         [](WCheckBox &b, bool checked) { b.setChecked(checked); })
+      .def_prop_ro(
+          "on_check", [](WCheckBox &b) -> Wt::EventSignal<> & { return b.checked(); },
+          nb::rv_policy::reference_internal)
+      .def_prop_ro(
+          "on_uncheck", [](WCheckBox &b) -> Wt::EventSignal<> & { return b.unChecked(); },
+          nb::rv_policy::reference_internal);
+}
+
+void register_anchor(nb::module_ &m) {
+  using Wt::WAnchor;
+  nb::class_<WAnchor, Wt::WContainerWidget>(m, "WAnchor")
+      .def(nb::new_([] { return new WAnchor(); }))
+      .def(nb::new_([](const WLink &link) { return new WAnchor(link); }), nb::arg("link"))
+      .def(nb::new_([](const WLink &link, const WString &text) { return new WAnchor(link, text); }),
+           nb::arg("link"), nb::arg("text"))
+      .def_prop_rw(
+          "link", [](const WAnchor &a) { return WLink(a.link()); },
+          [](WAnchor &a, const WLink &link) { a.setLink(link); });
+}
+
+void register_image(nb::module_ &m) {
+  using Wt::WImage;
+  nb::class_<WImage, Wt::WInteractWidget> cls(m, "WImage");
+  cls.def(nb::new_([] { return new WImage(); }))
+      .def(nb::new_([](const WLink &link) { return new WImage(link); }), nb::arg("link"))
+      .def(nb::new_([](const WLink &link, const WString &alt) { return new WImage(link, alt); }),
+           nb::arg("link"), nb::arg("alt_text"));
+  cls.def_prop_rw(
+      "image_link", [](const WImage &i) { return WLink(i.imageLink()); },
+      [](WImage &i, const WLink &link) { i.setImageLink(link); });
+  text_property(cls, "alt_text", &WImage::alternateText, &WImage::setAlternateText);
+}
+
+} // namespace
+
+void register_basic_widgets(nb::module_ &m) {
+  register_text(m);
+  register_push_button(m);
+  register_line_edit(m);
+  register_check_box(m);
+  register_anchor(m);
+  register_image(m);
+}
+
+} // namespace korvel

@@ -1,0 +1,75 @@
+// register_container_widget: WContainerWidget and the members that move
+// children between Python and the toolkit.
+#include "core/casters.h"
+#include "core/hand_over.h"
+#include "module/registration.h"
+
+#include <Wt/WContainerWidget.h>
+#include <Wt/WText.h>
+
+#include <nanobind/stl/vector.h>
+
+#include <vector>
+
+namespace korvel {
+
+namespace {
+
+using Wt::WContainerWidget;
+
+nb::object add_widget_object(WContainerWidget &container, ObjectHandOver<Wt::WWidget> &widget) {
+  HandOver<Wt::WWidget> child = widget.hand_over();
+  container.addWidget(child.take());
+  return child.give();
+}
+
+} // namespace
+
+void register_container_widget(nb::module_ &m) {
+  nb::class_<WContainerWidget, Wt::WInteractWidget>(m, "WContainerWidget")
+      .def(nb::new_([] { return new WContainerWidget(); }))
+      .def(
+          "add_widget",
+          [](WContainerWidget &c, const Wt::WString &text) {
+            return c.addWidget(std::make_unique<Wt::WText>(text));
+          },
+          nb::arg("text"), nb::rv_policy::reference_internal)
+      .def("add_widget", &add_widget_object, nb::arg("widget"))
+      .def(
+          "add_widgets",
+          [](WContainerWidget &c, const std::vector<Wt::WString> &texts) {
+            std::vector<Wt::WText *> added;
+            added.reserve(texts.size());
+            for (const Wt::WString &text : texts)
+              added.push_back(c.addWidget(std::make_unique<Wt::WText>(text)));
+            return added;
+          },
+          nb::arg("texts"), nb::rv_policy::reference_internal)
+      .def(
+          "add_widgets",
+          [](WContainerWidget &c, nb::list widgets) {
+            nb::list added;
+            for (nb::handle widget : widgets) {
+              // Each element goes through the same conversion as a single argument.
+              if (widget.is_none())
+                throw nb::type_error("add_widgets(): None is not a widget");
+              nb::detail::make_caster<ObjectHandOver<Wt::WWidget>> caster;
+              caster.from_python(widget, 0, nullptr);
+              added.append(add_widget_object(c, caster.operator ObjectHandOver<Wt::WWidget> &()));
+            }
+            return added;
+          },
+          nb::arg("widgets"))
+      .def("clear", &WContainerWidget::clear)
+      .def_prop_ro("count", &WContainerWidget::count)
+      .def("widget", &WContainerWidget::widget, nb::arg("index"),
+           nb::rv_policy::reference_internal)
+      .def(
+          "remove_widget",
+          [](WContainerWidget &c, Wt::WWidget *widget) {
+            return hand_back(c.removeWidget(widget));
+          },
+          nb::arg("widget"));
+}
+
+} // namespace korvel

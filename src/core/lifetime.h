@@ -1,0 +1,17 @@
+// Guarding Python handles of toolkit objects that the toolkit deletes.
+//
+// A toolkit object that was ever converted to Python is marked (see
+// core/object_hook.h). When the toolkit destroys a marked object while a
+// non-owning Python handle to it is alive, the handle is made unusable (using
+// it raises a Python exception instead of reading freed memory), and the
+// object's memory stays allocated until that handle dies, so that the
+// address is never reused for a new object while the stale handle could be
+// found there.
+#pragma once
+
+namespace korvel {
+
+/// Installs the toolkit's destroy hooks; called once by the module body.
+void install_lifetime_guard() noexcept;
+
+} // namespace korvel

@@ -1,0 +1,36 @@
+// How nanobind converts pointers to toolkit objects (Wt::WObject and every
+// class derived from it) to Python: as the most derived registered class,
+// falling back to the static type, as nanobind does by itself; and marking
+// the object as one that may have Python handles, so that its destruction
+// can make those handles unusable (see core/lifetime.h).
+//
+// Every binding source includes this header (through core/casters.h and
+// module/registration.h) before it converts such a pointer.
+#pragma once
+
+#include <nanobind/nanobind.h>
+
+#include <Wt/WObject.h>
+
+#include <type_traits>
+#include <typeinfo>
+
+namespace korvel {
+/// Marks `object` as one that may have Python handles.
+void mark_handled(const Wt::WObject *object) noexcept;
+} // namespace korvel
+
+namespace nanobind::detail {
+
+template <typename T>
+struct type_hook<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>> {
+  static const std::type_info *get(const T *object) {
+    if (!object)
+      return &typeid(T);
+    korvel::mark_handled(object);
+    const std::type_info *dynamic = &typeid(*object);
+    return nb_type_lookup(dynamic) ? dynamic : &typeid(T);
+  }
+};
+
+} // namespace nanobind::detail

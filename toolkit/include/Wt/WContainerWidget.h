@@ -1,0 +1,130 @@
+// Wt::WContainerWidget: a widget that holds and owns an ordered list of child widgets.
+#pragma once
+
+#include <Wt/WFlags.h>
+#include <Wt/WGlobal.h>
+#include <Wt/WInteractWidget.h>
+#include <Wt/WLength.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Wt {
+
+/// How a container shows content that does not fit (CSS overflow).
+enum class Overflow {
+  Visible, ///< shown outside the container
+  Auto,    ///< scroll bars where needed
+  Hidden,  ///< clipped
+  Scroll,  ///< always scroll bars
+};
+
+/// A widget that holds child widgets, owns them, and renders them in order (a div).
+///
+/// Positions given by callers are range-checked: widget() answers null out of range, and
+/// insertWidget() clamps the position to [0, count()].
+class WContainerWidget : public WInteractWidget {
+public:
+  /// Creates an empty container.
+  WContainerWidget();
+  /// Destroys the container and its children.
+  ~WContainerWidget() override;
+
+  // Layouts: setLayout(std::unique_ptr<WLayout>) and layout() arrive with the layout
+  // classes; a container with a layout renders the layout's items in place of children().
+
+  /// Adds a child at the end; a null widget is ignored.
+  virtual void addWidget(std::unique_ptr<WWidget> widget);
+
+  /// Adds a child at the end and returns it.
+  template <typename Widget>
+  Widget* addWidget(std::unique_ptr<Widget> widget) {
+    Widget* result = widget.get();
+    addWidget(std::unique_ptr<WWidget>(std::move(widget)));
+    return result;
+  }
+
+  /// Creates a widget from args, adds it at the end and returns it.
+  template <typename Widget, typename... Args>
+  Widget* addNew(Args&&... args) {
+    return addWidget(std::make_unique<Widget>(std::forward<Args>(args)...));
+  }
+
+  /// Inserts a child before the one at index (clamped to [0, count()]).
+  virtual void insertWidget(int index, std::unique_ptr<WWidget> widget);
+
+  /// Inserts a child before the one at index (clamped to [0, count()]) and returns it.
+  template <typename Widget>
+  Widget* insertWidget(int index, std::unique_ptr<Widget> widget) {
+    Widget* result = widget.get();
+    insertWidget(index, std::unique_ptr<WWidget>(std::move(widget)));
+    return result;
+  }
+
+  /// Inserts a child before another child; at the end when before is null or not a child.
+  virtual void insertBefore(std::unique_ptr<WWidget> widget, WWidget* before);
+
+  /// Inserts a child before another child (see above) and returns it.
+  template <typename Widget>
+  Widget* insertBefore(std::unique_ptr<Widget> widget, WWidget* before) {
+    Widget* result = widget.get();
+    insertBefore(std::unique_ptr<WWidget>(std::move(widget)), before);
+    return result;
+  }
+
+  /// Brings in removeWidget<Widget>(), which hands a child back as its own type.
+  using WWidget::removeWidget;
+  /// Removes a child and hands it back; null when widget is not a child.
+  std::unique_ptr<WWidget> removeWidget(WWidget* widget) override;
+
+  /// Removes and destroys all children.
+  virtual void clear();
+
+  /// Returns the number of children.
+  virtual int count() const;
+  /// Returns the child at index, or null when index is out of range.
+  virtual WWidget* widget(int index) const;
+  /// Returns the index of a child, or -1 when widget is not a child.
+  virtual int indexOf(WWidget* widget) const;
+  /// Returns the children, in order.
+  std::vector<WWidget*> children() const override;
+
+  /// Sets the alignment of the contents (horizontal flags become CSS text-align).
+  void setContentAlignment(WFlags<AlignmentFlag> contentAlignment);
+  /// Returns the alignment of the contents.
+  WFlags<AlignmentFlag> contentAlignment() const;
+
+  /// Sets CSS padding on the given sides.
+  void setPadding(const WLength& padding, WFlags<Side> sides = AllSides);
+  /// Returns the padding of one side (0 when not set).
+  WLength padding(Side side) const;
+
+  /// Sets how content that does not fit is shown, for the given directions.
+  void setOverflow(Overflow overflow,
+                   WFlags<Orientation> orientation = Orientation::Horizontal |
+                                                     Orientation::Vertical);
+
+protected:
+  /// Renders a div (a span when inline) with the content alignment, padding and overflow.
+  void createDomElement(dom::DomElement& element) override;
+  /// Returns the number of children.
+  int domChildCount() const override;
+  /// Returns child index.
+  WWidget* domChild(int index) const override;
+  /// Lets go of a child being destroyed while it is still a child.
+  void childDestroyed(WWidget* child) override;
+
+private:
+  std::vector<std::unique_ptr<WWidget>> children_;
+  WLength padding_[4];
+  int paddingSet_ = 0; // bit i: side i (top, right, bottom, left) of padding_ was set
+  WFlags<AlignmentFlag> contentAlignment_ = AlignmentFlag::Left;
+  bool contentAlignmentSet_ = false;
+  Overflow overflowX_ = Overflow::Visible;
+  Overflow overflowY_ = Overflow::Visible;
+
+  void insertAt(std::size_t index, std::unique_ptr<WWidget> widget);
+};
+
+} // namespace Wt

@@ -1,0 +1,289 @@
+#include "dom/DomElement.h"
+
+#include "core/detail/number.h"
+#include "dom/Escape.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Wt::dom {
+
+namespace {
+
+template <class List>
+auto findProperty(List& list, std::string_view name) {
+  return std::find_if(list.begin(), list.end(), [name](const auto& p) { return p.first == name; });
+}
+
+void setProperty(std::vector<DomElement::Property>& list, std::string_view name,
+                 std::string value) {
+  auto it = findProperty(list, name);
+  if (it != list.end())
+    it->second = std::move(value);
+  else
+    list.emplace_back(std::string(name), std::move(value));
+}
+
+void removeProperty(std::vector<DomElement::Property>& list, std::string_view name) {
+  auto it = findProperty(list, name);
+  if (it != list.end())
+    list.erase(it);
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+bool contains(const std::vector<DomElement::Listener>& list, const DomElement::Listener& l) {
+  return std::find(list.begin(), list.end(), l) != list.end();
+}
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Attributes the element writes from its own members; a same-named entry in the attribute
+// list would make the browser keep whichever comes first.
+bool isManagedAttribute(std::string_view name) {
+  return name == "id" || name == "class" || name == "style" || name == "data-wt-ev";
+}
+
+bool isValidStyleProperty(std::string_view name) {
+  if (name.empty())
+    return false;
+  for (char c : name)
+    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '-')
+      return false;
+  return true;
+}
+
+void appendAttribute(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  appendEscapedAttribute(out, value);
+  out += '"';
+}
+
+} // namespace
+
+DomElement::DomElement(std::string tag) : tag_(std::move(tag)) {}
+
+void DomElement::setAttribute(std::string_view name, std::string value) {
+  setProperty(attributes_, name, std::move(value));
+}
+
+void DomElement::removeAttribute(std::string_view name) { removeProperty(attributes_, name); }
+
+const std::string* DomElement::attribute(std::string_view name) const {
+  auto it = findProperty(attributes_, name);
+  return it == attributes_.end() ? nullptr : &it->second;
+}
+
+void DomElement::addClass(std::string_view name) {
+  if (!name.empty() && !contains(classes_, name))
+    classes_.emplace_back(name);
+}
+
+void DomElement::setStyle(std::string_view property, std::string value) {
+  if (value.empty())
+    removeProperty(styles_, property);
+  else
+    setProperty(styles_, property, std::move(value));
+}
+
+const std::string* DomElement::style(std::string_view property) const {
+  auto it = findProperty(styles_, property);
+  return it == styles_.end() ? nullptr : &it->second;
+}
+
+void DomElement::setHidden(bool hidden, std::string animation) {
+  hidden_ = hidden;
+  animation_ = std::move(animation);
+}
+
+void DomElement::addListener(std::string event, unsigned signalId) {
+  listeners_.emplace_back(std::move(event), signalId);
+}
+
+void DomElement::setText(std::string text) {
+  contentKind_ = ContentKind::Text;
+  content_ = std::move(text);
+}
+
+void DomElement::setMarkup(std::string markup) {
+  contentKind_ = ContentKind::Markup;
+  content_ = std::move(markup);
+}
+
+DomElement& DomElement::addChild(DomElement child) {
+  children_.push_back(std::move(child));
+  return children_.back();
+}
+
+bool DomElement::sameShape(const DomElement& other) const {
+  if (tag_ != other.tag_ || children_.size() != other.children_.size())
+    return false;
+  // Content is replaced wholesale by SetText/SetInnerHtml, which would take the children
+  // along; an element with both can only change its content by being replaced.
+  if (!children_.empty() && (contentKind_ != other.contentKind_ || content_ != other.content_))
+    return false;
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (!children_[i].sameShape(other.children_[i]))
+      return false;
+  return true;
+}
+
+// --- the HTML writer ---------------------------------------------------------------------
+
+bool isVoidElement(std::string_view tag) noexcept {
+  static constexpr std::array<std::string_view, 13> kVoid = {
+      "area", "base", "br", "col", "embed", "hr", "img",
+      "input", "link", "meta", "source", "track", "wbr"};
+  return std::find(kVoid.begin(), kVoid.end(), tag) != kVoid.end();
+}
+
+bool isValidAttributeName(std::string_view name) noexcept {
+  if (name.empty() || !(isAsciiLetter(name[0]) || name[0] == '_' || name[0] == ':'))
+    return false;
+  for (char c : name)
+    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '-' && c != '_' && c != ':' && c != '.')
+      return false;
+  return true;
+}
+
+std::string listenerText(const std::vector<DomElement::Listener>& listeners) {
+  std::string out;
+  for (const auto& [event, signalId] : listeners) {
+    if (!out.empty())
+      out += ' ';
+    out += event;
+    out += ':';
+    Wt::detail::appendInt(out, signalId);
+  }
+  return out;
+}
+
+std::string styleText(const DomElement& element) {
+  std::string out;
+  if (element.hidden())
+    out = "display:none";
+  for (const auto& [property, value] : element.styles()) {
+    if (!isValidStyleProperty(property) || (element.hidden() && property == "display"))
+      continue;
+    if (!out.empty())
+      out += ';';
+    out += property;
+    out += ':';
+    out += value;
+  }
+  return out;
+}
+
+void writeStartTag(const DomElement& element, std::string& out) {
+  out += '<';
+  out += element.tag();
+  if (!element.id().empty())
+    appendAttribute(out, "id", element.id());
+  if (!element.classes().empty()) {
+    std::string classes;
+    for (const std::string& c : element.classes()) {
+      if (!classes.empty())
+        classes += ' ';
+      classes += c;
+    }
+    appendAttribute(out, "class", classes);
+  }
+  const std::string style = styleText(element);
+  if (!style.empty())
+    appendAttribute(out, "style", style);
+  for (const auto& [name, value] : element.attributes())
+    if (isValidAttributeName(name) && !isManagedAttribute(name))
+      appendAttribute(out, name, value);
+  if (!element.listeners().empty())
+    appendAttribute(out, "data-wt-ev", listenerText(element.listeners()));
+  out += '>';
+}
+
+void writeInner(const DomElement& element, std::string& out) {
+  if (isVoidElement(element.tag()))
+    return;
+  switch (element.contentKind()) {
+  case ContentKind::None: break;
+  case ContentKind::Text: appendEscapedText(out, element.content()); break;
+  case ContentKind::Markup: out += element.content(); break;
+  }
+  for (const DomElement& child : element.children())
+    writeHtml(child, out);
+}
+
+void writeEndTag(const DomElement& element, std::string& out) {
+  if (isVoidElement(element.tag()))
+    return;
+  out += "</";
+  out += element.tag();
+  out += '>';
+}
+
+void writeHtml(const DomElement& element, std::string& out) {
+  writeStartTag(element, out);
+  writeInner(element, out);
+  writeEndTag(element, out);
+}
+
+// --- the comparison ----------------------------------------------------------------------
+
+void appendDifferences(const DomElement& before, const DomElement& after,
+                       std::vector<DomChange>& out) {
+  using K = DomChange::Kind;
+  const std::string& id = after.id();
+  auto add = [&out, &id](K kind, std::string name, std::string value) {
+    out.push_back(DomChange{kind, id, std::move(name), std::move(value), -1});
+  };
+
+  if (before.id() != after.id())
+    out.push_back(DomChange{K::SetAttribute, before.id(), "id", after.id(), -1});
+
+  for (const auto& [name, value] : after.attributes()) {
+    const std::string* old = before.attribute(name);
+    if (!old || *old != value)
+      add(K::SetAttribute, name, value);
+  }
+  for (const auto& [name, value] : before.attributes())
+    if (!after.attribute(name))
+      add(K::RemoveAttribute, name, {});
+
+  for (const std::string& c : before.classes())
+    if (!contains(after.classes(), c))
+      add(K::RemoveClass, c, {});
+  for (const std::string& c : after.classes())
+    if (!contains(before.classes(), c))
+      add(K::AddClass, c, {});
+
+  for (const auto& [property, value] : after.styles()) {
+    const std::string* old = before.style(property);
+    if (!old || *old != value)
+      add(K::SetStyle, property, value);
+  }
+  for (const auto& [property, value] : before.styles())
+    if (!after.style(property))
+      add(K::SetStyle, property, {});
+
+  if (before.hidden() != after.hidden())
+    add(after.hidden() ? K::Hide : K::Show, {}, after.animation());
+
+  for (const auto& l : before.listeners())
+    if (!contains(after.listeners(), l))
+      add(K::RemoveListener, l.first, Wt::detail::formatInt(l.second));
+  for (const auto& l : after.listeners())
+    if (!contains(before.listeners(), l))
+      add(K::AddListener, l.first, Wt::detail::formatInt(l.second));
+
+  if (before.contentKind() != after.contentKind() || before.content() != after.content())
+    add(after.contentKind() == ContentKind::Markup ? K::SetInnerHtml : K::SetText, {},
+        after.content());
+
+  for (std::size_t i = 0; i < after.children().size(); ++i)
+    appendDifferences(before.children()[i], after.children()[i], out);
+}
+
+} // namespace Wt::dom

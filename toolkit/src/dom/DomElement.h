@@ -1,0 +1,143 @@
+// The DOM element model: what a widget renders, written as HTML or compared with what the
+// browser already has to produce DomChange records.
+//
+// Sections: DomElement; the HTML writer; the comparison.
+#pragma once
+
+// Siblings by file name: the toolkit's tests include the dom headers by path.
+#include "DomChange.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Wt::dom {
+
+/// What an element holds before its child elements.
+enum class ContentKind {
+  None,   ///< nothing
+  Text,   ///< text, escaped when written
+  Markup, ///< markup, written as it is (the widget has filtered it)
+};
+
+/// One element: tag, id, attributes, classes, inline style, listeners, content and children.
+///
+/// Attribute, style and listener lists keep the order they were first set in, so that the
+/// same widget state always writes the same HTML.
+class DomElement {
+public:
+  /// A name and value pair.
+  using Property = std::pair<std::string, std::string>;
+  /// An event name and the id of the signal it triggers.
+  using Listener = std::pair<std::string, unsigned>;
+
+  /// Creates an element with the given tag.
+  explicit DomElement(std::string tag = "div");
+
+  /// Returns the tag.
+  const std::string& tag() const { return tag_; }
+  /// Sets the tag.
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+
+  /// Returns the id.
+  const std::string& id() const { return id_; }
+  /// Sets the id.
+  void setId(std::string id) { id_ = std::move(id); }
+
+  /// Sets an attribute (not id, class or style, which have their own members).
+  void setAttribute(std::string_view name, std::string value);
+  /// Removes an attribute.
+  void removeAttribute(std::string_view name);
+  /// Returns an attribute's value, or null when it is not set.
+  const std::string* attribute(std::string_view name) const;
+  /// Returns the attributes in the order they were first set.
+  const std::vector<Property>& attributes() const { return attributes_; }
+
+  /// Adds a class; empty names and names already present are ignored.
+  void addClass(std::string_view name);
+  /// Returns the classes in the order they were added.
+  const std::vector<std::string>& classes() const { return classes_; }
+
+  /// Sets a style property; an empty value removes it.
+  void setStyle(std::string_view property, std::string value);
+  /// Returns a style property's value, or null when it is not set.
+  const std::string* style(std::string_view property) const;
+  /// Returns the style properties in the order they were first set.
+  const std::vector<Property>& styles() const { return styles_; }
+
+  /// Hides or shows the element; animation describes the transition of a change to it.
+  void setHidden(bool hidden, std::string animation = {});
+  /// Whether the element is hidden.
+  bool hidden() const { return hidden_; }
+  /// Returns the animation of a change of hidden() ("" for none).
+  const std::string& animation() const { return animation_; }
+
+  /// Adds a listener for event, triggering the signal with the given id.
+  void addListener(std::string event, unsigned signalId);
+  /// Returns the listeners.
+  const std::vector<Listener>& listeners() const { return listeners_; }
+
+  /// Sets text content, escaped when written.
+  void setText(std::string text);
+  /// Sets markup content, written as it is.
+  void setMarkup(std::string markup);
+  /// Returns the kind of content.
+  ContentKind contentKind() const { return contentKind_; }
+  /// Returns the content.
+  const std::string& content() const { return content_; }
+
+  /// Appends a child element and returns it.
+  DomElement& addChild(DomElement child);
+  /// Returns the child elements.
+  const std::vector<DomElement>& children() const { return children_; }
+  /// Returns the child elements.
+  std::vector<DomElement>& children() { return children_; }
+
+  /// Whether both have the same tags in the same tree of child elements.
+  bool sameShape(const DomElement& other) const;
+
+private:
+  std::string tag_;
+  std::string id_;
+  std::vector<Property> attributes_;
+  std::vector<std::string> classes_;
+  std::vector<Property> styles_;
+  std::vector<Listener> listeners_;
+  std::string content_;
+  std::string animation_;
+  std::vector<DomElement> children_;
+  ContentKind contentKind_ = ContentKind::None;
+  bool hidden_ = false;
+};
+
+// --- the HTML writer ---------------------------------------------------------------------
+
+/// Whether tag is an HTML void element (written without content or end tag).
+bool isVoidElement(std::string_view tag) noexcept;
+
+/// Whether name can be written as an attribute name.
+bool isValidAttributeName(std::string_view name) noexcept;
+
+/// Returns the listeners as the data-wt-ev attribute writes them: "click:12 keydown:7".
+std::string listenerText(const std::vector<DomElement::Listener>& listeners);
+
+/// Returns the style attribute's text: "display:none;width:10px" (hidden first).
+std::string styleText(const DomElement& element);
+
+/// Appends the start tag: id, class, style, the attributes, then data-wt-ev.
+void writeStartTag(const DomElement& element, std::string& out);
+/// Appends the content and the child elements (nothing for a void element).
+void writeInner(const DomElement& element, std::string& out);
+/// Appends the end tag (nothing for a void element).
+void writeEndTag(const DomElement& element, std::string& out);
+/// Appends the whole element.
+void writeHtml(const DomElement& element, std::string& out);
+
+// --- the comparison ----------------------------------------------------------------------
+
+/// Appends the changes that turn before into after; both must have the same shape.
+void appendDifferences(const DomElement& before, const DomElement& after,
+                       std::vector<DomChange>& out);
+
+} // namespace Wt::dom

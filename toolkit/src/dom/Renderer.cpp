@@ -1,0 +1,215 @@
+#include "dom/Renderer.h"
+
+#include <Wt/WSignal.h>
+#include <Wt/WWebWidget.h>
+#include <Wt/WWidget.h>
+
+#include <iterator>
+#include <memory>
+#include <utility>
+
+namespace Wt::dom {
+
+using Kind = DomChange::Kind;
+
+void renderHtml(WWidget& widget, std::string& out, std::vector<DomChange>& actions) {
+  Renderer::render(widget, out, &actions);
+}
+
+void collectChanges(WWidget& root, std::vector<DomChange>& out) { Renderer::collect(root, out); }
+
+bool hasChanges(const WWidget& root) { return Renderer::marked(root); }
+
+EventSignalBase* findEventSignal(WWidget& widget, unsigned signalId) {
+  auto* web = dynamic_cast<WWebWidget*>(&widget);
+  return web ? Renderer::eventSignal(*web, signalId) : nullptr;
+}
+
+RenderState& Renderer::state(WWidget& widget) {
+  if (!widget.render_)
+    widget.render_ = std::make_unique<RenderState>();
+  return *widget.render_;
+}
+
+void Renderer::markDirty(WWidget& widget) {
+  widget.dirty_ = true;
+  // A marked ancestor has marked ancestors of its own, so the walk can stop there.
+  for (WWidget* p = widget.parent_; p && !p->descendantDirty_; p = p->parent_)
+    p->descendantDirty_ = true;
+}
+
+bool Renderer::marked(const WWidget& widget) { return widget.dirty_ || widget.descendantDirty_; }
+
+void Renderer::appendActions(WWidget& widget, std::vector<DomChange>& out) {
+  RenderState& st = state(widget);
+  for (DomChange& action : st.actions) {
+    action.id = st.snapshot.id();
+    out.push_back(std::move(action));
+  }
+  st.actions.clear();
+}
+
+void Renderer::render(WWidget& widget, std::string& out, std::vector<DomChange>* actions) {
+  RenderState& st = state(widget);
+  DomElement element;
+  widget.createDomElement(element);
+
+  // Cleared before the children render: a child that keeps queued actions marks its
+  // ancestors again.
+  widget.rendered_ = true;
+  widget.dirty_ = false;
+  widget.descendantDirty_ = false;
+  st.removedChildren.clear();
+
+  writeStartTag(element, out);
+  writeInner(element, out);
+  if (!isVoidElement(element.tag())) {
+    const int n = widget.domChildCount();
+    for (int i = 0; i < n; ++i)
+      render(*widget.domChild(i), out, actions);
+  }
+  writeEndTag(element, out);
+  st.snapshot = std::move(element);
+
+  if (!st.actions.empty()) {
+    if (actions)
+      appendActions(widget, *actions);
+    else
+      markDirty(widget); // sent by the next collect, after the page has the element
+  }
+}
+
+void Renderer::collect(WWidget& widget, std::vector<DomChange>& out) {
+  // Removals go first: a widget that moved is inserted under the id its old element still
+  // has, and that element may come later in the walk.
+  std::vector<DomChange> removals;
+  std::vector<DomChange> rest;
+  collect(widget, removals, rest);
+  out.insert(out.end(), std::make_move_iterator(removals.begin()),
+             std::make_move_iterator(removals.end()));
+  out.insert(out.end(), std::make_move_iterator(rest.begin()),
+             std::make_move_iterator(rest.end()));
+}
+
+void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
+                       std::vector<DomChange>& out) {
+  if (!widget.rendered_)
+    return;
+  RenderState& st = state(widget);
+
+  if (widget.dirty_) {
+    DomElement now;
+    widget.createDomElement(now);
+    if (!st.snapshot.sameShape(now)) {
+      DomChange replace{Kind::Replace, st.snapshot.id(), {}, {}, -1};
+      std::vector<DomChange> actions;
+      render(widget, replace.value, &actions);
+      out.push_back(std::move(replace));
+      out.insert(out.end(), std::make_move_iterator(actions.begin()),
+                 std::make_move_iterator(actions.end()));
+      return;
+    }
+    // Removals run before the rest of the batch, so they name elements by their old ids.
+    const std::string pageId = st.snapshot.id();
+    appendDifferences(st.snapshot, now, out);
+    st.snapshot = std::move(now);
+
+    const int n = widget.domChildCount();
+    bool anyKept = false;
+    for (int i = 0; i < n && !anyKept; ++i)
+      anyKept = widget.domChild(i)->rendered_;
+    // Emptying an element whose only children were child widgets takes one change.
+    if (st.removedChildren.size() > 1 && !anyKept && st.snapshot.children().empty() &&
+        st.snapshot.contentKind() == ContentKind::None) {
+      removals.push_back(DomChange{Kind::SetInnerHtml, pageId, {}, {}, -1});
+    } else {
+      for (std::string& id : st.removedChildren)
+        removals.push_back(DomChange{Kind::Remove, std::move(id), {}, {}, -1});
+    }
+    st.removedChildren.clear();
+
+    // The children still on the page kept their order, so inserting the new ones in index
+    // order puts every one at its final position.
+    const int offset = static_cast<int>(st.snapshot.children().size());
+    for (int i = 0; i < n; ++i) {
+      WWidget& child = *widget.domChild(i);
+      if (child.rendered_)
+        continue;
+      DomChange insert{Kind::Insert, st.snapshot.id(), {}, {}, offset + i};
+      std::vector<DomChange> actions;
+      render(child, insert.value, &actions);
+      out.push_back(std::move(insert));
+      out.insert(out.end(), std::make_move_iterator(actions.begin()),
+                 std::make_move_iterator(actions.end()));
+    }
+  }
+
+  if (widget.descendantDirty_) {
+    const int n = widget.domChildCount();
+    for (int i = 0; i < n; ++i) {
+      WWidget& child = *widget.domChild(i);
+      if (marked(child))
+        collect(child, removals, out);
+    }
+  }
+  widget.dirty_ = false;
+  widget.descendantDirty_ = false;
+  appendActions(widget, out);
+}
+
+void Renderer::queueAction(WWidget& widget, DomChange action) {
+  state(widget).actions.push_back(std::move(action));
+  if (widget.rendered_ && !widget.dirty_)
+    markDirty(widget);
+}
+
+DomElement* Renderer::renderedElement(WWidget& widget, std::initializer_list<std::size_t> path) {
+  if (!widget.rendered_ || !widget.render_)
+    return nullptr;
+  DomElement* element = &widget.render_->snapshot;
+  for (std::size_t index : path) {
+    if (index >= element->children().size())
+      return nullptr;
+    element = &element->children()[index];
+  }
+  return element;
+}
+
+void Renderer::forget(WWidget& widget) {
+  widget.rendered_ = false;
+  widget.dirty_ = false;
+  widget.descendantDirty_ = false;
+  if (widget.render_) {
+    if (widget.render_->actions.empty())
+      widget.render_.reset();
+    else {
+      widget.render_->snapshot = DomElement();
+      widget.render_->removedChildren.clear();
+    }
+  }
+  const int n = widget.domChildCount();
+  for (int i = 0; i < n; ++i)
+    forget(*widget.domChild(i));
+}
+
+void Renderer::childLeft(WWidget& parent, WWidget& child) {
+  if (parent.rendered_ && child.rendered_ && child.render_) {
+    state(parent).removedChildren.push_back(child.render_->snapshot.id());
+    if (!parent.dirty_)
+      markDirty(parent);
+  }
+  forget(child);
+}
+
+} // namespace Wt::dom
+
+namespace Wt::dom {
+
+EventSignalBase* Renderer::eventSignal(WWebWidget& widget, unsigned signalId) {
+  for (const auto& signal : widget.eventSignals_)
+    if (signal->id() == signalId)
+      return signal.get();
+  return nullptr;
+}
+
+} // namespace Wt::dom

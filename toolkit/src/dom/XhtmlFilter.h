@@ -1,0 +1,28 @@
+// The XSS filter that XHTML text passes through before it reaches a page.
+//
+// What it keeps, what it drops:
+// - Input is an XHTML fragment: any mix of text and elements. It must be well-formed XML in
+//   valid UTF-8, or the filter refuses it (the caller then shows it as plain text).
+// - Entities: the five XML ones, numeric references, and the named entities of XHTML 1.0
+//   (HTML 4's set: &nbsp; &copy; &eacute; &euro; ...). Other named references make the input
+//   not well-formed. An `&` that starts no reference is taken as a literal ampersand.
+// - Elements on an allow-list of passive markup are kept (names lower-cased). Active or
+//   hidden-content elements (script, style, iframe, object, svg, math, textarea, ...) go with
+//   all they contain; any other element, prefixed names aside, is unwrapped: it goes but its
+//   filtered content stays in its place. Elements with a namespace prefix go with their content.
+// - Attributes on an allow-list are kept; on*, namespaced and unknown ones go. URL attributes
+//   keep only http:, https:, mailto: and scheme-less URLs; style keeps plain declarations only;
+//   any value that mentions a script scheme goes.
+// - Comments and processing instructions go; CDATA sections become text.
+// - Output is XHTML with the text as given (re-escaped); void elements are self-closed, every
+//   other element gets an explicit end tag, so an HTML parser reads the same tree.
+#pragma once
+
+#include <string>
+
+namespace Wt::dom {
+
+/// Removes active content from XHTML markup in place; returns false (and leaves text unchanged) when it is not well-formed.
+bool removeScript(std::string& xhtml);
+
+} // namespace Wt::dom

@@ -1,0 +1,62 @@
+// Parsing of what a client sends as data: percent-encoding, query strings and
+// application/x-www-form-urlencoded bodies, multipart/form-data bodies, Cookie headers.
+// Text is kept as received apart from percent-decoding; repairing UTF-8 is the caller's job.
+#pragma once
+
+#include <Wt/Http/Request.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Wt::Http::detail {
+
+/// A file part of a multipart/form-data body, kept aside: files are not parameters.
+struct UploadedFileData {
+  std::string name;            ///< the form field's name
+  std::string clientFileName;  ///< the filename parameter, as sent (may be empty)
+  std::string contentType;     ///< the part's Content-Type ("" when it had none)
+  std::string data;            ///< the file's bytes
+};
+
+/// Limits on what a request's parameters may hold; going beyond one is FormStatus::TooLarge.
+struct FormLimits {
+  std::size_t maxParameters = std::numeric_limits<std::size_t>::max();  ///< query and form pairs
+  std::size_t maxFiles = std::numeric_limits<std::size_t>::max();       ///< file parts
+  std::size_t maxFileBytes = std::numeric_limits<std::size_t>::max();   ///< bytes of one file
+};
+
+/// How parsing went; what was parsed before a failure is kept.
+enum class FormStatus {
+  Ok,         ///< all of it parsed
+  Malformed,  ///< a multipart body without a boundary, or cut short
+  TooLarge    ///< a limit was reached; parsing stopped there
+};
+
+/// Parameters and files collected from a query string and a form body.
+struct FormData {
+  ParameterMap parameters;              ///< values per name, in arrival order
+  std::vector<UploadedFileData> files;  ///< file parts, in arrival order
+  std::size_t parameterCount = 0;       ///< name/value pairs added to parameters
+  FormStatus status = FormStatus::Ok;   ///< the first failure, if any
+};
+
+/// Decodes %XX escapes (and '+' as a space when plusAsSpace); an escape that is not two hex
+/// digits stays as it is.
+std::string percentDecode(std::string_view text, bool plusAsSpace);
+
+/// Adds the pairs of a query string or urlencoded body: '&'-separated, empty pieces skipped,
+/// a piece without '=' is a name with an empty value, names and values decoded with '+' as space.
+void addUrlEncoded(FormData& form, std::string_view text, const FormLimits& limits);
+
+/// Adds the fields (as parameters) and files of a multipart/form-data body.
+void addMultipart(FormData& form, std::string_view body, std::string_view boundary,
+                  const FormLimits& limits);
+
+/// Adds the cookies of one Cookie header to cookies; a name already present keeps its value.
+void addCookies(Request::CookieMap& cookies, std::string_view header);
+
+}  // namespace Wt::Http::detail

@@ -1,0 +1,137 @@
+#include <Wt/WAbstractToggleButton.h>
+
+#include "dom/DomElement.h"
+#include "dom/DomEvents.h"
+#include "dom/Renderer.h"
+#include "widgets/detail/Text.h"
+
+namespace Wt {
+
+namespace {
+
+// The input shows a partial state through its indeterminate property, which has no HTML
+// attribute: the runtime sets the property from this one.
+constexpr char kIndeterminate[] = "data-wt-indeterminate";
+
+void showState(dom::DomElement& input, CheckState state) {
+  if (state == CheckState::Checked)
+    input.setAttribute("checked", "checked");
+  else
+    input.removeAttribute("checked");
+  if (state == CheckState::PartiallyChecked)
+    input.setAttribute(kIndeterminate, "true");
+  else
+    input.removeAttribute(kIndeterminate);
+}
+
+} // namespace
+
+WAbstractToggleButton::WAbstractToggleButton() { setInline(true); }
+
+WAbstractToggleButton::WAbstractToggleButton(const WString& text) : WAbstractToggleButton() {
+  setText(text);
+}
+
+WAbstractToggleButton::~WAbstractToggleButton() = default;
+
+void WAbstractToggleButton::setText(const WString& text) {
+  text_ = text;
+  if (!detail::filterXhtml(text_, textFormat_))
+    textFormat_ = TextFormat::Plain;
+  repaint();
+}
+
+const WString& WAbstractToggleButton::text() const { return text_; }
+
+bool WAbstractToggleButton::setTextFormat(TextFormat textFormat) {
+  if (textFormat_ == textFormat)
+    return true;
+  WString filtered = text_;
+  if (!detail::filterXhtml(filtered, textFormat))
+    return false;
+  text_ = std::move(filtered);
+  textFormat_ = textFormat;
+  repaint();
+  return true;
+}
+
+TextFormat WAbstractToggleButton::textFormat() const { return textFormat_; }
+
+bool WAbstractToggleButton::isChecked() const { return state_ == CheckState::Checked; }
+
+void WAbstractToggleButton::setChecked(bool checked) {
+  setState(checked ? CheckState::Checked : CheckState::Unchecked);
+}
+
+void WAbstractToggleButton::setChecked() { setChecked(true); }
+
+void WAbstractToggleButton::setUnChecked() { setChecked(false); }
+
+EventSignal<>& WAbstractToggleButton::checked() {
+  return eventSignal<NoClass>(dom::events::checked);
+}
+
+EventSignal<>& WAbstractToggleButton::unChecked() {
+  return eventSignal<NoClass>(dom::events::unchecked);
+}
+
+WString WAbstractToggleButton::valueText() const {
+  switch (state_) {
+  case CheckState::Checked: return "yes";
+  case CheckState::PartiallyChecked: return "maybe";
+  case CheckState::Unchecked: break;
+  }
+  return "no";
+}
+
+void WAbstractToggleButton::setValueText(const WString& value) {
+  const std::string text = value.toUTF8();
+  if (text == "yes")
+    setState(CheckState::Checked);
+  else if (text == "no")
+    setState(CheckState::Unchecked);
+  else if (text == "maybe")
+    setState(CheckState::PartiallyChecked);
+}
+
+void WAbstractToggleButton::setFormData(const std::string& value) {
+  CheckState state;
+  if (value == "true")
+    state = CheckState::Checked;
+  else if (value == "false")
+    state = CheckState::Unchecked;
+  else if (value == "indeterminate")
+    state = CheckState::PartiallyChecked;
+  else
+    return;
+  state_ = state;
+  if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0}))
+    showState(*input, state);
+}
+
+void WAbstractToggleButton::setState(CheckState state) {
+  if (state_ == state)
+    return;
+  state_ = state;
+  repaint();
+}
+
+void WAbstractToggleButton::createDomElement(dom::DomElement& element) {
+  const std::string id = this->id();
+  dom::DomElement& input = element.addChild(dom::DomElement("input"));
+  input.setId(id + "_in");
+  input.setAttribute("type", inputType());
+  showState(input, state_);
+  dom::DomElement& label = element.addChild(dom::DomElement("span"));
+  label.setId(id + "_t");
+  detail::renderText(label, text_, textFormat_);
+
+  WFormWidget::createDomElement(element);
+  element.setTag("label");
+}
+
+dom::DomElement& WAbstractToggleButton::formElement(dom::DomElement& root) {
+  return root.children().front();
+}
+
+} // namespace Wt

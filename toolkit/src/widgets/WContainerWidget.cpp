@@ -1,0 +1,190 @@
+#include <Wt/WContainerWidget.h>
+
+#include <Wt/WException.h>
+
+#include "dom/DomElement.h"
+#include "widgets/detail/WebWidgetExtras.h"
+
+#include <algorithm>
+
+namespace Wt {
+
+namespace {
+
+const char* overflowName(Overflow overflow) {
+  switch (overflow) {
+  case Overflow::Visible: return "visible";
+  case Overflow::Auto: return "auto";
+  case Overflow::Hidden: return "hidden";
+  case Overflow::Scroll: return "scroll";
+  }
+  return "visible";
+}
+
+} // namespace
+
+WContainerWidget::WContainerWidget() = default;
+
+WContainerWidget::~WContainerWidget() {
+  for (const auto& child : children_)
+    clearParent(child.get());
+  // Destroyed here rather than with the members, while this is still a whole container.
+  std::vector<std::unique_ptr<WWidget>> doomed = std::move(children_);
+  children_.clear();
+  doomed.clear();
+}
+
+void WContainerWidget::insertAt(std::size_t index, std::unique_ptr<WWidget> widget) {
+  if (!widget)
+    return;
+  // Both mistakes would leave two owners (or a tree owning itself). Letting go of the
+  // widget without destroying it is the one outcome that cannot corrupt memory.
+  if (widget->parent()) {
+    widget.release();
+    throw WException("addWidget: the widget already has a parent");
+  }
+  for (WWidget* p = this; p; p = p->parent()) {
+    if (p == widget.get()) {
+      widget.release();
+      throw WException("addWidget: a widget cannot be added to itself or its descendants");
+    }
+  }
+  WWidget* added = widget.get();
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(widget));
+  widgetAdded(added);
+}
+
+void WContainerWidget::addWidget(std::unique_ptr<WWidget> widget) {
+  insertAt(children_.size(), std::move(widget));
+}
+
+void WContainerWidget::insertWidget(int index, std::unique_ptr<WWidget> widget) {
+  const int clamped = std::clamp(index, 0, count());
+  insertAt(static_cast<std::size_t>(clamped), std::move(widget));
+}
+
+void WContainerWidget::insertBefore(std::unique_ptr<WWidget> widget, WWidget* before) {
+  const int index = before ? indexOf(before) : -1;
+  insertAt(index < 0 ? children_.size() : static_cast<std::size_t>(index), std::move(widget));
+}
+
+std::unique_ptr<WWidget> WContainerWidget::removeWidget(WWidget* widget) {
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [widget](const auto& child) { return child.get() == widget; });
+  if (it == children_.end())
+    return nullptr;
+  std::unique_ptr<WWidget> removed = std::move(*it);
+  children_.erase(it);
+  widgetRemoved(removed.get());
+  return removed;
+}
+
+void WContainerWidget::clear() {
+  std::vector<std::unique_ptr<WWidget>> doomed = std::move(children_);
+  children_.clear();
+  for (const auto& child : doomed)
+    widgetRemoved(child.get());
+  doomed.clear(); // destroyed once the container is consistent again
+}
+
+void WContainerWidget::childDestroyed(WWidget* child) {
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [child](const auto& c) { return c.get() == child; });
+  if (it == children_.end())
+    return;
+  it->release(); // it is being destroyed already
+  children_.erase(it);
+  widgetRemoved(child);
+}
+
+int WContainerWidget::count() const { return static_cast<int>(children_.size()); }
+
+WWidget* WContainerWidget::widget(int index) const {
+  if (index < 0 || index >= count())
+    return nullptr;
+  return children_[static_cast<std::size_t>(index)].get();
+}
+
+int WContainerWidget::indexOf(WWidget* widget) const {
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == widget)
+      return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<WWidget*> WContainerWidget::children() const {
+  std::vector<WWidget*> result;
+  result.reserve(children_.size());
+  for (const auto& child : children_)
+    result.push_back(child.get());
+  return result;
+}
+
+int WContainerWidget::domChildCount() const { return count(); }
+
+WWidget* WContainerWidget::domChild(int index) const {
+  return children_[static_cast<std::size_t>(index)].get();
+}
+
+void WContainerWidget::setContentAlignment(WFlags<AlignmentFlag> contentAlignment) {
+  if (contentAlignmentSet_ && contentAlignment_ == contentAlignment)
+    return;
+  contentAlignment_ = contentAlignment;
+  contentAlignmentSet_ = true;
+  repaint();
+}
+
+WFlags<AlignmentFlag> WContainerWidget::contentAlignment() const { return contentAlignment_; }
+
+void WContainerWidget::setPadding(const WLength& padding, WFlags<Side> sides) {
+  if (detail::setSides(padding_, paddingSet_, padding, sides))
+    repaint();
+}
+
+WLength WContainerWidget::padding(Side side) const {
+  const int i = detail::boxSideIndex(side);
+  return i >= 0 && (paddingSet_ & (1 << i)) ? padding_[i] : WLength(0);
+}
+
+void WContainerWidget::setOverflow(Overflow overflow, WFlags<Orientation> orientation) {
+  bool changed = false;
+  if (orientation.test(Orientation::Horizontal) && overflowX_ != overflow) {
+    overflowX_ = overflow;
+    changed = true;
+  }
+  if (orientation.test(Orientation::Vertical) && overflowY_ != overflow) {
+    overflowY_ = overflow;
+    changed = true;
+  }
+  if (changed)
+    repaint();
+}
+
+void WContainerWidget::createDomElement(dom::DomElement& element) {
+  WInteractWidget::createDomElement(element);
+  element.setTag(isInline() ? "span" : "div");
+
+  if (contentAlignmentSet_) {
+    const WFlags<AlignmentFlag> horizontal = contentAlignment_ & AlignHorizontalMask;
+    const char* align = nullptr;
+    if (horizontal.test(AlignmentFlag::Justify))
+      align = "justify";
+    else if (horizontal.test(AlignmentFlag::Center))
+      align = "center";
+    else if (horizontal.test(AlignmentFlag::Right))
+      align = "right";
+    else if (horizontal.test(AlignmentFlag::Left))
+      align = "left";
+    if (align)
+      element.setStyle("text-align", align);
+  }
+  for (int i = 0; i < 4; ++i)
+    if (paddingSet_ & (1 << i))
+      element.setStyle(std::string("padding-") + detail::boxSideName(i), padding_[i].cssText());
+  if (overflowX_ != Overflow::Visible)
+    element.setStyle("overflow-x", overflowName(overflowX_));
+  if (overflowY_ != Overflow::Visible)
+    element.setStyle("overflow-y", overflowName(overflowY_));
+}
+
+} // namespace Wt

@@ -1,0 +1,82 @@
+#include <Wt/WLineEdit.h>
+
+#include "core/detail/number.h"
+#include "core/detail/utf8.h"
+#include "dom/DomElement.h"
+#include "dom/DomEvents.h"
+#include "dom/Renderer.h"
+
+namespace Wt {
+
+WLineEdit::WLineEdit() { setInline(true); }
+
+WLineEdit::WLineEdit(const WString& content) : text_(content) { setInline(true); }
+
+WLineEdit::~WLineEdit() = default;
+
+void WLineEdit::setTextSize(int chars) {
+  if (textSize_ == chars)
+    return;
+  textSize_ = chars;
+  repaint();
+}
+
+int WLineEdit::textSize() const { return textSize_; }
+
+void WLineEdit::setText(const WString& text) {
+  text_ = text;
+  repaint();
+}
+
+const WString& WLineEdit::text() const { return text_; }
+
+WString WLineEdit::displayText() const {
+  if (echoMode_ == EchoMode::Normal)
+    return text_;
+  return WString::fromUTF8(std::string(detail::decodeUtf8(text_.toUTF8()).size(), '*'));
+}
+
+void WLineEdit::setMaxLength(int length) {
+  if (length < 0)
+    length = -1;
+  if (maxLength_ == length)
+    return;
+  maxLength_ = length;
+  repaint();
+}
+
+int WLineEdit::maxLength() const { return maxLength_; }
+
+void WLineEdit::setEchoMode(EchoMode echoMode) {
+  if (echoMode_ == echoMode)
+    return;
+  echoMode_ = echoMode;
+  repaint();
+}
+
+EchoMode WLineEdit::echoMode() const { return echoMode_; }
+
+EventSignal<>& WLineEdit::textInput() { return eventSignal<NoClass>(dom::events::input); }
+
+WString WLineEdit::valueText() const { return text_; }
+
+void WLineEdit::setValueText(const WString& value) { setText(value); }
+
+void WLineEdit::setFormData(const std::string& value) {
+  text_ = WString::fromUTF8(value);
+  if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
+    shown->setAttribute("value", value);
+}
+
+void WLineEdit::createDomElement(dom::DomElement& element) {
+  WFormWidget::createDomElement(element);
+  element.setTag("input");
+  element.setAttribute("type", echoMode_ == EchoMode::Password ? "password" : "text");
+  element.setAttribute("value", text_.toUTF8());
+  if (textSize_ > 0)
+    element.setAttribute("size", detail::formatInt(textSize_));
+  if (maxLength_ >= 0)
+    element.setAttribute("maxlength", detail::formatInt(maxLength_));
+}
+
+} // namespace Wt

@@ -1,0 +1,65 @@
+#include <Wt/WPushButton.h>
+
+#include "dom/DomElement.h"
+#include "widgets/detail/Text.h"
+
+namespace Wt {
+
+WPushButton::WPushButton() { setInline(true); }
+
+WPushButton::WPushButton(const WString& text) : WPushButton(text, TextFormat::Plain) {}
+
+WPushButton::WPushButton(const WString& text, TextFormat textFormat) : textFormat_(textFormat) {
+  setInline(true);
+  setText(text);
+}
+
+WPushButton::~WPushButton() = default;
+
+bool WPushButton::setText(const WString& text) {
+  text_ = text;
+  const bool ok = detail::filterXhtml(text_, textFormat_);
+  if (!ok)
+    textFormat_ = TextFormat::Plain;
+  repaint();
+  return ok;
+}
+
+const WString& WPushButton::text() const { return text_; }
+
+bool WPushButton::setTextFormat(TextFormat textFormat) {
+  if (textFormat_ == textFormat)
+    return true;
+  WString filtered = text_;
+  if (!detail::filterXhtml(filtered, textFormat))
+    return false;
+  text_ = std::move(filtered);
+  textFormat_ = textFormat;
+  repaint();
+  return true;
+}
+
+TextFormat WPushButton::textFormat() const { return textFormat_; }
+
+void WPushButton::setLink(const WLink& link) {
+  if (link_ == link)
+    return;
+  link_ = link;
+  repaint();
+}
+
+const WLink& WPushButton::link() const { return link_; }
+
+WString WPushButton::valueText() const { return text_; }
+
+void WPushButton::setValueText(const WString& value) { setText(value); }
+
+void WPushButton::createDomElement(dom::DomElement& element) {
+  WFormWidget::createDomElement(element);
+  element.setTag("button");
+  element.setAttribute("type", "button");
+  detail::renderLink(element, "data-wt-href", link_);
+  detail::renderText(element, text_, textFormat_);
+}
+
+} // namespace Wt

@@ -1,0 +1,78 @@
+#include <Wt/WText.h>
+
+#include "dom/DomElement.h"
+#include "widgets/detail/Text.h"
+
+namespace Wt {
+
+WText::WText() { setInline(true); }
+
+WText::WText(const WString& text) : WText(text, TextFormat::XHTML) {}
+
+WText::WText(const WString& text, TextFormat textFormat) : textFormat_(textFormat) {
+  setInline(true);
+  setText(text);
+}
+
+WText::~WText() = default;
+
+bool WText::setText(const WString& text) {
+  text_ = text;
+  const bool ok = detail::filterXhtml(text_, textFormat_);
+  if (!ok)
+    textFormat_ = TextFormat::Plain;
+  repaint();
+  return ok;
+}
+
+const WString& WText::text() const { return text_; }
+
+bool WText::setTextFormat(TextFormat textFormat) {
+  if (textFormat_ == textFormat)
+    return true;
+  WString filtered = text_;
+  if (!detail::filterXhtml(filtered, textFormat))
+    return false;
+  text_ = std::move(filtered);
+  textFormat_ = textFormat;
+  repaint();
+  return true;
+}
+
+TextFormat WText::textFormat() const { return textFormat_; }
+
+void WText::setWordWrap(bool wordWrap) {
+  if (wordWrap_ == wordWrap)
+    return;
+  wordWrap_ = wordWrap;
+  repaint();
+}
+
+bool WText::wordWrap() const { return wordWrap_; }
+
+void WText::setTextAlignment(AlignmentFlag textAlignment) {
+  textAlignment_ = textAlignment;
+  textAlignmentSet_ = true;
+  repaint();
+}
+
+AlignmentFlag WText::textAlignment() const { return textAlignment_; }
+
+void WText::createDomElement(dom::DomElement& element) {
+  WInteractWidget::createDomElement(element);
+  element.setTag(isInline() ? "span" : "div");
+  if (!wordWrap_)
+    element.setStyle("white-space", "nowrap");
+  if (textAlignmentSet_) {
+    switch (textAlignment_) {
+    case AlignmentFlag::Left: element.setStyle("text-align", "left"); break;
+    case AlignmentFlag::Right: element.setStyle("text-align", "right"); break;
+    case AlignmentFlag::Center: element.setStyle("text-align", "center"); break;
+    case AlignmentFlag::Justify: element.setStyle("text-align", "justify"); break;
+    default: break;
+    }
+  }
+  detail::renderText(element, text_, textFormat_);
+}
+
+} // namespace Wt

@@ -1,0 +1,120 @@
+#include <Wt/WWidget.h>
+
+#include "dom/Renderer.h"
+
+#include <ostream>
+
+namespace Wt {
+
+WWidget::WWidget() = default;
+
+WWidget::~WWidget() {
+  if (parent_)
+    parent_->childDestroyed(this);
+}
+
+std::vector<WWidget*> WWidget::children() const {
+  std::vector<WWidget*> result;
+  const int n = domChildCount();
+  result.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    result.push_back(domChild(i));
+  return result;
+}
+
+std::unique_ptr<WWidget> WWidget::removeWidget(WWidget*) { return nullptr; }
+
+std::unique_ptr<WWidget> WWidget::removeFromParent() {
+  return parent_ ? parent_->removeWidget(this) : nullptr;
+}
+
+void WWidget::setWidth(const WLength& width) { resize(width, height()); }
+
+void WWidget::setHeight(const WLength& height) { resize(width(), height); }
+
+void WWidget::show() { setHidden(false); }
+
+void WWidget::hide() { setHidden(true); }
+
+void WWidget::animateShow(const WAnimation& animation) { setHidden(false, animation); }
+
+void WWidget::animateHide(const WAnimation& animation) { setHidden(true, animation); }
+
+void WWidget::enable() { setDisabled(false); }
+
+void WWidget::disable() { setDisabled(true); }
+
+void WWidget::toggleStyleClass(const WString& styleClass, bool add, bool force) {
+  if (add)
+    addStyleClass(styleClass, force);
+  else
+    removeStyleClass(styleClass, force);
+}
+
+std::string WWidget::jsRef() const {
+  // Ids are the toolkit's own or set by the program; neither may break out of the string.
+  std::string out = "document.getElementById('";
+  for (char c : id()) {
+    if (c == '\'' || c == '\\' || c == '<' || static_cast<unsigned char>(c) < 0x20) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      out += hex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += "')";
+  return out;
+}
+
+WWidget* WWidget::find(const std::string& name) {
+  if (objectName() == name)
+    return this;
+  const int n = domChildCount();
+  for (int i = 0; i < n; ++i)
+    if (WWidget* found = domChild(i)->find(name))
+      return found;
+  return nullptr;
+}
+
+WWidget* WWidget::findById(const std::string& id) {
+  if (this->id() == id)
+    return this;
+  const int n = domChildCount();
+  for (int i = 0; i < n; ++i)
+    if (WWidget* found = domChild(i)->findById(id))
+      return found;
+  return nullptr;
+}
+
+void WWidget::htmlText(std::string& out) { dom::Renderer::render(*this, out, nullptr); }
+
+void WWidget::htmlText(std::ostream& out) {
+  std::string html;
+  htmlText(html);
+  out << html;
+}
+
+void WWidget::repaint() {
+  if (rendered_ && !dirty_)
+    dom::Renderer::markDirty(*this);
+}
+
+int WWidget::domChildCount() const { return 0; }
+
+WWidget* WWidget::domChild(int) const { return nullptr; }
+
+void WWidget::widgetAdded(WWidget* child) {
+  child->parent_ = this;
+  repaint();
+}
+
+void WWidget::widgetRemoved(WWidget* child) {
+  dom::Renderer::childLeft(*this, *child);
+  child->parent_ = nullptr;
+}
+
+void WWidget::childDestroyed(WWidget*) {}
+
+} // namespace Wt

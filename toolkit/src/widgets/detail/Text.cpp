@@ -1,0 +1,84 @@
+#include "widgets/detail/Text.h"
+
+#include <Wt/WLink.h>
+
+#include "core/detail/number.h"
+#include "dom/DomElement.h"
+#include "dom/XhtmlFilter.h"
+
+namespace Wt::detail {
+
+bool filterXhtml(WString& text, TextFormat format) {
+  if (format != TextFormat::XHTML || !text.literal())
+    return true;
+  std::string markup = text.toUTF8();
+  if (!dom::removeScript(markup))
+    return false;
+  text = WString::fromUTF8(markup);
+  return true;
+}
+
+void renderText(dom::DomElement& element, const WString& text, TextFormat format) {
+  std::string content = text.toUTF8();
+  switch (format) {
+  case TextFormat::Plain: element.setText(std::move(content)); return;
+  case TextFormat::UnsafeXHTML: element.setMarkup(std::move(content)); return;
+  case TextFormat::XHTML:
+    // Literal text was filtered when it was set; a message's text is only known now.
+    if (text.literal() || dom::removeScript(content))
+      element.setMarkup(std::move(content));
+    else
+      element.setText(std::move(content));
+    return;
+  }
+}
+
+std::vector<std::string> splitClasses(std::string_view classes) {
+  std::vector<std::string> names;
+  std::size_t i = 0;
+  while (i < classes.size()) {
+    while (i < classes.size() && (classes[i] == ' ' || classes[i] == '\t' || classes[i] == '\n' ||
+                                  classes[i] == '\r' || classes[i] == '\f'))
+      ++i;
+    std::size_t end = i;
+    while (end < classes.size() && classes[end] != ' ' && classes[end] != '\t' &&
+           classes[end] != '\n' && classes[end] != '\r' && classes[end] != '\f')
+      ++end;
+    if (end > i)
+      names.emplace_back(classes.substr(i, end - i));
+    i = end;
+  }
+  return names;
+}
+
+std::string animationText(const WAnimation& animation) {
+  if (animation.empty())
+    return {};
+  const char* timing = "linear";
+  switch (animation.timingFunction()) {
+  case TimingFunction::Ease: timing = "ease"; break;
+  case TimingFunction::Linear: timing = "linear"; break;
+  case TimingFunction::EaseIn: timing = "ease-in"; break;
+  case TimingFunction::EaseOut: timing = "ease-out"; break;
+  case TimingFunction::EaseInOut: timing = "ease-in-out"; break;
+  case TimingFunction::CubicBezier: timing = "cubic-bezier(0.25,0.1,0.25,1)"; break;
+  }
+  std::string out;
+  appendInt(out, animation.effects().value());
+  out += ' ';
+  out += timing;
+  out += ' ';
+  appendInt(out, animation.duration());
+  return out;
+}
+
+void renderLink(dom::DomElement& element, const char* attribute, const WLink& link) {
+  if (link.isNull())
+    return;
+  element.setAttribute(attribute, link.url());
+  // The runtime follows an internal path itself (history API) instead of loading a page.
+  if (link.type() == LinkType::InternalPath)
+    element.setAttribute("data-wt-ipath", link.internalPath().toUTF8());
+}
+
+} // namespace Wt::detail
