@@ -10,10 +10,16 @@ namespace korvel {
 
 namespace nb = nanobind;
 
+/// WEnvironment (first of the group).
+void register_environment(nb::module_ &m);
+
 /// WObject, WWidget and WInteractWidget.
 void register_object_and_widget_bases(nb::module_ &m);
 
 /// WFormWidget (after the validators, which it names).
 void register_form_widget_base(nb::module_ &m);
+
+/// WApplication and UpdateLock (last of the group).
+void register_application_classes(nb::module_ &m);
 
 } // namespace korvel

@@ -1,7 +1,7 @@
 // register_resources: ContentDisposition, the Http submodule with Request and
 // Response, the resource classes, WLink with its implicit conversions and
 // internal_path().
-#include "core/casters.h"
+#include "http/http_groups.h"
 #include "module/registration.h"
 
 #include <Wt/Http/Request.h>
@@ -226,6 +226,7 @@ void register_resources(nb::module_ &m) {
   register_response(http);
   register_resource_classes(m);
   register_link(m);
+  register_callback_resource(m);
 }
 
 } // namespace korvel

@@ -289,3 +289,31 @@ def test_parent_deletion_makes_child_handles_unusable():
         warnings.simplefilter("ignore", RuntimeWarning)
         with pytest.raises(TypeError):
             child.text  # noqa: B018
+
+
+# --- the rendered tree -----------------------------------------------------------
+
+def test_every_basic_widget_renders():
+    import _korvel_fixture
+
+    root = WContainerWidget()
+    root.add_widget(WText("<b>bold</b> & <script>alert(1)</script>text"))  # XHTML by default
+    button = root.add_widget(WPushButton("Press"))
+    button.clicked.connect(lambda: None)
+    edit = root.add_widget(WLineEdit("typed"))
+    edit.placeholder = "name"
+    box = root.add_widget(WCheckBox("agree"))
+    box.checked = True
+    root.add_widget(WAnchor("/docs?a=1&b=\"2\"", "Docs"))
+    root.add_widget(WImage(WMemoryResource("image/png", b"\x89PNG"), "logo"))
+    hidden = root.add_widget(WText("secret"))
+    hidden.hidden = True
+    html = _korvel_fixture.render_html(root)
+
+    assert "<b>bold</b> &amp; text" in html and "script" not in html
+    assert "<button" in html and "Press" in html and "data-wt-ev=" in html
+    assert 'value="typed"' in html and 'placeholder="name"' in html
+    assert 'type="checkbox"' in html and "checked" in html
+    assert 'href="/docs?a=1&amp;b=&quot;2&quot;"' in html
+    assert "<img" in html and 'alt="logo"' in html
+    assert "display:none" in html.replace(" ", "")

@@ -1,0 +1,102 @@
+// CallbackResource: a resource whose requests are answered by a Python callable.
+#include "http/http_groups.h"
+
+#include <Wt/Http/Request.h>
+#include <Wt/Http/Response.h>
+#include <Wt/WResource.h>
+
+#include <nanobind/stl/shared_ptr.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace korvel {
+
+namespace {
+
+// A handler's request or response, lent to Python for one call: a fresh
+// Python object each time, made unusable when the call returns, so a kept
+// reference raises instead of reaching a request that no longer exists.
+class LentObject {
+public:
+  template <class T> explicit LentObject(T &object)
+      : handle_(nb::inst_reference(nb::type<std::remove_const_t<T>>(),
+                                     const_cast<std::remove_const_t<T> *>(&object))) {}
+  ~LentObject() { nb::inst_set_state(handle_, /*ready=*/false, /*destruct=*/false); }
+  LentObject(const LentObject &) = delete;
+  LentObject &operator=(const LentObject &) = delete;
+
+  nb::handle handle() const { return handle_; }
+
+private:
+  nb::object handle_;
+};
+
+// Reports an exception raised by `callback` through sys.unraisablehook as a
+// new exception of the same type whose message is the formatted traceback.
+void report_handler_error(nb::python_error &error, nb::handle callback) {
+  nb::object type = nb::borrow(error.type());
+  std::string text = error.what();
+  PyObject *replacement = PyObject_CallFunction(type.ptr(), "s", text.c_str());
+  if (replacement) {
+    PyErr_SetObject(type.ptr(), replacement);
+    Py_DECREF(replacement);
+  } else {
+    // The type cannot be built from one message: report the original.
+    PyErr_Clear();
+    error.restore();
+  }
+  PyErr_WriteUnraisable(callback.ptr());
+}
+
+class CallbackResource final : public Wt::WResource {
+public:
+  explicit CallbackResource(nb::object callback) : callback_(std::move(callback)) {}
+
+  ~CallbackResource() override {
+    // Runs with the interpreter lock held (the last holder is a Python
+    // object or a shared pointer whose deleter took the lock). A request of
+    // this resource may be waiting for that lock while beingDeleted() waits
+    // for the request: wait without it.
+    {
+      nb::gil_scoped_release release;
+      beingDeleted();
+    }
+    callback_.reset();
+  }
+
+  void handleRequest(const Wt::Http::Request &request, Wt::Http::Response &response) override {
+    nb::gil_scoped_acquire gil;
+    bool failed = false;
+    try {
+      LentObject py_request(request);
+      LentObject py_response(response);
+      callback_(py_request.handle(), py_response.handle());
+    } catch (nb::python_error &error) {
+      report_handler_error(error, callback_);
+      failed = true;
+    }
+    if (failed && response.out().tellp() <= 0)
+      throw std::runtime_error("the resource's Python handler raised an exception");
+  }
+
+private:
+  nb::object callback_;
+};
+
+} // namespace
+
+void register_callback_resource(nb::module_ &m) {
+  static constexpr const char *doc =
+      "Mount a Python callable as an HTTP endpoint. The callable is invoked as "
+      "`callback(request, response)` on every request, with the GIL held. Exceptions are routed "
+      "through `PyErr_WriteUnraisable` rather than crashing Wt's worker.";
+  nb::class_<CallbackResource, Wt::WResource>(m, "CallbackResource")
+      .def(nb::new_([](nb::callable callback) {
+             return std::make_shared<CallbackResource>(std::move(callback));
+           }),
+           nb::arg("callback"), doc);
+}
+
+} // namespace korvel
