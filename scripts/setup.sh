@@ -20,6 +20,7 @@ debian_packages=(
   libgtest-dev googletest
   locales
   clang libclang-rt-14-dev
+  chromium
 )
 
 missing=()

@@ -6,8 +6,10 @@
 namespace korvel {
 
 void register_application(nb::module_ &m) {
+  register_environment(m);
   register_object_and_widget_bases(m);
   register_form_widget_base(m);
+  register_application_classes(m);
 }
 
 } // namespace korvel

@@ -14,8 +14,10 @@ namespace korvel {
 
 class ConnectionRegistry {
 public:
-  /// Records a copy of `connection` under the address of the signal it was made on.
-  void record_connection(const void *signal, const Wt::Signals::Impl::Connection &connection);
+  /// Records a copy of `connection` under the address of the signal it was made on;
+  /// `session` is the application whose session made it (null outside sessions).
+  void record_connection(const void *signal, const Wt::Signals::Impl::Connection &connection,
+                         const void *session = nullptr);
 
   /// Disconnects and forgets every connection recorded for `signal`.
   void drop_connections(const void *signal) noexcept;
@@ -26,11 +28,20 @@ public:
   /// Disconnects and forgets every recorded connection.
   void cleanup_all_connections() noexcept;
 
+  /// Forgets the entries made in the session of `session` whose connections are all
+  /// disconnected (its widgets are gone), so a long-running server does not grow.
+  void drop_ended_session(const void *session) noexcept;
+
 private:
+  struct Entry {
+    std::vector<Wt::Signals::Impl::Connection> connections; // in the order they were made
+    const void *session = nullptr; // the session the entry was first recorded in
+  };
+
   // Guards the map only. It is never held while a connection is disconnected:
   // that destroys the slot, which releases a Python callable.
   std::mutex mutex;
-  std::unordered_map<const void *, std::vector<Wt::Signals::Impl::Connection>> connections;
+  std::unordered_map<const void *, Entry> connections;
 };
 
 /// The one registry of the process, built on first use.

@@ -1,5 +1,7 @@
 #include "core/signals.h"
 
+#include <Wt/WApplication.h>
+
 #include <cstring>
 
 namespace korvel {
@@ -55,6 +57,8 @@ int count_positional_params(nb::handle callable) noexcept {
     return -1;
   }
 }
+
+const void *current_session() noexcept { return Wt::WApplication::instance(); }
 
 void report_unraisable(nb::python_error &error, nb::handle context) noexcept {
   error.restore();

@@ -41,6 +41,9 @@ SharedCallable make_shared_callable(nb::object callable);
 /// parameters inspect.signature reports; -1 for *args or an unreadable signature.
 int count_positional_params(nb::handle callable) noexcept;
 
+/// The application of the session the calling thread works for, or null.
+const void *current_session() noexcept;
+
 /// Reports the pending Python error through sys.unraisablehook with `context`.
 void report_unraisable(nb::python_error &error, nb::handle context) noexcept;
 
@@ -116,7 +119,7 @@ Wt::Signals::connection py_connect(Sig &signal, nb::callable callable) {
   if constexpr (is_event_signal_v<Sig>)
     signal.exposeSignal(); // the browser starts reporting the event
   Wt::Signals::connection connection = signal.connect(PySlot<Args...>{std::move(shared), param_count});
-  connection_registry().record_connection(&signal, connection);
+  connection_registry().record_connection(&signal, connection, current_session());
   return connection;
 }
 

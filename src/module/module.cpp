@@ -31,6 +31,7 @@ constexpr RegisterFunction registration_order[] = {
     register_resources,
     register_container_widget,
     register_basic_widgets,
+    register_server,
     register_length_and_animation,
 };
 

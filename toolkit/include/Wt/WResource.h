@@ -105,6 +105,14 @@ class WResource : public WObject {
   /// Installs the hook beingDeleted() waits through (one per process; null for none).
   static void setWaitHook(WaitHook hook) noexcept;
 
+  /// Toolkit-internal: may replace the URL generateUrl() made by one that routes to the
+  /// current session (returns true when it did).
+  using UrlHook = bool (*)(WResource& resource, std::string& url);
+  /// Toolkit-internal: told first thing in beingDeleted().
+  using DeletedHook = void (*)(WResource& resource) noexcept;
+  /// Installs the web layer's hooks (one pair per process; null for none).
+  static void setSessionHooks(UrlHook url, DeletedHook deleted) noexcept;
+
  protected:
   /// Refuses new requests and waits until none of this resource's handlers runs (through the
   /// wait hook, if any); a subclass calls it first in its destructor. Calling it again is harmless.

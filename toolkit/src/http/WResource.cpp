@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <string_view>
+#include <utility>
 
 namespace Wt {
 
 namespace {
 
 std::atomic<WResource::WaitHook> waitHook{nullptr};
+std::atomic<WResource::UrlHook> urlHook{nullptr};
+std::atomic<WResource::DeletedHook> deletedHook{nullptr};
 
 // Internal paths are text; in a URL, everything but unreserved characters, sub-delimiters,
 // ':', '@' and '/' is percent-encoded.
@@ -34,6 +37,11 @@ WResource::WResource() { updateUrl(); }
 WResource::~WResource() { beingDeleted(); }
 
 void WResource::setWaitHook(WaitHook hook) noexcept { waitHook.store(hook); }
+
+void WResource::setSessionHooks(UrlHook url, DeletedHook deleted) noexcept {
+  urlHook.store(url);
+  deletedHook.store(deleted);
+}
 
 void WResource::suggestFileName(const WString& name, ContentDisposition disposition) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -76,6 +84,10 @@ bool WResource::takesUpdateLock() const { return takesUpdateLock_; }
 
 const std::string& WResource::generateUrl() {
   updateUrl();
+  if (UrlHook hook = urlHook.load()) {
+    std::string url = url_;
+    if (hook(*this, url)) url_ = std::move(url);
+  }
   return url_;
 }
 
@@ -116,6 +128,7 @@ void WResource::leaveRequest() {
 }
 
 void WResource::beingDeleted() {
+  if (DeletedHook hook = deletedHook.load()) hook(*this);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     refusing_ = true;

@@ -1,31 +1,323 @@
-// Placeholder web layer until sessions exist: entry points answer 501.
+// The web layer: routes the requests of an entry point by their `request` query parameter.
+//
+//   (none)      GET of a page at the entry point or under it: a new session and its page
+//   script      GET of the browser runtime (cached for long: its URL carries its version)
+//   event       POST from the runtime: one browser event, answered with the changes
+//   poll        POST from the runtime: the long poll of server push
+//   keepalive   POST from the runtime: the page is still open
+//   resource    GET (or any method) of a session-private resource, by its key
 #include "web/SessionDispatcher.h"
+
+#include <Wt/WResource.h>
+#include <Wt/WServer.h>
+
+#include "http/detail/FormParsing.h"
+#include "http/detail/RequestData.h"
+#include "web/Log.h"
+#include "web/Random.h"
+#include "web/ResourceKeys.h"
+#include "web/Responses.h"
+#include "web/RuntimeRequest.h"
+#include "web/RuntimeScript.h"
+#include "web/Environment.h"
+#include "web/Session.h"
+
+#include <strings.h>
+
+#include <atomic>
+#include <exception>
+#include <utility>
 
 namespace Wt::web {
 
+using Http::detail::Exchange;
+using Http::detail::RequestData;
+using Http::detail::ResponseData;
+
 namespace {
 
-class NoSessions final : public SessionDispatcher {
+// How long shutdown() waits for the applications to be destroyed.
+constexpr std::chrono::seconds kShutdownWait{30};
+
+std::string headerOf(const RequestData& request, const char* name) {
+  for (const auto& [n, v] : request.headers)
+    if (::strcasecmp(n.c_str(), name) == 0) return v;
+  return std::string();
+}
+
+const std::string* cookieOf(const RequestData& request, const char* name,
+                            Http::Request::CookieMap& cookies) {
+  for (const auto& [n, v] : request.headers)
+    if (::strcasecmp(n.c_str(), "Cookie") == 0) Http::detail::addCookies(cookies, v);
+  const auto it = cookies.find(name);
+  return it == cookies.end() ? nullptr : &it->second;
+}
+
+// A page load, as opposed to an image, a script or a style sheet the browser asks for at a
+// path under the entry point (a favicon.ico, say): only a page load starts a session.
+bool isPageLoad(const RequestData& request) {
+  const std::string dest = headerOf(request, "Sec-Fetch-Dest");
+  if (!dest.empty()) return dest == "document" || dest == "iframe" || dest == "frame";
+  const std::string accept = headerOf(request, "Accept");
+  return accept.empty() || accept == "*/*" || accept.find("text/html") != std::string::npos;
+}
+
+ResponseData plain(int status, const char* text) {
+  ResponseData response;
+  response.status = status;
+  response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+  response.body = text;
+  return response;
+}
+
+ResponseData notFound() { return plain(404, "Not found\n"); }
+
+template <class F>
+void logged(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    logError(std::string(what) + " threw: " + e.what());
+  } catch (...) {
+    logError(std::string(what) + " threw an unknown exception");
+  }
+}
+
+class Dispatcher final : public SessionDispatcher {
  public:
-  void handle(const EntryPoint&, std::shared_ptr<Http::detail::Exchange> exchange) override {
-    Http::detail::ResponseData response;
-    response.status = 501;
-    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
-    response.body = "Sessions are not available.";
+  Dispatcher(Http::detail::Executor& executor, const ServerSettings& settings)
+      : core_(std::make_shared<DispatcherCore>(executor, settings)) {
+    ResourceKeys::install();
+  }
+
+  ~Dispatcher() override {
+    for (const auto& session : core_->takeAll()) session->end();
+  }
+
+  void handle(const EntryPoint& entry, std::shared_ptr<Exchange> exchange) override {
+    const RequestData& request = exchange->request();
+    Http::detail::FormLimits limits;
+    limits.maxParameters = 32;
+    Http::detail::FormData query;
+    Http::detail::addUrlEncoded(query, request.queryString, limits);
+    const auto first = [&query](const char* name) -> const std::string* {
+      const auto it = query.parameters.find(name);
+      return it == query.parameters.end() || it->second.empty() ? nullptr : &it->second.front();
+    };
+
+    const std::string* kind = first("request");
+    if (!kind) return page(entry, exchange);
+    if (*kind == "script") return script(exchange, first("ver"));
+    if (*kind == "event") return runtimeRequest(RuntimeRequestKind::Event, exchange);
+    if (*kind == "poll") return runtimeRequest(RuntimeRequestKind::Poll, exchange);
+    if (*kind == "keepalive") return runtimeRequest(RuntimeRequestKind::KeepAlive, exchange);
+    if (*kind == "resource") return resource(exchange, first("rk"), first("ver"));
+    exchange->respond(notFound());
+  }
+
+  void post(const std::string& sessionId, std::function<void()> function,
+            std::function<void()> fallback) override {
+    if (shutDown_.load()) {
+      // The executor stops right after shutdown(); a task posted now might never run.
+      if (fallback) logged("a fallback function", fallback);
+      return;
+    }
+    std::shared_ptr<Session> session = core_->find(sessionId);
+    if (!session || session->isEnding()) {
+      if (fallback)
+        core_->executor.post([fallback = std::move(fallback)] { logged("a fallback function", fallback); });
+      return;
+    }
+    session->whenLocked(std::move(function), std::move(fallback));
+  }
+
+  void postAll(std::function<void()> function) override {
+    if (!function) return;
+    for (const auto& session : core_->snapshot()) session->whenLocked(function, nullptr);
+  }
+
+  void shutdown() override {
+    {
+      std::vector<std::shared_ptr<Session>> sessions = core_->takeAll();
+      for (const auto& session : sessions) session->end();
+    }
+    if (!core_->waitForSessions(kShutdownWait))
+      logWarning("some sessions were still running when the server stopped");
+    shutDown_.store(true);
+  }
+
+ private:
+  void page(const EntryPoint& entry, const std::shared_ptr<Exchange>& exchange) {
+    const RequestData& request = exchange->request();
+    if (request.method == "HEAD") {
+      ResponseData response;
+      response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+      response.headers.emplace_back("Cache-Control", "no-store");
+      exchange->respond(std::move(response));
+      return;
+    }
+    if (request.method != "GET") {
+      ResponseData response = plain(405, "Method not allowed\n");
+      response.headers.emplace_back("Allow", "GET, HEAD");
+      exchange->respond(std::move(response));
+      return;
+    }
+    if (entry.type != EntryPointType::Application) {
+      exchange->respond(plain(501, "This kind of entry point is not supported.\n"));
+      return;
+    }
+    if (!isPageLoad(request)) {
+      exchange->respond(notFound());
+      return;
+    }
+    std::shared_ptr<Session> session;
+    try {
+      session = std::make_shared<Session>(
+          core_, entry.path,
+          EnvironmentAccess::fromRequest(request, entry.path, core_->settings.serverSignature));
+    } catch (const std::exception& e) {
+      logError(std::string("a session could not be created: ") + e.what());
+      exchange->respond(errorPage(500, "Internal error", "The session could not be created."));
+      return;
+    }
+    if (!core_->add(session)) {
+      exchange->respond(errorPage(503, "Unavailable", "The server is shutting down."));
+      return;
+    }
+    session->start(entry, exchange);
+  }
+
+  void script(const std::shared_ptr<Exchange>& exchange, const std::string* version) {
+    const RequestData& request = exchange->request();
+    if (request.method != "GET" && request.method != "HEAD") {
+      exchange->respond(plain(405, "Method not allowed\n"));
+      return;
+    }
+    ResponseData response;
+    response.headers.emplace_back("Content-Type", "text/javascript; charset=utf-8");
+    const bool current = version && *version == runtimeScriptVersion();
+    response.headers.emplace_back("Cache-Control",
+                                  current ? "public, max-age=31536000, immutable" : "no-cache");
+    if (request.method == "GET") response.body = std::string(runtimeScript());
     exchange->respond(std::move(response));
   }
-  void post(const std::string&, std::function<void()>, std::function<void()> fallback) override {
-    if (fallback) fallback();
+
+  // Checks the session id, the token and (with cookie tracking) the cookie of a request;
+  // answers a refusal itself and returns null.
+  std::shared_ptr<Session> admit(const std::shared_ptr<Exchange>& exchange, const RuntimeRequest& r) {
+    std::shared_ptr<Session> session = core_->find(r.sessionId);
+    if (!session || session->isEnding()) {
+      exchange->respond(endedResponse());
+      return nullptr;
+    }
+    if (!constantTimeEquals(r.token, session->token())) {
+      exchange->respond(errorResponse(403, "forbidden"));
+      return nullptr;
+    }
+    if (core_->settings.cookieTracking) {
+      Http::Request::CookieMap cookies;
+      const std::string* cookie = cookieOf(exchange->request(), kSessionCookie, cookies);
+      if (!cookie || !constantTimeEquals(*cookie, session->id())) {
+        exchange->respond(errorResponse(403, "forbidden"));
+        return nullptr;
+      }
+    }
+    return session;
   }
-  void postAll(std::function<void()>) override {}
-  void shutdown() override {}
+
+  void runtimeRequest(RuntimeRequestKind kind, const std::shared_ptr<Exchange>& exchange) {
+    const RequestData& request = exchange->request();
+    if (request.method != "POST") {
+      ResponseData response = errorResponse(405, "method not allowed");
+      response.headers.emplace_back("Allow", "POST");
+      exchange->respond(std::move(response));
+      return;
+    }
+    if (request.body.size() > core_->settings.maxRequestSize) {
+      exchange->respond(errorResponse(413, "too large"));
+      return;
+    }
+    RuntimeRequest decoded;
+    std::string error;
+    if (!decodeRuntimeRequest(kind, request.body, core_->limits, decoded, error)) {
+      exchange->respond(errorResponse(400, error));
+      return;
+    }
+    std::shared_ptr<Session> session = admit(exchange, decoded);
+    if (!session) return;
+    session->touch();
+    if (decoded.cookiesEnabled) EnvironmentAccess::cookiesEnabled(session->environment());
+    switch (kind) {
+      case RuntimeRequestKind::Event: session->event(exchange, std::move(decoded)); break;
+      case RuntimeRequestKind::Poll: session->poll(exchange, decoded.ack); break;
+      case RuntimeRequestKind::KeepAlive: exchange->respond(jsonResponse(200, "{}")); break;
+    }
+  }
+
+  void resource(const std::shared_ptr<Exchange>& exchange, const std::string* key,
+                const std::string* version) {
+    if (!key || !isWellFormedSecret(*key)) {
+      exchange->respond(notFound());
+      return;
+    }
+    std::shared_ptr<Session> session = ResourceKeys::sessionOf(*key);
+    if (!session || session->isEnding()) {
+      exchange->respond(notFound());
+      return;
+    }
+    if (core_->settings.cookieTracking) {
+      Http::Request::CookieMap cookies;
+      const std::string* cookie = cookieOf(exchange->request(), kSessionCookie, cookies);
+      if (!cookie || !constantTimeEquals(*cookie, session->id())) {
+        exchange->respond(notFound());
+        return;
+      }
+    }
+    session->touch();
+    std::string ver = version ? *version : std::string();
+    core_->executor.post([key = *key, ver = std::move(ver), exchange] {
+      ResourceKeys::Pin pin = ResourceKeys::pin(key);
+      if (!pin.resource()) return exchange->respond(notFound());
+      if (!pin.resource()->takesUpdateLock()) return serve(pin, ver, exchange);
+      // Not pinned while waiting: the session may delete the resource meanwhile, and its
+      // deletion would wait for this request, which would wait for the session.
+      std::shared_ptr<Session> owner = pin.session();
+      { ResourceKeys::Pin released = std::move(pin); }
+      owner->whenLocked(
+          [key, ver, exchange] {
+            ResourceKeys::Pin again = ResourceKeys::pin(key);
+            if (!again.resource()) return exchange->respond(notFound());
+            serve(again, ver, exchange);
+          },
+          [exchange] { exchange->respond(notFound()); });
+    });
+  }
+
+  static void serve(const ResourceKeys::Pin& pin, const std::string& version,
+                    const std::shared_ptr<Exchange>& exchange) {
+    WResource& resource = *pin.resource();
+    if (resource.invalidAfterChanged() && version != std::to_string(resource.version()))
+      return exchange->respond(notFound());
+    ResponseData response;
+    try {
+      const Http::Request request = Http::detail::makeRequest(exchange->request());
+      response = Http::detail::serveResource(resource, request);
+    } catch (const std::exception& e) {
+      response = ResponseData{500, {}, {}, e.what()};
+    }
+    if (!response.error.empty()) logError("a session resource threw: " + response.error);
+    exchange->respond(std::move(response));
+  }
+
+  std::shared_ptr<DispatcherCore> core_;
+  std::atomic<bool> shutDown_{false};
 };
 
 }  // namespace
 
-std::unique_ptr<SessionDispatcher> makeSessionDispatcher(Http::detail::Executor&,
-                                                         const ServerSettings&) {
-  return std::make_unique<NoSessions>();
+std::unique_ptr<SessionDispatcher> makeSessionDispatcher(Http::detail::Executor& executor,
+                                                         const ServerSettings& settings) {
+  return std::make_unique<Dispatcher>(executor, settings);
 }
 
 }  // namespace Wt::web

@@ -1,0 +1,120 @@
+// WEnvironment, WApplication and UpdateLock.
+#include "app/app_groups.h"
+#include "core/casters.h"
+#include "core/signals.h"
+
+#include <Wt/WApplication.h>
+#include <Wt/WContainerWidget.h>
+#include <Wt/WEnvironment.h>
+#include <Wt/WLink.h>
+
+#include <nanobind/stl/shared_ptr.h>
+#include <nanobind/stl/string.h>
+
+#include <new>
+
+namespace korvel {
+
+namespace {
+
+using Wt::WApplication;
+
+// Holds the toolkit's update lock inside the Python object. Taking it may
+// wait for a slot of the session that is waiting for the interpreter lock,
+// so the wait happens with the interpreter lock released.
+struct PyUpdateLock {
+  explicit PyUpdateLock(WApplication *app) {
+    nb::gil_scoped_release release;
+    new (&storage) WApplication::UpdateLock(app);
+  }
+  ~PyUpdateLock() { lock().~UpdateLock(); }
+  PyUpdateLock(const PyUpdateLock &) = delete;
+  PyUpdateLock &operator=(const PyUpdateLock &) = delete;
+
+  WApplication::UpdateLock &lock() {
+    return *std::launder(reinterpret_cast<WApplication::UpdateLock *>(&storage));
+  }
+
+  alignas(WApplication::UpdateLock) unsigned char storage[sizeof(WApplication::UpdateLock)];
+};
+
+} // namespace
+
+void register_environment(nb::module_ &m) {
+  using Wt::WEnvironment;
+  nb::class_<WEnvironment>(m, "WEnvironment", nb::never_destruct())
+      .def_prop_ro("user_agent", [](const WEnvironment &e) { return e.userAgent(); })
+      .def_prop_ro("host_name", &WEnvironment::hostName)
+      .def_prop_ro("url_scheme", &WEnvironment::urlScheme)
+      .def_prop_ro("internal_path", [](const WEnvironment &e) { return e.internalPath(); })
+      .def_prop_ro("supports_cookies", &WEnvironment::supportsCookies)
+      .def_prop_ro("server_signature", &WEnvironment::serverSignature);
+}
+
+void register_application_classes(nb::module_ &m) {
+  nb::class_<WApplication, Wt::WObject>(m, "WApplication")
+      .def(nb::new_([](const Wt::WEnvironment &env) { return new WApplication(env); }),
+           nb::arg("environment"))
+      .def_prop_ro("root", &WApplication::root, nb::rv_policy::reference_internal)
+      .def_prop_ro(
+          "environment",
+          [](const WApplication &app) -> const Wt::WEnvironment & { return app.environment(); },
+          nb::rv_policy::reference_internal)
+      .def_prop_rw(
+          "title", [](const WApplication &app) { return app.title(); },
+          [](WApplication &app, const Wt::WString &title) { app.setTitle(title); })
+      .def("set_internal_path", &WApplication::setInternalPath, nb::arg("path"),
+           nb::arg("emit_change") = false)
+      .def_prop_ro("internal_path", &WApplication::internalPath)
+      .def(
+          "on_internal_path_changed",
+          [](WApplication &app, nb::callable callback) {
+            return py_connect<Wt::Signal<std::string>, std::string>(app.internalPathChanged(),
+                                                                    std::move(callback));
+          },
+          nb::arg("callback"),
+          "Connect `callback(path: str)` to fire when the URL fragment changes (browser "
+          "back/forward, set_internal_path with emit_change=True). Returns a Connection.")
+      .def_prop_ro("session_id", &WApplication::sessionId)
+      .def("redirect", &WApplication::redirect)
+      .def("quit", &WApplication::quit)
+      .def("trigger_update", &WApplication::triggerUpdate,
+           "Force a server-initiated update push to the connected client. Combine with "
+           "WServer.post() for cross-thread updates.")
+      .def("require", &WApplication::require, nb::arg("url"), nb::arg("symbol") = "",
+           "Load an external JavaScript library before the page is rendered. Subsequent "
+           "do_javascript() calls are deferred until the library has loaded. If `symbol` is "
+           "given, Wt checks for its existence to avoid loading the library twice. Returns True "
+           "if the library was scheduled to load, False if `symbol` was already defined.")
+      .def("do_javascript", &WApplication::doJavaScript, nb::arg("javascript"),
+           nb::arg("after_loaded") = true,
+           "Send arbitrary JS to the client. If `after_loaded` is True (default) the JS runs "
+           "after all require()'d libraries have loaded; False makes it run inline before the "
+           "DOM finishes.")
+      .def("enable_updates", &WApplication::enableUpdates, nb::arg("enabled") = true,
+           "Allow server-initiated updates: changes made to widgets from a worker thread "
+           "(WTimer, WServer.post) are pushed to the connected client. Without this, "
+           "server-side widget mutations only reach the browser on the next client-initiated "
+           "round-trip.")
+      .def("use_style_sheet", &WApplication::useStyleSheet, nb::arg("link"),
+           nb::arg("media") = "all",
+           "Add an external stylesheet. `link` is a WLink (URL string or a WResource handle, "
+           "e.g. one mounted via WServer.add_resource). `media` is the CSS media query (default "
+           "'all'). The link tag is added to the page's <head>.")
+      .def("defer_rendering", &WApplication::deferRendering,
+           "Suspend rendering of the current event response until resume_rendering() is "
+           "called. Use this when an async operation (HttpClient request, WServer.post "
+           "background work) must complete before the page can be delivered.")
+      .def("resume_rendering", &WApplication::resumeRendering,
+           "Resume rendering after a previous defer_rendering(). Call this from the callback "
+           "that signals 'we are ready'.")
+      .def_static("instance", &WApplication::instance, nb::rv_policy::reference);
+
+  nb::class_<PyUpdateLock>(m, "UpdateLock")
+      .def(nb::init<WApplication *>(), nb::arg("application"),
+           "Acquire the application's update lock. Use bool(lock) to check success \u2014 it "
+           "may fail if the application is being torn down.")
+      .def("__bool__", [](PyUpdateLock &lock) { return static_cast<bool>(lock.lock()); });
+}
+
+} // namespace korvel

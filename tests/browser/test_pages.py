@@ -1,0 +1,279 @@
+"""What a person sees and does in a real browser (headless Chromium)."""
+
+import threading
+
+import pytest
+
+import korvel
+from korvel import (CallbackResource, UpdateLock, WApplication, WLineEdit, WPushButton, WText,
+                    internal_path)
+from serving import serving
+
+
+def served_app(build, path="/"):
+    """Serves one entry point whose application is made by build(app)."""
+    apps = []
+
+    def factory(env):
+        app = WApplication(env)
+        apps.append(app)
+        build(app)
+        return app
+
+    return serving(entry_points=[(path, factory)]), apps
+
+
+def test_click_changes_a_text(page):
+    def build(app):
+        text = app.root.add_widget(WText("before"))
+        button = app.root.add_widget(WPushButton("Change"))
+        button.clicked.connect(lambda: setattr(text, "text", "after"))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.get_by_text("before").wait_for()
+        page.get_by_role("button", name="Change").click()
+        page.get_by_text("after").wait_for()
+
+
+def test_typed_text_reaches_python_unchanged(page):
+    def build(app):
+        edit = app.root.add_widget(WLineEdit())
+        echo = app.root.add_widget(WText(""))
+        button = app.root.add_widget(WPushButton("Echo"))
+        button.clicked.connect(lambda: setattr(echo, "text", "got:" + edit.text))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.locator("input").fill("Grüße ✓ 😀")
+        page.get_by_role("button", name="Echo").click()
+        page.get_by_text("got:Grüße ✓ 😀").wait_for()
+
+
+def test_mouse_event_details_and_modifiers(page):
+    def build(app):
+        out = app.root.add_widget(WText("none"))
+        area = app.root.add_widget(korvel.WContainerWidget())  # no border: offsets are exact
+        area.id = "area"
+        area.set_width(100)
+        area.set_height(50)
+        area.clicked.connect(
+            lambda e: setattr(out, "text", f"b={int(e.button)} m={e.modifiers} "
+                                           f"x={e.widget.x} y={e.widget.y}"))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.locator("#area").click(position={"x": 5, "y": 4}, modifiers=["Shift"])
+        text = page.get_by_text("b=").text_content()
+        fields = dict(part.split("=") for part in text.split())
+        assert fields["b"] == "1" and fields["m"] == "1"
+        assert abs(int(fields["x"]) - 5) <= 1 and abs(int(fields["y"]) - 4) <= 1
+
+
+def test_keys_and_enter(page):
+    def build(app):
+        out = app.root.add_widget(WText("keys:"))
+        edit = app.root.add_widget(WLineEdit())
+        edit.key_went_down.connect(lambda e: setattr(out, "text", out.text + f" down{int(e.key)}"))
+        edit.key_pressed.connect(lambda e: setattr(out, "text", out.text + f" press{e.char_code}"))
+        edit.enter_pressed.connect(lambda: setattr(out, "text", out.text + " enter"))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.locator("input").press("a")
+        page.get_by_text("press97").wait_for()
+        assert "down65" in page.get_by_text("keys:").text_content()
+        page.locator("input").press("Enter")
+        page.get_by_text("enter").wait_for()
+
+
+def test_slot_connected_after_render_and_raising_slot(page, unraisable):
+    def build(app):
+        out = app.root.add_widget(WText("start"))
+        first = app.root.add_widget(WPushButton("Arm"))
+        second = app.root.add_widget(WPushButton("Fire"))
+
+        def boom():
+            raise RuntimeError("slot failure")
+
+        second.clicked.connect(boom)
+        first.clicked.connect(lambda: second.clicked.connect(lambda: setattr(out, "text", "fired")))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.get_by_role("button", name="Arm").click()
+        page.wait_for_timeout(100)
+        page.get_by_role("button", name="Fire").click()
+        page.get_by_text("fired").wait_for()
+    assert any(u.exc_type is RuntimeError for u in unraisable)
+
+
+def test_disconnect_all_slots_stops_clicks(page):
+    count = []
+
+    def build(app):
+        out = app.root.add_widget(WText("0"))
+        counter = app.root.add_widget(WPushButton("Count"))
+        stopper = app.root.add_widget(WPushButton("Stop"))
+
+        def bump():
+            count.append(1)
+            out.text = str(len(count))
+
+        counter.clicked.connect(bump)
+        stopper.clicked.connect(lambda: (counter.clicked.disconnect_all_slots(),
+                                         setattr(out, "text", "stopped")))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.get_by_role("button", name="Count").click()
+        page.get_by_text("1", exact=True).wait_for()
+        page.get_by_role("button", name="Stop").click()
+        page.get_by_text("stopped").wait_for()
+        page.get_by_role("button", name="Count").click()
+        page.wait_for_timeout(300)
+        assert count == [1]
+
+
+def test_title_internal_path_and_back_button(page):
+    paths = []
+
+    def build(app):
+        app.title = "Korvel test"
+        app.on_internal_path_changed(paths.append)
+        app.root.add_widget(korvel.WAnchor(internal_path("/slide/3"), "Slide 3"))
+        out = app.root.add_widget(WText("env:" + app.environment.internal_path))
+        out.id = "env"
+
+    server, _ = served_app(build, "/app")
+    with server as srv:
+        page.goto(srv.url + "/app/start")
+        assert page.title() == "Korvel test"
+        assert page.locator("#env").text_content() == "env:/start"
+        page.get_by_text("Slide 3").click()
+        page.wait_for_function("location.pathname.endsWith('/slide/3')")
+        page.go_back()
+        page.wait_for_function("location.pathname.endsWith('/start')")
+        page.wait_for_timeout(200)
+    assert paths[:1] == ["/slide/3"] and paths[-1] == "/start"
+
+
+def test_do_javascript_after_require(page):
+    script = CallbackResource(lambda rq, rs: (rs.set_mime_type("text/javascript"),
+                                              rs.write("window.libLoaded = 41;")))
+
+    def factory(env):
+        app = WApplication(env)
+        assert app.require("/lib.js")
+        assert not app.require("/lib.js")
+        app.do_javascript("window.answer = window.libLoaded + 1;")
+        return app
+
+    with serving(entry_points=[("/", factory)], resources=[("/lib.js", script)]) as srv:
+        page.goto(srv.url)
+        page.wait_for_function("window.answer === 42")
+
+
+def test_push_from_background_threads(page):
+    holder = {}
+
+    def build(app):
+        app.enable_updates(True)
+        holder["app"] = app
+        holder["text"] = app.root.add_widget(WText("idle"))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.get_by_text("idle").wait_for()
+        app, text = holder["app"], holder["text"]
+
+        def posted():
+            text.text = "posted"
+            app.trigger_update()
+
+        srv.server.post(app.session_id, text.bind_safe(posted))
+        page.get_by_text("posted").wait_for()
+
+        def locker():
+            lock = UpdateLock(app)
+            assert lock
+            text.text = "locked"
+            app.trigger_update()
+            del lock
+
+        worker = threading.Thread(target=locker)
+        worker.start()
+        worker.join(5)
+        page.get_by_text("locked").wait_for()
+
+
+def test_defer_rendering_holds_the_answer(page):
+    holder = {}
+
+    def build(app):
+        holder["app"] = app
+        text = app.root.add_widget(WText("waiting"))
+        button = app.root.add_widget(WPushButton("Later"))
+
+        def clicked():
+            app.defer_rendering()
+            text.text = "resumed"
+            threading.Timer(0.3, lambda: holder["server"].post(app.session_id,
+                                                                app.resume_rendering)).start()
+
+        button.clicked.connect(clicked)
+
+    server, _ = served_app(build)
+    with server as srv:
+        holder["server"] = srv.server
+        page.goto(srv.url)
+        page.get_by_role("button", name="Later").click()
+        page.wait_for_timeout(100)
+        assert page.get_by_text("waiting").count() == 1
+        page.get_by_text("resumed").wait_for()
+
+
+def test_two_browsers_get_independent_sessions(browser):
+    def build(app):
+        text = app.root.add_widget(WText("fresh"))
+        button = app.root.add_widget(WPushButton("Mark"))
+        button.clicked.connect(lambda: setattr(text, "text", "marked"))
+
+    server, apps = served_app(build)
+    with server as srv:
+        one, two = browser.new_context(), browser.new_context()
+        try:
+            p1, p2 = one.new_page(), two.new_page()
+            p1.goto(srv.url)
+            p2.goto(srv.url)
+            p1.get_by_role("button", name="Mark").click()
+            p1.get_by_text("marked").wait_for()
+            assert p2.get_by_text("fresh").count() == 1
+            assert apps[0].session_id != apps[1].session_id
+        finally:
+            one.close()
+            two.close()
+
+
+def test_quit_ends_the_session(page):
+    clicks = []
+
+    def build(app):
+        button = app.root.add_widget(WPushButton("Quit"))
+        button.clicked.connect(lambda: (clicks.append(1), app.quit()))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.get_by_role("button", name="Quit").click()
+        page.get_by_text("session has ended", exact=False).wait_for()
+        page.get_by_role("button", name="Quit").click(force=True)
+        page.wait_for_timeout(300)
+    assert clicks == [1]

@@ -1,0 +1,199 @@
+import http.client
+import json
+import socket
+import threading
+import time
+
+import pytest
+
+import korvel
+from korvel import CallbackResource, EntryPointType, WApplication, WMemoryResource, WServer
+from serving import free_port, serving
+
+
+def test_server_construction_and_configuration_errors():
+    server = WServer()
+    server.set_server_configuration(["prog", "--http-port", "0", "--docroot", "."])
+    server.set_server_configuration(("prog",))
+    server.set_server_configuration([])
+    with pytest.raises(TypeError):
+        server.set_server_configuration("prog --http-port 0")
+    with pytest.raises(TypeError):
+        server.set_server_configuration(["prog", 5])
+    with pytest.raises(RuntimeError, match="unrecognised|unknown|--no-such-option"):
+        WServer().set_server_configuration(["prog", "--no-such-option"])
+    assert not server.is_running()
+    assert [m.value for m in EntryPointType] == [0, 1, 2]
+
+
+def test_add_entry_point_accepts_any_factory_but_not_none():
+    server = WServer()
+    server.add_entry_point(EntryPointType.Application, 42, "/never")
+    with pytest.raises(TypeError):
+        server.add_entry_point(EntryPointType.Application, None)
+
+
+def test_mounted_resources_over_http():
+    memory = WMemoryResource("text/plain", b"hello")
+
+    def echo(request, response):
+        response.set_mime_type("application/json")
+        response.write(json.dumps({"path_info": request.path_info,
+                                   "params": request.parameters,
+                                   "port": request.server_port}))
+
+    with serving(resources=[("/mem", memory), ("/echo", CallbackResource(echo))]) as srv:
+        status, headers, body = srv.get("/mem")
+        assert (status, body) == (200, b"hello")
+        status, _, body = srv.get("/echo/a/b?n=1&n=2")
+        data = json.loads(body)
+        assert data["path_info"] == "/a/b" and data["params"] == {"n": ["1", "2"]}
+        assert data["port"] == str(srv.port)
+        assert srv.get("/nothing-here")[0] == 404
+
+
+def test_concurrent_callback_requests():
+    count = [0]
+    lock = threading.Lock()
+
+    def handler(request, response):
+        with lock:
+            count[0] += 1
+        response.write("ok")
+
+    with serving(resources=[("/r", CallbackResource(handler))]) as srv:
+        results = []
+
+        def client():
+            for _ in range(10):
+                results.append(srv.get("/r")[2])
+
+        threads = [threading.Thread(target=client) for _ in range(8)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        assert results == [b"ok"] * 80 and count[0] == 80
+
+
+def test_factory_runs_once_per_session_and_failures_keep_serving():
+    calls = []
+
+    def good(env):
+        calls.append(env.user_agent)
+        app = WApplication(env)
+        app.root.add_widget("hello from python")
+        return app
+
+    def bad_type(env):
+        return 42
+
+    def raises(env):
+        raise ValueError("no app")
+
+    entry_points = [("/good", good), ("/badtype", bad_type), ("/raises", raises),
+                    ("/none", lambda env: None)]
+    with serving(entry_points=entry_points) as srv:
+        for path in ("/badtype", "/raises", "/none"):
+            assert srv.get(path)[0] == 500
+        status, _, body = srv.get("/good", headers={"User-Agent": "pytest-agent"})
+        assert status == 200 and b"hello from python" in body
+        assert calls == ["pytest-agent"]
+        assert srv.get("/good")[0] == 200  # a new session: the factory runs again
+        assert len(calls) == 2
+
+
+def test_same_application_for_two_sessions_fails_the_second():
+    made = []
+
+    def factory(env):
+        if not made:
+            made.append(WApplication(env))
+        return made[0]
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        assert srv.get("/")[0] == 200
+        with pytest.warns(RuntimeWarning):
+            assert srv.get("/")[0] == 500
+
+
+def test_post_to_unknown_session_runs_fallback_on_a_toolkit_thread():
+    ran = threading.Event()
+    where = []
+
+    def fallback():
+        where.append(threading.current_thread() is threading.main_thread())
+        ran.set()
+
+    with serving() as srv:
+        srv.server.post("no-such-session", lambda: None)
+        srv.server.post("no-such-session", lambda: where.append("function"), fallback)
+        assert ran.wait(5)
+    assert where == [False]
+    with pytest.raises(TypeError):
+        WServer().post("x", None)
+
+
+def test_post_all_and_instance_outside_sessions():
+    assert WApplication.instance() is None
+    with serving() as srv:
+        srv.server.post_all(lambda: None)
+
+
+def test_wait_for_shutdown_is_static():
+    assert callable(WServer.wait_for_shutdown)
+
+
+def test_port_in_use_makes_start_fail():
+    with socket.socket() as taken:
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        port = taken.getsockname()[1]
+        server = WServer()
+        server.set_server_configuration(
+            ["prog", "--http-address", "127.0.0.1", "--http-port", str(port), "--docroot", "."])
+        assert server.start() is False
+
+
+@pytest.mark.parametrize(
+    "raw, expected",
+    [
+        (b"NOT A REQUEST\r\n\r\n", 400),
+        (b"GET / HTTP/1.1\r\nHost: x\r\nBad Header\r\n\r\n", 400),
+        (b"GET /mem HTTP/1.1\r\nHost: x\r\n" + b"X-Big: " + b"a" * 70000 + b"\r\n\r\n", (400, 431)),
+        (b"POST /mem HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n", 413),
+    ],
+    ids=["bad-request-line", "bad-header", "oversized-headers", "oversized-body"],
+)
+def test_malformed_requests_get_4xx(raw, expected):
+    with serving(resources=[("/mem", WMemoryResource("text/plain", b"x"))]) as srv:
+        with socket.create_connection(("127.0.0.1", srv.port), timeout=5) as s:
+            s.sendall(raw)
+            answer = s.recv(200)
+        status = int(answer.split()[1])
+        assert status in (expected if isinstance(expected, tuple) else (expected,))
+        assert srv.get("/mem")[0] == 200  # still serving
+
+
+def test_stop_while_requests_are_in_flight():
+    started = threading.Event()
+
+    def slow(request, response):
+        started.set()
+        time.sleep(0.3)
+        response.write("late")
+
+    with serving(resources=[("/slow", CallbackResource(slow))]) as srv:
+        client = threading.Thread(target=lambda: _ignore(srv.get, "/slow"))
+        client.start()
+        assert started.wait(5)
+        srv.server.stop()
+        client.join(5)
+        assert not srv.server.is_running()
+
+
+def _ignore(function, *args):
+    try:
+        function(*args)
+    except (OSError, http.client.HTTPException):
+        pass

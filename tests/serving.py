@@ -1,0 +1,62 @@
+"""Running a korvel server on 127.0.0.1 for the server and browser tests."""
+
+import contextlib
+import http.client
+import socket
+import time
+
+import korvel
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_until_listening(port, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with contextlib.suppress(OSError):
+            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+                return
+        time.sleep(0.02)
+    raise TimeoutError(f"nothing listens on port {port}")
+
+
+class Served:
+    """A started server; `url` is its base address."""
+
+    def __init__(self, server, port):
+        self.server = server
+        self.port = port
+        self.url = f"http://127.0.0.1:{port}"
+
+    def get(self, path, headers=None):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        try:
+            connection.request("GET", path, headers=headers or {})
+            response = connection.getresponse()
+            return response.status, dict(response.getheaders()), response.read()
+        finally:
+            connection.close()
+
+
+@contextlib.contextmanager
+def serving(entry_points=(), resources=(), extra_args=(), config=""):
+    """Serves `entry_points` ((path, factory) pairs) and `resources` ((path, resource))."""
+    port = free_port()
+    server = korvel.WServer()
+    server.set_server_configuration(
+        ["korvel-test", "--http-address", "127.0.0.1", "--http-port", str(port),
+         "--docroot", ".", "--threads", "4", *extra_args], config)
+    for path, factory in entry_points:
+        server.add_entry_point(korvel.EntryPointType.Application, factory, path)
+    for path, resource in resources:
+        server.add_resource(resource, path)
+    assert server.start()
+    try:
+        wait_until_listening(port)
+        yield Served(server, port)
+    finally:
+        server.stop()

@@ -1,0 +1,727 @@
+// The browser runtime of korvel's toolkit: it reports the events the server listens for,
+// applies the changes the server answers with, keeps the long poll of server push open,
+// and follows internal paths with the history API.
+//
+// The page carries a JSON object in <script id="wt-boot"> (session id, token, entry path,
+// settings, first actions). Every request is a POST of urlencoded fields to
+// <entry>?request=event|poll|keepalive; every answer is JSON, numbered by the server, and
+// applied in that order (see docs/architecture.md, "Sessions and the update protocol").
+//
+// Sections: state; errors; answers; operations; animations; scripts and style sheets;
+// events; requests; internal paths; the ended state; start.
+(function () {
+  'use strict';
+
+  /** The one public object: what tests and the application's own scripts may use. */
+  const Wt = Object.freeze({
+    version: 1,
+    /** Resolves once no event waits to be sent and every answer received has been applied. */
+    idle: whenIdle,
+    /** Whether the session has ended (quit, time-out, lost connection). */
+    isEnded: function () { return ended; },
+  });
+  window.Wt = Wt;
+
+  // --- state ---------------------------------------------------------------------------------
+
+  const RETRIES = 4;             // attempts after a failed request, before giving up
+  const GAP_WAIT = 5000;         // ms to wait for a missing answer before applying later ones
+  const BUBBLING = ['click', 'dblclick', 'mousedown', 'mouseup', 'mouseover', 'mouseout',
+    'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input'];
+  const TARGET_ONLY = ['focus', 'blur', 'load'];
+  const COALESCED = ['mousemove', 'wheel'];
+
+  let sid = '';
+  let tok = '';
+  let entry = '/';
+  let currentPath = '/';
+  let ended = false;
+  let seq = 0;                   // events sent
+  let applied = 0;               // the last answer number applied
+  let received = 0;              // the highest answer number received
+  const waiting = new Map();     // answers received ahead of a missing one, by number
+  let gapTimer = null;
+  let chain = Promise.resolve(); // answers are applied one after the other on this
+  const queue = [];              // events not sent yet
+  let sending = false;
+  let updates = false;
+  let polling = false;
+  let cookiesReported = false;
+  let lastRequest = 0;
+  let keepAliveTimer = null;
+  const dirty = new Set();       // names of form elements changed since the last event
+  let mouseDown = null;          // screen position of the last mousedown, for drag deltas
+  const idleWaiters = [];
+  let afterIdle = null;          // a navigation that waits for the events before it
+
+  // --- errors --------------------------------------------------------------------------------
+
+  const reported = new Set();
+
+  /** Logs a failure once per place and message. */
+  function report(where, error) {
+    const text = where + ': ' + (error && error.message ? error.message : String(error));
+    if (reported.has(text)) return;
+    reported.add(text);
+    console.error('korvel: ' + text, error);
+  }
+
+  /** Wraps a handler so that what it throws is logged and goes no further. */
+  function guard(where, handler) {
+    return function (event) {
+      try {
+        handler(event);
+      } catch (e) {
+        report(where, e);
+      }
+    };
+  }
+
+  // --- answers -------------------------------------------------------------------------------
+
+  /** Takes an answer of the server; applies it (and those waiting for it) in number order. */
+  function receive(answer) {
+    if (!answer || typeof answer.n !== 'number') return chain;
+    if (answer.n > received) received = answer.n;
+    if (answer.n > applied && !waiting.has(answer.n)) waiting.set(answer.n, answer);
+    drain();
+    return chain;
+  }
+
+  function drain() {
+    while (waiting.has(applied + 1)) {
+      const answer = waiting.get(applied + 1);
+      waiting.delete(applied + 1);
+      applied += 1;
+      chain = chain.then(function () { return applyAnswer(answer, false); })
+        .catch(function (e) { report('applying an answer', e); });
+    }
+    if (waiting.size === 0 && gapTimer) {
+      clearTimeout(gapTimer);
+      gapTimer = null;
+    } else if (waiting.size > 0 && !gapTimer) {
+      gapTimer = setTimeout(skipGap, GAP_WAIT);
+    }
+  }
+
+  // An answer that never came (its request failed for good) must not stop the ones after it.
+  function skipGap() {
+    gapTimer = null;
+    if (waiting.size === 0) return;
+    report('answers', new Error('answer ' + (applied + 1) + ' never arrived'));
+    applied = Math.min.apply(null, Array.from(waiting.keys())) - 1;
+    drain();
+  }
+
+  /** Applies one answer: page-wide changes, the operations, then what runs after them. */
+  function applyAnswer(answer, initial) {
+    if (typeof answer.title === 'string') document.title = answer.title;
+    (answer.css || []).forEach(function (sheet) { addStyleSheet(sheet[0], sheet[1]); });
+    (answer.require || []).forEach(function (script) { requireScript(script[0], script[1]); });
+    (answer.before || []).forEach(function (js) { runScript(js, null, 'a script'); });
+    return applyOperations(answer.ops || [], 0).then(function () {
+      return scriptsLoaded;
+    }).then(function () {
+      (answer.after || []).forEach(function (js) { runScript(js, null, 'a script'); });
+      if (typeof answer.ipath === 'string') {
+        currentPath = answer.ipath;
+        const state = { wtPath: answer.ipath };
+        if (initial) history.replaceState(state, '', answer.url);
+        else history.pushState(state, '', answer.url);
+      }
+      if (typeof answer.updates === 'boolean') setUpdates(answer.updates);
+      if (answer.quit) showEnded('The session has ended. Reload the page to start again.');
+      if (typeof answer.redirect === 'string') window.location.assign(answer.redirect);
+    });
+  }
+
+  // --- operations ----------------------------------------------------------------------------
+
+  // Operations run in order; a script waits for the required scripts still loading, and the
+  // rest of the list waits with it.
+  function applyOperations(ops, from) {
+    for (let i = from; i < ops.length; i++) {
+      const op = ops[i];
+      if (op[0] === 'js' && scriptsPending > 0) {
+        return scriptsLoaded.then(function () {
+          runOperation(op);
+          return applyOperations(ops, i + 1);
+        });
+      }
+      runOperation(op);
+    }
+    return Promise.resolve();
+  }
+
+  function runOperation(op) {
+    const run = OPERATIONS[op[0]];
+    if (!run) {
+      report('operation ' + op[0], new Error('unknown operation'));
+      return;
+    }
+    const element = document.getElementById(op[1]);
+    if (!element) return;  // gone already: a later change removed it
+    try {
+      run(element, op[2], op[3]);
+    } catch (e) {
+      report('operation ' + op[0], e);
+    }
+  }
+
+  function parseHtml(html) {
+    const template = document.createElement('template');
+    template.innerHTML = html;  // the server's own rendering: escaped and filtered there
+    return template.content;
+  }
+
+  function setAttribute(element, name, value) {
+    if (name === 'id') {
+      element.id = value;
+      return;
+    }
+    if (name === 'data-wt-indeterminate') element.indeterminate = value === 'true';
+    element.setAttribute(name, value);
+    if (name === 'value' && 'value' in element) element.value = value;
+    if (name === 'checked') element.checked = true;
+  }
+
+  function removeAttribute(element, name) {
+    element.removeAttribute(name);
+    if (name === 'data-wt-indeterminate') element.indeterminate = false;
+    if (name === 'checked') element.checked = false;
+    if (name === 'value' && 'value' in element) element.value = '';
+  }
+
+  function listenerTokens(element) {
+    return (element.getAttribute('data-wt-ev') || '').split(' ').filter(Boolean);
+  }
+
+  function focusTarget(element) {
+    if (element.matches('input, select, textarea, button, a[href], [tabindex]')) return element;
+    return element.querySelector('input, select, textarea, button, a[href], [tabindex]') || element;
+  }
+
+  const OPERATIONS = {
+    text: function (element, text) { element.textContent = text; },
+    html: function (element, markup) { element.innerHTML = markup; },
+    attr: setAttribute,
+    rmattr: removeAttribute,
+    class: function (element, name) { element.classList.add(name); },
+    rmclass: function (element, name) { element.classList.remove(name); },
+    style: function (element, property, value) {
+      if (value) element.style.setProperty(property, value);
+      else element.style.removeProperty(property);
+    },
+    show: function (element, animation) { show(element, parseAnimation(animation)); },
+    hide: function (element, animation) { hide(element, parseAnimation(animation)); },
+    insert: function (element, index, html) {
+      element.insertBefore(parseHtml(html), element.children[index] || null);
+    },
+    remove: function (element) { element.remove(); },
+    replace: function (element, html) { element.replaceWith(parseHtml(html)); },
+    listen: function (element, name, signal) {
+      const tokens = listenerTokens(element);
+      const token = name + ':' + signal;
+      if (tokens.indexOf(token) < 0) tokens.push(token);
+      element.setAttribute('data-wt-ev', tokens.join(' '));
+    },
+    unlisten: function (element, name, signal) {
+      const token = name + ':' + signal;
+      const tokens = listenerTokens(element).filter(function (t) { return t !== token; });
+      if (tokens.length) element.setAttribute('data-wt-ev', tokens.join(' '));
+      else element.removeAttribute('data-wt-ev');
+    },
+    focus: function (element) { focusTarget(element).focus(); },
+    blur: function (element) {
+      const active = document.activeElement;
+      if (active && element.contains(active)) active.blur();
+    },
+    js: function (element, script) { runScript(script, element, 'a widget script'); },
+  };
+
+  // --- animations ----------------------------------------------------------------------------
+
+  /** "effects timing ms" (WAnimation) as an object, or null for no animation. */
+  function parseAnimation(text) {
+    if (!text) return null;
+    const parts = text.split(' ');
+    const effects = parseInt(parts[0], 10);
+    const duration = parseInt(parts[parts.length - 1], 10);
+    if (!(effects > 0) || !(duration > 0)) return null;
+    return { effects: effects, timing: parts.slice(1, -1).join(' ') || 'linear', duration: duration };
+  }
+
+  // The style of an element out of sight, for each effect: slides (1 to 4), pop (5), fade.
+  function awayStyle(animation) {
+    const away = {};
+    switch (animation.effects & 0xff) {
+      case 1: away.transform = 'translateX(-100%)'; break;
+      case 2: away.transform = 'translateX(100%)'; break;
+      case 3: away.transform = 'translateY(100%)'; break;
+      case 4: away.transform = 'translateY(-100%)'; break;
+      case 5: away.transform = 'scale(0)'; break;
+      default: break;
+    }
+    if (animation.effects & 0x100) away.opacity = '0';
+    return away;
+  }
+
+  const running = new WeakMap();  // element -> function that ends its animation now
+
+  function show(element, animation) {
+    finishAnimation(element);
+    element.style.removeProperty('display');
+    if (animation) animate(element, animation, true, null);
+  }
+
+  function hide(element, animation) {
+    finishAnimation(element);
+    if (!animation) {
+      element.style.display = 'none';
+      return;
+    }
+    animate(element, animation, false, function () { element.style.display = 'none'; });
+  }
+
+  function finishAnimation(element) {
+    const finish = running.get(element);
+    if (finish) finish();
+  }
+
+  function animate(element, animation, showing, done) {
+    const away = awayStyle(animation);
+    const properties = Object.keys(away);
+    if (properties.length === 0 || window.matchMedia('(prefers-reduced-motion: reduce)').matches) {
+      if (done) done();
+      return;
+    }
+    const style = element.style;
+    const set = function (values) {
+      properties.forEach(function (p) {
+        if (values[p] === undefined) style.removeProperty(p);
+        else style.setProperty(p, values[p]);
+      });
+    };
+    style.transition = 'none';
+    set(showing ? away : {});
+    void element.offsetWidth;  // starts the transition from the style just set
+    style.transition = properties.map(function (p) {
+      return p + ' ' + animation.duration + 'ms ' + animation.timing;
+    }).join(', ');
+    set(showing ? {} : away);
+
+    let timer = null;
+    const finish = function () {
+      if (running.get(element) !== finish) return;
+      running.delete(element);
+      clearTimeout(timer);
+      element.removeEventListener('transitionend', onEnd);
+      style.removeProperty('transition');
+      set({});
+      if (done) done();
+    };
+    const onEnd = function (event) { if (event.target === element) finish(); };
+    running.set(element, finish);
+    element.addEventListener('transitionend', onEnd);
+    timer = setTimeout(finish, animation.duration + 50);  // no transitionend when nothing moved
+  }
+
+  // --- scripts and style sheets --------------------------------------------------------------
+
+  const required = new Set();
+  let scriptsPending = 0;
+  let scriptsLoaded = Promise.resolve();
+
+  /** Loads a script after those required before it, unless it (or its symbol) is there. */
+  function requireScript(url, symbol) {
+    if (required.has(url) || (symbol && symbol in window)) return;
+    required.add(url);
+    scriptsPending += 1;
+    scriptsLoaded = scriptsLoaded.then(function () {
+      return new Promise(function (resolve) {
+        const script = document.createElement('script');
+        script.src = url;
+        script.async = false;
+        script.onload = resolve;
+        script.onerror = function () {
+          report('loading ' + url, new Error('the script did not load'));
+          resolve();
+        };
+        document.head.appendChild(script);
+      });
+    }).then(function () { scriptsPending -= 1; });
+  }
+
+  function addStyleSheet(href, media) {
+    const link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = href;
+    link.media = media || 'all';
+    document.head.appendChild(link);
+  }
+
+  /** Runs JavaScript from the server, with this as the element it belongs to (if any). */
+  function runScript(script, element, what) {
+    try {
+      new Function(script).call(element);
+    } catch (e) {
+      report(what, e);
+    }
+  }
+
+  // --- events --------------------------------------------------------------------------------
+
+  /** The listener names an event triggers: its type, and the names derived from it. */
+  function namesOf(event) {
+    const names = [event.type];
+    if (event.type === 'keydown' && !event.isComposing) {
+      if (event.key === 'Enter' || event.keyCode === 13) names.push('enter');
+      if (event.key === 'Escape' || event.key === 'Esc' || event.keyCode === 27) names.push('escape');
+    }
+    if (event.type === 'change') {
+      const t = event.target;
+      if (t && (t.type === 'checkbox' || t.type === 'radio'))
+        names.push(t.checked && !t.indeterminate ? 'checked' : 'unchecked');
+    }
+    return names;
+  }
+
+  // A click on a label's text also clicks its control: only the control's click counts.
+  function isLabelEcho(event) {
+    if (event.type !== 'click' || !event.target.closest) return false;
+    const label = event.target.closest('label');
+    const control = label && label.control;
+    return !!control && label.contains(control) && event.target !== control &&
+      !control.contains(event.target);
+  }
+
+  function onEvent(event) {
+    if (ended || !(event.target instanceof Element) || isLabelEcho(event)) return;
+    const names = namesOf(event);
+    const bubbles = TARGET_ONLY.indexOf(event.type) < 0;
+    for (let el = event.target; el; el = bubbles ? el.parentElement : null) {
+      const tokens = listenerTokens(el);
+      for (let i = 0; i < tokens.length; i++) {
+        const colon = tokens[i].lastIndexOf(':');
+        if (names.indexOf(tokens[i].slice(0, colon)) >= 0)
+          queueEvent({ sig: tokens[i].slice(colon + 1), el: el.id, details: details(el, event) });
+      }
+      if (!bubbles) break;
+    }
+  }
+
+  function int(value) {
+    const n = Math.round(Number(value) || 0);
+    return Math.max(-2147483648, Math.min(2147483647, n));
+  }
+
+  // The button a moving mouse holds (MouseEvent.buttons bits), as MouseEvent.button numbers.
+  function heldButton(buttons) {
+    if (buttons & 1) return 0;
+    if (buttons & 4) return 1;
+    if (buttons & 2) return 2;
+    return -1;
+  }
+
+  const KEY_CODES = { Enter: 13, Escape: 27, Esc: 27, Tab: 9, Backspace: 8, Delete: 46,
+    ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Home: 36, End: 35,
+    PageUp: 33, PageDown: 34, Insert: 45, Shift: 16, Control: 17, Alt: 18, Meta: 91, ' ': 32 };
+
+  function keyCode(event) {
+    if (event.keyCode) return event.keyCode;
+    if (KEY_CODES[event.key]) return KEY_CODES[event.key];
+    if (event.key && event.key.length === 1) return event.key.toUpperCase().charCodeAt(0);
+    return 0;
+  }
+
+  /** The fields of an event as the server reads them (see RuntimeRequest.h). */
+  function details(el, event) {
+    const d = { type: event.type };
+    d.mod = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.metaKey ? 8 : 0);
+    if (event instanceof MouseEvent) {
+      const box = el.getBoundingClientRect();
+      d.cx = int(event.clientX); d.cy = int(event.clientY);
+      d.px = int(event.pageX); d.py = int(event.pageY);
+      d.sx = int(event.screenX); d.sy = int(event.screenY);
+      d.wx = int(event.clientX - box.left); d.wy = int(event.clientY - box.top);
+      if (mouseDown) {
+        d.dx = int(event.screenX - mouseDown.x);
+        d.dy = int(event.screenY - mouseDown.y);
+      }
+      const moving = event.type === 'mousemove' || event.type === 'mouseover' ||
+        event.type === 'mouseout' || event.type === 'wheel';
+      d.btn = moving ? heldButton(event.buttons) : Math.max(-1, Math.min(4, event.button));
+      if (event instanceof WheelEvent) d.wd = event.deltaY < 0 ? 1 : event.deltaY > 0 ? -1 : 0;
+    } else if (event instanceof KeyboardEvent) {
+      d.kc = Math.min(65535, keyCode(event));
+      d.cc = event.type === 'keypress' ? Math.min(1114111, event.charCode || 0) : 0;
+    }
+    return d;
+  }
+
+  function queueEvent(item) {
+    const last = queue[queue.length - 1];
+    // A burst of moves or wheel turns is worth one event: the newest.
+    if (item.details && last && last.details && last.sig === item.sig && last.el === item.el &&
+        last.details.type === item.details.type && COALESCED.indexOf(item.details.type) >= 0) {
+      queue[queue.length - 1] = item;
+    } else {
+      queue.push(item);
+    }
+    pump();
+  }
+
+  function formValue(element) {
+    if (element.type === 'checkbox' || element.type === 'radio')
+      return element.indeterminate ? 'indeterminate' : element.checked ? 'true' : 'false';
+    if (element.tagName === 'SELECT' && element.multiple) {
+      return Array.from(element.options).filter(function (o) { return o.selected; })
+        .map(function (o) { return o.index; }).join(',');
+    }
+    return element.value;
+  }
+
+  function onFormChange(event) {
+    const t = event.target;
+    if (t && t.name && typeof t.name === 'string') dirty.add(t.name);
+  }
+
+  // --- requests ------------------------------------------------------------------------------
+
+  function baseFields() {
+    const fields = new URLSearchParams();
+    fields.append('sid', sid);
+    fields.append('tok', tok);
+    if (!cookiesReported && navigator.cookieEnabled) {
+      fields.append('ck', '1');
+      cookiesReported = true;
+    }
+    return fields;
+  }
+
+  /** POSTs body as a request of kind; resolves with the answer's JSON or null. */
+  function send(kind, body, attempt) {
+    lastRequest = Date.now();
+    return fetch(entry + '?request=' + kind, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      body: body,
+      credentials: 'same-origin',
+      cache: 'no-store',
+    }).then(function (response) {
+      if (response.ok) return response.json();
+      if (response.status === 404 || response.status === 403) {
+        showEnded('The session has ended. Reload the page to start again.');
+        return null;
+      }
+      if (response.status >= 500) throw new Error('the server answered ' + response.status);
+      report(kind, new Error('the server refused it (' + response.status + ')'));
+      return null;
+    }).catch(function (e) {
+      if (ended) return null;
+      if (attempt >= RETRIES) {
+        report(kind, e);
+        showEnded('The connection to the server was lost. Reload the page to start again.');
+        return null;
+      }
+      return new Promise(function (resolve) {
+        setTimeout(function () { resolve(send(kind, body, attempt + 1)); }, 500 * (1 << attempt));
+      });
+    });
+  }
+
+  function pump() {
+    if (sending || ended) return;
+    if (queue.length === 0) {
+      settle();
+      return;
+    }
+    sending = true;
+    const item = queue.shift();
+    seq += 1;
+    const fields = baseFields();
+    fields.append('seq', String(seq));
+    fields.append('ack', String(received));
+    if (item.path !== undefined) {
+      fields.append('path', item.path);
+    } else if (item.sig !== undefined) {
+      fields.append('sig', item.sig);
+      fields.append('el', item.el);
+      Object.keys(item.details).forEach(function (k) { fields.append(k, String(item.details[k])); });
+    }
+    dirty.forEach(function (name) {
+      const element = document.getElementsByName(name)[0];
+      if (element) fields.append('f.' + name, formValue(element));
+    });
+    dirty.clear();
+    send('event', fields.toString(), 0).then(receive).then(function () {
+      sending = false;
+      pump();
+    });
+  }
+
+  function setUpdates(enabled) {
+    updates = enabled;
+    poll();
+  }
+
+  function poll() {
+    if (polling || !updates || ended) return;
+    polling = true;
+    const fields = baseFields();
+    fields.append('ack', String(received));
+    send('poll', fields.toString(), 0).then(function (answer) {
+      // A refusal (null) is not retried at once: the server would refuse it again.
+      return receive(answer).then(function () { return answer; });
+    }).then(function (answer) {
+      polling = false;
+      if (answer) poll();
+      else setTimeout(poll, 1000);
+    });
+  }
+
+  function keepAlive(interval) {
+    if (ended) return;
+    if (!polling && !sending && Date.now() - lastRequest >= interval * 0.9)
+      send('keepalive', baseFields().toString(), 0);
+  }
+
+  function settle() {
+    if (sending || queue.length > 0) return;
+    chain.then(function () {
+      if (sending || queue.length > 0) return;
+      if (afterIdle) {
+        const go = afterIdle;
+        afterIdle = null;
+        go();
+      }
+      idleWaiters.splice(0).forEach(function (resolve) { resolve(); });
+    });
+  }
+
+  function whenIdle() {
+    return new Promise(function (resolve) {
+      idleWaiters.push(resolve);
+      settle();
+    });
+  }
+
+  // --- internal paths ------------------------------------------------------------------------
+
+  function pathUrl(path) {
+    const atEntry = !path || path === '/';
+    if (entry === '/') return atEntry ? '/' : path;
+    return atEntry ? entry : entry + path;
+  }
+
+  function locationPath() {
+    let path = window.location.pathname;
+    try {
+      path = decodeURIComponent(path);
+    } catch (e) {
+      // not percent-encoded UTF-8: keep it as it is
+    }
+    if (entry !== '/' && path.indexOf(entry) === 0) path = path.slice(entry.length);
+    if (path.charAt(0) !== '/') path = '/' + path;
+    return path;
+  }
+
+  function navigate(path) {
+    if (path === currentPath) return;
+    currentPath = path;
+    history.pushState({ wtPath: path }, '', pathUrl(path));
+    queueEvent({ path: path });
+  }
+
+  function onClick(event) {
+    if (ended || event.defaultPrevented || event.button !== 0 || event.metaKey ||
+        event.ctrlKey || event.shiftKey || event.altKey || !event.target.closest) return;
+    const link = event.target.closest('[data-wt-ipath]');
+    if (link) {
+      if (link.target && link.target !== '_self') return;
+      event.preventDefault();
+      navigate(link.getAttribute('data-wt-ipath'));
+      return;
+    }
+    const button = event.target.closest('[data-wt-href]');
+    if (button && !button.disabled) {
+      const href = button.getAttribute('data-wt-href');
+      afterIdle = function () { window.location.assign(href); };
+      settle();
+    }
+  }
+
+  function onPopState() {
+    if (ended) return;
+    const path = locationPath();
+    if (path === currentPath) return;
+    currentPath = path;
+    queueEvent({ path: path });
+  }
+
+  // --- the ended state -----------------------------------------------------------------------
+
+  function showEnded(text) {
+    if (ended) return;
+    ended = true;
+    updates = false;
+    queue.length = 0;
+    if (keepAliveTimer) clearInterval(keepAliveTimer);
+    const bar = document.createElement('div');
+    bar.className = 'Wt-ended';
+    bar.setAttribute('role', 'alert');
+    Object.assign(bar.style, {
+      position: 'fixed', left: '0', right: '0', top: '0', zIndex: '2147483647',
+      padding: '0.75em 1em', background: '#fff3cd', color: '#664d03',
+      borderBottom: '1px solid #ffe69c', font: '14px/1.4 system-ui, sans-serif',
+      textAlign: 'center',
+    });
+    bar.textContent = text;
+    document.body.appendChild(bar);
+    idleWaiters.splice(0).forEach(function (resolve) { resolve(); });
+  }
+
+  // --- start ---------------------------------------------------------------------------------
+
+  function start() {
+    const bootElement = document.getElementById('wt-boot');
+    if (!bootElement) return;
+    const boot = JSON.parse(bootElement.textContent);
+    sid = boot.sid;
+    tok = boot.tok;
+    entry = boot.entry || '/';
+    currentPath = boot.path || '/';
+    document.querySelectorAll('script[src]').forEach(function (s) {
+      required.add(s.getAttribute('src'));
+    });
+
+    document.addEventListener('input', guard('form values', onFormChange), true);
+    document.addEventListener('change', guard('form values', onFormChange), true);
+    BUBBLING.forEach(function (type) {
+      document.addEventListener(type, guard(type + ' events', onEvent),
+        type === 'wheel' ? { passive: true } : false);
+    });
+    TARGET_ONLY.forEach(function (type) {
+      document.addEventListener(type, guard(type + ' events', onEvent), true);
+    });
+    document.addEventListener('mousedown', guard('drags', function (event) {
+      mouseDown = { x: event.screenX, y: event.screenY };
+    }), true);
+    document.addEventListener('click', guard('links', onClick), false);
+    window.addEventListener('popstate', guard('history', onPopState));
+
+    const interval = Math.max(200, boot.keepAlive || 200000);
+    keepAliveTimer = setInterval(guard('keep-alive', function () { keepAlive(interval); }), interval);
+    lastRequest = Date.now();
+
+    chain = chain.then(function () { return applyAnswer(boot, true); })
+      .catch(function (e) { report('starting', e); });
+  }
+
+  try {
+    start();
+  } catch (e) {
+    report('starting', e);
+  }
+})();

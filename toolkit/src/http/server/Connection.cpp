@@ -1,0 +1,485 @@
+// Sections: exchange | routing | connection (start, read, answer, write, close) | factory
+//
+// A connection reads one request, then reads ahead only into its buffer (up to
+// pipelineLimit) while a worker answers it, which both keeps pipelined requests in order and
+// notices a client that goes away during a long poll. All of its state lives on its strand.
+#include "http/server/Connection.h"
+
+#include <Wt/WResource.h>
+
+#include "http/detail/HeaderText.h"
+#include "http/server/IoExecutor.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <optional>
+#include <type_traits>
+
+namespace Wt::httpd {
+
+namespace ssl = boost::asio::ssl;
+using tcp = boost::asio::ip::tcp;
+using Http::detail::RequestData;
+using Http::detail::ResponseData;
+
+// --- exchange --------------------------------------------------------------------------------
+
+namespace {
+
+// A request handed to the web layer. The first respond() counts; one destroyed unanswered
+// answers 503, so no client is left waiting.
+class ServerExchange final : public Http::detail::Exchange {
+ public:
+  ServerExchange(RequestData request, std::weak_ptr<ConnectionBase> connection, std::uint64_t seq,
+                 std::shared_ptr<const std::atomic<bool>> gone)
+      : request_(std::move(request)),
+        connection_(std::move(connection)),
+        seq_(seq),
+        gone_(std::move(gone)) {}
+
+  ~ServerExchange() override {
+    if (answered_.exchange(true)) return;
+    try {
+      send(statusResponse(503));
+    } catch (...) {
+      // Nothing more can be done from a destructor.
+    }
+  }
+
+  const RequestData& request() const override { return request_; }
+
+  void respond(ResponseData response) override {
+    if (answered_.exchange(true)) return;
+    send(fromResponseData(std::move(response)));
+  }
+
+  bool clientGone() const override { return gone_->load(); }
+
+ private:
+  void send(Outgoing answer) {
+    if (auto connection = connection_.lock()) connection->deliver(seq_, std::move(answer));
+  }
+
+  const RequestData request_;
+  const std::weak_ptr<ConnectionBase> connection_;
+  const std::uint64_t seq_;
+  const std::shared_ptr<const std::atomic<bool>> gone_;
+  std::atomic<bool> answered_{false};
+};
+
+}  // namespace
+
+// --- routing ---------------------------------------------------------------------------------
+
+void serveRequest(const std::shared_ptr<ServerCore>& core,
+                  const std::shared_ptr<ConnectionBase>& connection, std::uint64_t seq,
+                  RequestData request, const std::string& path,
+                  const std::shared_ptr<const std::atomic<bool>>& clientGone) {
+  try {
+    Route route = core->router->match(path);
+    if (route.mount && route.mount->resource) {
+      request.path = route.path;
+      request.pathInfo = route.pathInfo;
+      const Http::Request parsed = Http::detail::makeRequest(std::move(request));
+      ResponseData response = Http::detail::serveResource(*route.mount->resource, parsed);
+      if (!response.error.empty())
+        logError("the resource at " + route.path + " threw: " + response.error);
+      connection->deliver(seq, fromResponseData(std::move(response)));
+      return;
+    }
+    if (auto listed = core->serveListedStatic(path, request)) {
+      connection->deliver(seq, std::move(*listed));
+      return;
+    }
+    if (route.mount && route.mount->entry && core->dispatcher) {
+      request.path = route.path;
+      request.pathInfo = route.pathInfo;
+      auto exchange = std::make_shared<ServerExchange>(std::move(request), connection, seq, clientGone);
+      try {
+        core->dispatcher->handle(*route.mount->entry, exchange);
+      } catch (const std::exception& e) {
+        logError("the entry point at " + route.path + " threw: " + e.what());
+        exchange->respond(ResponseData{500, {{"Content-Length", "0"}}, {}, {}});
+      } catch (...) {
+        logError("the entry point at " + route.path + " threw an unknown exception");
+        exchange->respond(ResponseData{500, {{"Content-Length", "0"}}, {}, {}});
+      }
+      return;
+    }
+    connection->deliver(seq, core->serveDocRoot(path, request));
+  } catch (const std::exception& e) {
+    logError("serving " + path + " failed: " + e.what());
+    connection->deliver(seq, statusResponse(500));
+  } catch (...) {
+    logError("serving " + path + " failed with an unknown exception");
+    connection->deliver(seq, statusResponse(500));
+  }
+}
+
+// --- connection ------------------------------------------------------------------------------
+
+namespace {
+
+template <typename Stream>
+constexpr bool isTls = !std::is_same_v<Stream, tcp::socket>;
+
+template <typename Stream>
+class Connection final : public ConnectionBase {
+ public:
+  Connection(std::shared_ptr<ServerCore> core, Stream stream)
+      : core_(std::move(core)),
+        stream_(std::move(stream)),
+        deadline_(stream_.get_executor()),
+        buffer_(core_->limits.headerLimit + core_->limits.pipelineLimit + 8192),
+        gone_(std::make_shared<std::atomic<bool>>(false)) {}
+
+  void start() override {
+    net::dispatch(stream_.get_executor(), [self = shared()] { self->onStart(); });
+  }
+
+  void close() override {
+    net::post(stream_.get_executor(), [self = shared()] { self->closeNow(); });
+  }
+
+  void deliver(std::uint64_t seq, Outgoing answer) override {
+    std::lock_guard<std::mutex> lock(core_->ioMutex);
+    if (!core_->ioAlive) return;
+    net::post(stream_.get_executor(), [self = shared(), seq, answer = std::move(answer)]() mutable {
+      self->onAnswer(seq, std::move(answer));
+    });
+  }
+
+ private:
+  enum class Phase {
+    Starting,     // TLS handshake
+    ReadingHead,  // the whole head must arrive within headerTimeout (also while idle)
+    ReadingBody,  // each piece within bodyTimeout
+    Handling,     // a worker or the web layer has the request
+    Writing,
+    Lingering,    // answered for the last time; draining what the client still sends
+  };
+
+  std::shared_ptr<Connection> shared() {
+    return std::static_pointer_cast<Connection>(shared_from_this());
+  }
+
+  tcp::socket& socket() { return beast::get_lowest_layer(stream_); }
+
+  // --- start
+
+  void onStart() {
+    if (!core_->enroll(id_, shared_from_this())) return closeNow();
+    enrolled_ = true;
+    beast::error_code ec;
+    const auto local = socket().local_endpoint(ec);
+    const auto remote = socket().remote_endpoint(ec);
+    if (ec) return closeNow();
+    info_.peer = remote.address();
+    info_.serverName = core_->options.serverName.empty() ? local.address().to_string()
+                                                         : core_->options.serverName;
+    info_.serverPort = std::to_string(local.port());
+    info_.scheme = isTls<Stream> ? "https" : "http";
+    if constexpr (isTls<Stream>) {
+      phase_ = Phase::Starting;
+      arm(core_->limits.handshakeTimeout);
+      stream_.async_handshake(ssl::stream_base::server,
+                              [self = shared()](const beast::error_code& ec) { self->onHandshake(ec); });
+    } else {
+      startRequest();
+    }
+  }
+
+  void onHandshake(const beast::error_code& ec) {
+    if (closed_) return;
+    if (ec) return closeNow();  // not TLS, or a failed handshake: nobody to answer
+    startRequest();
+  }
+
+  // --- read
+  //
+  // One read is in flight at a time, whatever the phase: while a request is answered it
+  // reads ahead into the buffer (up to pipelineLimit), which keeps pipelined requests in
+  // order and notices a client that goes away. The parser only ever sees the buffer.
+
+  void startRequest() {
+    phase_ = Phase::ReadingHead;
+    parser_.emplace();
+    // The larger limit for now; the head says which one applies.
+    configureParser(*parser_, core_->limits.headerLimit,
+                    std::max(core_->settings.maxRequestSize, core_->settings.maxFormDataSize));
+    parser_->eager(false);  // stop after the head, to look at it first
+    arm(core_->limits.headerTimeout);
+    parse();
+  }
+
+  void readSome() {
+    if (readPending_ || closed_) return;
+    const bool answering = phase_ == Phase::Handling || phase_ == Phase::Writing;
+    if (answering && buffer_.size() >= core_->limits.pipelineLimit) return;  // until answered
+    const std::size_t room = phase_ == Phase::Lingering
+                                 ? incoming_.size()
+                                 : std::min(incoming_.size(), buffer_.max_size() - buffer_.size());
+    if (room == 0) return;
+    readPending_ = true;
+    // Into a buffer of its own: the parser consumes buffer_ while this read is pending.
+    stream_.async_read_some(net::buffer(incoming_.data(), room),
+                            [self = shared()](const beast::error_code& ec, std::size_t n) {
+                              self->onRead(ec, n);
+                            });
+  }
+
+  void onRead(const beast::error_code& ec, std::size_t n) {
+    readPending_ = false;
+    if (closed_) return;
+    if (ec) {
+      // The client closed, or the stream failed: whatever is being answered goes nowhere.
+      gone_->store(true);
+      keepAlive_ = false;
+      if (phase_ != Phase::Handling && phase_ != Phase::Writing) closeNow();
+      return;
+    }
+    if (phase_ == Phase::Lingering) {
+      if ((drained_ += n) > core_->limits.lingerLimit) return closeNow();
+      return readSome();
+    }
+    net::buffer_copy(buffer_.prepare(n), net::buffer(incoming_.data(), n));
+    buffer_.commit(n);
+    switch (phase_) {
+      case Phase::ReadingBody:
+        arm(core_->limits.bodyTimeout);  // progress: a stalled body is dropped, a slow one not
+        [[fallthrough]];
+      case Phase::ReadingHead:
+        return parse();
+      default:
+        return readSome();
+    }
+  }
+
+  void parse() {
+    while (!continuing_) {
+      if (phase_ == Phase::ReadingBody && parser_->is_done()) return onRequest();
+      const beast::error_code ec = feedParser(*parser_, buffer_);
+      if (ec == http::error::need_more) {
+        if (buffer_.size() >= buffer_.max_size()) return answerAndClose(431);
+        return readSome();
+      }
+      if (ec) return failRead(ec);
+      if (phase_ == Phase::ReadingHead && parser_->is_header_done() && !onHead()) return;
+    }
+  }
+
+  // Looks at a complete head; false when it was answered (and the connection is closing).
+  bool onHead() {
+    const WireRequest& head = parser_->get();
+    version_ = head.version();
+    method_ = std::string(head.method_string());
+    target_ = std::string(head.target());
+    if (const int refused = checkHead(*parser_, core_->settings.maxRequestSize,
+                                      core_->settings.maxFormDataSize)) {
+      answerAndClose(refused);
+      return false;
+    }
+    parser_->eager(true);
+    phase_ = Phase::ReadingBody;
+    if (parser_->is_done()) return true;
+
+    arm(core_->limits.bodyTimeout);
+    const auto expect = Http::detail::trimWhitespace(head[http::field::expect]);
+    if (version_ >= 11 && Http::detail::equalsIgnoreCase(expect, "100-continue")) {
+      // The client waits for this before it sends the body; parsing waits for the write.
+      static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+      continuing_ = true;
+      net::async_write(stream_, net::buffer(kContinue, sizeof kContinue - 1),
+                       [self = shared()](const beast::error_code& ec, std::size_t) {
+                         self->continuing_ = false;
+                         if (self->closed_) return;
+                         if (ec) return self->closeNow();
+                         self->parse();
+                       });
+    }
+    return true;
+  }
+
+  void failRead(const beast::error_code& ec) {
+    const int status = statusForParseError(ec);
+    if (status == 0) return closeNow();
+    answerAndClose(status);
+  }
+
+  // --- answer
+
+  void onRequest() {
+    disarm();
+    WireRequest request = parser_->release();
+    parser_.reset();
+    keepAlive_ = request.keep_alive();
+    headRequest_ = request.method() == http::verb::head;
+
+    const std::optional<Target> target = parseTarget(target_);
+    if (!target) return answerAndClose(400);
+
+    RequestData data = toRequestData(std::move(request), *target, info_, core_->proxies);
+    logClient_ = data.clientAddress;
+    phase_ = Phase::Handling;
+    const std::uint64_t seq = ++seq_;
+    self_ = shared_from_this();  // until answered: the web layer holds only a weak pointer
+    readSome();
+
+    // Off the strand: a handler may block, and the web layer may answer on this thread.
+    net::post(*core_->io, [core = core_, self = shared_from_this(), seq, data = std::move(data),
+                           path = target->path, gone = gone_]() mutable {
+      serveRequest(core, self, seq, std::move(data), path, gone);
+    });
+  }
+
+  void answerAndClose(int status) {
+    keepAlive_ = false;
+    ++seq_;
+    startWrite(statusResponse(status));
+  }
+
+  void onAnswer(std::uint64_t seq, Outgoing answer) {
+    if (closed_ || phase_ != Phase::Handling || seq != seq_) return;
+    if (gone_->load()) return closeNow();  // nobody left to read it
+    startWrite(std::move(answer));
+  }
+
+  // --- write
+
+  void startWrite(Outgoing answer) {
+    phase_ = Phase::Writing;
+    status_ = answer.status;
+    response_.emplace(makeResponse(std::move(answer), headRequest_, version_ ? version_ : 11,
+                                   keepAlive_, std::time(nullptr)));
+    bytes_ = OutBody::size(response_->body());
+    serializer_.emplace(*response_);
+    doWrite();
+  }
+
+  void doWrite() {
+    arm(core_->limits.writeTimeout);  // again for every piece: a client that stops reading is dropped
+    http::async_write_some(stream_, *serializer_,
+                           [self = shared()](const beast::error_code& ec, std::size_t) {
+                             self->onWrite(ec);
+                           });
+  }
+
+  void onWrite(const beast::error_code& ec) {
+    const bool sent = !ec && serializer_->is_done();
+    if (sent && core_->accessLog) {
+      // Also when the connection was closed meanwhile (a stop): the answer went out.
+      core_->accessLog->log(logClient_.empty() ? info_.peer.to_string() : logClient_,
+                            method_.empty() ? "-" : method_, target_.empty() ? "-" : target_,
+                            version_ ? version_ : 11, status_, headRequest_ ? 0 : bytes_);
+    }
+    if (closed_) return;
+    if (ec) return closeNow();
+    if (!sent) return doWrite();
+
+    serializer_.reset();
+    response_.reset();
+    self_.reset();
+    method_.clear();
+    target_.clear();
+    logClient_.clear();
+    headRequest_ = false;
+
+    if (!keepAlive_ || gone_->load() || core_->stopping()) return linger();
+    startRequest();  // from what is buffered already, or once the pending read brings more
+  }
+
+  // After the last answer: stop sending, and read what the client still sends until it
+  // closes, so that closing does not reset the connection before it has read the answer.
+  void linger() {
+    phase_ = Phase::Lingering;
+    beast::error_code ignored;
+    socket().shutdown(tcp::socket::shutdown_send, ignored);
+    arm(core_->limits.lingerTimeout);
+    drained_ = 0;
+    readSome();
+  }
+
+  // --- deadline
+
+  void arm(std::chrono::milliseconds timeout) {
+    deadline_.expires_after(timeout);
+    deadline_.async_wait([self = shared()](const beast::error_code& ec) { self->onDeadline(ec); });
+  }
+
+  void disarm() { deadline_.expires_at(net::steady_timer::time_point::max()); }
+
+  void onDeadline(const beast::error_code& ec) {
+    if (ec == net::error::operation_aborted) return;  // re-armed or disarmed
+    if (closed_) return;
+    if (deadline_.expiry() > net::steady_timer::clock_type::now()) return;  // re-armed since
+    closeNow();  // a stalled read or write, an idle keep-alive, or the end of lingering
+  }
+
+  // --- close
+
+  void closeNow() {
+    if (closed_) return;
+    closed_ = true;
+    gone_->store(true);
+    deadline_.cancel();
+    beast::error_code ignored;
+    socket().shutdown(tcp::socket::shutdown_both, ignored);
+    socket().close(ignored);
+    if (enrolled_) core_->leave(id_);
+    self_.reset();
+  }
+
+  const std::shared_ptr<ServerCore> core_;
+  Stream stream_;
+  net::steady_timer deadline_;
+  beast::flat_buffer buffer_;                   // what was read and not yet parsed
+  std::array<char, 16 * 1024> incoming_;        // what the pending read fills
+  std::optional<RequestParser> parser_;
+  std::optional<WireResponse> response_;
+  std::optional<http::response_serializer<OutBody>> serializer_;
+  const std::shared_ptr<std::atomic<bool>> gone_;
+  std::shared_ptr<ConnectionBase> self_;
+
+  ConnectionInfo info_;
+  Phase phase_ = Phase::Starting;
+  std::uint64_t id_ = 0;
+  std::uint64_t seq_ = 0;
+  bool enrolled_ = false;
+  bool readPending_ = false;
+  bool continuing_ = false;  // writing "100 Continue"
+  bool closed_ = false;
+  bool keepAlive_ = false;
+  bool headRequest_ = false;
+  unsigned version_ = 0;
+  int status_ = 0;
+  std::uint64_t bytes_ = 0;
+  std::size_t drained_ = 0;
+  std::string method_, target_, logClient_;  // for the access log
+};
+
+}  // namespace
+
+// --- factory ---------------------------------------------------------------------------------
+
+std::shared_ptr<ConnectionBase> makeConnection(std::shared_ptr<ServerCore> core, tcp::socket socket,
+                                               ssl::context* tls) {
+  if (tls)
+    return std::make_shared<Connection<ssl::stream<tcp::socket>>>(
+        std::move(core), ssl::stream<tcp::socket>(std::move(socket), *tls));
+  return std::make_shared<Connection<tcp::socket>>(std::move(core), std::move(socket));
+}
+
+}  // namespace Wt::httpd

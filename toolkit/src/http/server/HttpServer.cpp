@@ -1,0 +1,220 @@
+#include "http/server/HttpServer.h"
+
+#include <Wt/WServer.h>
+
+#include "http/server/Listener.h"
+#include "http/server/ServerCore.h"
+#include "http/server/Tls.h"
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace Wt::httpd {
+
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+// The worker threads leave the shutdown signals to the application's threads (and to
+// WServer::waitForShutdown()), so that a signal never runs a handler on a worker.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+    pthread_sigmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// Stands in for the web layer in tests: entry point requests go to a function.
+class HandlerDispatcher final : public web::SessionDispatcher {
+ public:
+  using Handler = std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)>;
+  explicit HandlerDispatcher(Handler handler) : handler_(std::move(handler)) {}
+
+  void handle(const web::EntryPoint& entry, std::shared_ptr<Http::detail::Exchange> exchange) override {
+    handler_(entry.path, std::move(exchange));
+  }
+  void post(const std::string&, std::function<void()>, std::function<void()> fallback) override {
+    if (fallback) fallback();
+  }
+  void postAll(std::function<void()>) override {}
+  void shutdown() override {}
+
+ private:
+  Handler handler_;
+};
+
+}  // namespace
+
+void HttpServer::replaceWebLayer(HandlerDispatcher::Handler handler) {
+  entryHandler_ = std::move(handler);
+}
+
+HttpServer::HttpServer(ServerOptions options, ConnectionLimits limits, WtConfig config,
+                       std::shared_ptr<Router> router)
+    : core_(std::make_shared<ServerCore>(std::move(options), limits, std::move(config),
+                                         std::move(router))),
+      executor_(io_) {
+  core_->io = &io_;
+}
+
+HttpServer::~HttpServer() {
+  if (started_ && !stopped_) stop();
+  std::lock_guard<std::mutex> lock(core_->ioMutex);
+  core_->ioAlive = false;
+}
+
+std::shared_ptr<web::SessionDispatcher> HttpServer::dispatcher() const {
+  std::lock_guard<std::mutex> lock(dispatcherMutex_);
+  return dispatcher_;
+}
+
+bool HttpServer::onWorkerThread() const {
+  for (const auto& thread : threads_)
+    if (thread.get_id() == std::this_thread::get_id()) return true;
+  return false;
+}
+
+bool HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls) {
+  for (const ListenAddress& address : addresses) {
+    boost::system::error_code ec;
+    std::vector<tcp::endpoint> endpoints;
+    const auto ip = net::ip::make_address(address.host, ec);
+    if (!ec) {
+      endpoints.emplace_back(ip, address.port);
+    } else {
+      tcp::resolver resolver(io_);
+      const auto results = resolver.resolve(address.host, std::to_string(address.port),
+                                            tcp::resolver::passive, ec);
+      if (ec) {
+        logError("cannot resolve '" + address.host + "': " + ec.message());
+        return false;
+      }
+      for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+    }
+    for (const auto& endpoint : endpoints) {
+      auto listener = std::make_shared<Listener>(io_, core_, tls ? tls_.get() : nullptr);
+      ec = listener->listen(endpoint);
+      if (ec) {
+        std::ostringstream where;
+        where << endpoint;
+        logError("cannot listen on " + where.str() + ": " + ec.message());
+        return false;
+      }
+      int& first = tls ? httpsPort_ : httpPort_;
+      if (first == 0) first = listener->port();
+      listeners_.push_back(std::move(listener));
+    }
+  }
+  return true;
+}
+
+bool HttpServer::start() {
+  const ServerOptions& options = core_->options;
+  const auto http = options.httpEndpoints();
+  const auto https = options.httpsEndpoints();
+  if (http.empty() && https.empty()) throw WServer::Exception("nothing to listen on");
+  if (!https.empty()) tls_ = makeTlsContext(options);
+
+  if (!listenAll(http, false) || !listenAll(https, true)) {
+    listeners_.clear();
+    return false;
+  }
+
+  std::shared_ptr<web::SessionDispatcher> dispatcher =
+      entryHandler_ ? std::make_shared<HandlerDispatcher>(entryHandler_)
+                    : std::shared_ptr<web::SessionDispatcher>(
+                          web::makeSessionDispatcher(executor_, core_->settings));
+  core_->dispatcher = dispatcher.get();
+  {
+    std::lock_guard<std::mutex> lock(dispatcherMutex_);
+    dispatcher_ = std::move(dispatcher);
+  }
+
+  if (!options.pidFile.empty()) {
+    std::ofstream pid(options.pidFile, std::ios::trunc);
+    pid << ::getpid() << '\n';
+    if (!pid) logWarning("cannot write the pid file '" + options.pidFile + "'");
+  }
+
+  guard_.emplace(io_.get_executor());
+  {
+    SignalsBlocked blocked;  // the workers inherit the mask
+    const int count = options.threads > 0 ? options.threads : 10;
+    threads_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+  }
+  started_ = true;
+  for (const auto& listener : listeners_) listener->run();
+  return true;
+}
+
+void HttpServer::work() {
+  for (;;) {
+    try {
+      io_.run();
+      break;
+    } catch (const std::exception& e) {
+      logError(std::string("a server task threw: ") + e.what());
+    } catch (...) {
+      logError("a server task threw an unknown exception");
+    }
+  }
+  std::lock_guard<std::mutex> lock(finishedMutex_);
+  ++finished_;
+  finishedChanged_.notify_all();
+}
+
+void HttpServer::stop() {
+  if (!started_ || stopped_) return;
+  stopped_ = true;
+
+  // Sessions first: their pending requests are answered while connections still exist.
+  if (auto dispatcher = this->dispatcher())
+    runLogged([&dispatcher] { dispatcher->shutdown(); }, "ending the sessions");
+  for (const auto& listener : listeners_) listener->close();
+  core_->closeAll();
+  executor_.stop();
+  guard_.reset();
+
+  // Let what was already under way finish (the workers return once nothing is left), but
+  // not forever: whatever still waits after the grace period is abandoned.
+  {
+    std::unique_lock<std::mutex> lock(finishedMutex_);
+    if (!finishedChanged_.wait_for(lock, core_->limits.stopGrace,
+                                   [this] { return finished_ == threads_.size(); })) {
+      lock.unlock();
+      logWarning("work still pending after the grace period; stopping the workers");
+      io_.stop();
+    }
+  }
+  for (auto& thread : threads_) thread.join();
+  threads_.clear();
+
+  // The web layer goes here unless a concurrent WServer::post() still holds it.
+  std::shared_ptr<web::SessionDispatcher> dispatcher;
+  {
+    std::lock_guard<std::mutex> lock(dispatcherMutex_);
+    dispatcher.swap(dispatcher_);
+  }
+  core_->dispatcher = nullptr;
+  runLogged([&dispatcher] { dispatcher.reset(); }, "destroying the web layer");
+  listeners_.clear();
+
+  if (!core_->options.pidFile.empty()) ::unlink(core_->options.pidFile.c_str());
+}
+
+}  // namespace Wt::httpd

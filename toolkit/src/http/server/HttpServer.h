@@ -1,0 +1,83 @@
+// A running server: the io_context and its worker threads, the listeners, the executor and
+// the web layer. WServer makes one per start() and stops and drops it in stop().
+#pragma once
+
+#include "http/server/IoExecutor.h"
+#include "http/server/Options.h"
+#include "http/server/WtConfig.h"
+#include "http/server/Router.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Wt::httpd {
+
+struct ServerCore;
+class Listener;
+
+/// The engine behind WServer while it runs.
+class HttpServer {
+ public:
+  HttpServer(ServerOptions options, ConnectionLimits limits, WtConfig config,
+             std::shared_ptr<Router> router);
+  /// Requires stop() to have been called if start() succeeded.
+  ~HttpServer();
+
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  /// Listens and starts the workers. Returns false (having logged why) when it cannot
+  /// listen; throws WServer::Exception for settings it cannot use (TLS files, the log).
+  bool start();
+
+  /// Ends the sessions, closes everything, lets the work drain, joins the workers. Once.
+  void stop();
+
+  /// The first HTTP port listened on (0 for none).
+  int httpPort() const { return httpPort_; }
+  /// The first HTTPS port listened on (0 for none).
+  int httpsPort() const { return httpsPort_; }
+
+  /// The web layer (null unless started, and once stopped).
+  std::shared_ptr<web::SessionDispatcher> dispatcher() const;
+
+  /// Makes start() hand entry point requests to handler instead of the web layer (tests).
+  void replaceWebLayer(std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)> handler);
+
+  /// Whether the calling thread is one of the workers.
+  bool onWorkerThread() const;
+
+ private:
+  bool listenAll(const std::vector<ListenAddress>& addresses, bool tls);
+  void work();
+
+  std::shared_ptr<ServerCore> core_;
+  boost::asio::io_context io_;
+  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard_;
+  std::unique_ptr<boost::asio::ssl::context> tls_;
+  IoExecutor executor_;
+  mutable std::mutex dispatcherMutex_;  // dispatcher_ only
+  std::shared_ptr<web::SessionDispatcher> dispatcher_;
+  std::vector<std::shared_ptr<Listener>> listeners_;
+  std::vector<std::thread> threads_;
+  std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)> entryHandler_;
+  std::mutex finishedMutex_;
+  std::condition_variable finishedChanged_;
+  std::size_t finished_ = 0;
+  int httpPort_ = 0;
+  int httpsPort_ = 0;
+  bool started_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace Wt::httpd

@@ -1,0 +1,37 @@
+// The Executor the web layer runs its work on: the server's io_context and worker threads.
+#pragma once
+
+#include "http/detail/Exchange.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace Wt::httpd {
+
+/// Posts tasks to the io_context; a delayed task waits on a timer that stop() cancels.
+/// Every task runs inside a catch-all: what it throws is logged, and the workers go on.
+class IoExecutor final : public Http::detail::Executor {
+ public:
+  explicit IoExecutor(boost::asio::io_context& io);
+
+  void post(std::function<void()> task) override;
+  void postAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
+
+  /// Cancels the pending delayed tasks (they are dropped, not run) and drops every later one.
+  void stop();
+
+ private:
+  boost::asio::io_context& io_;
+  std::mutex mutex_;  // stopped_ and timers_; tasks are never copied, called or dropped under it
+  bool stopped_ = false;
+  std::set<std::shared_ptr<boost::asio::steady_timer>> timers_;
+};
+
+/// Runs task, logging what it throws; what names it in the log.
+void runLogged(const std::function<void()>& task, const char* what);
+
+}  // namespace Wt::httpd

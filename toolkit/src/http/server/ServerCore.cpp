@@ -1,0 +1,85 @@
+#include "http/server/ServerCore.h"
+
+namespace Wt::httpd {
+
+web::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config) {
+  web::ServerSettings settings;
+  settings.sessionTimeout = config.sessionTimeout;
+  settings.serverPushTimeout = config.serverPushTimeout;
+  settings.cookieTracking = config.cookieTracking;
+  settings.maxRequestSize = config.maxRequestSize;
+  settings.maxFormDataSize = config.maxFormDataSize;
+  settings.properties = config.properties;
+  auto property = [&](const char* name) {
+    auto it = settings.properties.find(name);
+    return it == settings.properties.end() ? std::string() : it->second;
+  };
+  settings.appRoot = options.appRoot.empty() ? property("appRoot") : options.appRoot;
+  if (!settings.appRoot.empty() && !settings.appRoot.ends_with('/')) settings.appRoot += '/';
+  settings.docRoot = options.docRoot.empty() ? property("docRoot") : options.docRoot;
+  settings.resourcesDir = options.resourcesDir;
+  settings.deployPath = options.deployPath;
+  settings.serverSignature = kServerSignature;
+  return settings;
+}
+
+ServerCore::ServerCore(ServerOptions o, ConnectionLimits l, WtConfig config,
+                       std::shared_ptr<Router> r)
+    : options(std::move(o)),
+      limits(l),
+      settings(settingsFor(options, config)),
+      proxies(config.proxy),
+      router(std::move(r)),
+      docRoot(settings.docRoot),
+      resourcesRoot(options.resourcesDir) {
+  if (!settings.docRoot.empty() && !docRoot.valid())
+    logWarning("document root '" + settings.docRoot + "' is not a directory: no static files");
+  if (!options.resourcesDir.empty() && !resourcesRoot.valid())
+    logWarning("resources directory '" + options.resourcesDir + "' is not a directory");
+  if (!options.accessLog.empty()) accessLog = std::make_unique<AccessLog>(options.accessLog);
+}
+
+std::optional<Outgoing> ServerCore::serveListedStatic(const std::string& path,
+                                                      const Http::detail::RequestData& request) const {
+  if (resourcesRoot.valid() && pathIsUnder(path, "/resources")) {
+    const auto file = resourcesRoot.resolve(pathBelow(path, "/resources"));
+    if (!file) return statusResponse(404);
+    return serveStaticFile(*file, request, options.staticCacheControl);
+  }
+  for (const std::string& listed : options.staticPaths)
+    if (pathIsUnder(path, listed)) return serveDocRoot(path, request);
+  return std::nullopt;
+}
+
+Outgoing ServerCore::serveDocRoot(const std::string& path,
+                                  const Http::detail::RequestData& request) const {
+  const auto file = docRoot.resolve(path);
+  if (!file) return statusResponse(404);
+  return serveStaticFile(*file, request, options.staticCacheControl);
+}
+
+bool ServerCore::enroll(std::uint64_t& id, const std::shared_ptr<ConnectionBase>& connection) {
+  std::lock_guard<std::mutex> lock(connectionsMutex_);
+  if (stopping_) return false;
+  id = nextId_++;
+  connections_.emplace(id, connection);
+  return true;
+}
+
+void ServerCore::leave(std::uint64_t id) {
+  std::lock_guard<std::mutex> lock(connectionsMutex_);
+  connections_.erase(id);
+}
+
+void ServerCore::closeAll() {
+  std::vector<std::weak_ptr<ConnectionBase>> open;
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    stopping_ = true;
+    for (const auto& [id, connection] : connections_) open.push_back(connection);
+  }
+  for (const auto& weak : open)
+    if (auto connection = weak.lock()) connection->close();
+}
+
+}  // namespace Wt::httpd

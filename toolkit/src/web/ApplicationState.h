@@ -1,0 +1,78 @@
+// The page-wide state of a WApplication that the web layer reads and sends: what changed
+// since the last response, the session the application belongs to, and its lock.
+#pragma once
+
+#include <Wt/WApplication.h>
+#include <Wt/WLink.h>
+#include <Wt/WString.h>
+
+#include "SessionLock.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wt::web {
+
+class Session;
+
+/// A style sheet of the page.
+struct StyleSheet {
+  WLink link;
+  std::string media;
+};
+
+/// A script the page loads (WApplication::require()).
+struct RequiredScript {
+  std::string url;
+  std::string symbol;
+};
+
+/// Everything of an application beyond its widget tree; read and written holding the
+/// session lock, except where a member says otherwise.
+struct ApplicationState {
+  Session* session = nullptr;         ///< null for an application of no session
+  std::shared_ptr<SessionLock> lock;  ///< the session's lock, or the application's own
+
+  WString title;
+  bool titleChanged = false;          ///< since the last response
+  std::string internalPath = "/";
+  bool internalPathChanged = false;   ///< the page's URL has to follow
+  std::vector<StyleSheet> styleSheets;
+  std::size_t styleSheetsSent = 0;
+  std::vector<RequiredScript> scripts;
+  std::size_t scriptsSent = 0;
+  std::vector<std::string> javaScriptBefore;  ///< doJavaScript(js, false), not yet sent
+  std::vector<std::string> javaScriptAfter;   ///< doJavaScript(js, true), not yet sent
+  std::string redirect;
+  bool quit = false;
+  bool updatesEnabled = false;
+  bool updatesSent = false;           ///< updatesEnabled as the page last heard it
+  std::atomic<int> deferred{0};       ///< deferRendering() count; resumeRendering() from anywhere
+  std::shared_ptr<WTheme> theme;
+
+  /// Whether something beyond the widget tree waits to be sent.
+  bool hasPending() const {
+    return titleChanged || internalPathChanged || styleSheetsSent < styleSheets.size() ||
+           scriptsSent < scripts.size() || !javaScriptBefore.empty() ||
+           !javaScriptAfter.empty() || !redirect.empty() || quit ||
+           updatesEnabled != updatesSent;
+  }
+};
+
+/// The web layer's door into WApplication.
+struct ApplicationAccess {
+  /// Returns the application's state.
+  static ApplicationState& state(WApplication& app) { return *app.state_; }
+  /// Returns the application's state.
+  static const ApplicationState& state(const WApplication& app) { return *app.state_; }
+  /// Sets the internal path the browser navigated to and emits internalPathChanged().
+  static void browserNavigated(WApplication& app, const std::string& path);
+};
+
+/// Returns the URL of the page at internal path for an entry point at entryPath.
+std::string internalPathUrl(const std::string& entryPath, const std::string& internalPath);
+
+}  // namespace Wt::web

@@ -1,0 +1,31 @@
+#include "web/Current.h"
+
+#include <utility>
+
+namespace Wt::web {
+
+CurrentContext& currentContext() noexcept {
+  thread_local CurrentContext context;
+  return context;
+}
+
+WApplication* currentApplication() noexcept {
+  const CurrentContext& c = currentContext();
+  // A lock released on another thread leaves this thread's context behind; the token tells.
+  if (!c.app || (c.lock && !c.lock->isHeld(c.token))) return nullptr;
+  return c.app;
+}
+
+CurrentScope::CurrentScope(WApplication* app, std::shared_ptr<SessionLock> lock,
+                           SessionLock::Token token, Session* constructing)
+    : saved_(std::move(currentContext())) {
+  CurrentContext& c = currentContext();
+  c.app = app;
+  c.lock = std::move(lock);
+  c.token = token;
+  c.constructing = constructing;
+}
+
+CurrentScope::~CurrentScope() { currentContext() = std::move(saved_); }
+
+}  // namespace Wt::web

@@ -1,0 +1,221 @@
+#include "web/RuntimeRequest.h"
+
+#include "core/detail/utf8.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace Wt::web {
+
+namespace {
+
+// Fields that are not form values; their count bounds the work before any decoding.
+constexpr std::size_t kFixedFields = 24;
+
+int hexDigit(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Percent-decoding that refuses an escape that is not two hex digits.
+bool decodeComponent(std::string_view in, std::string& out) {
+  out.clear();
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%') {
+      if (i + 2 >= in.size()) return false;
+      const int hi = hexDigit(in[i + 1]);
+      const int lo = hexDigit(in[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return true;
+}
+
+template <class T>
+bool parseNumber(std::string_view text, T& value, T low, T high) noexcept {
+  if (text.empty() || text.size() > 20 || text.front() == '+') return false;
+  T parsed{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if (parsed < low || parsed > high) return false;
+  value = parsed;
+  return true;
+}
+
+bool parseInt32(std::string_view text, int& value) noexcept {
+  long long v = 0;
+  if (!parseNumber<long long>(text, v, std::numeric_limits<int>::min(),
+                              std::numeric_limits<int>::max()))
+    return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool isEventType(std::string_view text) noexcept {
+  if (text.empty() || text.size() > 32) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The keys with a fixed meaning, as bits for the duplicate and presence checks.
+enum Key : std::uint32_t {
+  kSid = 1u << 0, kTok = 1u << 1, kCk = 1u << 2, kSeq = 1u << 3, kAck = 1u << 4,
+  kSig = 1u << 5, kEl = 1u << 6, kType = 1u << 7, kPath = 1u << 8,
+  kCx = 1u << 9, kCy = 1u << 10, kPx = 1u << 11, kPy = 1u << 12, kSx = 1u << 13,
+  kSy = 1u << 14, kWx = 1u << 15, kWy = 1u << 16, kDx = 1u << 17, kDy = 1u << 18,
+  kBtn = 1u << 19, kMod = 1u << 20, kKc = 1u << 21, kCc = 1u << 22, kWd = 1u << 23,
+};
+
+constexpr std::uint32_t kCommon = kSid | kTok | kCk;
+constexpr std::uint32_t kDetails = kCx | kCy | kPx | kPy | kSx | kSy | kWx | kWy | kDx | kDy |
+                                   kBtn | kMod | kKc | kCc | kWd;
+
+struct KeyName {
+  std::string_view name;
+  Key key;
+};
+
+constexpr KeyName kKeys[] = {
+    {"sid", kSid}, {"tok", kTok}, {"ck", kCk},   {"seq", kSeq}, {"ack", kAck},  {"sig", kSig},
+    {"el", kEl},   {"type", kType}, {"path", kPath}, {"cx", kCx}, {"cy", kCy},  {"px", kPx},
+    {"py", kPy},   {"sx", kSx},   {"sy", kSy},   {"wx", kWx},   {"wy", kWy},   {"dx", kDx},
+    {"dy", kDy},   {"btn", kBtn}, {"mod", kMod}, {"kc", kKc},   {"cc", kCc},   {"wd", kWd},
+};
+
+bool fail(std::string& error, const char* why) {
+  error = why;
+  return false;
+}
+
+}  // namespace
+
+bool isWellFormedSecret(std::string_view text) noexcept {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
+                          const RuntimeRequestLimits& limits, RuntimeRequest& out,
+                          std::string& error) {
+  out = RuntimeRequest();
+  const std::size_t maxFields = kFixedFields + (kind == RuntimeRequestKind::Event ? limits.maxFormValues : 0);
+  if (static_cast<std::size_t>(std::count(body.begin(), body.end(), '&')) + 1 > maxFields)
+    return fail(error, "too many fields");
+
+  std::uint32_t allowed = kCommon;
+  switch (kind) {
+    case RuntimeRequestKind::Event: allowed |= kSeq | kAck | kSig | kEl | kType | kPath | kDetails; break;
+    case RuntimeRequestKind::Poll: allowed |= kAck; break;
+    case RuntimeRequestKind::KeepAlive: break;
+  }
+
+  std::uint32_t seen = 0;
+  std::string name;
+  std::string value;
+  std::size_t start = 0;
+  while (start <= body.size()) {
+    std::size_t end = body.find('&', start);
+    if (end == std::string_view::npos) end = body.size();
+    const std::string_view piece = body.substr(start, end - start);
+    start = end + 1;
+
+    const std::size_t eq = piece.find('=');
+    if (piece.empty() || eq == std::string_view::npos) return fail(error, "malformed field");
+    if (!decodeComponent(piece.substr(0, eq), name) || !decodeComponent(piece.substr(eq + 1), value))
+      return fail(error, "bad escape");
+
+    if (name.size() > 2 && name[0] == 'f' && name[1] == '.') {
+      if (kind != RuntimeRequestKind::Event) return fail(error, "unexpected form value");
+      if (out.formValues.size() >= limits.maxFormValues) return fail(error, "too many form values");
+      if (name.size() - 2 > limits.maxNameBytes) return fail(error, "form element name too long");
+      out.formValues.emplace_back(Wt::detail::repairUtf8(std::string_view(name).substr(2)),
+                                  Wt::detail::repairUtf8(value));
+      continue;
+    }
+
+    const auto known = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                    [&name](const KeyName& k) { return k.name == name; });
+    if (known == std::end(kKeys) || !(allowed & known->key)) return fail(error, "unexpected field");
+    if (seen & known->key) return fail(error, "repeated field");
+    seen |= known->key;
+
+    JavaScriptEvent& e = out.event;
+    bool ok = true;
+    switch (known->key) {
+      case kSid: ok = isWellFormedSecret(value); out.sessionId = value; break;
+      case kTok: ok = isWellFormedSecret(value); out.token = value; break;
+      case kCk:
+        ok = value == "0" || value == "1";
+        out.cookiesEnabled = value == "1";
+        break;
+      case kSeq:
+        ok = parseNumber<std::uint64_t>(value, out.seq, 1, std::uint64_t(1) << 53);
+        break;
+      case kAck:
+        ok = parseNumber<std::uint64_t>(value, out.ack, 0, std::uint64_t(1) << 53);
+        break;
+      case kSig:
+        ok = parseNumber<unsigned>(value, out.signalId, 0, std::numeric_limits<unsigned>::max());
+        break;
+      case kEl:
+        ok = !value.empty() && value.size() <= limits.maxNameBytes;
+        out.elementId = Wt::detail::repairUtf8(value);
+        break;
+      case kType: ok = isEventType(value); e.type = value; break;
+      case kPath:
+        ok = !value.empty() && value[0] == '/' && value.size() <= limits.maxPathBytes;
+        out.internalPath = Wt::detail::repairUtf8(value);
+        break;
+      case kCx: ok = parseInt32(value, e.clientX); break;
+      case kCy: ok = parseInt32(value, e.clientY); break;
+      case kPx: ok = parseInt32(value, e.documentX); break;
+      case kPy: ok = parseInt32(value, e.documentY); break;
+      case kSx: ok = parseInt32(value, e.screenX); break;
+      case kSy: ok = parseInt32(value, e.screenY); break;
+      case kWx: ok = parseInt32(value, e.widgetX); break;
+      case kWy: ok = parseInt32(value, e.widgetY); break;
+      case kDx: ok = parseInt32(value, e.dragDX); break;
+      case kDy: ok = parseInt32(value, e.dragDY); break;
+      case kBtn: ok = parseInt32(value, e.button) && e.button >= -1 && e.button <= 4; break;
+      case kMod: ok = parseInt32(value, e.modifiers) && e.modifiers >= 0 && e.modifiers <= 15; break;
+      case kKc: ok = parseInt32(value, e.keyCode) && e.keyCode >= 0 && e.keyCode <= 0xFFFF; break;
+      case kCc: ok = parseInt32(value, e.charCode) && e.charCode >= 0 && e.charCode <= 0x10FFFF; break;
+      case kWd: ok = parseInt32(value, e.wheelDelta); break;
+    }
+    if (!ok) return fail(error, "bad value");
+  }
+
+  if ((seen & (kSid | kTok)) != (kSid | kTok)) return fail(error, "missing session");
+  if (kind == RuntimeRequestKind::Poll && !(seen & kAck)) return fail(error, "missing ack");
+  if (kind == RuntimeRequestKind::Event) {
+    if (!(seen & kSeq)) return fail(error, "missing seq");
+    const bool signal = seen & (kSig | kEl | kType);
+    if (signal && (seen & (kSig | kEl | kType)) != (kSig | kEl | kType))
+      return fail(error, "incomplete signal");
+    if (signal && (seen & kPath)) return fail(error, "signal and path");
+    if (!signal && (seen & kDetails)) return fail(error, "details without a signal");
+    out.kind = signal ? EventKind::Signal : (seen & kPath) ? EventKind::InternalPath : EventKind::None;
+  }
+
+  std::vector<const std::string*> names;
+  names.reserve(out.formValues.size());
+  for (const auto& [n, v] : out.formValues) names.push_back(&n);
+  std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (std::size_t i = 1; i < names.size(); ++i)
+    if (*names[i] == *names[i - 1]) return fail(error, "repeated form value");
+  return true;
+}
+
+}  // namespace Wt::web

@@ -1,0 +1,564 @@
+// Sessions: their life (start, end, time-out), work under the session lock, the page's
+// requests, and what is sent (answers, the page).
+//
+// Sections: DispatcherCore; life; work under the lock; requests; what is sent.
+#include "web/Session.h"
+
+#include <Wt/WApplication.h>
+#include <Wt/WContainerWidget.h>
+#include <Wt/WEnvironment.h>
+#include <Wt/WFormWidget.h>
+#include <Wt/WSignal.h>
+
+#include "dom/Escape.h"
+#include "dom/Renderer.h"
+#include "web/Answer.h"
+#include "web/ApplicationState.h"
+#include "web/Current.h"
+#include "web/Environment.h"
+#include "web/Hooks.h"
+#include "web/Json.h"
+#include "web/Log.h"
+#include "web/Random.h"
+#include "web/ResourceKeys.h"
+#include "web/Responses.h"
+#include "web/RuntimeScript.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace Wt::web {
+
+using Http::detail::Exchange;
+using Token = SessionLock::Token;
+
+namespace {
+
+// Events that arrive ahead of their predecessors wait, up to this many.
+constexpr std::size_t kMaxEarlyEvents = 16;
+
+std::int64_t nowTicks() noexcept {
+  return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+std::chrono::milliseconds sinceTicks(std::int64_t then) noexcept {
+  const auto elapsed = std::chrono::steady_clock::duration(nowTicks() - then);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
+}
+
+void respond(const std::shared_ptr<Exchange>& exchange, Http::detail::ResponseData response) {
+  if (exchange) exchange->respond(std::move(response));
+}
+
+// Runs f, logging what it throws; what says where.
+template <class F>
+void logged(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    logError(std::string(what) + " threw: " + e.what());
+  } catch (...) {
+    logError(std::string(what) + " threw an unknown exception");
+  }
+}
+
+}  // namespace
+
+// --- DispatcherCore ------------------------------------------------------------------------
+
+DispatcherCore::DispatcherCore(Http::detail::Executor& executor, ServerSettings settings)
+    : executor(executor), settings(std::move(settings)) {}
+
+std::shared_ptr<Session> DispatcherCore::find(const std::string& id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = sessions_.find(id);
+  return it == sessions_.end() ? nullptr : it->second;
+}
+
+bool DispatcherCore::add(const std::shared_ptr<Session>& session) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (shuttingDown_) return false;
+  sessions_.emplace(session->id(), session);
+  return true;
+}
+
+void DispatcherCore::forget(const std::string& id) {
+  std::shared_ptr<Session> dropped;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = sessions_.find(id);
+  if (it == sessions_.end()) return;
+  dropped = std::move(it->second);
+  sessions_.erase(it);
+  // `dropped` goes after the lock: it was declared first.
+}
+
+std::vector<std::shared_ptr<Session>> DispatcherCore::takeAll() {
+  std::vector<std::shared_ptr<Session>> all;
+  std::lock_guard<std::mutex> lock(mutex_);
+  shuttingDown_ = true;
+  all.reserve(sessions_.size());
+  for (auto& [id, session] : sessions_) all.push_back(std::move(session));
+  sessions_.clear();
+  return all;
+}
+
+std::vector<std::shared_ptr<Session>> DispatcherCore::snapshot() {
+  std::vector<std::shared_ptr<Session>> all;
+  std::lock_guard<std::mutex> lock(mutex_);
+  all.reserve(sessions_.size());
+  for (const auto& [id, session] : sessions_) all.push_back(session);
+  return all;
+}
+
+void DispatcherCore::sessionStarted() {
+  std::lock_guard<std::mutex> lock(countMutex_);
+  ++running_;
+}
+
+void DispatcherCore::sessionFinished() {
+  std::lock_guard<std::mutex> lock(countMutex_);
+  --running_;
+  countChanged_.notify_all();
+}
+
+bool DispatcherCore::waitForSessions(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(countMutex_);
+  return countChanged_.wait_for(lock, timeout, [this] { return running_ == 0; });
+}
+
+// --- Session: life ---------------------------------------------------------------------------
+
+Session::Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
+                 std::unique_ptr<WEnvironment> environment)
+    : core_(std::move(core)),
+      id_(randomHex(16)),
+      token_(randomHex(16)),
+      entryPath_(std::move(entryPath)),
+      environment_(std::move(environment)),
+      lock_(std::make_shared<SessionLock>(&core_->executor)) {
+  touch();
+}
+
+Session::~Session() {
+  // Only when the dispatcher goes without having ended this session (no workers left).
+  if (app_) {
+    const Token token = lock_->acquire(true);
+    CurrentScope scope(app_.get(), lock_, token);
+    logged("destroying an application", [this] { app_.reset(); });
+    lock_->release(token);
+  }
+  ResourceKeys::forgetSession(*this);
+}
+
+void Session::touch() noexcept { lastActivity_.store(nowTicks(), std::memory_order_relaxed); }
+
+bool Session::heldByCurrentThread() const noexcept {
+  const CurrentContext& c = currentContext();
+  return c.lock == lock_ && lock_->isHeld(c.token);
+}
+
+bool Session::hasHeldResponse() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return held_.exchange != nullptr;
+}
+
+void Session::start(const EntryPoint& entry, const std::shared_ptr<Exchange>& exchange) {
+  core_->sessionStarted();
+  counted_ = true;
+  favicon_ = entry.favicon;
+  const Token token = lock_->acquire();
+  std::unique_ptr<WApplication> app;
+  std::string failure;
+  {
+    CurrentScope scope(nullptr, lock_, token, this);
+    try {
+      app = entry.create(*environment_);
+      if (!app)
+        failure = "the application creator returned no application";
+      else if (ApplicationAccess::state(*app).session != this)
+        failure = "the application creator returned an application of another environment";
+    } catch (const std::exception& e) {
+      failure = std::string("the application creator threw: ") + e.what();
+    } catch (...) {
+      failure = "the application creator threw an unknown exception";
+    }
+    if (!failure.empty() && app) logged("destroying an application", [&app] { app.reset(); });
+  }
+
+  if (!failure.empty()) {
+    logError(failure);
+    lock_->release(token);
+    respond(exchange, errorPage(500, "Internal error",
+                                "The application could not be started. Reload the page to try again."));
+    end();
+    return;
+  }
+
+  app_ = std::move(app);
+  if (settings().sessionTimeout.count() > 0)  // none: the session lasts until it quits
+    scheduleTimeoutCheck(std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout));
+  run(token, [this, &exchange] {
+    if (ApplicationAccess::state(*app_).deferred.load() > 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_ = Held{exchange, true, 0};
+      return;
+    }
+    answerPage(exchange);
+  });
+}
+
+void Session::end() {
+  if (ending_.exchange(true)) return;
+  lock_->close();
+  core_->forget(id_);
+  auto self = shared_from_this();
+  lock_->acquireAsync([self](Token token) { self->finish(token); }, nullptr, true);
+}
+
+void Session::finish(Token token) {
+  std::shared_ptr<Exchange> poll;
+  Held held;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    poll = std::move(poll_);
+    held = std::move(held_);
+    held_ = Held();
+  }
+  std::map<std::uint64_t, Early> early = std::move(early_);
+  early_.clear();
+  {
+    CurrentScope scope(app_.get(), lock_, token);
+    std::unique_ptr<WApplication> app = std::move(app_);
+    logged("destroying an application", [&app] { app.reset(); });
+  }
+  lock_->release(token);
+  ResourceKeys::forgetSession(*this);
+
+  respond(poll, endedResponse());
+  respond(held.exchange, held.page ? errorPage(410, "Session ended", "The session has ended.")
+                                   : endedResponse());
+  for (auto& [seq, e] : early) respond(e.exchange, endedResponse());
+
+  if (counted_) core_->sessionFinished();
+  runSessionEndedHook();
+}
+
+void Session::scheduleTimeoutCheck(std::chrono::milliseconds delay) {
+  std::weak_ptr<Session> weak = weak_from_this();
+  core_->executor.postAfter(delay, [weak] {
+    if (auto self = weak.lock()) self->checkTimeout();
+  });
+}
+
+void Session::checkTimeout() {
+  if (isEnding()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (poll_) touch();  // an open poll is a page that is still there
+  }
+  const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
+  const auto idle = sinceTicks(lastActivity_.load(std::memory_order_relaxed));
+  if (idle >= timeout) {
+    end();
+    return;
+  }
+  scheduleTimeoutCheck(timeout - idle);
+}
+
+// --- Session: work under the lock ----------------------------------------------------------
+
+void Session::whenLocked(std::function<void()> body, std::function<void()> orElse) {
+  auto self = shared_from_this();
+  auto fallback = std::make_shared<std::function<void()>>(std::move(orElse));
+  lock_->acquireAsync(
+      [self, body = std::move(body), fallback](Token token) {
+        if (!self->app_) {
+          self->lock_->release(token);
+          if (*fallback) logged("a fallback function", *fallback);
+          return;
+        }
+        self->run(token, body);
+      },
+      [fallback] {
+        if (*fallback) logged("a fallback function", *fallback);
+      });
+}
+
+void Session::run(Token token, const std::function<void()>& body) {
+  {
+    CurrentScope scope(app_.get(), lock_, token);
+    if (body) logged("a session task", body);
+    logged("sending the changes", [this] { afterTask(); });
+  }
+  lock_->release(token);
+}
+
+void Session::afterTask() {
+  if (!app_) return;
+  ApplicationState& st = ApplicationAccess::state(*app_);
+  if (st.deferred.load() > 0) return;
+
+  Held held;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held = std::move(held_);
+    held_ = Held();
+  }
+  if (held.exchange) {
+    if (held.page)
+      answerPage(held.exchange);
+    else
+      answerEvent(held.exchange, held.seq);
+    drainEarly();
+  }
+  pushIfPending();
+  if (st.quit) end();
+}
+
+void Session::pushIfPending() {
+  ApplicationState& st = ApplicationAccess::state(*app_);
+  if (!dom::hasChanges(*app_->root()) && !st.hasPending()) return;
+  std::shared_ptr<Exchange> poll;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    poll = std::move(poll_);
+  }
+  if (!poll) return;
+  lastPollAnswer_ = collectAnswer(0);
+  lastPollNumber_ = answers_;
+  respond(poll, jsonResponse(200, lastPollAnswer_));
+}
+
+void Session::updateRequested() {
+  if (heldByCurrentThread() || isEnding()) return;  // the end of the running task pushes
+  whenLocked(nullptr, nullptr);
+}
+
+// --- Session: requests ---------------------------------------------------------------------
+
+void Session::event(std::shared_ptr<Exchange> exchange, RuntimeRequest request) {
+  auto shared = std::make_shared<RuntimeRequest>(std::move(request));
+  whenLocked([this, exchange, shared] { processEvent(exchange, *shared); },
+             [exchange] { respond(exchange, endedResponse()); });
+}
+
+void Session::processEvent(const std::shared_ptr<Exchange>& exchange, RuntimeRequest& request) {
+  if (hasHeldResponse()) {
+    respond(exchange, errorResponse(409, "busy"));
+    return;
+  }
+  if (request.seq == lastSeq_) {
+    if (lastAnswerSeq_ == request.seq)
+      respond(exchange, jsonResponse(200, lastAnswer_));  // a retry: the answer got lost
+    else
+      respond(exchange, errorResponse(409, "stale"));
+    return;
+  }
+  if (request.seq < lastSeq_) {
+    respond(exchange, errorResponse(409, "stale"));
+    return;
+  }
+  if (request.seq > lastSeq_ + 1) {
+    if (early_.size() >= kMaxEarlyEvents || early_.count(request.seq)) {
+      respond(exchange, errorResponse(409, "out of order"));
+      return;
+    }
+    early_.emplace(request.seq, Early{exchange, std::move(request)});
+    return;
+  }
+  handleOne(exchange, request);
+  drainEarly();
+}
+
+void Session::drainEarly() {
+  for (;;) {
+    if (!app_ || ApplicationAccess::state(*app_).quit || hasHeldResponse()) return;
+    const auto it = early_.find(lastSeq_ + 1);
+    if (it == early_.end()) return;
+    Early next = std::move(it->second);
+    early_.erase(it);
+    handleOne(next.exchange, next.request);
+  }
+}
+
+void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeRequest& request) {
+  lastSeq_ = request.seq;
+  WContainerWidget& root = *app_->root();
+
+  for (const auto& field : request.formValues) {
+    auto* widget = dynamic_cast<WWebWidget*>(root.findById(field.first));
+    if (!widget || !widget->isEnabled()) continue;
+    if (auto* form = dynamic_cast<WFormWidget*>(widget); form && form->isReadOnly()) continue;
+    logged("applying a form value", [widget, &field] { widget->setFormData(field.second); });
+  }
+
+  switch (request.kind) {
+    case EventKind::Signal: {
+      // The page only reports what it shows: a hidden or disabled widget gets no events.
+      WWidget* widget = root.findById(request.elementId);
+      if (!widget || !widget->isVisible() || !widget->isEnabled()) break;
+      EventSignalBase* signal = dom::findEventSignal(*widget, request.signalId);
+      if (!signal || !signal->isExposedSignal()) break;
+      logged("a slot", [signal, &request] { signal->processJavaScriptEvent(request.event); });
+      break;
+    }
+    case EventKind::InternalPath:
+      logged("a slot", [this, &request] {
+        ApplicationAccess::browserNavigated(*app_, request.internalPath);
+      });
+      break;
+    case EventKind::None: break;
+  }
+
+  if (ApplicationAccess::state(*app_).deferred.load() > 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = Held{exchange, false, request.seq};
+    return;
+  }
+  answerEvent(exchange, request.seq);
+}
+
+void Session::answerEvent(const std::shared_ptr<Exchange>& exchange, std::uint64_t seq) {
+  lastAnswer_ = collectAnswer(seq);
+  lastAnswerSeq_ = seq;
+  respond(exchange, jsonResponse(200, lastAnswer_));
+}
+
+void Session::poll(std::shared_ptr<Exchange> exchange, std::uint64_t ack) {
+  whenLocked(
+      [this, exchange, ack] {
+        if (lastPollNumber_ != 0 && ack < lastPollNumber_) {
+          respond(exchange, jsonResponse(200, lastPollAnswer_));  // its answer got lost
+          return;
+        }
+        ApplicationState& st = ApplicationAccess::state(*app_);
+        if (st.deferred.load() == 0 && (dom::hasChanges(*app_->root()) || st.hasPending())) {
+          lastPollAnswer_ = collectAnswer(0);
+          lastPollNumber_ = answers_;
+          respond(exchange, jsonResponse(200, lastPollAnswer_));
+          return;
+        }
+        park(exchange);
+      },
+      [exchange] { respond(exchange, endedResponse()); });
+}
+
+void Session::park(const std::shared_ptr<Exchange>& exchange) {
+  std::shared_ptr<Exchange> replaced;
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replaced = std::move(poll_);
+    poll_ = exchange;
+    generation = ++pollGeneration_;
+  }
+  respond(replaced, jsonResponse(200, "{}"));
+  std::weak_ptr<Session> weak = weak_from_this();
+  const std::chrono::seconds timeout =
+      settings().serverPushTimeout.count() > 0 ? settings().serverPushTimeout : std::chrono::seconds(50);
+  core_->executor.postAfter(
+      std::chrono::duration_cast<std::chrono::milliseconds>(timeout), [weak, generation] {
+        if (auto self = weak.lock()) self->pollTimedOut(generation);
+      });
+}
+
+void Session::pollTimedOut(std::uint64_t generation) {
+  std::shared_ptr<Exchange> poll;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (generation != pollGeneration_ || !poll_) return;
+    poll = std::move(poll_);
+  }
+  touch();
+  respond(poll, jsonResponse(200, "{}"));
+}
+
+// --- Session: what is sent -----------------------------------------------------------------
+
+std::string Session::collectAnswer(std::uint64_t seq) {
+  std::vector<dom::DomChange> changes;
+  dom::collectChanges(*app_->root(), changes);
+  std::string out = "{\"n\":";
+  out += std::to_string(++answers_);
+  if (seq) {
+    out += ",\"seq\":";
+    out += std::to_string(seq);
+  }
+  appendApplicationMembers(out, ApplicationAccess::state(*app_), entryPath_, false);
+  if (!changes.empty()) {
+    out += ",\"ops\":";
+    appendOperations(out, changes);
+  }
+  out += '}';
+  return out;
+}
+
+void Session::answerPage(const std::shared_ptr<Exchange>& exchange) {
+  Http::detail::ResponseData response;
+  response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+  response.headers.emplace_back("Cache-Control", "no-store");
+  if (settings().cookieTracking) {
+    std::string cookie = std::string(kSessionCookie) + "=" + id_ + "; Path=" + entryPath_ +
+                         "; HttpOnly; SameSite=Strict";
+    if (environment_->urlScheme() == "https") cookie += "; Secure";
+    response.headers.emplace_back("Set-Cookie", std::move(cookie));
+  }
+  response.body = renderPage();
+  respond(exchange, std::move(response));
+}
+
+std::string Session::renderPage() {
+  ApplicationState& st = ApplicationAccess::state(*app_);
+  std::string body;
+  std::vector<dom::DomChange> actions;
+  dom::renderHtml(*app_->root(), body, actions);
+
+  std::string p = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
+  // Relative URLs resolve as they would at the entry point, whatever the internal path.
+  p += "<base href=\"";
+  dom::appendEscapedAttribute(p, entryPath_);
+  p += "\"><title>";
+  dom::appendEscapedText(p, st.title.toUTF8());
+  p += "</title><link rel=\"icon\" href=\"";
+  dom::appendEscapedAttribute(p, favicon_.empty() ? std::string("data:,") : favicon_);
+  p += "\">";
+  for (const StyleSheet& sheet : st.styleSheets) {
+    p += "<link rel=\"stylesheet\" href=\"";
+    dom::appendEscapedAttribute(p, sheet.link.url());
+    p += "\" media=\"";
+    dom::appendEscapedAttribute(p, sheet.media);
+    p += "\">";
+  }
+
+  std::string boot = "{\"sid\":\"" + id_ + "\",\"tok\":\"" + token_ + "\",\"entry\":";
+  appendJsonString(boot, entryPath_);
+  boot += ",\"path\":";
+  appendJsonString(boot, st.internalPath);
+  const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
+  const long long keepAlive = timeout.count() > 0 ? std::max<long long>(timeout.count() / 3, 200) : 200000;
+  boot += ",\"keepAlive\":" + std::to_string(keepAlive);
+  appendApplicationMembers(boot, st, entryPath_, true);
+  if (!actions.empty()) {
+    boot += ",\"ops\":";
+    appendOperations(boot, actions);
+  }
+  boot += '}';
+  // The JSON escapes '<', so the element's text cannot end early.
+  p += "<script type=\"application/json\" id=\"wt-boot\">" + boot + "</script>";
+
+  for (const RequiredScript& script : st.scripts) {
+    p += "<script defer src=\"";
+    dom::appendEscapedAttribute(p, script.url);
+    p += "\"></script>";
+  }
+  p += "<script defer src=\"";
+  dom::appendEscapedAttribute(p, entryPath_ + "?request=script&ver=" + std::string(runtimeScriptVersion()));
+  p += "\"></script></head><body>";
+  p += body;
+  p += "</body></html>\n";
+  return p;
+}
+
+}  // namespace Wt::web

@@ -1,0 +1,178 @@
+// One session: its application, its lock, and the requests of its page (the bootstrap page,
+// events, the long poll, keep-alives), plus the state that every session of a dispatcher
+// shares (DispatcherCore).
+//
+// Sections: DispatcherCore; Session.
+#pragma once
+
+#include "../http/detail/Exchange.h"
+#include "RuntimeRequest.h"
+#include "SessionDispatcher.h"
+#include "SessionLock.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Wt {
+class WApplication;
+class WEnvironment;
+}  // namespace Wt
+
+namespace Wt::web {
+
+class Session;
+
+/// The cookie that carries the session id with cookie tracking.
+inline constexpr char kSessionCookie[] = "wtsid";
+
+// --- DispatcherCore ------------------------------------------------------------------------
+
+/// What the sessions of one dispatcher share.
+struct DispatcherCore {
+  DispatcherCore(Http::detail::Executor& executor, ServerSettings settings);
+
+  Http::detail::Executor& executor;
+  const ServerSettings settings;
+  const RuntimeRequestLimits limits;
+
+  /// Returns the live session with that id, or null.
+  std::shared_ptr<Session> find(const std::string& id);
+  /// Adds a session; false once shutting down.
+  bool add(const std::shared_ptr<Session>& session);
+  /// Removes a session from the map (it is dropped after unlocking).
+  void forget(const std::string& id);
+  /// Takes every session out of the map and refuses new ones from now on.
+  std::vector<std::shared_ptr<Session>> takeAll();
+  /// Returns the sessions that exist now.
+  std::vector<std::shared_ptr<Session>> snapshot();
+
+  /// Counts a session that will end (finish) some day.
+  void sessionStarted();
+  /// Counts a session that has finished: its application is gone.
+  void sessionFinished();
+  /// Waits until every counted session has finished, at most timeout; false if some are left.
+  bool waitForSessions(std::chrono::milliseconds timeout);
+
+ private:
+  std::mutex mutex_;  // sessions_ and shuttingDown_; nothing is dropped under it
+  std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
+  bool shuttingDown_ = false;
+
+  std::mutex countMutex_;
+  std::condition_variable countChanged_;
+  std::size_t running_ = 0;
+};
+
+// --- Session -------------------------------------------------------------------------------
+
+/// One session; requests reach it from the dispatcher, on any thread.
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  /// Creates a session (fresh id and token) for the entry point at entryPath.
+  Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
+          std::unique_ptr<WEnvironment> environment);
+  ~Session();
+
+  /// Returns the session id.
+  const std::string& id() const { return id_; }
+  /// Returns the secret every request of the page carries.
+  const std::string& token() const { return token_; }
+  /// Returns the entry point's path.
+  const std::string& entryPath() const { return entryPath_; }
+  /// Returns the session lock.
+  const std::shared_ptr<SessionLock>& lock() const { return lock_; }
+  /// Returns the environment.
+  WEnvironment& environment() { return *environment_; }
+  /// Returns the settings of the server.
+  const ServerSettings& settings() const { return core_->settings; }
+
+  /// Runs the creator on this thread (holding the lock) and answers the page; on a failure,
+  /// answers 500 and ends the session.
+  void start(const EntryPoint& entry, const std::shared_ptr<Http::detail::Exchange>& exchange);
+  /// Handles an event request (already checked: id, token).
+  void event(std::shared_ptr<Http::detail::Exchange> exchange, RuntimeRequest request);
+  /// Handles a poll request.
+  void poll(std::shared_ptr<Http::detail::Exchange> exchange, std::uint64_t ack);
+  /// Runs body holding the lock with instance() set; orElse instead (on the executor, without
+  /// the lock) when the session has ended or ends first. Either may be empty.
+  void whenLocked(std::function<void()> body, std::function<void()> orElse);
+  /// Ends the session: refuses new work, then destroys the application once queued work ran.
+  void end();
+  /// Whether end() was called.
+  bool isEnding() const { return ending_.load(std::memory_order_acquire); }
+  /// Records a request of the page (keeps the session alive).
+  void touch() noexcept;
+
+  /// Asks for a push of pending changes (resumed rendering, triggerUpdate, a released
+  /// UpdateLock); holding the lock on this thread, the end of the task does it.
+  void updateRequested();
+  /// Whether this thread holds the session lock.
+  bool heldByCurrentThread() const noexcept;
+  /// Whether a response waits for resumeRendering().
+  bool hasHeldResponse() const;
+
+ private:
+  struct Held {
+    std::shared_ptr<Http::detail::Exchange> exchange;
+    bool page = false;
+    std::uint64_t seq = 0;
+  };
+  struct Early {
+    std::shared_ptr<Http::detail::Exchange> exchange;
+    RuntimeRequest request;
+  };
+
+  void run(SessionLock::Token token, const std::function<void()>& body);
+  void afterTask();
+  void processEvent(const std::shared_ptr<Http::detail::Exchange>& exchange, RuntimeRequest& request);
+  void handleOne(const std::shared_ptr<Http::detail::Exchange>& exchange, RuntimeRequest& request);
+  void drainEarly();
+  void answerEvent(const std::shared_ptr<Http::detail::Exchange>& exchange, std::uint64_t seq);
+  void answerPage(const std::shared_ptr<Http::detail::Exchange>& exchange);
+  void pushIfPending();
+  std::string collectAnswer(std::uint64_t seq);
+  std::string renderPage();
+  void park(const std::shared_ptr<Http::detail::Exchange>& exchange);
+  void pollTimedOut(std::uint64_t generation);
+  void scheduleTimeoutCheck(std::chrono::milliseconds delay);
+  void checkTimeout();
+  void finish(SessionLock::Token token);
+
+  const std::shared_ptr<DispatcherCore> core_;
+  const std::string id_;
+  const std::string token_;
+  const std::string entryPath_;
+  const std::unique_ptr<WEnvironment> environment_;
+  const std::shared_ptr<SessionLock> lock_;
+
+  // Holding the session lock.
+  std::unique_ptr<WApplication> app_;
+  std::uint64_t answers_ = 0;          // answer numbers handed out
+  std::uint64_t lastSeq_ = 0;          // the last event processed
+  std::uint64_t lastAnswerSeq_ = 0;    // the event lastAnswer_ answered
+  std::string lastAnswer_;             // kept for a retried event
+  std::uint64_t lastPollNumber_ = 0;   // the answer lastPollAnswer_ carries
+  std::string lastPollAnswer_;         // kept for a poll whose answer was lost
+  std::map<std::uint64_t, Early> early_;  // events that came before their predecessors
+
+  // Without the session lock: timers and the dispatcher read these.
+  mutable std::mutex mutex_;           // poll_, pollGeneration_, held_; exchanges answered after unlocking
+  std::shared_ptr<Http::detail::Exchange> poll_;
+  std::uint64_t pollGeneration_ = 0;
+  Held held_;
+  std::atomic<std::int64_t> lastActivity_{0};
+  std::atomic<bool> ending_{false};
+  bool counted_ = false;               // sessionStarted() was called
+  std::string favicon_;                // the entry point's, set before any request can come
+};
+
+}  // namespace Wt::web

@@ -1,0 +1,145 @@
+// Decoding what the browser runtime POSTs: strict, bounded, text made valid UTF-8.
+#include "../src/web/RuntimeRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Wt::web;
+
+namespace {
+
+const std::string kSid(32, 'a');
+const std::string kTok = "0123456789abcdef0123456789abcdef";
+const std::string kIds = "sid=" + kSid + "&tok=" + kTok;
+
+TEST(WebRuntimeRequest, DecodesEveryField) {
+  RuntimeRequest r;
+  std::string error;
+  ASSERT_TRUE(decodeRuntimeRequest(
+      RuntimeRequestKind::Event,
+      kIds + "&ck=1&seq=7&ack=3&sig=42&el=o1f&type=click&cx=1&cy=-2&px=3&py=4&sx=5&sy=6&wx=7"
+             "&wy=8&dx=-9&dy=10&btn=2&mod=15&kc=13&cc=233&wd=-1&f.o1=a+b%26c&f.o%C3%A9=%F0%9F%99%82",
+      {}, r, error))
+      << error;
+  EXPECT_EQ(kSid, r.sessionId);
+  EXPECT_EQ(kTok, r.token);
+  EXPECT_TRUE(r.cookiesEnabled);
+  EXPECT_EQ(7u, r.seq);
+  EXPECT_EQ(3u, r.ack);
+  EXPECT_EQ(EventKind::Signal, r.kind);
+  EXPECT_EQ(42u, r.signalId);
+  EXPECT_EQ("o1f", r.elementId);
+  const Wt::JavaScriptEvent& e = r.event;
+  EXPECT_EQ("click", e.type);
+  EXPECT_EQ((std::vector<int>{1, -2, 3, 4, 5, 6, 7, 8, -9, 10, 2, 15, 13, 233, -1}),
+            (std::vector<int>{e.clientX, e.clientY, e.documentX, e.documentY, e.screenX, e.screenY,
+                              e.widgetX, e.widgetY, e.dragDX, e.dragDY, e.button, e.modifiers,
+                              e.keyCode, e.charCode, e.wheelDelta}));
+  ASSERT_EQ(2u, r.formValues.size());
+  EXPECT_EQ("o1", r.formValues[0].first);
+  EXPECT_EQ("a b&c", r.formValues[0].second);
+  EXPECT_EQ("o\xC3\xA9", r.formValues[1].first);
+  EXPECT_EQ("\xF0\x9F\x99\x82", r.formValues[1].second);
+}
+
+TEST(WebRuntimeRequest, KindsAndTheirFields) {
+  const struct {
+    const char* row;
+    RuntimeRequestKind kind;
+    std::string body;
+    EventKind event;
+    const char* path;
+  } cases[] = {
+      {"form values only", RuntimeRequestKind::Event, kIds + "&seq=1&f.x=1", EventKind::None, ""},
+      {"navigation", RuntimeRequestKind::Event, kIds + "&seq=1&path=%2Fa%2Fb%20c", EventKind::InternalPath, "/a/b c"},
+      {"poll", RuntimeRequestKind::Poll, kIds + "&ack=0", EventKind::None, ""},
+      {"keep-alive", RuntimeRequestKind::KeepAlive, kIds + "&ck=0", EventKind::None, ""},
+  };
+  for (const auto& c : cases) {
+    RuntimeRequest r;
+    std::string error;
+    ASSERT_TRUE(decodeRuntimeRequest(c.kind, c.body, {}, r, error)) << c.row << ": " << error;
+    EXPECT_EQ(c.event, r.kind) << c.row;
+    EXPECT_EQ(c.path, r.internalPath) << c.row;
+  }
+}
+
+TEST(WebRuntimeRequest, RefusesWhatIsNotExactlyRight) {
+  const std::string click = "&seq=1&sig=1&el=b&type=click";
+  const struct {
+    const char* row;
+    RuntimeRequestKind kind;
+    std::string body;
+  } cases[] = {
+      {"empty", RuntimeRequestKind::KeepAlive, ""},
+      {"no token", RuntimeRequestKind::KeepAlive, "sid=" + kSid},
+      {"short id", RuntimeRequestKind::KeepAlive, "sid=abc&tok=" + kTok},
+      {"upper-case id", RuntimeRequestKind::KeepAlive, "sid=" + std::string(32, 'A') + "&tok=" + kTok},
+      {"empty piece", RuntimeRequestKind::KeepAlive, kIds + "&"},
+      {"piece without =", RuntimeRequestKind::KeepAlive, kIds + "&ck"},
+      {"bad escape", RuntimeRequestKind::Event, kIds + click + "&f.x=%G1"},
+      {"cut escape", RuntimeRequestKind::Event, kIds + click + "&f.x=%4"},
+      {"repeated key", RuntimeRequestKind::Event, kIds + click + "&seq=2"},
+      {"repeated form value", RuntimeRequestKind::Event, kIds + click + "&f.x=1&f.x=2"},
+      {"unknown key", RuntimeRequestKind::Event, kIds + click + "&what=1"},
+      {"event key in a poll", RuntimeRequestKind::Poll, kIds + "&ack=0&seq=1"},
+      {"form value in a poll", RuntimeRequestKind::Poll, kIds + "&ack=0&f.x=1"},
+      {"poll without ack", RuntimeRequestKind::Poll, kIds},
+      {"event without seq", RuntimeRequestKind::Event, kIds + "&sig=1&el=b&type=click"},
+      {"seq 0", RuntimeRequestKind::Event, kIds + "&seq=0"},
+      {"seq with sign", RuntimeRequestKind::Event, kIds + "&seq=+1"},
+      {"seq too large", RuntimeRequestKind::Event, kIds + "&seq=99999999999999999999"},
+      {"signal without element", RuntimeRequestKind::Event, kIds + "&seq=1&sig=1&type=click"},
+      {"signal and path", RuntimeRequestKind::Event, kIds + click + "&path=/a"},
+      {"details without signal", RuntimeRequestKind::Event, kIds + "&seq=1&cx=1"},
+      {"path not absolute", RuntimeRequestKind::Event, kIds + "&seq=1&path=a"},
+      {"type with capitals", RuntimeRequestKind::Event, kIds + "&seq=1&sig=1&el=b&type=Click"},
+      {"coordinate overflows", RuntimeRequestKind::Event, kIds + click + "&cx=2147483648"},
+      {"coordinate not a number", RuntimeRequestKind::Event, kIds + click + "&cx=1.5"},
+      {"button out of range", RuntimeRequestKind::Event, kIds + click + "&btn=5"},
+      {"modifiers out of range", RuntimeRequestKind::Event, kIds + click + "&mod=16"},
+      {"char code beyond Unicode", RuntimeRequestKind::Event, kIds + click + "&cc=1114112"},
+      {"ck not 0 or 1", RuntimeRequestKind::KeepAlive, kIds + "&ck=yes"},
+      {"element id too long", RuntimeRequestKind::Event, kIds + "&seq=1&sig=1&type=click&el=" + std::string(300, 'x')},
+      {"form name too long", RuntimeRequestKind::Event, kIds + click + "&f." + std::string(300, 'x') + "=1"},
+  };
+  for (const auto& c : cases) {
+    RuntimeRequest r;
+    std::string error;
+    EXPECT_FALSE(decodeRuntimeRequest(c.kind, c.body, {}, r, error)) << c.row;
+    EXPECT_FALSE(error.empty()) << c.row;
+  }
+}
+
+TEST(WebRuntimeRequest, FormValuesAreBounded) {
+  RuntimeRequestLimits limits;
+  limits.maxFormValues = 3;
+  const auto body = [](int n) {
+    std::string b = kIds + "&seq=1";
+    for (int i = 0; i < n; ++i) b += "&f.n" + std::to_string(i) + "=v";
+    return b;
+  };
+  RuntimeRequest r;
+  std::string error;
+  EXPECT_TRUE(decodeRuntimeRequest(RuntimeRequestKind::Event, body(3), limits, r, error)) << error;
+  EXPECT_EQ(3u, r.formValues.size());
+  EXPECT_FALSE(decodeRuntimeRequest(RuntimeRequestKind::Event, body(4), limits, r, error));
+  // Refused before anything is decoded: the count of fields alone is too high.
+  EXPECT_FALSE(decodeRuntimeRequest(RuntimeRequestKind::Event, body(5000), limits, r, error));
+  EXPECT_EQ("too many fields", error);
+}
+
+TEST(WebRuntimeRequest, RepairsIllFormedText) {
+  RuntimeRequest r;
+  std::string error;
+  ASSERT_TRUE(decodeRuntimeRequest(RuntimeRequestKind::Event,
+                                   kIds + "&seq=1&sig=1&el=%FFb&type=click&f.%C0x=%ED%A0%80", {}, r, error))
+      << error;
+  EXPECT_EQ("\xEF\xBF\xBD" "b", r.elementId);
+  ASSERT_EQ(1u, r.formValues.size());
+  EXPECT_EQ("\xEF\xBF\xBDx", r.formValues[0].first);
+  EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", r.formValues[0].second);  // a surrogate
+}
+
+}  // namespace
