@@ -32,11 +32,11 @@ class Demo:
         for page in ("about", "contact"):
             nav.add_widget(WAnchor(internal_path("/" + page), page.capitalize()))
             nav.add_widget(WText(" "))
-        self.where = root.add_widget(WText(""))
+        self.where = root.add_widget(WContainerWidget()).add_widget(WText(""))
         self.app.on_internal_path_changed(self.show_path)
         self.show_path(self.app.internal_path)
 
-        self.clock = root.add_widget(WText(""))
+        self.clock = root.add_widget(WContainerWidget()).add_widget(WText(""))
 
     def greet(self):
         name = self.name.text.strip() or "stranger"

@@ -38,6 +38,12 @@ struct PyUpdateLock {
   alignas(WApplication::UpdateLock) unsigned char storage[sizeof(WApplication::UpdateLock)];
 };
 
+// A session ended: its widgets' signals are gone, so the registry forgets the
+// entries made in it whose connections are all disconnected.
+void forget_ended_session(const void *application) noexcept {
+  connection_registry().drop_ended_session(application);
+}
+
 } // namespace
 
 void register_environment(nb::module_ &m) {
@@ -52,6 +58,7 @@ void register_environment(nb::module_ &m) {
 }
 
 void register_application_classes(nb::module_ &m) {
+  WApplication::setSessionEndedHook(&forget_ended_session);
   nb::class_<WApplication, Wt::WObject>(m, "WApplication")
       .def(nb::new_([](const Wt::WEnvironment &env) { return new WApplication(env); }),
            nb::arg("environment"))

@@ -197,3 +197,26 @@ def _ignore(function, *args):
         function(*args)
     except (OSError, http.client.HTTPException):
         pass
+
+
+def test_ended_sessions_leave_no_registry_entries(tmp_path):
+    config = tmp_path / "wt_config.xml"
+    config.write_text(
+        "<server><application-settings location=\"*\"><session-management>"
+        "<timeout>1</timeout></session-management></application-settings></server>")
+
+    def factory(env):
+        app = WApplication(env)
+        button = app.root.add_widget(korvel.WPushButton("x"))
+        button.clicked.connect(lambda: None)
+        return app
+
+    baseline = korvel._live_connection_count()
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+        for _ in range(3):
+            assert srv.get("/")[0] == 200
+        assert korvel._live_connection_count() == baseline + 3
+        deadline = time.monotonic() + 15
+        while korvel._live_connection_count() > baseline and time.monotonic() < deadline:
+            time.sleep(0.1)
+        assert korvel._live_connection_count() == baseline

@@ -46,6 +46,10 @@ struct Root {
     root = StaticRoot((base / "root").string());
     prefix = std::filesystem::canonical(base / "root").string() + "/";
   }
+  ~Root() {
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+  }
   std::filesystem::path base;
   StaticRoot root;
   std::string prefix;

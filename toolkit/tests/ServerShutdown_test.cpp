@@ -9,7 +9,6 @@
 #include <future>
 #include <pthread.h>
 #include <thread>
-#include <unistd.h>
 
 using Wt::WServer;
 using namespace std::chrono_literals;
@@ -41,24 +40,24 @@ TEST(ServerShutdown, RequestEndsTheWaitFromAnotherThread) {
   EXPECT_EQ(0, next.get());
 }
 
-TEST(ServerShutdown, SigtermSentToTheProcessEndsTheWait) {
-  // Every other thread of this process blocks SIGTERM (the new ones inherit the mask), so the
-  // signal can only be taken by the waiting call.
-  sigset_t term, saved;
-  sigemptyset(&term);
-  sigaddset(&term, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &term, &saved);
-
-  auto waiter = std::async(std::launch::async, [] { return WServer::waitForShutdown(); });
-  std::thread sender([] {
-    std::this_thread::sleep_for(50ms);
-    ::kill(::getpid(), SIGTERM);
+TEST(ServerShutdown, SigtermEndsTheWait) {
+  // Sent to the waiting thread, which blocks SIGTERM before it says it is ready: the signal
+  // then stays pending until the wait takes it, and no other thread of the test process
+  // (which may not block SIGTERM) can end the process with it.
+  std::promise<pthread_t> ready;
+  auto waiter = std::async(std::launch::async, [&ready] {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, nullptr);
+    ready.set_value(pthread_self());
+    return WServer::waitForShutdown();
   });
-  const auto status = waiter.wait_for(3s);
+  const pthread_t thread = ready.get_future().get();
+  std::thread sender([thread] { pthread_kill(thread, SIGTERM); });
   sender.join();
-  ASSERT_EQ(std::future_status::ready, status);
+  ASSERT_EQ(std::future_status::ready, waiter.wait_for(3s));
   EXPECT_EQ(SIGTERM, waiter.get());
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <Wt/WText.h>
 
 #include "../src/http/server/ServerAccess.h"
+#include "../src/web/Hooks.h"
 #include "HttpTestSupport.h"
 #include "ServerTestClient.h"
 
@@ -458,6 +459,7 @@ TEST(WebInternalPaths, NavigationEmitsAndProgramChangesMoveTheUrl) {
     app.internalPathChanged().connect([&probe](const std::string& path) { probe.note("path " + path); });
     app.button->clicked().connect([&app] { app.setInternalPath("/bar"); });
     app.edit->enterPressed().connect([&app] { app.setInternalPath("/qux", true); });
+    app.edit->escapePressed().connect([&app] { app.redirect("https://example.org/elsewhere"); });
   }});
   ASSERT_TRUE(web.started);
   Page page = load(web.port, "/app/foo");
@@ -476,6 +478,9 @@ TEST(WebInternalPaths, NavigationEmitsAndProgramChangesMoveTheUrl) {
   reply = post(web.port, "event", page.event("&sig=" + page.signal("e", "enter") + "&el=e&type=keydown&kc=13"));
   EXPECT_TRUE(contains(reply, "\"ipath\":\"/qux\""));
   EXPECT_TRUE(probe.saw("path /qux"));
+
+  reply = post(web.port, "event", page.event("&sig=" + page.signal("e", "escape") + "&el=e&type=keydown&kc=27"));
+  EXPECT_TRUE(contains(reply, "\"redirect\":\"https://example.org/elsewhere\""));
 }
 
 // --- server push -----------------------------------------------------------------------------
@@ -669,7 +674,10 @@ TEST(WebDefer, ResponseWaitsForResumeRendering) {
 
 // --- quitting --------------------------------------------------------------------------------
 
+std::atomic<int> endedHookRuns{0};
+
 TEST(WebSession, QuitEndsTheSessionAfterTheAnswer) {
+  web::setSessionEndedHook([](const void*) noexcept { ++endedHookRuns; });
   Probe probe;
   WebServer web(probe, {.setup = [](TestApp& app) {
     app.button->clicked().connect([&app] { app.quit(); });
@@ -681,6 +689,8 @@ TEST(WebSession, QuitEndsTheSessionAfterTheAnswer) {
   EXPECT_TRUE(contains(reply, "clicked 1"));
   EXPECT_TRUE(contains(reply, "\"quit\":true"));
   EXPECT_TRUE(probe.waitFor([](Probe& p) { return p.destroyed == 1; }));
+  EXPECT_TRUE(eventually([] { return endedHookRuns.load() == 1; }));
+  web::setSessionEndedHook(nullptr);
   reply = post(web.port, "event", page.event(click));
   ASSERT_TRUE(reply);
   EXPECT_EQ(404, reply->status);

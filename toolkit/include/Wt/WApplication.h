@@ -119,6 +119,11 @@ class WApplication : public WObject {
   /// Returns the application of the session this thread works for, or null.
   static WApplication* instance();
 
+  /// Toolkit-internal, for language bindings: installs a function run on a worker thread,
+  /// with no toolkit lock held, after a session's application was destroyed; it is given
+  /// the address the application had, as a key only.
+  static void setSessionEndedHook(void (*hook)(const void* application) noexcept) noexcept;
+
   /// Returns the theme (null by default).
   std::shared_ptr<WTheme> theme() const;
   /// Sets the theme.

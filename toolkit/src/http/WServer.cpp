@@ -183,6 +183,17 @@ void WServer::stop() {
 }
 
 void WServer::run() {
+  // Block the shutdown signals before starting, so that one arriving while the
+  // server starts is taken by waitForShutdown() instead of ending the process.
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  sigset_t saved;
+  pthread_sigmask(SIG_BLOCK, &signals, &saved);
+  struct RestoreMask {
+    sigset_t mask;
+    ~RestoreMask() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } restore{saved};
   if (!start()) return;
   waitForShutdown();
   stop();

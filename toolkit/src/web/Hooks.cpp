@@ -1,5 +1,7 @@
 #include "web/Hooks.h"
 
+#include <Wt/WApplication.h>
+
 #include <atomic>
 
 namespace Wt::web {
@@ -10,8 +12,16 @@ std::atomic<SessionEndedHook> endedHook{nullptr};
 
 void setSessionEndedHook(SessionEndedHook hook) noexcept { endedHook.store(hook); }
 
-void runSessionEndedHook() noexcept {
-  if (SessionEndedHook hook = endedHook.load()) hook();
+void runSessionEndedHook(const void* application) noexcept {
+  if (SessionEndedHook hook = endedHook.load()) hook(application);
 }
 
 }  // namespace Wt::web
+
+namespace Wt {
+
+void WApplication::setSessionEndedHook(void (*hook)(const void* application) noexcept) noexcept {
+  web::setSessionEndedHook(hook);
+}
+
+}  // namespace Wt

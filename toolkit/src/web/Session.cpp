@@ -227,6 +227,7 @@ void Session::finish(Token token) {
   }
   std::map<std::uint64_t, Early> early = std::move(early_);
   early_.clear();
+  const void* endedApplication = app_.get();
   {
     CurrentScope scope(app_.get(), lock_, token);
     std::unique_ptr<WApplication> app = std::move(app_);
@@ -241,7 +242,7 @@ void Session::finish(Token token) {
   for (auto& [seq, e] : early) respond(e.exchange, endedResponse());
 
   if (counted_) core_->sessionFinished();
-  runSessionEndedHook();
+  runSessionEndedHook(endedApplication);
 }
 
 void Session::scheduleTimeoutCheck(std::chrono::milliseconds delay) {
@@ -255,7 +256,7 @@ void Session::checkTimeout() {
   if (isEnding()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (poll_) touch();  // an open poll is a page that is still there
+    if (poll_ && !poll_->clientGone()) touch();  // an open poll is a page that is still there
   }
   const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
   const auto idle = sinceTicks(lastActivity_.load(std::memory_order_relaxed));

@@ -80,7 +80,6 @@ Outgoing statusResponse(int status) {
 void configureParser(RequestParser& parser, std::size_t headerLimit, std::uint64_t bodyLimit) {
   parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(headerLimit, UINT32_MAX)));
   parser.body_limit(bodyLimit);
-  parser.eager(true);
 }
 
 beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer) {
