@@ -35,23 +35,18 @@ WAbstractToggleButton::WAbstractToggleButton(const WString& text) : WAbstractTog
 WAbstractToggleButton::~WAbstractToggleButton() = default;
 
 void WAbstractToggleButton::setText(const WString& text) {
-  text_ = text;
-  if (!detail::filterXhtml(text_, textFormat_))
-    textFormat_ = TextFormat::Plain;
+  detail::assignText(text_, textFormat_, text);
   repaint();
 }
 
 const WString& WAbstractToggleButton::text() const { return text_; }
 
 bool WAbstractToggleButton::setTextFormat(TextFormat textFormat) {
-  if (textFormat_ == textFormat)
-    return true;
-  WString filtered = text_;
-  if (!detail::filterXhtml(filtered, textFormat))
+  bool changed = false;
+  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed))
     return false;
-  text_ = std::move(filtered);
-  textFormat_ = textFormat;
-  repaint();
+  if (changed)
+    repaint();
   return true;
 }
 

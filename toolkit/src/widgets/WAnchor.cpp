@@ -23,23 +23,18 @@ void WAnchor::setLink(const WLink& link) {
 const WLink& WAnchor::link() const { return link_; }
 
 void WAnchor::setText(const WString& text) {
-  text_ = text;
-  if (!detail::filterXhtml(text_, textFormat_))
-    textFormat_ = TextFormat::Plain;
+  detail::assignText(text_, textFormat_, text);
   repaint();
 }
 
 const WString& WAnchor::text() const { return text_; }
 
 bool WAnchor::setTextFormat(TextFormat textFormat) {
-  if (textFormat_ == textFormat)
-    return true;
-  WString filtered = text_;
-  if (!detail::filterXhtml(filtered, textFormat))
+  bool changed = false;
+  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed))
     return false;
-  text_ = std::move(filtered);
-  textFormat_ = textFormat;
-  repaint();
+  if (changed)
+    repaint();
   return true;
 }
 

@@ -17,10 +17,7 @@ WText::WText(const WString& text, TextFormat textFormat) : textFormat_(textForma
 WText::~WText() = default;
 
 bool WText::setText(const WString& text) {
-  text_ = text;
-  const bool ok = detail::filterXhtml(text_, textFormat_);
-  if (!ok)
-    textFormat_ = TextFormat::Plain;
+  const bool ok = detail::assignText(text_, textFormat_, text);
   repaint();
   return ok;
 }
@@ -28,14 +25,11 @@ bool WText::setText(const WString& text) {
 const WString& WText::text() const { return text_; }
 
 bool WText::setTextFormat(TextFormat textFormat) {
-  if (textFormat_ == textFormat)
-    return true;
-  WString filtered = text_;
-  if (!detail::filterXhtml(filtered, textFormat))
+  bool changed = false;
+  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed))
     return false;
-  text_ = std::move(filtered);
-  textFormat_ = textFormat;
-  repaint();
+  if (changed)
+    repaint();
   return true;
 }
 

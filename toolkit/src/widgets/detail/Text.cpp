@@ -81,4 +81,25 @@ void renderLink(dom::DomElement& element, const char* attribute, const WLink& li
     element.setAttribute("data-wt-ipath", link.internalPath().toUTF8());
 }
 
+bool assignText(WString& text, TextFormat& format, const WString& newText) {
+  text = newText;
+  if (filterXhtml(text, format))
+    return true;
+  format = TextFormat::Plain;
+  return false;
+}
+
+bool changeTextFormat(WString& text, TextFormat& format, TextFormat newFormat, bool& changed) {
+  changed = false;
+  if (format == newFormat)
+    return true;
+  WString filtered = text;
+  if (!filterXhtml(filtered, newFormat))
+    return false;
+  text = std::move(filtered);
+  format = newFormat;
+  changed = true;
+  return true;
+}
+
 } // namespace Wt::detail

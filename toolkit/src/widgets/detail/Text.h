@@ -26,6 +26,14 @@ namespace Wt::detail {
 /// the caller shows it as plain text.
 bool filterXhtml(WString& text, TextFormat format);
 
+/// Sets text to newText shown in format; XHTML that is not well-formed turns format to
+/// Plain. Returns false in that case.
+bool assignText(WString& text, TextFormat& format, const WString& newText);
+
+/// Shows text in newFormat instead; false, with nothing changed, when text does not fit it.
+/// changed says whether anything changed.
+bool changeTextFormat(WString& text, TextFormat& format, TextFormat newFormat, bool& changed);
+
 /// Sets element's content to text shown in format (XHTML filtered, plain text escaped).
 void renderText(dom::DomElement& element, const WString& text, TextFormat format);
 
