@@ -233,11 +233,16 @@ def test_defer_rendering_holds_the_answer(page):
     server, _ = served_app(build)
     with server as srv:
         holder["server"] = srv.server
-        page.goto(srv.url)
-        page.get_by_role("button", name="Later").click()
-        page.wait_for_timeout(100)
-        assert page.get_by_text("waiting").count() == 1
-        page.get_by_text("resumed").wait_for()
+        try:
+            page.goto(srv.url)
+            page.get_by_role("button", name="Later").click()
+            page.wait_for_timeout(100)
+            assert page.get_by_text("waiting").count() == 1
+            page.get_by_text("resumed").wait_for()
+        finally:
+            # The server's entry point reaches holder through the factory: a cycle
+            # through C++ that Python's collector cannot see.
+            holder.clear()
 
 
 def test_two_browsers_get_independent_sessions(browser):

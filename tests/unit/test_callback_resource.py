@@ -120,6 +120,7 @@ def test_raising_handler_is_reported_and_answers_500(unraisable):
     assert report.exc_type is ValueError
     assert "broken" in str(report.exc_value) and "Traceback" in str(report.exc_value)
     assert report.object is handler
+    del report  # its traceback refers back to this frame
     assert serve(resource)[0] == 500  # the next request calls it again
 
 
