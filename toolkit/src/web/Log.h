@@ -2,6 +2,8 @@
 // a session (its id, its token) is ever part of one.
 #pragma once
 
+#include <exception>
+#include <string>
 #include <string_view>
 
 namespace Wt::web {
@@ -11,5 +13,17 @@ void logError(std::string_view message);
 
 /// Writes "[korvel] warning: <message>".
 void logWarning(std::string_view message);
+
+/// Runs f, logging what it throws; what says where.
+template <class F>
+void logged(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    logError(std::string(what) + " threw: " + e.what());
+  } catch (...) {
+    logError(std::string(what) + " threw an unknown exception");
+  }
+}
 
 }  // namespace Wt::web

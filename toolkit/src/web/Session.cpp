@@ -51,18 +51,6 @@ void respond(const std::shared_ptr<Exchange>& exchange, Http::detail::ResponseDa
   if (exchange) exchange->respond(std::move(response));
 }
 
-// Runs f, logging what it throws; what says where.
-template <class F>
-void logged(const char* what, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    logError(std::string(what) + " threw: " + e.what());
-  } catch (...) {
-    logError(std::string(what) + " threw an unknown exception");
-  }
-}
-
 }  // namespace
 
 // --- DispatcherCore ------------------------------------------------------------------------

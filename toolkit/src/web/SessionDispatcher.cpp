@@ -72,17 +72,6 @@ ResponseData plain(int status, const char* text) {
 
 ResponseData notFound() { return plain(404, "Not found\n"); }
 
-template <class F>
-void logged(const char* what, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    logError(std::string(what) + " threw: " + e.what());
-  } catch (...) {
-    logError(std::string(what) + " threw an unknown exception");
-  }
-}
-
 class Dispatcher final : public SessionDispatcher {
  public:
   Dispatcher(Http::detail::Executor& executor, const ServerSettings& settings)
