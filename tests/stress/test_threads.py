@@ -1,0 +1,64 @@
+"""Python threads posting into and locking a session while a browser clicks."""
+
+import threading
+
+from korvel import UpdateLock, WApplication, WPushButton, WText
+from serving import serving
+
+THREADS = 8
+ROUNDS = 25
+
+
+def test_posts_and_update_locks_beside_clicks(page):
+    holder = {}
+    clicks = []
+
+    def factory(env):
+        app = WApplication(env)
+        app.enable_updates(True)
+        text = app.root.add_widget(WText("0"))
+        button = app.root.add_widget(WPushButton("Click"))
+        button.clicked.connect(lambda: clicks.append(1))
+        holder.update(app=app, text=text)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        try:
+            page.goto(srv.url)
+            page.get_by_role("button", name="Click").wait_for()
+            app, text = holder["app"], holder["text"]
+            ran = []
+            ran_lock = threading.Lock()
+            done = threading.Semaphore(0)
+
+            def posted(n):
+                def run():
+                    with ran_lock:
+                        ran.append(n)
+                    done.release()
+                return run
+
+            def worker(w):
+                for r in range(ROUNDS):
+                    srv.server.post(app.session_id, posted((w, r)))
+                    lock = UpdateLock(app)
+                    assert lock
+                    text.text = f"{w}:{r}"
+                    app.trigger_update()
+                    del lock
+
+            threads = [threading.Thread(target=worker, args=(w,)) for w in range(THREADS)]
+            for t in threads:
+                t.start()
+            for _ in range(10):
+                page.get_by_role("button", name="Click").click()
+            for t in threads:
+                t.join(30)
+                assert not t.is_alive(), "a worker is stuck"
+            for _ in range(THREADS * ROUNDS):
+                assert done.acquire(timeout=30), "a posted function never ran"
+            assert sorted(ran) == sorted((w, r) for w in range(THREADS) for r in range(ROUNDS))
+            page.evaluate("Wt.idle()")  # every click answered
+            assert len(clicks) == 10
+        finally:
+            holder.clear()
