@@ -57,9 +57,7 @@ void register_line_edit(nb::module_ &m) {
   cls.def_prop_rw(
       "max_length", [](const WLineEdit &e) { return e.maxLength(); },
       [](WLineEdit &e, int length) { e.setMaxLength(length); });
-  cls.def_prop_ro(
-      "text_input", [](WLineEdit &e) -> Wt::EventSignal<> & { return e.textInput(); },
-      nb::rv_policy::reference_internal);
+  signal_property(cls, "text_input", &WLineEdit::textInput);
 }
 
 void register_check_box(nb::module_ &m) {
@@ -68,15 +66,10 @@ void register_check_box(nb::module_ &m) {
   cls.def(nb::new_([] { return new WCheckBox(); }))
       .def(nb::new_([](const WString &text) { return new WCheckBox(text); }), nb::arg("text"));
   cls.def_prop_rw(
-         "checked",
-         [](const WCheckBox &b) { return b.checkState() == Wt::CheckState::Checked; },
-         [](WCheckBox &b, bool checked) { b.setChecked(checked); })
-      .def_prop_ro(
-          "on_check", [](WCheckBox &b) -> Wt::EventSignal<> & { return b.checked(); },
-          nb::rv_policy::reference_internal)
-      .def_prop_ro(
-          "on_uncheck", [](WCheckBox &b) -> Wt::EventSignal<> & { return b.unChecked(); },
-          nb::rv_policy::reference_internal);
+      "checked", [](const WCheckBox &b) { return b.checkState() == Wt::CheckState::Checked; },
+      [](WCheckBox &b, bool checked) { b.setChecked(checked); });
+  signal_property(cls, "on_check", &WCheckBox::checked);
+  signal_property(cls, "on_uncheck", &WCheckBox::unChecked);
 }
 
 void register_anchor(nb::module_ &m) {

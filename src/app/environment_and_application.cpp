@@ -11,7 +11,7 @@
 #include <nanobind/stl/shared_ptr.h>
 #include <nanobind/stl/string.h>
 
-#include <new>
+#include <optional>
 
 namespace korvel {
 
@@ -25,17 +25,10 @@ using Wt::WApplication;
 struct PyUpdateLock {
   explicit PyUpdateLock(WApplication *app) {
     nb::gil_scoped_release release;
-    new (&storage) WApplication::UpdateLock(app);
-  }
-  ~PyUpdateLock() { lock().~UpdateLock(); }
-  PyUpdateLock(const PyUpdateLock &) = delete;
-  PyUpdateLock &operator=(const PyUpdateLock &) = delete;
-
-  WApplication::UpdateLock &lock() {
-    return *std::launder(reinterpret_cast<WApplication::UpdateLock *>(&storage));
+    lock.emplace(app);
   }
 
-  alignas(WApplication::UpdateLock) unsigned char storage[sizeof(WApplication::UpdateLock)];
+  std::optional<WApplication::UpdateLock> lock;
 };
 
 // A session ended: its widgets' signals are gone, so the registry forgets the
@@ -121,7 +114,7 @@ void register_application_classes(nb::module_ &m) {
       .def(nb::init<WApplication *>(), nb::arg("application"),
            "Acquire the application's update lock. Use bool(lock) to check success \u2014 it "
            "may fail if the application is being torn down.")
-      .def("__bool__", [](PyUpdateLock &lock) { return static_cast<bool>(lock.lock()); });
+      .def("__bool__", [](const PyUpdateLock &held) { return static_cast<bool>(*held.lock); });
 }
 
 } // namespace korvel

@@ -64,8 +64,10 @@ public:
     }
     if (!nb::detail::nb_type_relinquish_ownership(result.ptr(), /*cpp_delete=*/true))
       throw nb::next_overload();
-    nb::inst_set_state(result, /*ready=*/true, /*destruct=*/false);
-    return std::unique_ptr<WApplication>(static_cast<WApplication *>(pointer));
+    HandOver<WApplication> application(result, static_cast<WApplication *>(pointer));
+    std::unique_ptr<WApplication> owned = application.take();
+    application.give(); // the program may keep using its handle
+    return owned;
   }
 
 private:

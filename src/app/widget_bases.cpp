@@ -20,16 +20,6 @@ namespace korvel {
 
 namespace {
 
-// A signal accessor bound as a read-only property returning the widget's own
-// signal, tied to the widget's Python object.
-template <class Class, class Accessor>
-void signal_property(Class &cls, const char *name, Accessor accessor) {
-  using Widget = typename Class::Type;
-  cls.def_prop_ro(
-      name, [accessor](Widget &widget) -> decltype(auto) { return (widget.*accessor)(); },
-      nb::rv_policy::reference_internal);
-}
-
 void register_object(nb::module_ &m) {
   nb::class_<Wt::WObject>(m, "WObject")
       .def(

@@ -19,11 +19,8 @@ template <class T> struct ObjectHandOver {
   HandOver<T> hand_over() {
     if (!pointer)
       pointer = nb::cast<T *>(object); // throws nb::cast_error, a std::bad_cast
-    HandOver<T> result;
-    result.object_ = nb::borrow(object);
-    result.pointer_ = pointer;
     relinquished = false; // the HandOver now restores ownership if it is not taken
-    return result;
+    return HandOver<T>(object, pointer);
   }
 };
 

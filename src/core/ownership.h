@@ -27,15 +27,13 @@ namespace nb = nanobind;
 /// re-arm the Python object as a usable non-owning handle.
 template <class T> class HandOver {
 public:
-  HandOver() = default;
+  /// Takes `object`, whose ownership of `pointer` has just been relinquished.
+  HandOver(nb::handle object, T *pointer) : object_(nb::borrow(object)), pointer_(pointer) {}
   HandOver(HandOver &&other) noexcept
       : object_(std::move(other.object_)), pointer_(std::exchange(other.pointer_, nullptr)) {}
   HandOver &operator=(HandOver &&) = delete;
   HandOver(const HandOver &) = delete;
   ~HandOver() { restore(); }
-
-  /// The object, for use before the hand-over.
-  T *get() const { return pointer_; }
 
   /// The unique pointer to give to the toolkit; call once.
   std::unique_ptr<T> take() { return std::unique_ptr<T>(std::exchange(pointer_, nullptr)); }
@@ -46,17 +44,6 @@ public:
     return std::move(object_);
   }
 
-  /// The same steps for a constructor argument: hands the object to `sink`
-  /// (which must take the unique pointer) and re-arms the handle.
-  template <class Sink> nb::object into(Sink &&sink) {
-    std::forward<Sink>(sink)(take());
-    return give();
-  }
-
-  // Filled by the type caster below.
-  nb::object object_;
-  T *pointer_ = nullptr;
-
 private:
   // The conversion succeeded but the call never took the object (another
   // argument failed to convert): Python owns it again.
@@ -65,6 +52,9 @@ private:
       nb::detail::nb_type_restore_ownership(object_.ptr(), /*cpp_delete=*/true);
     pointer_ = nullptr;
   }
+
+  nb::object object_;
+  T *pointer_ = nullptr;
 };
 
 /// Raises the TypeError of a hand-over whose object Python does not own
@@ -110,10 +100,7 @@ template <class T> struct type_caster<korvel::HandOver<T>> {
   explicit operator Value() {
     if (!nb_type_relinquish_ownership(src.ptr(), /*cpp_delete=*/true))
       korvel::raise_not_owned(src);
-    Value value;
-    value.object_ = borrow(src);
-    value.pointer_ = caster.operator T *();
-    return value;
+    return Value(src, caster.operator T *());
   }
 };
 

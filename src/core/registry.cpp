@@ -14,8 +14,10 @@ void ConnectionRegistry::record_connection(const void *signal,
                                            const void *session) {
   std::lock_guard lock(mutex);
   auto [it, inserted] = connections.try_emplace(signal);
-  if (inserted)
+  if (inserted && session) {
     it->second.session = session;
+    signals_by_session[session].push_back(signal);
+  }
   it->second.connections.push_back(connection);
 }
 
@@ -46,6 +48,7 @@ void ConnectionRegistry::cleanup_all_connections() noexcept {
   {
     std::lock_guard lock(mutex);
     dropped.swap(connections);
+    signals_by_session.clear();
   }
   for (auto &[signal, entry] : dropped)
     for (auto &connection : entry.connections)
@@ -56,24 +59,26 @@ void ConnectionRegistry::drop_ended_session(const void *session) noexcept {
   if (!session)
     return;
   std::vector<Entry> dropped; // destroyed after unlocking
+  std::vector<const void *> signals;
   std::lock_guard lock(mutex);
-  for (auto it = connections.begin(); it != connections.end();) {
+  auto listed = signals_by_session.find(session);
+  if (listed == signals_by_session.end())
+    return;
+  signals = std::move(listed->second);
+  signals_by_session.erase(listed);
+  for (const void *signal : signals) {
+    auto it = connections.find(signal);
+    if (it == connections.end() || it->second.session != session)
+      continue; // dropped already, or a later signal at the same address
     const auto &list = it->second.connections;
-    const bool ended = it->second.session == session &&
-                       std::none_of(list.begin(), list.end(),
-                                    [](const auto &c) { return c.isConnected(); });
-    if (ended) {
-      try {
-        dropped.push_back(std::move(it->second));
-      } catch (...) {
-        // Out of memory: keep the entry; it is only bookkeeping.
-        ++it;
-        continue;
-      }
-      it = connections.erase(it);
-    } else {
-      ++it;
+    if (std::any_of(list.begin(), list.end(), [](const auto &c) { return c.isConnected(); }))
+      continue;
+    try {
+      dropped.push_back(std::move(it->second));
+    } catch (...) {
+      continue; // out of memory: keep the entry; it is only bookkeeping
     }
+    connections.erase(it);
   }
 }
 

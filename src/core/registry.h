@@ -42,6 +42,9 @@ private:
   // that destroys the slot, which releases a Python callable.
   std::mutex mutex;
   std::unordered_map<const void *, Entry> connections;
+  // The signals whose entries each session made, so that ending a session
+  // looks at those only. May name signals whose entries are gone since.
+  std::unordered_map<const void *, std::vector<const void *>> signals_by_session;
 };
 
 /// The one registry of the process, built on first use.

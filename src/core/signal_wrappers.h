@@ -22,4 +22,14 @@ nb::class_<Sig> bind_signal_wrapper(nb::handle scope, const char *name) {
   return cls;
 }
 
+/// Binds `accessor` of a toolkit class as a read-only signal property: the
+/// object's own signal, tied to the owner's Python object.
+template <class Class, class Accessor>
+void signal_property(Class &cls, const char *name, Accessor accessor) {
+  using Owner = typename Class::Type;
+  cls.def_prop_ro(
+      name, [accessor](Owner &owner) -> decltype(auto) { return (owner.*accessor)(); },
+      nb::rv_policy::reference_internal);
+}
+
 } // namespace korvel

@@ -108,16 +108,13 @@ template <class... Args> struct PySlot {
   }
 };
 
-template <class Sig>
-inline constexpr bool is_event_signal_v = std::is_base_of_v<Wt::EventSignalBase, Sig>;
-
 /// Connects `callable` to `signal` and records the connection under the signal's address.
 template <class Sig, class... Args>
 Wt::Signals::connection py_connect(Sig &signal, nb::callable callable) {
   const int param_count = count_positional_params(callable);
   SharedCallable shared = make_shared_callable(std::move(callable));
-  if constexpr (is_event_signal_v<Sig>)
-    signal.exposeSignal(); // the browser starts reporting the event
+  // EventSignal and JSignal expose themselves on connect: the browser starts
+  // reporting the event.
   Wt::Signals::connection connection = signal.connect(PySlot<Args...>{std::move(shared), param_count});
   connection_registry().record_connection(&signal, connection, current_session());
   return connection;

@@ -23,13 +23,19 @@ def served_app(build, path="/"):
     return serving(entry_points=[(path, factory)]), apps
 
 
-def test_click_changes_a_text(page):
-    def build(app):
-        text = app.root.add_widget(WText("before"))
-        button = app.root.add_widget(WPushButton("Change"))
-        button.clicked.connect(lambda: setattr(text, "text", "after"))
+def click_app(before="before", label="Change", after="after"):
+    """An application builder: a text that a button click changes."""
 
-    server, _ = served_app(build)
+    def build(app):
+        text = app.root.add_widget(WText(before))
+        button = app.root.add_widget(WPushButton(label))
+        button.clicked.connect(lambda: setattr(text, "text", after))
+
+    return build
+
+
+def test_click_changes_a_text(page):
+    server, _ = served_app(click_app())
     with server as srv:
         page.goto(srv.url)
         page.get_by_text("before").wait_for()
@@ -246,12 +252,7 @@ def test_defer_rendering_holds_the_answer(page):
 
 
 def test_two_browsers_get_independent_sessions(browser):
-    def build(app):
-        text = app.root.add_widget(WText("fresh"))
-        button = app.root.add_widget(WPushButton("Mark"))
-        button.clicked.connect(lambda: setattr(text, "text", "marked"))
-
-    server, apps = served_app(build)
+    server, apps = served_app(click_app("fresh", "Mark", "marked"))
     with server as srv:
         one, two = browser.new_context(), browser.new_context()
         try:
@@ -287,11 +288,6 @@ def test_quit_ends_the_session(page):
 def test_bad_requests_beside_a_working_session(page):
     import socket
 
-    def build(app):
-        text = app.root.add_widget(WText("before"))
-        button = app.root.add_widget(WPushButton("Change"))
-        button.clicked.connect(lambda: setattr(text, "text", "after"))
-
     bad_requests = [
         b"NOT A REQUEST\r\n\r\n",
         b"GET / HTTP/1.1\r\nHost: x\r\n" + b"X-Big: " + b"a" * 70000 + b"\r\n\r\n",
@@ -300,7 +296,7 @@ def test_bad_requests_beside_a_working_session(page):
         b"\r\nContent-Length: 30\r\n\r\nsid=nope&tok=nope&seq=1&sig=1\xff",
         b"POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzzzzzz\r\n",
     ]
-    server, _ = served_app(build)
+    server, _ = served_app(click_app())
     with server as srv:
         page.goto(srv.url)
         page.get_by_text("before").wait_for()
