@@ -5,7 +5,8 @@
 #   make test    every test: the toolkit's GoogleTest suite (ctest), pytest, a short fuzz pass
 #   make fuzz    build the libFuzzer targets in build-fuzz/ and run each FUZZ_SECONDS seconds
 #   make demo    run the demo application
-#   make bench   run the benchmarks (not part of make test)
+#   make bench   install the compared systems, run the benchmarks, write
+#                bench/results/latest.md (not part of make test)
 
 SHELL := /bin/bash
 ROOT := $(CURDIR)
@@ -56,7 +57,8 @@ demo: build
 	@$(PY) examples/demo.py
 
 bench: build
-	@$(PY) bench/signals.py
+	@bash bench/setup_peers.sh
+	@$(PY) bench/run.py $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

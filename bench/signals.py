@@ -1,28 +1,28 @@
 """Emission cost: an IntSignal with 1 and 10 Python slots against calling the
 same callables from a plain Python list, measured in one run.
 
-Prints a Markdown table; the aim is a ratio within 3x of plain Python.
+The aim is a ratio within 3x of plain Python.
 """
 
-import statistics
 import time
 
 import korvel
 
+from common import Figure, Section, ratio
+
 EMITS = 20_000
-REPEATS = 7
 
 
-def _median_ns(run):
+def _figure(run, repeats):
     samples = []
-    for _ in range(REPEATS):
+    for _ in range(repeats):
         start = time.perf_counter_ns()
         run()
         samples.append((time.perf_counter_ns() - start) / EMITS)
-    return statistics.median(samples), min(samples), max(samples)
+    return Figure(samples)
 
 
-def measure(slot_count):
+def measure(slot_count, repeats):
     total = [0]
 
     def slot(value):
@@ -43,19 +43,23 @@ def measure(slot_count):
             for s in slots:
                 s(i)
 
-    result = _median_ns(korvel_run), _median_ns(python_run)
+    result = _figure(korvel_run, repeats), _figure(python_run, repeats)
     signal.disconnect_all_slots()
     return result
 
 
-def main():
-    print("| slots | korvel ns/emit (min-max) | plain Python ns/emit (min-max) | ratio |")
-    print("|---:|---:|---:|---:|")
+def run(ctx):
+    section = Section(
+        "Signal emission",
+        ["slots", "korvel ns/emit", "plain Python ns/emit", "ratio (aim: at most 3x)"],
+        notes="An IntSignal with Python slots against calling the same callables from a list.")
     for count in (1, 10):
-        (k, kmin, kmax), (p, pmin, pmax) = measure(count)
-        print(f"| {count} | {k:.0f} ({kmin:.0f}-{kmax:.0f}) | {p:.0f} ({pmin:.0f}-{pmax:.0f}) "
-              f"| {k / p:.2f}x |")
+        korvel_ns, python_ns = measure(count, max(ctx.repeats, 5))
+        section.rows.append([count, korvel_ns, python_ns, ratio(korvel_ns, python_ns)])
+    return [section]
 
 
 if __name__ == "__main__":
-    main()
+    from common import Context
+
+    print(run(Context())[0].markdown())

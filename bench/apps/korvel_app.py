@@ -1,0 +1,62 @@
+"""The compared application, written for korvel.
+
+`/` is a page with a button whose Python slot changes a text ("clicked N");
+`/hello` is a CallbackResource answering a short body. Run with the project's
+interpreter:
+
+    python bench/apps/korvel_app.py PORT [--threads N] [--timeout SECONDS]
+"""
+
+import argparse
+import tempfile
+from pathlib import Path
+
+from korvel import CallbackResource, EntryPointType, WApplication, WPushButton, WServer, WText
+
+BODY = b"hello world"
+
+
+def make_app(env):
+    app = WApplication(env)
+    app.title = "bench"
+    count = [0]
+    text = app.root.add_widget(WText("clicked 0"))
+    button = app.root.add_widget(WPushButton("Change"))
+
+    def clicked():
+        count[0] += 1
+        text.text = f"clicked {count[0]}"
+
+    button.clicked.connect(clicked)
+    return app
+
+
+def hello(request, response):
+    response.set_mime_type("text/plain")
+    response.write(BODY)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("port", type=int)
+    parser.add_argument("--threads", type=int, default=4)
+    parser.add_argument("--timeout", type=int, default=600, help="session time-out in seconds")
+    args = parser.parse_args()
+
+    config = Path(tempfile.mkdtemp()) / "wt_config.xml"
+    config.write_text(
+        '<server><application-settings location="*"><session-management>'
+        f"<timeout>{args.timeout}</timeout></session-management></application-settings></server>")
+    server = WServer()
+    server.set_server_configuration(
+        ["korvel-bench", "--http-address", "127.0.0.1", "--http-port", str(args.port),
+         "--docroot", ".", "--threads", str(args.threads), "--config", str(config)])
+    server.add_entry_point(EntryPointType.Application, make_app, "/")
+    resource = CallbackResource(hello)
+    server.add_resource(resource, "/hello")
+    server.run()  # until SIGTERM or SIGINT
+
+
+
+if __name__ == "__main__":
+    main()

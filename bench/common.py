@@ -1,0 +1,160 @@
+"""What every benchmark suite shares: repeated measurement, the result table,
+and starting the compared servers as processes of their own.
+
+A suite is a module in bench/ with a function `run(ctx) -> list[Section]`;
+bench/run.py runs the suites one after another and writes every section to
+bench/results/latest.md. Figures are the median of `ctx.repeats` runs with the
+minimum and maximum beside them; ratios compare figures of the same run.
+"""
+
+from __future__ import annotations
+
+import contextlib
+import dataclasses
+import os
+import signal
+import socket
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BENCH = ROOT / "bench"
+APPS = BENCH / "apps"
+BUILD = ROOT / "build"
+# The project's interpreter (korvel importable) and the peers' interpreter.
+KORVEL_PYTHON = ROOT / ".venv" / "bin" / "python"
+PEER_PYTHON = ROOT / ".venv-bench" / "bin" / "python"
+
+
+@dataclasses.dataclass
+class Context:
+    repeats: int = 5
+    quick: bool = False  # fewer sessions and shorter runs, for trying a suite out
+
+
+@dataclasses.dataclass
+class Figure:
+    """Samples of one quantity; shown as `median (min-max)`."""
+
+    samples: list[float]
+    digits: int = 0
+
+    @property
+    def median(self) -> float:
+        return statistics.median(self.samples)
+
+    def __str__(self) -> str:
+        d = self.digits
+        return f"{self.median:.{d}f} ({min(self.samples):.{d}f}-{max(self.samples):.{d}f})"
+
+
+def ratio(numerator: Figure | float, denominator: Figure | float) -> str:
+    """`a / b` of two medians, as text such as `3.2x`."""
+    a = numerator.median if isinstance(numerator, Figure) else numerator
+    b = denominator.median if isinstance(denominator, Figure) else denominator
+    return f"{a / b:.2f}x" if b else "n/a"
+
+
+@dataclasses.dataclass
+class Section:
+    """One table of the results file."""
+
+    title: str
+    columns: list[str]
+    rows: list[list[object]] = dataclasses.field(default_factory=list)
+    notes: str = ""
+
+    def markdown(self) -> str:
+        lines = [f"## {self.title}", ""]
+        if self.notes:
+            lines += [self.notes.strip(), ""]
+        lines.append("| " + " | ".join(self.columns) + " |")
+        lines.append("|" + "|".join("---" for _ in self.columns) + "|")
+        for row in self.rows:
+            lines.append("| " + " | ".join(str(cell) for cell in row) + " |")
+        return "\n".join(lines) + "\n"
+
+
+def free_port() -> int:
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for_http(port: int, path: str = "/", timeout: float = 30.0) -> None:
+    """Returns once a GET of `path` on 127.0.0.1:`port` answers at all."""
+    import http.client
+
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with contextlib.suppress(OSError, http.client.HTTPException):
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=2)
+            connection.request("GET", path)
+            connection.getresponse().read()
+            connection.close()
+            return
+        time.sleep(0.02)
+    raise TimeoutError(f"nothing answers on port {port}")
+
+
+@contextlib.contextmanager
+def server_process(args: list[str], port: int, ready_path: str = "/", env: dict | None = None):
+    """Starts a server process, waits until it answers, stops it on exit.
+
+    Yields the Popen object; its pid is what memory figures are read from.
+    """
+    process = subprocess.Popen(
+        [str(a) for a in args],
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE,
+        env={**os.environ, **(env or {})},
+        start_new_session=True,
+    )
+    try:
+        try:
+            wait_for_http(port, ready_path)
+        except TimeoutError:
+            process.kill()
+            raise RuntimeError(
+                f"{args[1] if len(args) > 1 else args[0]} did not start: "
+                + process.stderr.read().decode(errors="replace")[-2000:]
+            ) from None
+        yield process
+    finally:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(process.pid, signal.SIGTERM)
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+        process.stderr.close()
+
+
+def rss_kib(pid: int) -> int:
+    """Resident memory of a process and all its descendants, in KiB."""
+    total = 0
+    pending = [pid]
+    while pending:
+        current = pending.pop()
+        with contextlib.suppress(FileNotFoundError, ProcessLookupError):
+            for line in Path(f"/proc/{current}/status").read_text().splitlines():
+                if line.startswith("VmRSS:"):
+                    total += int(line.split()[1])
+            children = Path(f"/proc/{current}/task/{current}/children").read_text().split()
+            pending += [int(c) for c in children]
+    return total
+
+
+def percentile(samples: list[float], fraction: float) -> float:
+    """The `fraction` percentile (0.99 for p99) by the nearest-rank method."""
+    ordered = sorted(samples)
+    index = max(0, min(len(ordered) - 1, int(round(fraction * len(ordered) + 0.5)) - 1))
+    return ordered[index]
+
+
+def log(message: str) -> None:
+    print(f"bench: {message}", file=sys.stderr, flush=True)

@@ -1,0 +1,90 @@
+"""Runs the benchmark suites one after another and writes bench/results/latest.md.
+
+    python bench/run.py                 every suite
+    python bench/run.py resources clicks   only these
+    python bench/run.py --quick         shorter runs, for trying things out
+
+`make bench` installs the compared systems first (bench/setup_peers.sh).
+"""
+
+from __future__ import annotations
+
+import argparse
+import datetime
+import importlib
+import platform
+import subprocess
+import sys
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import common  # noqa: E402
+
+SUITES = ["signals", "startup", "resources", "events", "memory", "clicks"]
+
+
+def machine_lines() -> list[str]:
+    cpu = "unknown CPU"
+    for line in Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+    import os
+
+    commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=common.ROOT,
+                            capture_output=True, text=True).stdout.strip() or "unknown"
+    peers = subprocess.run(
+        [str(common.PEER_PYTHON), "-c",
+         "import importlib.metadata as m; print(', '.join(f'{p} {m.version(p)}' for p in "
+         "('nicegui', 'uvicorn', 'starlette')))"],
+        capture_output=True, text=True).stdout.strip() or "not installed"
+    return [
+        f"- Run: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC, korvel {commit}",
+        f"- Machine: {os.cpu_count()} cores, {cpu}, Python {platform.python_version()}",
+        f"- Compared with: {peers}",
+    ]
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("suites", nargs="*", default=SUITES)
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--repeats", type=int, default=5)
+    parser.add_argument("--output", default=str(common.BENCH / "results" / "latest.md"))
+    args = parser.parse_args()
+    ctx = common.Context(repeats=2 if args.quick and args.repeats == 5 else args.repeats,
+                         quick=args.quick)
+
+    parts = ["# korvel benchmark results", "",
+             "Written by `make bench`. Each figure is the median of the runs, with the minimum "
+             "and maximum in brackets; each ratio compares figures measured in this same run.", "",
+             *machine_lines(), ""]
+    failed = []
+    for name in args.suites:
+        common.log(f"suite {name}")
+        started = time.monotonic()
+        try:
+            sections = importlib.import_module(name).run(ctx)
+        except Exception:  # one broken suite must not lose the others' figures
+            traceback.print_exc()
+            failed.append(name)
+            parts.append(f"## {name}\n\nThis suite failed in this run; see the log of `make bench`.\n")
+            continue
+        for section in sections:
+            parts.append(section.markdown())
+        common.log(f"suite {name} took {time.monotonic() - started:.0f} s")
+
+    output = Path(args.output)
+    output.parent.mkdir(parents=True, exist_ok=True)
+    temporary = output.with_suffix(".tmp")
+    temporary.write_text("\n".join(parts))
+    temporary.replace(output)
+    common.log(f"wrote {output}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
