@@ -19,7 +19,7 @@ debian_packages=(
   libboost1.81-all-dev libssl-dev libpugixml-dev
   libgtest-dev googletest
   locales
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   chromium
 )
 

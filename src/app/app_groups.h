@@ -2,9 +2,9 @@
 // application classes between them.
 #pragma once
 
-#include "core/object_hook.h"
-
 #include <nanobind/nanobind.h>
+
+#include "core/object_hook.h"
 
 namespace korvel {
 
@@ -22,4 +22,4 @@ void register_form_widget_base(nb::module_ &m);
 /// WApplication and UpdateLock (last of the group).
 void register_application_classes(nb::module_ &m);
 
-} // namespace korvel
+}  // namespace korvel

@@ -12,4 +12,4 @@ void register_application(nb::module_ &m) {
   register_application_classes(m);
 }
 
-} // namespace korvel
+}  // namespace korvel

@@ -1,8 +1,4 @@
 // register_basic_widgets: WText, WPushButton, WLineEdit, WCheckBox, WAnchor, WImage.
-#include "core/casters.h"
-#include "core/signal_wrappers.h"
-#include "module/registration.h"
-
 #include <Wt/WAnchor.h>
 #include <Wt/WCheckBox.h>
 #include <Wt/WImage.h>
@@ -10,6 +6,10 @@
 #include <Wt/WLink.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
+
+#include "core/casters.h"
+#include "core/signal_wrappers.h"
+#include "module/registration.h"
 
 namespace korvel {
 
@@ -97,7 +97,7 @@ void register_image(nb::module_ &m) {
   text_property(cls, "alt_text", &WImage::alternateText, &WImage::setAlternateText);
 }
 
-} // namespace
+}  // namespace
 
 void register_basic_widgets(nb::module_ &m) {
   register_text(m);
@@ -108,4 +108,4 @@ void register_basic_widgets(nb::module_ &m) {
   register_image(m);
 }
 
-} // namespace korvel
+}  // namespace korvel

@@ -1,15 +1,14 @@
 // register_container_widget: WContainerWidget and the members that move
 // children between Python and the toolkit.
-#include "core/casters.h"
-#include "core/hand_over.h"
-#include "module/registration.h"
-
 #include <Wt/WContainerWidget.h>
 #include <Wt/WText.h>
-
 #include <nanobind/stl/vector.h>
 
 #include <vector>
+
+#include "core/casters.h"
+#include "core/hand_over.h"
+#include "module/registration.h"
 
 namespace korvel {
 
@@ -23,7 +22,7 @@ nb::object add_widget_object(WContainerWidget &container, ObjectHandOver<Wt::WWi
   return child.give();
 }
 
-} // namespace
+}  // namespace
 
 void register_container_widget(nb::module_ &m) {
   nb::class_<WContainerWidget, Wt::WInteractWidget>(m, "WContainerWidget")
@@ -51,8 +50,7 @@ void register_container_widget(nb::module_ &m) {
             nb::list added;
             for (nb::handle widget : widgets) {
               // Each element goes through the same conversion as a single argument.
-              if (widget.is_none())
-                throw nb::type_error("add_widgets(): None is not a widget");
+              if (widget.is_none()) throw nb::type_error("add_widgets(): None is not a widget");
               nb::detail::make_caster<ObjectHandOver<Wt::WWidget>> caster;
               caster.from_python(widget, 0, nullptr);
               added.append(add_widget_object(c, caster.operator ObjectHandOver<Wt::WWidget> &()));
@@ -62,8 +60,7 @@ void register_container_widget(nb::module_ &m) {
           nb::arg("widgets"))
       .def("clear", &WContainerWidget::clear)
       .def_prop_ro("count", &WContainerWidget::count)
-      .def("widget", &WContainerWidget::widget, nb::arg("index"),
-           nb::rv_policy::reference_internal)
+      .def("widget", &WContainerWidget::widget, nb::arg("index"), nb::rv_policy::reference_internal)
       .def(
           "remove_widget",
           [](WContainerWidget &c, Wt::WWidget *widget) {
@@ -72,4 +69,4 @@ void register_container_widget(nb::module_ &m) {
           nb::arg("widget"));
 }
 
-} // namespace korvel
+}  // namespace korvel

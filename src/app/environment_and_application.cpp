@@ -1,17 +1,16 @@
 // WEnvironment, WApplication and UpdateLock.
-#include "app/app_groups.h"
-#include "core/casters.h"
-#include "core/signals.h"
-
 #include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WLink.h>
-
 #include <nanobind/stl/shared_ptr.h>
 #include <nanobind/stl/string.h>
 
 #include <optional>
+
+#include "app/app_groups.h"
+#include "core/casters.h"
+#include "core/signals.h"
 
 namespace korvel {
 
@@ -37,7 +36,7 @@ void forget_ended_session(const void *application) noexcept {
   connection_registry().drop_ended_session(application);
 }
 
-} // namespace
+}  // namespace
 
 void register_environment(nb::module_ &m) {
   using Wt::WEnvironment;
@@ -117,4 +116,4 @@ void register_application_classes(nb::module_ &m) {
       .def("__bool__", [](const PyUpdateLock &held) { return static_cast<bool>(*held.lock); });
 }
 
-} // namespace korvel
+}  // namespace korvel

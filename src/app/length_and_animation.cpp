@@ -1,14 +1,13 @@
 // register_length_and_animation: CSS lengths and show/hide animations.
-#include "module/registration.h"
-
 #include <Wt/WAnimation.h>
 #include <Wt/WLength.h>
-
 #include <nanobind/stl/string.h>
 
 #include <array>
 #include <charconv>
 #include <string>
+
+#include "module/registration.h"
 
 namespace korvel {
 
@@ -19,14 +18,12 @@ std::string fixed6(double value) {
   std::array<char, 512> buffer;
   auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                  std::chars_format::fixed, 6);
-  if (ec != std::errc())
-    return "nan";
+  if (ec != std::errc()) return "nan";
   return std::string(buffer.data(), end);
 }
 
 std::string length_repr(const Wt::WLength &length) {
-  if (length.isAuto())
-    return "WLength(auto)";
+  if (length.isAuto()) return "WLength(auto)";
   return "WLength(" + fixed6(length.value()) + ", " + length.cssText() + ")";
 }
 
@@ -96,15 +93,14 @@ void register_animation(nb::module_ &m) {
                    "Length of the animation in milliseconds.")
       .def_prop_rw("timing_function", &Wt::WAnimation::timingFunction,
                    &Wt::WAnimation::setTimingFunction)
-      .def_prop_ro("empty", &Wt::WAnimation::empty,
-                   "True for the default (no-effect) animation.");
+      .def_prop_ro("empty", &Wt::WAnimation::empty, "True for the default (no-effect) animation.");
 }
 
-} // namespace
+}  // namespace
 
 void register_length_and_animation(nb::module_ &m) {
   register_length(m);
   register_animation(m);
 }
 
-} // namespace korvel
+}  // namespace korvel

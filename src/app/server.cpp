@@ -1,14 +1,9 @@
 // register_server: EntryPointType and WServer, with the entry-point factory
 // adapter through which the toolkit asks Python for each session's application.
-#include "core/casters.h"
-#include "core/ownership.h"
-#include "module/registration.h"
-
 #include <Wt/WApplication.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WResource.h>
 #include <Wt/WServer.h>
-
 #include <nanobind/stl/function.h>
 #include <nanobind/stl/shared_ptr.h>
 #include <nanobind/stl/string.h>
@@ -18,6 +13,10 @@
 #include <typeinfo>
 #include <utility>
 #include <vector>
+
+#include "core/casters.h"
+#include "core/ownership.h"
+#include "module/registration.h"
 
 namespace korvel {
 
@@ -29,8 +28,9 @@ using Wt::WServer;
 // The callback of an entry point: one strong reference to the Python factory
 // per copy, added and released with the interpreter lock held.
 class PyApplicationFactory {
-public:
-  explicit PyApplicationFactory(nb::object factory) : factory_(new nb::object(std::move(factory))) {}
+ public:
+  explicit PyApplicationFactory(nb::object factory)
+      : factory_(new nb::object(std::move(factory))) {}
   PyApplicationFactory(PyApplicationFactory &&other) noexcept
       : factory_(std::exchange(other.factory_, nullptr)) {}
   PyApplicationFactory(const PyApplicationFactory &other) {
@@ -39,10 +39,9 @@ public:
   }
   PyApplicationFactory &operator=(const PyApplicationFactory &) = delete;
   ~PyApplicationFactory() {
-    if (!factory_)
-      return;
+    if (!factory_) return;
     if (!nb::is_alive()) {
-      (void)factory_->release(); // the interpreter is gone: leave the reference
+      (void)factory_->release();  // the interpreter is gone: leave the reference
       delete factory_;
       return;
     }
@@ -53,31 +52,30 @@ public:
   std::unique_ptr<WApplication> operator()(const Wt::WEnvironment &environment) const {
     nb::gil_scoped_acquire gil;
     nb::object env = nb::cast(&environment, nb::rv_policy::reference);
-    nb::object result = (*factory_)(env); // a Python error leaves as nb::python_error
+    nb::object result = (*factory_)(env);  // a Python error leaves as nb::python_error
 
     void *pointer = nullptr;
     if (!nb::detail::nb_type_get(&typeid(WApplication), result.ptr(), 0, nullptr, &pointer) ||
         !pointer) {
-      if (PyErr_Occurred())
-        throw nb::python_error();
-      throw std::bad_cast(); // also for a factory that returned None
+      if (PyErr_Occurred()) throw nb::python_error();
+      throw std::bad_cast();  // also for a factory that returned None
     }
     if (!nb::detail::nb_type_relinquish_ownership(result.ptr(), /*cpp_delete=*/true))
       throw nb::next_overload();
     HandOver<WApplication> application(result, static_cast<WApplication *>(pointer));
     std::unique_ptr<WApplication> owned = application.take();
-    application.give(); // the program may keep using its handle
+    application.give();  // the program may keep using its handle
     return owned;
   }
 
-private:
+ private:
   nb::object *factory_ = nullptr;
 };
 
 // The server as Python holds it: destroying a running server stops it first,
 // with the interpreter lock released while its threads finish.
 class PyServer final : public WServer {
-public:
+ public:
   using WServer::WServer;
   ~PyServer() override {
     if (isRunning()) {
@@ -98,13 +96,12 @@ void set_server_configuration(PyServer &server, nb::handle argv, const std::stri
   }
   std::vector<char *> pointers;
   pointers.reserve(arguments.size() + 1);
-  for (std::string &argument : arguments)
-    pointers.push_back(argument.data());
+  for (std::string &argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
   server.setServerConfiguration(static_cast<int>(arguments.size()), pointers.data(), wt_config);
 }
 
-} // namespace
+}  // namespace
 
 void register_server(nb::module_ &m) {
   nb::enum_<Wt::EntryPointType>(m, "EntryPointType")
@@ -131,14 +128,14 @@ void register_server(nb::module_ &m) {
           [](PyServer &server, const std::shared_ptr<Wt::WResource> &resource,
              const std::string &path) { server.addResource(resource, path); },
           nb::arg("resource"), nb::arg("path"),
-           "Mount `resource` at the URL `path` on this server. The path is process-wide, "
-           "independent of any session. Returns nothing; clients fetch the resource at that "
-           "path of the server's address.")
+          "Mount `resource` at the URL `path` on this server. The path is process-wide, "
+          "independent of any session. Returns nothing; clients fetch the resource at that "
+          "path of the server's address.")
       .def("start", [](PyServer &server) { return server.start(); })
-      .def("stop", [](PyServer &server) { server.stop(); },
-           nb::call_guard<nb::gil_scoped_release>())
-      .def("run", [](PyServer &server) { server.run(); },
-           nb::call_guard<nb::gil_scoped_release>())
+      .def(
+          "stop", [](PyServer &server) { server.stop(); }, nb::call_guard<nb::gil_scoped_release>())
+      .def(
+          "run", [](PyServer &server) { server.run(); }, nb::call_guard<nb::gil_scoped_release>())
       .def("is_running", [](const PyServer &server) { return server.isRunning(); })
       .def_static("wait_for_shutdown", &WServer::waitForShutdown,
                   nb::call_guard<nb::gil_scoped_release>())
@@ -148,17 +145,16 @@ void register_server(nb::module_ &m) {
              std::function<void()> fallback) {
             server.post(session_id, std::move(function), std::move(fallback));
           },
-          nb::arg("session_id"), nb::arg("function"),
-           nb::arg("fallback").none() = nb::none(),
-           "Schedule `function` to run within the session's event loop. Thread-safe. If the "
-           "session is gone, `fallback` is called (if given). Returns immediately.")
+          nb::arg("session_id"), nb::arg("function"), nb::arg("fallback").none() = nb::none(),
+          "Schedule `function` to run within the session's event loop. Thread-safe. If the "
+          "session is gone, `fallback` is called (if given). Returns immediately.")
       .def(
           "post_all",
           [](PyServer &server, std::function<void()> function) {
             server.postAll(std::move(function));
           },
           nb::arg("function"),
-           "Schedule `function` to run within every currently-active session. Thread-safe.");
+          "Schedule `function` to run within every currently-active session. Thread-safe.");
 }
 
-} // namespace korvel
+}  // namespace korvel

@@ -1,20 +1,19 @@
 // WObject, WWidget, WInteractWidget and WFormWidget.
-#include "app/app_groups.h"
-#include "core/casters.h"
-#include "core/lifetime.h"
-#include "core/signal_wrappers.h"
-
 #include <Wt/WAnimation.h>
 #include <Wt/WFormWidget.h>
 #include <Wt/WInteractWidget.h>
 #include <Wt/WLength.h>
 #include <Wt/WObject.h>
 #include <Wt/WWidget.h>
-
 #include <nanobind/stl/function.h>
 #include <nanobind/stl/string.h>
 
 #include <functional>
+
+#include "app/app_groups.h"
+#include "core/casters.h"
+#include "core/lifetime.h"
+#include "core/signal_wrappers.h"
 
 namespace korvel {
 
@@ -74,7 +73,7 @@ void register_interact_widget(nb::module_ &m) {
   signal_property(cls, "enter_pressed", &WInteractWidget::enterPressed);
 }
 
-} // namespace
+}  // namespace
 
 void register_object_and_widget_bases(nb::module_ &m) {
   install_lifetime_guard();
@@ -93,4 +92,4 @@ void register_form_widget_base(nb::module_ &m) {
   signal_property(cls, "changed", &WFormWidget::changed);
 }
 
-} // namespace korvel
+}  // namespace korvel

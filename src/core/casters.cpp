@@ -11,11 +11,9 @@ namespace {
 // to come back keeps its result. A failed lookup leaves the cache empty so
 // that the next call tries again.
 PyObject *cached_datetime_type(PyObject *&cache, const char *name) {
-  if (cache)
-    return cache;
+  if (cache) return cache;
   nb::object type = nb::module_::import_("datetime").attr(name);
-  if (!cache)
-    cache = type.release().ptr(); // kept for the life of the process
+  if (!cache) cache = type.release().ptr();  // kept for the life of the process
   return cache;
 }
 
@@ -23,7 +21,7 @@ PyObject *lookup_or_null(nb::handle (*lookup)()) noexcept {
   try {
     return lookup().ptr();
   } catch (nb::python_error &) {
-    return nullptr; // the error was fetched into the exception, nothing stays set
+    return nullptr;  // the error was fetched into the exception, nothing stays set
   } catch (...) {
     return nullptr;
   }
@@ -31,11 +29,9 @@ PyObject *lookup_or_null(nb::handle (*lookup)()) noexcept {
 
 bool is_instance(nb::handle src, nb::handle (*lookup)()) noexcept {
   PyObject *type = lookup_or_null(lookup);
-  if (!type)
-    return false;
+  if (!type) return false;
   int result = PyObject_IsInstance(src.ptr(), type);
-  if (result < 0)
-    PyErr_Clear();
+  if (result < 0) PyErr_Clear();
   return result == 1;
 }
 
@@ -51,8 +47,7 @@ bool read_int(nb::handle src, const char *name, int &out) noexcept {
     PyErr_Clear();
     return false;
   }
-  if (value < INT_MIN || value > INT_MAX)
-    return false;
+  if (value < INT_MIN || value > INT_MAX) return false;
   out = static_cast<int>(value);
   return true;
 }
@@ -71,7 +66,7 @@ nb::handle call_type(nb::handle (*lookup)(), const char *format, auto... args) n
   return PyObject_CallFunction(type, format, args...);
 }
 
-} // namespace
+}  // namespace
 
 nb::handle datetime_date_type() {
   static PyObject *cache = nullptr;
@@ -89,11 +84,10 @@ nb::handle datetime_datetime_type() {
 }
 
 bool string_from_python(nb::handle src, Wt::WString &out) noexcept {
-  if (!PyUnicode_Check(src.ptr()))
-    return false;
+  if (!PyUnicode_Check(src.ptr())) return false;
   Py_ssize_t size = 0;
   const char *text = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
-  if (!text) { // lone surrogates cannot be encoded
+  if (!text) {  // lone surrogates cannot be encoded
     PyErr_Clear();
     return false;
   }
@@ -129,8 +123,7 @@ bool date_from_python(nb::handle src, Wt::WDate &out) noexcept {
 }
 
 nb::handle date_to_python(const Wt::WDate &value) noexcept {
-  if (value.isNull() || !value.isValid())
-    return nb::none().release();
+  if (value.isNull() || !value.isValid()) return nb::none().release();
   return call_type(datetime_date_type, "iii", value.year(), value.month(), value.day());
 }
 
@@ -149,8 +142,7 @@ bool time_from_python(nb::handle src, Wt::WTime &out) noexcept {
 }
 
 nb::handle time_to_python(const Wt::WTime &value) noexcept {
-  if (value.isNull() || !value.isValid())
-    return nb::none().release();
+  if (value.isNull() || !value.isValid()) return nb::none().release();
   return call_type(datetime_time_type, "iiii", value.hour(), value.minute(), value.second(),
                    value.msec() * 1000);
 }
@@ -172,12 +164,11 @@ bool datetime_from_python(nb::handle src, Wt::WDateTime &out) noexcept {
 }
 
 nb::handle datetime_to_python(const Wt::WDateTime &value) noexcept {
-  if (value.isNull() || !value.isValid())
-    return nb::none().release();
+  if (value.isNull() || !value.isValid()) return nb::none().release();
   const Wt::WDate date = value.date();
   const Wt::WTime time = value.time();
   return call_type(datetime_datetime_type, "iiiiiii", date.year(), date.month(), date.day(),
                    time.hour(), time.minute(), time.second(), time.msec() * 1000);
 }
 
-} // namespace korvel
+}  // namespace korvel

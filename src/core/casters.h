@@ -8,14 +8,13 @@
 // accepts None, so every date or time parameter is declared with date_arg().
 #pragma once
 
-#include "core/object_hook.h"
-
 #include <Wt/WDate.h>
 #include <Wt/WDateTime.h>
 #include <Wt/WString.h>
 #include <Wt/WTime.h>
-
 #include <nanobind/nanobind.h>
+
+#include "core/object_hook.h"
 
 namespace korvel {
 
@@ -41,11 +40,12 @@ nb::handle time_to_python(const Wt::WTime &value) noexcept;
 bool datetime_from_python(nb::handle src, Wt::WDateTime &out) noexcept;
 nb::handle datetime_to_python(const Wt::WDateTime &value) noexcept;
 
-} // namespace korvel
+}  // namespace korvel
 
 namespace nanobind::detail {
 
-template <> struct type_caster<Wt::WString> {
+template <>
+struct type_caster<Wt::WString> {
   NB_TYPE_CASTER(Wt::WString, const_name("str"))
   bool from_python(handle src, uint8_t, cleanup_list *) noexcept {
     return korvel::string_from_python(src, value);
@@ -55,7 +55,8 @@ template <> struct type_caster<Wt::WString> {
   }
 };
 
-template <> struct type_caster<Wt::WDate> {
+template <>
+struct type_caster<Wt::WDate> {
   NB_TYPE_CASTER(Wt::WDate, io_name("datetime.date", "datetime.date | None"))
   bool from_python(handle src, uint8_t, cleanup_list *) noexcept {
     return korvel::date_from_python(src, value);
@@ -65,7 +66,8 @@ template <> struct type_caster<Wt::WDate> {
   }
 };
 
-template <> struct type_caster<Wt::WTime> {
+template <>
+struct type_caster<Wt::WTime> {
   NB_TYPE_CASTER(Wt::WTime, io_name("datetime.time", "datetime.time | None"))
   bool from_python(handle src, uint8_t, cleanup_list *) noexcept {
     return korvel::time_from_python(src, value);
@@ -75,7 +77,8 @@ template <> struct type_caster<Wt::WTime> {
   }
 };
 
-template <> struct type_caster<Wt::WDateTime> {
+template <>
+struct type_caster<Wt::WDateTime> {
   NB_TYPE_CASTER(Wt::WDateTime, io_name("datetime.datetime", "datetime.datetime | None"))
   bool from_python(handle src, uint8_t, cleanup_list *) noexcept {
     return korvel::datetime_from_python(src, value);
@@ -85,4 +88,4 @@ template <> struct type_caster<Wt::WDateTime> {
   }
 };
 
-} // namespace nanobind::detail
+}  // namespace nanobind::detail

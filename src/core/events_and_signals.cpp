@@ -1,15 +1,14 @@
 // register_events_and_signals: coordinates, mouse and key events with their
 // enumerations, Connection, and the basic signal-wrapper classes.
-#include "core/signal_wrappers.h"
-#include "module/registration.h"
-
 #include <Wt/WEvent.h>
 #include <Wt/WJavaScript.h>
 #include <Wt/WSignal.h>
-
 #include <nanobind/stl/string.h>
 
 #include <string>
+
+#include "core/signal_wrappers.h"
+#include "module/registration.h"
 
 namespace korvel {
 
@@ -66,8 +65,7 @@ void register_enumerations(nb::module_ &m) {
   static const std::string function_keys[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
                                               "F7", "F8", "F9", "F10", "F11", "F12"};
   for (int i = 0; i < 12; ++i)
-    key.value(function_keys[i].c_str(),
-              static_cast<Key>(static_cast<int>(Key::F1) + i));
+    key.value(function_keys[i].c_str(), static_cast<Key>(static_cast<int>(Key::F1) + i));
   key.value("Space", Key::Space);
   static const std::string letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
                                         "J", "K", "L", "M", "N", "O", "P", "Q", "R",
@@ -99,7 +97,8 @@ void register_connection(nb::module_ &m) {
       .def("is_connected", &Connection::isConnected);
 }
 
-template <class Sig, class... Args> void bind_emit(nb::class_<Sig> &cls) {
+template <class Sig, class... Args>
+void bind_emit(nb::class_<Sig> &cls) {
   cls.def("emit", [](Sig &signal, Args... args) { signal.emit(args...); });
 }
 
@@ -133,7 +132,7 @@ void register_signal_wrappers(nb::module_ &m) {
       m, "Uint64PairSignal");
 }
 
-} // namespace
+}  // namespace
 
 void register_events_and_signals(nb::module_ &m) {
   register_coordinates(m);
@@ -143,4 +142,4 @@ void register_events_and_signals(nb::module_ &m) {
   register_signal_wrappers(m);
 }
 
-} // namespace korvel
+}  // namespace korvel

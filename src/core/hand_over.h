@@ -10,34 +10,35 @@ namespace korvel {
 /// of another class reaches the body, where hand_over() raises RuntimeError
 /// "std::bad_cast"; None, or a T that Python does not own (after nanobind's
 /// RuntimeWarning), makes the overload not match.
-template <class T> struct ObjectHandOver {
+template <class T>
+struct ObjectHandOver {
   nb::handle object;
-  T *pointer = nullptr; // set, and ownership relinquished, when object is a T
+  T *pointer = nullptr;  // set, and ownership relinquished, when object is a T
   bool relinquished = false;
 
   /// The child, ready for take() and give().
   HandOver<T> hand_over() {
-    if (!pointer)
-      pointer = nb::cast<T *>(object); // throws nb::cast_error, a std::bad_cast
-    relinquished = false; // the HandOver now restores ownership if it is not taken
+    if (!pointer) pointer = nb::cast<T *>(object);  // throws nb::cast_error, a std::bad_cast
+    relinquished = false;  // the HandOver now restores ownership if it is not taken
     return HandOver<T>(object, pointer);
   }
 };
 
-} // namespace korvel
+}  // namespace korvel
 
 namespace nanobind::detail {
 
-template <class T> struct type_caster<korvel::ObjectHandOver<T>> {
+template <class T>
+struct type_caster<korvel::ObjectHandOver<T>> {
   using Value = korvel::ObjectHandOver<T>;
   static constexpr auto Name = const_name("object");
-  template <typename T_> using Cast = Value &;
+  template <typename T_>
+  using Cast = Value &;
 
   Value value;
 
   ~type_caster() {
-    if (value.relinquished)
-      nb_type_restore_ownership(value.object.ptr(), /*cpp_delete=*/true);
+    if (value.relinquished) nb_type_restore_ownership(value.object.ptr(), /*cpp_delete=*/true);
   }
 
   bool from_python(handle src, uint8_t, cleanup_list *) noexcept {
@@ -48,8 +49,8 @@ template <class T> struct type_caster<korvel::ObjectHandOver<T>> {
   explicit operator Value &() {
     // An object of another class goes on to the body, which reports it.
     void *pointer = nullptr;
-    if (!value.relinquished &&
-        nb_type_get(&typeid(T), value.object.ptr(), 0, nullptr, &pointer) && pointer) {
+    if (!value.relinquished && nb_type_get(&typeid(T), value.object.ptr(), 0, nullptr, &pointer) &&
+        pointer) {
       if (!nb_type_relinquish_ownership(value.object.ptr(), /*cpp_delete=*/true))
         korvel::raise_not_owned(value.object);
       value.pointer = static_cast<T *>(pointer);
@@ -59,4 +60,4 @@ template <class T> struct type_caster<korvel::ObjectHandOver<T>> {
   }
 };
 
-} // namespace nanobind::detail
+}  // namespace nanobind::detail

@@ -1,4 +1,5 @@
 #include "core/lifetime.h"
+
 #include "core/object_hook.h"
 
 namespace nb = nanobind;
@@ -12,13 +13,12 @@ char handled_marker;
 
 // Memory kept for a stale handle. Touched only with the interpreter lock held.
 struct KeptMemory {
-  void *memory = nullptr; // set once the toolkit confirms it kept the memory
+  void *memory = nullptr;  // set once the toolkit confirms it kept the memory
   bool handle_alive = true;
 };
 
 void finish_if_done(KeptMemory *kept) noexcept {
-  if (kept->handle_alive || !kept->memory)
-    return;
+  if (kept->handle_alive || !kept->memory) return;
   Wt::WObject::releaseMemory(kept->memory);
   delete kept;
 }
@@ -36,8 +36,8 @@ void *find_and_disarm_handle(Wt::WObject *object) noexcept {
   // deallocated (and so deletes the object itself) is not found; nanobind then
   // makes a new non-owning object, which is simply dropped again.
   bool is_new = false;
-  PyObject *handle = nb::detail::nb_type_put(&typeid(Wt::WObject), object,
-                                             nb::rv_policy::reference, nullptr, &is_new);
+  PyObject *handle = nb::detail::nb_type_put(&typeid(Wt::WObject), object, nb::rv_policy::reference,
+                                             nullptr, &is_new);
   if (handle && !is_new) {
     auto [ready, destruct] = nb::inst_state(handle);
     if (ready && !destruct) {
@@ -56,8 +56,7 @@ void *find_and_disarm_handle(Wt::WObject *object) noexcept {
 }
 
 void *object_destroyed(Wt::WObject *object, void *) noexcept {
-  if (!nb::is_alive())
-    return nullptr; // the interpreter is gone: no handle can be used any more
+  if (!nb::is_alive()) return nullptr;  // the interpreter is gone: no handle can be used any more
   PyGILState_STATE gil = PyGILState_Ensure();
   void *kept_token = nullptr;
   {
@@ -81,15 +80,14 @@ void memory_kept(void *token, void *memory) noexcept {
   PyGILState_Release(gil);
 }
 
-} // namespace
+}  // namespace
 
 void mark_handled(const Wt::WObject *object) noexcept {
-  if (!object->bindingData())
-    const_cast<Wt::WObject *>(object)->setBindingData(&handled_marker);
+  if (!object->bindingData()) const_cast<Wt::WObject *>(object)->setBindingData(&handled_marker);
 }
 
 void install_lifetime_guard() noexcept {
   Wt::WObject::setDestroyHooks(&object_destroyed, &memory_kept);
 }
 
-} // namespace korvel
+}  // namespace korvel

@@ -14,4 +14,4 @@ namespace korvel {
 /// Installs the toolkit's destroy hooks; called once by the module body.
 void install_lifetime_guard() noexcept;
 
-} // namespace korvel
+}  // namespace korvel

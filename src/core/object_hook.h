@@ -8,9 +8,8 @@
 // module/registration.h) before it converts such a pointer.
 #pragma once
 
-#include <nanobind/nanobind.h>
-
 #include <Wt/WObject.h>
+#include <nanobind/nanobind.h>
 
 #include <type_traits>
 #include <typeinfo>
@@ -18,19 +17,18 @@
 namespace korvel {
 /// Marks `object` as one that may have Python handles.
 void mark_handled(const Wt::WObject *object) noexcept;
-} // namespace korvel
+}  // namespace korvel
 
 namespace nanobind::detail {
 
 template <typename T>
 struct type_hook<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>> {
   static const std::type_info *get(const T *object) {
-    if (!object)
-      return &typeid(T);
+    if (!object) return &typeid(T);
     korvel::mark_handled(object);
     const std::type_info *dynamic = &typeid(*object);
     return nb_type_lookup(dynamic) ? dynamic : &typeid(T);
   }
 };
 
-} // namespace nanobind::detail
+}  // namespace nanobind::detail

@@ -12,4 +12,4 @@ void raise_not_owned(nb::handle object) {
                            .c_str());
 }
 
-} // namespace korvel
+}  // namespace korvel

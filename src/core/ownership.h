@@ -25,8 +25,9 @@ namespace nb = nanobind;
 /// by an accessor, an instance of a Python subclass) makes nanobind warn and
 /// the overload not match. Pass take() to the toolkit, then call give() to
 /// re-arm the Python object as a usable non-owning handle.
-template <class T> class HandOver {
-public:
+template <class T>
+class HandOver {
+ public:
   /// Takes `object`, whose ownership of `pointer` has just been relinquished.
   HandOver(nb::handle object, T *pointer) : object_(nb::borrow(object)), pointer_(pointer) {}
   HandOver(HandOver &&other) noexcept
@@ -44,7 +45,7 @@ public:
     return std::move(object_);
   }
 
-private:
+ private:
   // The conversion succeeded but the call never took the object (another
   // argument failed to convert): Python owns it again.
   void restore() noexcept {
@@ -64,9 +65,9 @@ private:
 /// Returns a child that the toolkit removed to Python ownership: its live
 /// Python object becomes owning again, or a new owning object is made; None
 /// when nothing was removed.
-template <class T> nb::object hand_back(std::unique_ptr<T> child) {
-  if (!child)
-    return nb::none();
+template <class T>
+nb::object hand_back(std::unique_ptr<T> child) {
+  if (!child) return nb::none();
   nb::object existing = nb::find(child.get());
   if (existing.is_valid()) {
     nb::inst_set_state(existing, /*ready=*/true, /*destruct=*/true);
@@ -76,15 +77,17 @@ template <class T> nb::object hand_back(std::unique_ptr<T> child) {
   return nb::cast(child.release(), nb::rv_policy::take_ownership);
 }
 
-} // namespace korvel
+}  // namespace korvel
 
 namespace nanobind::detail {
 
-template <class T> struct type_caster<korvel::HandOver<T>> {
+template <class T>
+struct type_caster<korvel::HandOver<T>> {
   using Value = korvel::HandOver<T>;
   using Caster = make_caster<T>;
   static constexpr auto Name = Caster::Name;
-  template <typename T_> using Cast = Value;
+  template <typename T_>
+  using Cast = Value;
 
   Caster caster;
   handle src;
@@ -98,10 +101,9 @@ template <class T> struct type_caster<korvel::HandOver<T>> {
   // Relinquishing happens only once every argument has converted, right
   // before the call; the HandOver gives ownership back if it is not taken.
   explicit operator Value() {
-    if (!nb_type_relinquish_ownership(src.ptr(), /*cpp_delete=*/true))
-      korvel::raise_not_owned(src);
+    if (!nb_type_relinquish_ownership(src.ptr(), /*cpp_delete=*/true)) korvel::raise_not_owned(src);
     return Value(src, caster.operator T *());
   }
 };
 
-} // namespace nanobind::detail
+}  // namespace nanobind::detail

@@ -13,7 +13,7 @@
 namespace korvel {
 
 class ConnectionRegistry {
-public:
+ public:
   /// Records a copy of `connection` under the address of the signal it was made on;
   /// `session` is the application whose session made it (null outside sessions).
   void record_connection(const void *signal, const Wt::Signals::Impl::Connection &connection,
@@ -32,10 +32,10 @@ public:
   /// disconnected (its widgets are gone), so a long-running server does not grow.
   void drop_ended_session(const void *session) noexcept;
 
-private:
+ private:
   struct Entry {
-    std::vector<Wt::Signals::Impl::Connection> connections; // in the order they were made
-    const void *session = nullptr; // the session the entry was first recorded in
+    std::vector<Wt::Signals::Impl::Connection> connections;  // in the order they were made
+    const void *session = nullptr;  // the session the entry was first recorded in
   };
 
   // Guards the map only. It is never held while a connection is disconnected:
@@ -50,4 +50,4 @@ private:
 /// The one registry of the process, built on first use.
 ConnectionRegistry &connection_registry();
 
-} // namespace korvel
+}  // namespace korvel

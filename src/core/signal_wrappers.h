@@ -32,4 +32,4 @@ void signal_property(Class &cls, const char *name, Accessor accessor) {
       nb::rv_policy::reference_internal);
 }
 
-} // namespace korvel
+}  // namespace korvel

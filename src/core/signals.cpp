@@ -22,7 +22,7 @@ struct ReleaseUnderGil {
   }
 };
 
-} // namespace
+}  // namespace
 
 SharedCallable make_shared_callable(nb::object callable) {
   return SharedCallable(new nb::object(std::move(callable)), ReleaseUnderGil{});
@@ -40,15 +40,15 @@ int count_positional_params(nb::handle callable) noexcept {
     bool variadic = false;
     for (nb::handle parameter : signature.attr("parameters").attr("values")()) {
       switch (nb::cast<int>(parameter.attr("kind"))) {
-      case 0: // POSITIONAL_ONLY
-      case 1: // POSITIONAL_OR_KEYWORD
-        ++count;
-        break;
-      case 2: // VAR_POSITIONAL
-        variadic = true;
-        break;
-      default: // KEYWORD_ONLY, VAR_KEYWORD
-        break;
+        case 0:  // POSITIONAL_ONLY
+        case 1:  // POSITIONAL_OR_KEYWORD
+          ++count;
+          break;
+        case 2:  // VAR_POSITIONAL
+          variadic = true;
+          break;
+        default:  // KEYWORD_ONLY, VAR_KEYWORD
+          break;
       }
     }
     return variadic ? -1 : count;
@@ -65,4 +65,4 @@ void report_unraisable(nb::python_error &error, nb::handle context) noexcept {
   PyErr_WriteUnraisable(context.ptr());
 }
 
-} // namespace korvel
+}  // namespace korvel

@@ -12,11 +12,7 @@
 // converting an argument) go to sys.unraisablehook and the emission goes on.
 #pragma once
 
-#include "core/casters.h"
-#include "core/registry.h"
-
 #include <Wt/WSignal.h>
-
 #include <nanobind/nanobind.h>
 
 #include <cstdint>
@@ -24,6 +20,9 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "core/casters.h"
+#include "core/registry.h"
 
 namespace korvel {
 
@@ -49,38 +48,38 @@ void report_unraisable(nb::python_error &error, nb::handle context) noexcept;
 
 /// Converts a C++ value to a new Python object. A failing conversion with a
 /// Python error pending throws that error as nb::python_error.
-template <class T> nb::object to_python(T &&value, nb::rv_policy policy) {
+template <class T>
+nb::object to_python(T &&value, nb::rv_policy policy) {
   using Caster = nb::detail::make_caster<std::remove_cvref_t<T>>;
   nb::handle h = Caster::from_cpp(std::forward<T>(value), policy, nullptr);
   if (!h.is_valid()) {
-    if (PyErr_Occurred())
-      throw nb::python_error();
+    if (PyErr_Occurred()) throw nb::python_error();
     throw nb::cast_error();
   }
   return nb::steal(h);
 }
 
-template <class T> struct is_pointer_vector : std::false_type {};
-template <class T> struct is_pointer_vector<std::vector<T *>> : std::true_type {};
+template <class T>
+struct is_pointer_vector : std::false_type {};
+template <class T>
+struct is_pointer_vector<std::vector<T *>> : std::true_type {};
 
 /// Converts one signal argument as the slot convention says: values and events
 /// become new objects holding copies; std::string is decoded as strict UTF-8;
 /// object pointers become non-owning references (None for null).
-template <class T> nb::object to_python_arg(const T &value) {
+template <class T>
+nb::object to_python_arg(const T &value) {
   if constexpr (std::is_same_v<T, std::string>) {
     PyObject *text =
         PyUnicode_DecodeUTF8(value.data(), static_cast<Py_ssize_t>(value.size()), "strict");
-    if (!text)
-      throw nb::python_error();
+    if (!text) throw nb::python_error();
     return nb::steal(text);
   } else if constexpr (std::is_pointer_v<T>) {
-    if (!value)
-      return nb::none();
+    if (!value) return nb::none();
     return to_python(value, nb::rv_policy::reference);
   } else if constexpr (is_pointer_vector<T>::value) {
     nb::list result;
-    for (auto *item : value)
-      result.append(to_python_arg(item));
+    for (auto *item : value) result.append(to_python_arg(item));
     return std::move(result);
   } else {
     return to_python(value, nb::rv_policy::copy);
@@ -88,7 +87,8 @@ template <class T> nb::object to_python_arg(const T &value) {
 }
 
 /// The slot that the toolkit stores for a Python callable on a signal of (Args...).
-template <class... Args> struct PySlot {
+template <class... Args>
+struct PySlot {
   SharedCallable callable;
   int param_count;
 
@@ -115,9 +115,10 @@ Wt::Signals::connection py_connect(Sig &signal, nb::callable callable) {
   SharedCallable shared = make_shared_callable(std::move(callable));
   // EventSignal and JSignal expose themselves on connect: the browser starts
   // reporting the event.
-  Wt::Signals::connection connection = signal.connect(PySlot<Args...>{std::move(shared), param_count});
+  Wt::Signals::connection connection =
+      signal.connect(PySlot<Args...>{std::move(shared), param_count});
   connection_registry().record_connection(&signal, connection, current_session());
   return connection;
 }
 
-} // namespace korvel
+}  // namespace korvel

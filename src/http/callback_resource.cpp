@@ -1,15 +1,14 @@
 // CallbackResource: a resource whose requests are answered by a Python callable.
-#include "http/http_groups.h"
-
 #include <Wt/Http/Request.h>
 #include <Wt/Http/Response.h>
 #include <Wt/WResource.h>
-
 #include <nanobind/stl/shared_ptr.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "http/http_groups.h"
 
 namespace korvel {
 
@@ -19,17 +18,18 @@ namespace {
 // Python object each time, made unusable when the call returns, so a kept
 // reference raises instead of reaching a request that no longer exists.
 class LentObject {
-public:
-  template <class T> explicit LentObject(T &object)
+ public:
+  template <class T>
+  explicit LentObject(T &object)
       : handle_(nb::inst_reference(nb::type<std::remove_const_t<T>>(),
-                                     const_cast<std::remove_const_t<T> *>(&object))) {}
+                                   const_cast<std::remove_const_t<T> *>(&object))) {}
   ~LentObject() { nb::inst_set_state(handle_, /*ready=*/false, /*destruct=*/false); }
   LentObject(const LentObject &) = delete;
   LentObject &operator=(const LentObject &) = delete;
 
   nb::handle handle() const { return handle_; }
 
-private:
+ private:
   nb::object handle_;
 };
 
@@ -51,7 +51,7 @@ void report_handler_error(nb::python_error &error, nb::handle callback) {
 }
 
 class CallbackResource final : public Wt::WResource {
-public:
+ public:
   explicit CallbackResource(nb::object callback) : callback_(std::move(callback)) {}
 
   ~CallbackResource() override {
@@ -81,11 +81,11 @@ public:
       throw std::runtime_error("the resource's Python handler raised an exception");
   }
 
-private:
+ private:
   nb::object callback_;
 };
 
-} // namespace
+}  // namespace
 
 void register_callback_resource(nb::module_ &m) {
   static constexpr const char *doc =
@@ -99,4 +99,4 @@ void register_callback_resource(nb::module_ &m) {
            nb::arg("callback"), doc);
 }
 
-} // namespace korvel
+}  // namespace korvel

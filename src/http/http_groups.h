@@ -1,9 +1,9 @@
 // Pieces of register_resources.
 #pragma once
 
-#include "core/casters.h"
-
 #include <nanobind/nanobind.h>
+
+#include "core/casters.h"
 
 namespace korvel {
 
@@ -12,4 +12,4 @@ namespace nb = nanobind;
 /// CallbackResource (last of the resources group).
 void register_callback_resource(nb::module_ &m);
 
-} // namespace korvel
+}  // namespace korvel

@@ -1,9 +1,6 @@
 // register_resources: ContentDisposition, the Http submodule with Request and
 // Response, the resource classes, WLink with its implicit conversions and
 // internal_path().
-#include "http/http_groups.h"
-#include "module/registration.h"
-
 #include <Wt/Http/Request.h>
 #include <Wt/Http/Response.h>
 #include <Wt/WFileResource.h>
@@ -11,7 +8,6 @@
 #include <Wt/WMemoryResource.h>
 #include <Wt/WResource.h>
 #include <Wt/WStreamResource.h>
-
 #include <nanobind/stl/map.h>
 #include <nanobind/stl/shared_ptr.h>
 #include <nanobind/stl/string.h>
@@ -21,6 +17,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "http/http_groups.h"
+#include "module/registration.h"
 
 namespace korvel {
 
@@ -38,8 +37,7 @@ nb::bytes to_bytes(const std::vector<unsigned char> &data) {
 }
 
 nb::object optional_string(const std::string *value) {
-  if (!value)
-    return nb::none();
+  if (!value) return nb::none();
   return nb::cast(*value);
 }
 
@@ -73,7 +71,8 @@ void register_request(nb::module_ &http) {
           },
           nb::arg("name"), "All values for a parameter (e.g. `?n=a&n=b` \u2192 ['a','b']).")
       .def_prop_ro(
-          "parameters", [](const Request &r) { return Wt::Http::ParameterMap(r.getParameterMap()); },
+          "parameters",
+          [](const Request &r) { return Wt::Http::ParameterMap(r.getParameterMap()); },
           "All query/POST parameters as a dict[str, list[str]].")
       .def("header_value", &Request::headerValue, nb::arg("field"),
            "Header value (empty string if absent).")
@@ -92,7 +91,7 @@ void register_request(nb::module_ &http) {
           [](const Request &r) {
             std::ostringstream buffer;
             buffer << r.in().rdbuf();
-            r.in().clear(); // an empty body leaves failbit set
+            r.in().clear();  // an empty body leaves failbit set
             std::string body = std::move(buffer).str();
             return nb::bytes(body.data(), body.size());
           },
@@ -211,7 +210,7 @@ void register_link(nb::module_ &m) {
       "navigating away.");
 }
 
-} // namespace
+}  // namespace
 
 void register_resources(nb::module_ &m) {
   nb::enum_<Wt::ContentDisposition>(m, "ContentDisposition")
@@ -220,8 +219,9 @@ void register_resources(nb::module_ &m) {
       .value("Inline", Wt::ContentDisposition::Inline);
 
   nb::module_ http = m.def_submodule(
-      "Http", "Wt::Http \u2014 HTTP types shared by WResource handlers (Request, Response) and "
-              "the outbound client (Message, Client, Method, Header).");
+      "Http",
+      "Wt::Http \u2014 HTTP types shared by WResource handlers (Request, Response) and "
+      "the outbound client (Message, Client, Method, Header).");
   register_request(http);
   register_response(http);
   register_resource_classes(m);
@@ -229,4 +229,4 @@ void register_resources(nb::module_ &m) {
   register_callback_resource(m);
 }
 
-} // namespace korvel
+}  // namespace korvel

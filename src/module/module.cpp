@@ -1,12 +1,11 @@
 // The extension module _korvel: its entry point, the order in which the
 // binding groups are registered, and the module-level functions.
+#include <Wt/WLink.h>
+#include <nanobind/stl/string.h>
+
 #include "core/casters.h"
 #include "core/registry.h"
 #include "module/registration.h"
-
-#include <Wt/WLink.h>
-
-#include <nanobind/stl/string.h>
 
 namespace nb = nanobind;
 
@@ -26,12 +25,8 @@ using RegisterFunction = void (*)(nb::module_ &);
 //   painting_types, painter, paint_devices, chart, json, qr_code_and_maps,
 //   input_extras, file_drop, navigation_widgets
 constexpr RegisterFunction registration_order[] = {
-    register_events_and_signals,
-    register_application,
-    register_resources,
-    register_container_widget,
-    register_basic_widgets,
-    register_server,
+    register_events_and_signals,   register_application,   register_resources,
+    register_container_widget,     register_basic_widgets, register_server,
     register_length_and_animation,
 };
 
@@ -46,20 +41,21 @@ void define_module_functions(nb::module_ &m) {
   m.def(
       "_link_url", [](const Wt::WLink &link) { return link.url(); }, nb::arg("link"),
       "Return the URL of a WLink (str auto-converts via nb::init_implicit).");
-  m.def("_round_trip_date", [](const Wt::WDate &date) { return date; }, date_arg("date"));
-  m.def("_round_trip_time", [](const Wt::WTime &time) { return time; }, date_arg("time"));
+  m.def(
+      "_round_trip_date", [](const Wt::WDate &date) { return date; }, date_arg("date"));
+  m.def(
+      "_round_trip_time", [](const Wt::WTime &time) { return time; }, date_arg("time"));
   m.def(
       "_round_trip_datetime", [](const Wt::WDateTime &dt) { return dt; }, date_arg("dt"));
 }
 
 void module_body(nb::module_ &m) {
   m.attr("__doc__") = nb::str("Python bindings for the Wt (Web Toolkit) library.");
-  for (RegisterFunction register_group : registration_order)
-    register_group(m);
+  for (RegisterFunction register_group : registration_order) register_group(m);
   define_module_functions(m);
 }
 
-} // namespace
-} // namespace korvel
+}  // namespace
+}  // namespace korvel
 
 NB_MODULE(_korvel, m) { korvel::module_body(m); }

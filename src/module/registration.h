@@ -2,9 +2,9 @@
 // module.cpp calls them in the order they are declared here.
 #pragma once
 
-#include "core/object_hook.h"
-
 #include <nanobind/nanobind.h>
+
+#include "core/object_hook.h"
 
 namespace korvel {
 
@@ -18,4 +18,4 @@ void register_basic_widgets(nb::module_ &m);
 void register_server(nb::module_ &m);
 void register_length_and_animation(nb::module_ &m);
 
-} // namespace korvel
+}  // namespace korvel

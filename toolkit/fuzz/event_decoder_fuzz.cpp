@@ -58,16 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(isValidUtf8(r.elementId) && isValidUtf8(r.internalPath) && isValidUtf8(r.event.type),
         "text not UTF-8", body);
   if (kind != RuntimeRequestKind::Event)
-    check(r.formValues.empty() && r.kind == EventKind::None && r.seq == 0, "event fields outside an event", body);
+    check(r.formValues.empty() && r.kind == EventKind::None && r.seq == 0,
+          "event fields outside an event", body);
   if (kind == RuntimeRequestKind::Event) check(r.seq >= 1, "event without a sequence number", body);
   switch (r.kind) {
     case EventKind::Signal:
-      check(!r.elementId.empty() && !r.event.type.empty() && r.internalPath.empty(), "incomplete signal", body);
-      check(r.event.modifiers >= 0 && r.event.modifiers <= 15 && r.event.button >= -1 && r.event.button <= 4,
+      check(!r.elementId.empty() && !r.event.type.empty() && r.internalPath.empty(),
+            "incomplete signal", body);
+      check(r.event.modifiers >= 0 && r.event.modifiers <= 15 && r.event.button >= -1 &&
+                r.event.button <= 4,
             "event detail out of range", body);
       break;
     case EventKind::InternalPath:
-      check(!r.internalPath.empty() && r.internalPath[0] == '/' && r.elementId.empty(), "bad navigation", body);
+      check(!r.internalPath.empty() && r.internalPath[0] == '/' && r.elementId.empty(),
+            "bad navigation", body);
       break;
     case EventKind::None:
       check(r.elementId.empty() && r.internalPath.empty(), "stray event fields", body);

@@ -4,17 +4,13 @@
 // head. It must never crash, every answer must start with a valid status line and have a
 // clean head, an accepted target's path must be decoded, start with '/' and hold no ".."
 // segment or NUL, and no static lookup may leave the document root.
-#include "http/server/Message.h"
-#include "http/server/StaticFiles.h"
+#include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/serializer.hpp>
-
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +19,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include "http/server/Message.h"
+#include "http/server/StaticFiles.h"
 
 namespace {
 
@@ -38,7 +37,8 @@ using namespace Wt::httpd;
 // A document root with a file and a directory in it, next to a file outside it.
 struct Root {
   Root() {
-    base = std::filesystem::temp_directory_path() / ("korvel-http-fuzz-" + std::to_string(::getpid()));
+    base =
+        std::filesystem::temp_directory_path() / ("korvel-http-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(base / "root/dir");
     std::ofstream(base / "root/index.html") << "<p>hello</p>";
     std::ofstream(base / "root/dir/a.txt") << "0123456789";
@@ -81,15 +81,16 @@ std::string serialize(Outgoing&& out, bool head, unsigned version, bool keepAliv
 
 void checkAnswer(std::string_view input, const std::string& bytes) {
   // "HTTP/1.x NNN reason\r\n", headers without bare CR or LF, then an empty line.
-  if (bytes.size() < 17 || bytes.compare(0, 7, "HTTP/1.") != 0 || (bytes[7] != '0' && bytes[7] != '1') ||
-      bytes[8] != ' ' || bytes[9] < '1' || bytes[9] > '9' || bytes[10] < '0' || bytes[10] > '9' ||
-      bytes[11] < '0' || bytes[11] > '9' || bytes[12] != ' ')
+  if (bytes.size() < 17 || bytes.compare(0, 7, "HTTP/1.") != 0 ||
+      (bytes[7] != '0' && bytes[7] != '1') || bytes[8] != ' ' || bytes[9] < '1' || bytes[9] > '9' ||
+      bytes[10] < '0' || bytes[10] > '9' || bytes[11] < '0' || bytes[11] > '9' || bytes[12] != ' ')
     fail("bad status line", input, bytes);
   const auto end = bytes.find("\r\n\r\n");
   if (end == std::string::npos) fail("head without its end", input, bytes);
   const std::string_view head(bytes.data(), end + 2);
   for (std::size_t i = 0; i < head.size(); ++i) {
-    if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) fail("bare LF in the head", input, bytes);
+    if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r'))
+      fail("bare LF in the head", input, bytes);
     if (head[i] == '\r' && (i + 1 >= head.size() || head[i + 1] != '\n'))
       fail("bare CR in the head", input, bytes);
   }
@@ -111,7 +112,8 @@ Outgoing answer(std::string_view input, WireRequest&& request) {
   checkTarget(input, *target);
   ConnectionInfo connection{net::ip::make_address("127.0.0.1"), "127.0.0.1", "8080", "http"};
   static const TrustedProxies proxies;
-  const Wt::Http::detail::RequestData data = toRequestData(std::move(request), *target, connection, proxies);
+  const Wt::Http::detail::RequestData data =
+      toRequestData(std::move(request), *target, connection, proxies);
   const auto file = docRoot().root.resolve(target->path);
   if (!file) return statusResponse(404);
   if (!file->path.string().starts_with(docRoot().prefix))
@@ -144,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           refused = 431;
           break;
         }
-        const std::size_t n = std::min({piece, input.size() - sent, buffer.max_size() - buffer.size()});
+        const std::size_t n =
+            std::min({piece, input.size() - sent, buffer.max_size() - buffer.size()});
         net::buffer_copy(buffer.prepare(n), net::buffer(input.data() + sent, n));
         buffer.commit(n);
         sent += n;

@@ -1,12 +1,11 @@
 // Fuzzes the XHTML filter. A refused input must be left as it was; an accepted one must come
 // out as XML with no script element, no event attribute and no script URL anywhere in an
 // attribute, and must filter to itself.
-#include <pugixml.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
@@ -32,8 +31,7 @@ std::string squeeze(std::string_view text) {
 
 bool containsNoCase(std::string_view text, std::string_view lowerNeedle) {
   std::string lower(text);
-  for (char& c : lower)
-    c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   return lower.find(lowerNeedle) != std::string::npos;
 }
 
@@ -50,13 +48,11 @@ const char* markupProblem(const std::string& xhtml) {
       const std::string name = squeeze(node.name());
       for (const std::string_view active :
            {"script", "style", "iframe", "object", "embed", "svg", "math"}) {
-        if (name == active)
-          return "active element in output";
+        if (name == active) return "active element in output";
       }
       for (const pugi::xml_attribute attribute : node.attributes()) {
         const std::string attributeName = squeeze(attribute.name());
-        if (attributeName.starts_with("on"))
-          return "event attribute in output";
+        if (attributeName.starts_with("on")) return "event attribute in output";
         if (squeeze(attribute.value()).find("javascript:") != std::string::npos)
           return "javascript: in an attribute";
       }
@@ -65,33 +61,26 @@ const char* markupProblem(const std::string& xhtml) {
       node = node.first_child();
       continue;
     }
-    while (node != root && !node.next_sibling())
-      node = node.parent();
-    if (node != root)
-      node = node.next_sibling();
+    while (node != root && !node.next_sibling()) node = node.parent();
+    if (node != root) node = node.next_sibling();
   }
   return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::string output = input;
   if (!Wt::dom::removeScript(output)) {
-    if (output != input)
-      fail("a refused input was changed", input, output);
+    if (output != input) fail("a refused input was changed", input, output);
     return 0;
   }
-  if (containsNoCase(output, "<script"))
-    fail("<script in output", input, output);
-  if (const char* problem = markupProblem(output))
-    fail(problem, input, output);
+  if (containsNoCase(output, "<script")) fail("<script in output", input, output);
+  if (const char* problem = markupProblem(output)) fail(problem, input, output);
 
   std::string again = output;
-  if (!Wt::dom::removeScript(again))
-    fail("output refused when filtered again", input, output);
-  if (again != output)
-    fail("filtering the output changed it", input, again);
+  if (!Wt::dom::removeScript(again)) fail("output refused when filtered again", input, output);
+  if (again != output) fail("filtering the output changed it", input, again);
   return 0;
 }

@@ -1,7 +1,6 @@
 #include <Wt/WDate.h>
 #include <Wt/WDateTime.h>
 #include <Wt/WTime.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,8 +16,11 @@ using Wt::WTime;
 namespace {
 
 std::string iso(const WDate& d) {
-  return std::to_string(d.year()) + "-" + std::to_string(d.month()) + "-" + std::to_string(d.day()) +
-         (d.isNull() ? " null" : d.isValid() ? "" : " invalid");
+  return std::to_string(d.year()) + "-" + std::to_string(d.month()) + "-" +
+         std::to_string(d.day()) +
+         (d.isNull()    ? " null"
+          : d.isValid() ? ""
+                        : " invalid");
 }
 
 TEST(DateTime, Validity) {
@@ -77,7 +79,8 @@ TEST(DateTime, Validity) {
   const WDate badDate(2023, 2, 30);
   EXPECT_EQ(badDate.year() * 10000 + badDate.month() * 100 + badDate.day(), 20230230);
   const WTime badTime(24, 61, 62, 1003);
-  EXPECT_EQ(badTime.hour() + badTime.minute() + badTime.second() + badTime.msec(), 24 + 61 + 62 + 1003);
+  EXPECT_EQ(badTime.hour() + badTime.minute() + badTime.second() + badTime.msec(),
+            24 + 61 + 62 + 1003);
   WTime t;
   EXPECT_FALSE(t.setHMS(12, 0, 60));
   EXPECT_TRUE(t.setHMS(12, 0, 59));
@@ -140,7 +143,7 @@ TEST(DateTime, JulianDaysAndWeekdays) {
     ASSERT_TRUE(d.isValid()) << "jd " << jd;
     ASSERT_EQ(d.toJulianDay(), jd) << "jd " << jd;
     ASSERT_EQ(previous.daysTo(d), jd - previous.toJulianDay()) << "jd " << jd;
-    ASSERT_EQ(d.dayOfWeek(), (jd % 7 + 7) % 7 + 1) << "jd " << jd; // Julian day 0 was a Monday
+    ASSERT_EQ(d.dayOfWeek(), (jd % 7 + 7) % 7 + 1) << "jd " << jd;  // Julian day 0 was a Monday
     ASSERT_LT(previous, d) << "jd " << jd;
     previous = d;
   }
@@ -152,7 +155,7 @@ TEST(DateTime, FormatAndParse) {
   struct Row {
     const char* row;
     std::variant<WDate, WTime, WDateTime> value;
-    const char* format; // nullptr: the default format
+    const char* format;  // nullptr: the default format
     std::string text;
   };
   const WDate date(2024, 3, 5);
@@ -196,7 +199,7 @@ TEST(DateTime, ParseFailures) {
   struct Row {
     const char* row;
     std::variant<WDate, WTime> parsed;
-    std::variant<WDate, WTime> expected; // null when the text does not match
+    std::variant<WDate, WTime> expected;  // null when the text does not match
   };
   const std::vector<Row> rows = {
       {"no such day: invalid, fields kept", WDate::fromString("2024-02-30", "yyyy-MM-dd"),
@@ -239,7 +242,7 @@ TEST(DateTime, TimeArithmetic) {
   EXPECT_EQ(WTime(0, 0).addSecs(2147483647), WTime(0, 0).addSecs(2147483647 % 86400));
   EXPECT_TRUE(WTime().addSecs(5).isNull());
   EXPECT_EQ(WTime(10, 0).msecsTo(WTime(9, 59, 59, 500)), -500);
-  EXPECT_EQ(WTime(10, 0).secsTo(WTime(9, 59, 59, 500)), 0); // truncated toward zero
+  EXPECT_EQ(WTime(10, 0).secsTo(WTime(9, 59, 59, 500)), 0);  // truncated toward zero
   EXPECT_EQ(WTime(10, 0).secsTo(WTime(11, 0)), 3600);
   EXPECT_EQ(WTime(10, 0).secsTo(WTime()), 0);
   EXPECT_LT(WTime(), WTime(0, 0));
@@ -262,8 +265,10 @@ TEST(DateTime, DateTimeArithmeticAndEpoch) {
   EXPECT_EQ(WDateTime(tp).toTimePoint(), tp);
   EXPECT_EQ(WDateTime(tp).time().msec(), 123);
   // Far years are pinned to the clock's range instead of overflowing it.
-  EXPECT_GT(WDateTime(WDate(9999, 12, 31)).toTimePoint(), WDateTime(WDate(2200, 1, 1)).toTimePoint());
-  EXPECT_LT(WDateTime(WDate(-9999, 1, 1)).toTimePoint(), WDateTime(WDate(1700, 1, 1)).toTimePoint());
+  EXPECT_GT(WDateTime(WDate(9999, 12, 31)).toTimePoint(),
+            WDateTime(WDate(2200, 1, 1)).toTimePoint());
+  EXPECT_LT(WDateTime(WDate(-9999, 1, 1)).toTimePoint(),
+            WDateTime(WDate(1700, 1, 1)).toTimePoint());
 
   const WDateTime newYearsEve(WDate(2023, 12, 31), WTime(23, 0));
   EXPECT_EQ(newYearsEve.addSecs(3600), WDateTime(WDate(2024, 1, 1)));
@@ -272,7 +277,7 @@ TEST(DateTime, DateTimeArithmeticAndEpoch) {
   EXPECT_FALSE(newYearsEve.addSecs(9223372036854775807LL).isValid());
   EXPECT_EQ(newYearsEve.addMonths(2), WDateTime(WDate(2024, 2, 29), WTime(23, 0)));
   EXPECT_EQ(newYearsEve.secsTo(WDateTime(WDate(2024, 1, 1))), 3600);
-  EXPECT_EQ(newYearsEve.daysTo(WDateTime(WDate(2024, 1, 1))), 1); // calendar days
+  EXPECT_EQ(newYearsEve.daysTo(WDateTime(WDate(2024, 1, 1))), 1);  // calendar days
   EXPECT_EQ(newYearsEve.secsTo(WDateTime()), 0);
   EXPECT_LT(newYearsEve, WDateTime(WDate(2024, 1, 1)));
 
@@ -283,4 +288,4 @@ TEST(DateTime, DateTimeArithmeticAndEpoch) {
   EXPECT_TRUE(WTime::currentTime().isValid());
 }
 
-} // namespace
+}  // namespace

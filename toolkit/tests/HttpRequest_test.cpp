@@ -1,12 +1,11 @@
 #include <Wt/Http/Request.h>
-
-#include "../src/http/detail/RequestData.h"
-
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "../src/http/detail/RequestData.h"
 
 using Wt::Http::ParameterMap;
 using Wt::Http::Request;
@@ -32,7 +31,8 @@ RequestData withQuery(const std::string& query) {
 }
 
 std::string readAll(const Request& request) {
-  return std::string(std::istreambuf_iterator<char>(request.in()), std::istreambuf_iterator<char>());
+  return std::string(std::istreambuf_iterator<char>(request.in()),
+                     std::istreambuf_iterator<char>());
 }
 
 TEST(HttpRequest, QueryParameters) {
@@ -91,9 +91,20 @@ TEST(HttpRequest, UrlEncodedBody) {
     ParameterMap expected;
   };
   const std::vector<Row> rows = {
-      {"body fields", "application/x-www-form-urlencoded", "", "a=1&b=x+y", {{"a", {"1"}}, {"b", {"x y"}}}},
-      {"query first, then body", "application/x-www-form-urlencoded", "n=q", "n=b", {{"n", {"q", "b"}}}},
-      {"type with charset, any case", "Application/X-WWW-Form-URLEncoded; charset=UTF-8", "", "a=%41",
+      {"body fields",
+       "application/x-www-form-urlencoded",
+       "",
+       "a=1&b=x+y",
+       {{"a", {"1"}}, {"b", {"x y"}}}},
+      {"query first, then body",
+       "application/x-www-form-urlencoded",
+       "n=q",
+       "n=b",
+       {{"n", {"q", "b"}}}},
+      {"type with charset, any case",
+       "Application/X-WWW-Form-URLEncoded; charset=UTF-8",
+       "",
+       "a=%41",
        {{"a", {"A"}}}},
       {"empty body", "application/x-www-form-urlencoded", "a=1", "", {{"a", {"1"}}}},
       {"other type is not parsed", "text/plain", "", "a=1", {}},
@@ -125,40 +136,59 @@ TEST(HttpRequest, MultipartBody) {
   };
   const std::string cd = "Content-Disposition: form-data; ";
   const std::vector<Row> rows = {
-      {"two fields", part(cd + "name=\"a\"\r\n", "1") + part(cd + "name=\"b\"\r\n", "two words") + closing(),
-       {{"a", {"1"}}, {"b", {"two words"}}}, FormStatus::Ok},
-      {"repeated name", part(cd + "name=\"n\"\r\n", "x") + part(cd + "name=\"n\"\r\n", "y") + closing(),
-       {{"n", {"x", "y"}}}, FormStatus::Ok},
+      {"two fields",
+       part(cd + "name=\"a\"\r\n", "1") + part(cd + "name=\"b\"\r\n", "two words") + closing(),
+       {{"a", {"1"}}, {"b", {"two words"}}},
+       FormStatus::Ok},
+      {"repeated name",
+       part(cd + "name=\"n\"\r\n", "x") + part(cd + "name=\"n\"\r\n", "y") + closing(),
+       {{"n", {"x", "y"}}},
+       FormStatus::Ok},
       {"empty value", part(cd + "name=\"e\"\r\n", "") + closing(), {{"e", {""}}}, FormStatus::Ok},
       {"content keeps CRLFs and is not decoded",
        part(cd + "name=\"t\"\r\n", "line 1\r\nline+2 %41\r\n") + closing(),
-       {{"t", {"line 1\r\nline+2 %41\r\n"}}}, FormStatus::Ok},
+       {{"t", {"line 1\r\nline+2 %41\r\n"}}},
+       FormStatus::Ok},
       {"a boundary-like line that is longer is content",
        part(cd + "name=\"t\"\r\n", std::string("--") + kBoundary + "x") + closing(),
-       {{"t", {std::string("--") + kBoundary + "x"}}}, FormStatus::Ok},
+       {{"t", {std::string("--") + kBoundary + "x"}}},
+       FormStatus::Ok},
       {"quoted name with ';' and escaped quote",
-       part(cd + "name=\"a;b \\\"c\\\"\"\r\n", "v") + closing(), {{"a;b \"c\"", {"v"}}}, FormStatus::Ok},
+       part(cd + "name=\"a;b \\\"c\\\"\"\r\n", "v") + closing(),
+       {{"a;b \"c\"", {"v"}}},
+       FormStatus::Ok},
       {"unquoted name, header names in any case",
-       part("content-disposition: form-data; name=plain\r\nCONTENT-TYPE: text/plain\r\n", "v") + closing(),
-       {{"plain", {"v"}}}, FormStatus::Ok},
+       part("content-disposition: form-data; name=plain\r\nCONTENT-TYPE: text/plain\r\n", "v") +
+           closing(),
+       {{"plain", {"v"}}},
+       FormStatus::Ok},
       {"file part is not a parameter",
        part(cd + "name=\"f\"; filename=\"a.txt\"\r\nContent-Type: text/plain\r\n", "file data") +
            part(cd + "name=\"a\"\r\n", "1") + closing(),
-       {{"a", {"1"}}}, FormStatus::Ok},
-      {"part without a name is skipped", part(cd + "filename=\"\"\r\n", "x") + closing(), {}, FormStatus::Ok},
+       {{"a", {"1"}}},
+       FormStatus::Ok},
+      {"part without a name is skipped",
+       part(cd + "filename=\"\"\r\n", "x") + closing(),
+       {},
+       FormStatus::Ok},
       {"preamble and epilogue ignored",
-       "preamble\r\n" + part(cd + "name=\"a\"\r\n", "1") + closing() + "epilogue", {{"a", {"1"}}},
+       "preamble\r\n" + part(cd + "name=\"a\"\r\n", "1") + closing() + "epilogue",
+       {{"a", {"1"}}},
        FormStatus::Ok},
       {"bare LF line ends",
        std::string("--") + kBoundary + "\n" + cd + "name=\"a\"\n\n1\n--" + kBoundary + "--\n",
-       {{"a", {"1"}}}, FormStatus::Ok},
+       {{"a", {"1"}}},
+       FormStatus::Ok},
       {"cut short keeps the complete parts",
-       part(cd + "name=\"a\"\r\n", "1") + std::string("--") + kBoundary + "\r\n" + cd + "name=\"b\"\r\n\r\nhal",
-       {{"a", {"1"}}}, FormStatus::Malformed},
+       part(cd + "name=\"a\"\r\n", "1") + std::string("--") + kBoundary + "\r\n" + cd +
+           "name=\"b\"\r\n\r\nhal",
+       {{"a", {"1"}}},
+       FormStatus::Malformed},
       {"no delimiter at all", "just text", {}, FormStatus::Malformed},
-      {"junk after the delimiter's padding", std::string("--") + kBoundary + " junk\r\n" + cd + "name=\"a\"\r\n\r\n1\r\n" +
-                                       closing(),
-       {}, FormStatus::Malformed},
+      {"junk after the delimiter's padding",
+       std::string("--") + kBoundary + " junk\r\n" + cd + "name=\"a\"\r\n\r\n1\r\n" + closing(),
+       {},
+       FormStatus::Malformed},
   };
   for (const Row& r : rows) {
     const Request request =
@@ -171,10 +201,14 @@ TEST(HttpRequest, MultipartBody) {
 TEST(HttpRequest, MultipartFilesAreKeptAside) {
   const std::string cd = "Content-Disposition: form-data; ";
   const std::string binary("\0\r\n\xFF", 4);
-  const std::string body = part(cd + "name=\"doc\"; filename=\"r\\\"e\\\\port.pdf\"\r\nContent-Type: application/pdf\r\n", binary) +
-                           part(cd + "name=\"none\"; filename=\"\"\r\n", "") + closing();
+  const std::string body =
+      part(
+          cd + "name=\"doc\"; filename=\"r\\\"e\\\\port.pdf\"\r\nContent-Type: application/pdf\r\n",
+          binary) +
+      part(cd + "name=\"none\"; filename=\"\"\r\n", "") + closing();
   // A quoted boundary parameter, as some clients send it.
-  const Request request = makeRequest(post(std::string("multipart/form-data; boundary=\"") + kBoundary + "\"", body));
+  const Request request =
+      makeRequest(post(std::string("multipart/form-data; boundary=\"") + kBoundary + "\"", body));
   const auto& files = Wt::Http::detail::uploadedFiles(request);
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].name, "doc");
@@ -230,7 +264,9 @@ TEST(HttpRequest, Cookies) {
       {"none", {}, {}},
       {"pairs with spaces", {"a=1; b=2;c=3"}, {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
       {"first of a repeated name wins", {"id=first; id=second"}, {{"id", "first"}}},
-      {"first header wins across headers", {"id=first", "id=second; x=y"}, {{"id", "first"}, {"x", "y"}}},
+      {"first header wins across headers",
+       {"id=first", "id=second; x=y"},
+       {{"id", "first"}, {"x", "y"}}},
       {"value kept as received", {"q=\"a b\"; p=%41+"}, {{"q", "\"a b\""}, {"p", "%41+"}}},
       {"empty value", {"e="}, {{"e", ""}}},
       {"'=' inside the value", {"t=a=b"}, {{"t", "a=b"}}},
@@ -252,8 +288,12 @@ TEST(HttpRequest, Cookies) {
 
 TEST(HttpRequest, Headers) {
   RequestData data;
-  data.headers = {{"Host", "example.org:8080"}, {"user-agent", "Agent/1.0"}, {"X-Dup", "one"},
-                  {"x-dup", "two"}, {"Content-Type", "text/plain"}, {"X-Empty", ""}};
+  data.headers = {{"Host", "example.org:8080"},
+                  {"user-agent", "Agent/1.0"},
+                  {"X-Dup", "one"},
+                  {"x-dup", "two"},
+                  {"Content-Type", "text/plain"},
+                  {"X-Empty", ""}};
   data.path = "/files";
   data.pathInfo = "/a b/%2e%2e";
   data.urlScheme = "https";

@@ -1,15 +1,14 @@
 #include <Wt/Http/Response.h>
 #include <Wt/WException.h>
 #include <Wt/WResource.h>
-
-#include "HttpTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "HttpTestSupport.h"
 
 using Wt::ContentDisposition;
 using Wt::Http::Request;
@@ -39,7 +38,8 @@ TEST(HttpResponse, InsertHeaderReplacesAnyCase) {
   EXPECT_EQ(response.headers(), (HeaderList{{"X-THING", "c"}, {"Vary", "Accept"}}))
       << "replaced where the first one was, the others removed";
   response.insertHeader("Cache-Control", "no-store");
-  EXPECT_EQ(response.headers().back(), (std::pair<std::string, std::string>{"Cache-Control", "no-store"}))
+  EXPECT_EQ(response.headers().back(),
+            (std::pair<std::string, std::string>{"Cache-Control", "no-store"}))
       << "an absent name is appended";
   response.setMimeType("text/html");
   response.setMimeType("text/csv");
@@ -47,7 +47,8 @@ TEST(HttpResponse, InsertHeaderReplacesAnyCase) {
   HeaderList types;
   for (const auto& h : response.headers())
     if (h.first == "content-type" || h.first == "Content-Type") types.push_back(h);
-  EXPECT_EQ(types, (HeaderList{{"content-type", "image/png"}})) << "setMimeType sets the one Content-Type header";
+  EXPECT_EQ(types, (HeaderList{{"content-type", "image/png"}}))
+      << "setMimeType sets the one Content-Type header";
 }
 
 TEST(HttpResponse, RejectsHeaderInjection) {
@@ -72,8 +73,10 @@ TEST(HttpResponse, RejectsHeaderInjection) {
   };
   for (const Row& r : rows) {
     Response response;
-    EXPECT_THROW(response.addHeader(r.name, r.value), Wt::WException) << "row: " << r.row << " (add)";
-    EXPECT_THROW(response.insertHeader(r.name, r.value), Wt::WException) << "row: " << r.row << " (insert)";
+    EXPECT_THROW(response.addHeader(r.name, r.value), Wt::WException)
+        << "row: " << r.row << " (add)";
+    EXPECT_THROW(response.insertHeader(r.name, r.value), Wt::WException)
+        << "row: " << r.row << " (insert)";
     EXPECT_TRUE(response.headers().empty()) << "row: " << r.row;
   }
   Response response;
@@ -101,57 +104,95 @@ TEST(HttpResponse, Finishing) {
     std::string body;
   };
   const std::vector<Row> rows = {
-      {"length computed, last", "GET",
+      {"length computed, last",
+       "GET",
        [](const Request&, Response& r) {
          r.setMimeType("text/plain");
          r.out() << "hello";
        },
-       200, {{"Content-Type", "text/plain"}, {"Content-Length", "5"}}, "hello"},
-      {"bytes verbatim", "GET", [](const Request&, Response& r) { r.out().write("a\0\r\n", 4); }, 200,
-       {{"Content-Length", "4"}}, std::string("a\0\r\n", 4)},
-      {"length set", "GET",
+       200,
+       {{"Content-Type", "text/plain"}, {"Content-Length", "5"}},
+       "hello"},
+      {"bytes verbatim",
+       "GET",
+       [](const Request&, Response& r) { r.out().write("a\0\r\n", 4); },
+       200,
+       {{"Content-Length", "4"}},
+       std::string("a\0\r\n", 4)},
+      {"length set",
+       "GET",
        [](const Request&, Response& r) {
          r.setContentLength(3);
          r.out() << "abc";
        },
-       200, {{"Content-Length", "3"}}, "abc"},
-      {"length as a header is sent once", "GET",
+       200,
+       {{"Content-Length", "3"}},
+       "abc"},
+      {"length as a header is sent once",
+       "GET",
        [](const Request&, Response& r) {
          r.addHeader("content-length", "2");
          r.out() << "ab";
        },
-       200, {{"Content-Length", "2"}}, "ab"},
+       200,
+       {{"Content-Length", "2"}},
+       "ab"},
       {"empty body", "GET", [](const Request&, Response&) {}, 200, {{"Content-Length", "0"}}, ""},
-      {"HEAD: the head of a GET, no body", "HEAD", [](const Request&, Response& r) { r.out() << "hello"; }, 200,
-       {{"Content-Length", "5"}}, ""},
-      {"status kept", "GET",
+      {"HEAD: the head of a GET, no body",
+       "HEAD",
+       [](const Request&, Response& r) { r.out() << "hello"; },
+       200,
+       {{"Content-Length", "5"}},
+       ""},
+      {"status kept",
+       "GET",
        [](const Request&, Response& r) {
          r.setStatus(404);
          r.out() << "no";
        },
-       404, {{"Content-Length", "2"}}, "no"},
-      {"204: neither body nor length", "GET",
+       404,
+       {{"Content-Length", "2"}},
+       "no"},
+      {"204: neither body nor length",
+       "GET",
        [](const Request&, Response& r) {
          r.setStatus(204);
          r.out() << "x";
        },
-       204, {}, ""},
-      {"304: neither body nor length", "GET", [](const Request&, Response& r) { r.setStatus(304); }, 304, {}, ""},
-      {"throws before writing: empty 500, headers dropped", "GET",
+       204,
+       {},
+       ""},
+      {"304: neither body nor length",
+       "GET",
+       [](const Request&, Response& r) { r.setStatus(304); },
+       304,
+       {},
+       ""},
+      {"throws before writing: empty 500, headers dropped",
+       "GET",
        [](const Request&, Response& r) {
          r.setStatus(201);
          r.addHeader("X-A", "1");
          throw std::runtime_error("broken");
        },
-       500, {{"Content-Length", "0"}}, ""},
-      {"throws after writing: what was written stays", "GET",
+       500,
+       {{"Content-Length", "0"}},
+       ""},
+      {"throws after writing: what was written stays",
+       "GET",
        [](const Request&, Response& r) {
          r.out() << "part";
          throw std::runtime_error("broken");
        },
-       200, {{"Content-Length", "4"}}, "part"},
-      {"throws a non-exception", "GET", [](const Request&, Response&) { throw 42; }, 500,
-       {{"Content-Length", "0"}}, ""},
+       200,
+       {{"Content-Length", "4"}},
+       "part"},
+      {"throws a non-exception",
+       "GET",
+       [](const Request&, Response&) { throw 42; },
+       500,
+       {{"Content-Length", "0"}},
+       ""},
   };
   for (const Row& r : rows) {
     FunctionResource resource(r.handler);
@@ -184,12 +225,14 @@ TEST(HttpResponse, ContentDisposition) {
       {"none", ContentDisposition::None, "", std::nullopt},
       {"none ignores a name", ContentDisposition::None, "a.txt", std::nullopt},
       {"attachment", ContentDisposition::Attachment, "", "attachment"},
-      {"attachment with a name", ContentDisposition::Attachment, "report.pdf", "attachment; filename=\"report.pdf\""},
+      {"attachment with a name", ContentDisposition::Attachment, "report.pdf",
+       "attachment; filename=\"report.pdf\""},
       {"inline", ContentDisposition::Inline, "", "inline"},
       {"inline with a name", ContentDisposition::Inline, "a b.png", "inline; filename=\"a b.png\""},
       {"quote and backslash escaped", ContentDisposition::Attachment, "say \"hi\"\\.txt",
        "attachment; filename=\"say \\\"hi\\\"\\\\.txt\""},
-      {"non-ASCII: fallback and filename*", ContentDisposition::Attachment, "r\xC3\xA9sum\xC3\xA9 1.pdf",
+      {"non-ASCII: fallback and filename*", ContentDisposition::Attachment,
+       "r\xC3\xA9sum\xC3\xA9 1.pdf",
        "attachment; filename=\"r_sum_ 1.pdf\"; filename*=UTF-8''r%C3%A9sum%C3%A9%201.pdf"},
       {"four-byte character is one '_'", ContentDisposition::Inline, "\xF0\x9F\x98\x80.txt",
        "inline; filename=\"_.txt\"; filename*=UTF-8''%F0%9F%98%80.txt"},
@@ -212,7 +255,8 @@ TEST(HttpResponse, ContentDispositionChanges) {
   EXPECT_EQ(resource.dispositionType(), ContentDisposition::None);
   EXPECT_EQ(header(serve(resource), "Content-Disposition"), std::nullopt) << "none by default";
   resource.suggestFileName("a.txt");
-  EXPECT_EQ(resource.dispositionType(), ContentDisposition::Attachment) << "the default of suggestFileName";
+  EXPECT_EQ(resource.dispositionType(), ContentDisposition::Attachment)
+      << "the default of suggestFileName";
   resource.setDispositionType(ContentDisposition::Inline);
   EXPECT_EQ(header(serve(resource), "Content-Disposition"), "inline; filename=\"a.txt\"")
       << "the type changes, the name stays";
@@ -223,7 +267,8 @@ TEST(HttpResponse, ContentDispositionChanges) {
   });
   replaces.suggestFileName("a.txt");
   const auto response = serve(replaces);
-  EXPECT_EQ(response.headers, (HeaderList{{"Content-Disposition", "inline"}, {"Content-Length", "0"}}))
+  EXPECT_EQ(response.headers,
+            (HeaderList{{"Content-Disposition", "inline"}, {"Content-Length", "0"}}))
       << "a handler may replace the resource's header";
 }
 

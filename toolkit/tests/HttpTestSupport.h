@@ -5,12 +5,12 @@
 #include <Wt/Http/Response.h>
 #include <Wt/WResource.h>
 
-#include "../src/http/detail/RequestData.h"
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "../src/http/detail/RequestData.h"
 
 namespace httptest {
 

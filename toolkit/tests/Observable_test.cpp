@@ -1,11 +1,10 @@
-#include <Wt/Core/observable.hpp>
-#include <Wt/Core/observing_ptr.hpp>
 #include <Wt/WException.h>
 #include <Wt/WObject.h>
 #include <Wt/WSignal.h>
-
 #include <gtest/gtest.h>
 
+#include <Wt/Core/observable.hpp>
+#include <Wt/Core/observing_ptr.hpp>
 #include <functional>
 #include <memory>
 #include <set>
@@ -35,7 +34,7 @@ TEST(ObservingPtr, BecomesNullWhenTheObjectDies) {
 
   auto object = std::make_unique<Derived>();
   Core::observing_ptr<Derived> p(object.get());
-  Core::observing_ptr<Base> copy(p);          // converting copy
+  Core::observing_ptr<Base> copy(p);  // converting copy
   Core::observing_ptr<Base> moved(Core::observing_ptr<Derived>(object.get()));
   Core::observing_ptr<Base> assigned;
   assigned = p;
@@ -140,7 +139,8 @@ TEST(WObject, IdsAreUniqueAndUsableAsDomIds) {
     EXPECT_EQ(id, objects.back()->id());
     ASSERT_GE(id.size(), 2u);
     EXPECT_EQ(id[0], 'o');
-    EXPECT_EQ(id.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz", 1), std::string::npos) << id;
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz", 1), std::string::npos)
+        << id;
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), objects.size());

@@ -4,30 +4,29 @@
 #include <Wt/Http/Response.h>
 #include <Wt/WApplication.h>
 #include <Wt/WServer.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "../src/http/detail/Exchange.h"
 #include "../src/http/server/ServerAccess.h"
 #include "HttpTestSupport.h"
 #include "ServerTestClient.h"
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <mutex>
-#include <fstream>
-#include <functional>
-#include <future>
-#include <sstream>
-#include <thread>
-#include <vector>
-
-using Wt::WServer;
-using Wt::Http::detail::Exchange;
-using Wt::httpd::ServerAccess;
 using httptest::FunctionResource;
 using servertest::Client;
 using servertest::Reply;
 using servertest::TempDir;
+using Wt::WServer;
+using Wt::Http::detail::Exchange;
+using Wt::httpd::ServerAccess;
 using namespace std::chrono_literals;
 
 namespace {
@@ -43,8 +42,8 @@ void answerAsEntry(const std::string& entryPath, std::shared_ptr<Exchange> excha
   const auto& request = exchange->request();
   Wt::Http::detail::ResponseData response;
   response.headers.emplace_back("Content-Type", "text/plain");
-  response.body = "entry|" + request.path + "|" + request.pathInfo + "|" + request.queryString + "|" +
-                  request.method + "|" + entryPath;
+  response.body = "entry|" + request.path + "|" + request.pathInfo + "|" + request.queryString +
+                  "|" + request.method + "|" + entryPath;
   exchange->respond(std::move(response));
 }
 
@@ -58,16 +57,17 @@ class LiveServer {
     std::string docRoot{};
     std::vector<std::string> args{};
     std::function<void(WServer&)> mount{};
-    std::string wtConfig{};  // the XML, if any
+    std::string wtConfig{};                // the XML, if any
     ServerAccess::EntryHandler entries{};  // null: each entry point answers "entry|path|pathInfo"
   };
 
   explicit LiveServer(Setup setup) {
-    std::vector<std::string> args = {"test", "--http-address", "127.0.0.1", "--http-port", "0",
-                                     "--threads", "4"};
+    std::vector<std::string> args = {"test", "--http-address", "127.0.0.1", "--http-port",
+                                     "0",    "--threads",      "4"};
     if (!setup.docRoot.empty()) args.insert(args.end(), {"--docroot", setup.docRoot});
     if (!setup.wtConfig.empty())
-      args.insert(args.end(), {"--config", config_.write("wt_config.xml", setup.wtConfig).string()});
+      args.insert(args.end(),
+                  {"--config", config_.write("wt_config.xml", setup.wtConfig).string()});
     args.insert(args.end(), setup.args.begin(), setup.args.end());
     configure(server, args);
     // The web layer is replaced: these tests are about the server, and see the exchanges.
@@ -112,11 +112,11 @@ std::string field(const std::string& echoed, int index) {
 
 TEST(ServerRouting, LongestResourceMountWinsThenEntryPoints) {
   LiveServer live({.mount = [](WServer& s) {
-                     s.addResource(echoResource("api"), "/api");
-                     s.addResource(echoResource("v2"), "/api/v2/");
-                     s.addEntryPoint(Wt::EntryPointType::Application, noApplication);  // the deploy path
-                     s.addEntryPoint(Wt::EntryPointType::Application, noApplication, "/app/");
-                   }});
+    s.addResource(echoResource("api"), "/api");
+    s.addResource(echoResource("v2"), "/api/v2/");
+    s.addEntryPoint(Wt::EntryPointType::Application, noApplication);  // the deploy path
+    s.addEntryPoint(Wt::EntryPointType::Application, noApplication, "/app/");
+  }});
   ASSERT_TRUE(live.started);
   const struct {
     const char* target;
@@ -133,7 +133,7 @@ TEST(ServerRouting, LongestResourceMountWinsThenEntryPoints) {
       {"/api/v2x", "api", "/api", "/v2x", ""},
       {"/api/q?x=1&y=%41", "api", "/api", "/q", "x=1&y=%41"},
       {"/api/%7Euser", "api", "/api", "/~user", ""},  // the path is decoded, the query is not
-      {"/apix", "entry", "/", "/apix", ""},            // not on a '/' boundary
+      {"/apix", "entry", "/", "/apix", ""},           // not on a '/' boundary
       {"/", "entry", "/", "", ""},
       {"/somewhere/else?a=b", "entry", "/", "/somewhere/else", "a=b"},
       {"/app", "entry", "/app", "", ""},
@@ -159,13 +159,13 @@ TEST(ServerRouting, LongestResourceMountWinsThenEntryPoints) {
 
 TEST(ServerRouting, ResourceThatThrowsAnswers500AndTheServerGoesOn) {
   LiveServer live({.mount = [](WServer& s) {
-                     s.addResource(std::make_shared<FunctionResource>(
-                                       [](const Wt::Http::Request&, Wt::Http::Response&) {
-                                         throw std::runtime_error("broken");
-                                       }),
-                                   "/broken");
-                     s.addResource(echoResource(), "/echo");
-                   }});
+    s.addResource(
+        std::make_shared<FunctionResource>([](const Wt::Http::Request&, Wt::Http::Response&) {
+          throw std::runtime_error("broken");
+        }),
+        "/broken");
+    s.addResource(echoResource(), "/echo");
+  }});
   ASSERT_TRUE(live.started);
   Client client(live.port);
   auto reply = client.get("/broken");
@@ -184,22 +184,27 @@ TEST(ServerRouting, ClientAddressComesFromTrustedProxiesOnly) {
     const char* expected;
   } cases[] = {
       {"no proxy configured", "", "1.2.3.4", "127.0.0.1"},
-      {"any proxy", "<behind-reverse-proxy>true</behind-reverse-proxy>", "1.2.3.4, 5.6.7.8", "1.2.3.4"},
-      {"this proxy", "<trusted-proxy-config><trusted-proxies><proxy>127.0.0.0/8</proxy>"
-                     "</trusted-proxies></trusted-proxy-config>",
+      {"any proxy", "<behind-reverse-proxy>true</behind-reverse-proxy>", "1.2.3.4, 5.6.7.8",
+       "1.2.3.4"},
+      {"this proxy",
+       "<trusted-proxy-config><trusted-proxies><proxy>127.0.0.0/8</proxy>"
+       "</trusted-proxies></trusted-proxy-config>",
        "9.9.9.9, 1.2.3.4, 127.0.0.2", "1.2.3.4"},
-      {"another proxy", "<trusted-proxy-config><trusted-proxies><proxy>10.0.0.1</proxy>"
-                        "</trusted-proxies></trusted-proxy-config>",
+      {"another proxy",
+       "<trusted-proxy-config><trusted-proxies><proxy>10.0.0.1</proxy>"
+       "</trusted-proxies></trusted-proxy-config>",
        "1.2.3.4", "127.0.0.1"},
   };
   for (const auto& c : cases) {
     LiveServer live({.mount = [](WServer& s) { s.addResource(echoResource(), "/echo"); },
-                     .wtConfig = c.config.empty() ? std::string()
-                                                  : "<server><application-settings location=\"*\">" +
-                                                        c.config + "</application-settings></server>"});
+                     .wtConfig = c.config.empty()
+                                     ? std::string()
+                                     : "<server><application-settings location=\"*\">" + c.config +
+                                           "</application-settings></server>"});
     ASSERT_TRUE(live.started) << c.row;
     Client client(live.port);
-    const auto reply = client.get("/echo", std::string("X-Forwarded-For: ") + c.forwardedFor + "\r\n");
+    const auto reply =
+        client.get("/echo", std::string("X-Forwarded-For: ") + c.forwardedFor + "\r\n");
     ASSERT_TRUE(reply) << c.row;
     EXPECT_EQ(c.expected, field(reply->body, 6)) << c.row;
   }
@@ -227,7 +232,8 @@ TEST(ServerExchange, AnsweredFromAnyThreadOnceAnd503WhenDropped) {
     // "/drop": the exchange goes unanswered when this returns.
   };
   auto live = std::make_unique<LiveServer>(LiveServer::Setup{
-      .mount = [](WServer& s) { s.addEntryPoint(Wt::EntryPointType::Application, noApplication, "/e"); },
+      .mount =
+          [](WServer& s) { s.addEntryPoint(Wt::EntryPointType::Application, noApplication, "/e"); },
       .entries = entries});
   ASSERT_TRUE(live->started);
 
@@ -296,17 +302,17 @@ class ServerStatic : public testing::Test {
     secret_ = dir_.write("secret.txt", "TOP-SECRET");
     dir_.write("root/file.txt", kContent);
     dir_.write("root/sub/index.html", "<p>index</p>");
-    for (const char* name : {"a.html", "a.css", "a.js", "a.json", "a.png", "a.jpg", "a.jpeg", "a.gif",
-                             "a.svg", "a.ico", "a.woff", "a.woff2", "a.wasm", "a.pdf", "a.unknown",
-                             "UPPER.PNG", "noextension"})
+    for (const char* name :
+         {"a.html", "a.css", "a.js", "a.json", "a.png", "a.jpg", "a.jpeg", "a.gif", "a.svg",
+          "a.ico", "a.woff", "a.woff2", "a.wasm", "a.pdf", "a.unknown", "UPPER.PNG", "noextension"})
       dir_.write(std::string("root/") + name, "x");
     std::filesystem::create_symlink(secret_, dir_.path() / "root/link-out");
     std::filesystem::create_symlink(dir_.path() / "root/file.txt", dir_.path() / "root/link-in");
     std::filesystem::create_directory_symlink(dir_.path(), dir_.path() / "root/dir-out");
-    live_ = std::make_unique<LiveServer>(LiveServer::Setup{
-        .docRoot = (dir_.path() / "root").string(), .mount = [](WServer& s) {
-          s.addEntryPoint(Wt::EntryPointType::Application, noApplication, "/app");
-        }});
+    live_ = std::make_unique<LiveServer>(
+        LiveServer::Setup{.docRoot = (dir_.path() / "root").string(), .mount = [](WServer& s) {
+                            s.addEntryPoint(Wt::EntryPointType::Application, noApplication, "/app");
+                          }});
     ASSERT_TRUE(live_->started);
   }
 
@@ -321,14 +327,25 @@ TEST_F(ServerStatic, ServesFilesWithTheirTypes) {
     const char* target;
     const char* type;
   } cases[] = {
-      {"/a.html", "text/html; charset=utf-8"}, {"/a.css", "text/css; charset=utf-8"},
-      {"/a.js", "text/javascript; charset=utf-8"}, {"/a.json", "application/json"},
-      {"/a.png", "image/png"}, {"/a.jpg", "image/jpeg"}, {"/a.jpeg", "image/jpeg"},
-      {"/a.gif", "image/gif"}, {"/a.svg", "image/svg+xml"}, {"/a.ico", "image/x-icon"},
-      {"/file.txt", "text/plain; charset=utf-8"}, {"/a.woff", "font/woff"}, {"/a.woff2", "font/woff2"},
-      {"/a.wasm", "application/wasm"}, {"/a.pdf", "application/pdf"},
-      {"/a.unknown", "application/octet-stream"}, {"/UPPER.PNG", "image/png"},
-      {"/noextension", "application/octet-stream"}, {"/sub/", "text/html; charset=utf-8"},
+      {"/a.html", "text/html; charset=utf-8"},
+      {"/a.css", "text/css; charset=utf-8"},
+      {"/a.js", "text/javascript; charset=utf-8"},
+      {"/a.json", "application/json"},
+      {"/a.png", "image/png"},
+      {"/a.jpg", "image/jpeg"},
+      {"/a.jpeg", "image/jpeg"},
+      {"/a.gif", "image/gif"},
+      {"/a.svg", "image/svg+xml"},
+      {"/a.ico", "image/x-icon"},
+      {"/file.txt", "text/plain; charset=utf-8"},
+      {"/a.woff", "font/woff"},
+      {"/a.woff2", "font/woff2"},
+      {"/a.wasm", "application/wasm"},
+      {"/a.pdf", "application/pdf"},
+      {"/a.unknown", "application/octet-stream"},
+      {"/UPPER.PNG", "image/png"},
+      {"/noextension", "application/octet-stream"},
+      {"/sub/", "text/html; charset=utf-8"},
       {"/link-in", "application/octet-stream"},  // a link inside the root is followed
   };
   Client client(live_->port);
@@ -355,13 +372,10 @@ TEST_F(ServerStatic, MissingFilesDirectoriesAndOtherMethods) {
     const char* target;
     int status;
   } cases[] = {
-      {"GET", "/nothing.txt", 404},
-      {"GET", "/sub", 404},          // a directory, not a file
-      {"GET", "/file.txt/", 404},    // no index.html below a file
-      {"POST", "/file.txt", 405},
-      {"DELETE", "/file.txt", 405},
-      {"POST", "/nothing.txt", 404},
-      {"GET", "/app", 200},          // the entry point, not the docroot
+      {"GET", "/nothing.txt", 404},  {"GET", "/sub", 404},  // a directory, not a file
+      {"GET", "/file.txt/", 404},                           // no index.html below a file
+      {"POST", "/file.txt", 405},    {"DELETE", "/file.txt", 405},
+      {"POST", "/nothing.txt", 404}, {"GET", "/app", 200},  // the entry point, not the docroot
   };
   for (const auto& c : cases) {
     const auto reply = client.request(c.method, c.target);
@@ -433,9 +447,10 @@ TEST_F(ServerStatic, RangesAndConditionalRequests) {
       {"not modified since", "If-Modified-Since: " + modified + "\r\n", 304, "", ""},
       {"modified since", "If-Modified-Since: Thu, 01 Jan 1998 00:00:00 GMT\r\n", 200, kContent, ""},
       {"unparsable date", "If-Modified-Since: yesterday\r\n", 200, kContent, ""},
-      {"tag wins over date", "If-None-Match: \"stale\"\r\nIf-Modified-Since: " + modified + "\r\n", 200,
-       kContent, ""},
-      {"range if current", "Range: bytes=0-1\r\nIf-Range: " + tag + "\r\n", 206, "01", "bytes 0-1/20"},
+      {"tag wins over date", "If-None-Match: \"stale\"\r\nIf-Modified-Since: " + modified + "\r\n",
+       200, kContent, ""},
+      {"range if current", "Range: bytes=0-1\r\nIf-Range: " + tag + "\r\n", 206, "01",
+       "bytes 0-1/20"},
       {"range if stale", "Range: bytes=0-1\r\nIf-Range: \"stale\"\r\n", 200, kContent, ""},
   };
   for (const auto& c : cases) {
@@ -468,17 +483,19 @@ TEST_F(ServerStatic, HeadAnswersTheHeadersOnly) {
 // --- the wire --------------------------------------------------------------------------------
 
 LiveServer::Setup echoSetup() {
-  return {.mount = [](WServer& s) {
-            s.addResource(echoResource(), "/echo");
-            s.addResource(std::make_shared<FunctionResource>(
-                              [](const Wt::Http::Request&, Wt::Http::Response& response) {
-                                std::this_thread::sleep_for(100ms);
-                                response.out() << "slow";
-                              }),
-                          "/slow");
-          },
-          .wtConfig = "<server><application-settings location=\"*\"><max-request-size>1</max-request-size>"
-                      "</application-settings></server>"};
+  return {.mount =
+              [](WServer& s) {
+                s.addResource(echoResource(), "/echo");
+                s.addResource(std::make_shared<FunctionResource>(
+                                  [](const Wt::Http::Request&, Wt::Http::Response& response) {
+                                    std::this_thread::sleep_for(100ms);
+                                    response.out() << "slow";
+                                  }),
+                              "/slow");
+              },
+          .wtConfig =
+              "<server><application-settings location=\"*\"><max-request-size>1</max-request-size>"
+              "</application-settings></server>"};
 }
 
 TEST(ServerWire, MalformedRequestsAreAnsweredAndClosedWithoutHarmingOthers) {
@@ -501,18 +518,31 @@ TEST(ServerWire, MalformedRequestsAreAnsweredAndClosedWithoutHarmingOthers) {
       {"target not a path", "GET echo HTTP/1.1\r\nHost: a\r\n\r\n", 400},
       {"bad header", "GET /echo HTTP/1.1\r\nHost: a\r\nNo colon here\r\n\r\n", 400},
       {"no Host", "GET /echo HTTP/1.1\r\n\r\n", 400},
-      {"two lengths", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400},
+      {"two lengths",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400},
       {"bad length", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: ten\r\n\r\n", 400},
-      {"headers too large", "GET /echo HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(40000, 'h') + "\r\n\r\n", 431},
-      {"declared body too large", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 999999999\r\n\r\n", 413},
-      {"sent body too large", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2000\r\n\r\n" + big, 413},
+      {"headers too large",
+       "GET /echo HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(40000, 'h') + "\r\n\r\n", 431},
+      {"declared body too large",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 999999999\r\n\r\n", 413},
+      {"sent body too large",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2000\r\n\r\n" + big, 413},
       {"chunked body too large",
-       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n7d0\r\n" + big + "\r\n0\r\n\r\n", 413},
-      {"broken chunk size", "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\nZZ\r\nabc\r\n0\r\n\r\n", 400},
-      {"chunk without its CRLF", "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n0\r\n\r\n", 400},
-      {"unknown coding", "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\nabc", 400},
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n7d0\r\n" + big +
+           "\r\n0\r\n\r\n",
+       413},
+      {"broken chunk size",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\nZZ\r\nabc\r\n0\r\n\r\n",
+       400},
+      {"chunk without its CRLF",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n0\r\n\r\n",
+       400},
+      {"unknown coding", "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\nabc",
+       400},
       {"coding and length",
-       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n0\r\n\r\n", 400},
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nContent-Length: "
+       "3\r\n\r\n0\r\n\r\n",
+       400},
   };
   for (const auto& c : cases) {
     Client client(live.port);
@@ -539,7 +569,8 @@ TEST(ServerWire, StalledRequestsAreDroppedAfterTheirDeadline) {
       {"nothing sent", ""},
       {"head cut off", "GET /echo HTTP/1.1\r\nHost: a\r\nX-Half"},
       {"body cut off", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nabc"},
-      {"chunks cut off", "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab"},
+      {"chunks cut off",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab"},
   };
   std::vector<std::unique_ptr<Client>> clients;
   for (const auto& c : cases) {
@@ -563,8 +594,10 @@ TEST(ServerWire, BodiesChunkedOrNotAndExpectContinue) {
     const char* body;
   } cases[] = {
       {"length", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", "hello"},
-      {"chunked", "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n"
-                  "3\r\nhel\r\n2;ext=1\r\nlo\r\n0\r\nTrailer: x\r\n\r\n", "hello"},
+      {"chunked",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n"
+       "3\r\nhel\r\n2;ext=1\r\nlo\r\n0\r\nTrailer: x\r\n\r\n",
+       "hello"},
       {"empty", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", ""},
   };
   for (const auto& c : cases) {
@@ -576,7 +609,8 @@ TEST(ServerWire, BodiesChunkedOrNotAndExpectContinue) {
   }
 
   // Expect: 100-continue gets the interim answer before the body is sent.
-  ASSERT_TRUE(client.send("POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\n"));
+  ASSERT_TRUE(client.send(
+      "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\n"));
   const auto interim = client.read();
   ASSERT_TRUE(interim);
   EXPECT_EQ(100, interim->status);
@@ -599,8 +633,9 @@ TEST(ServerWire, KeepAlivePipeliningAndClose) {
   }
 
   // Pipelined: the slow first request is still answered first.
-  ASSERT_TRUE(client.send("GET /slow HTTP/1.1\r\nHost: a\r\n\r\nGET /echo?second HTTP/1.1\r\nHost: a\r\n\r\n"
-                          "HEAD /echo HTTP/1.1\r\nHost: a\r\n\r\n"));
+  ASSERT_TRUE(client.send(
+      "GET /slow HTTP/1.1\r\nHost: a\r\n\r\nGET /echo?second HTTP/1.1\r\nHost: a\r\n\r\n"
+      "HEAD /echo HTTP/1.1\r\nHost: a\r\n\r\n"));
   auto reply = client.read();
   ASSERT_TRUE(reply);
   EXPECT_EQ("slow", reply->body);
@@ -651,13 +686,13 @@ TEST(ServerWire, IdleKeepAliveConnectionIsClosed) {
 TEST(ServerLoad, ManyClientsManyRequests) {
   std::atomic<int> served{0};
   LiveServer live({.mount = [&served](WServer& s) {
-                     s.addResource(std::make_shared<FunctionResource>(
-                                       [&served](const Wt::Http::Request& request, Wt::Http::Response& response) {
-                                         ++served;
-                                         response.out() << request.queryString();
-                                       }),
-                                   "/count");
-                   }});
+    s.addResource(std::make_shared<FunctionResource>(
+                      [&served](const Wt::Http::Request& request, Wt::Http::Response& response) {
+                        ++served;
+                        response.out() << request.queryString();
+                      }),
+                  "/count");
+  }});
   ASSERT_TRUE(live.started);
   constexpr int kClients = 20, kRequests = 10;
   std::atomic<int> good{0};
@@ -699,7 +734,7 @@ TEST(ServerLifecycle, StopWhileRequestsAreInFlightJoinsAndReturns) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
   EXPECT_TRUE(finished);  // the handler's thread was joined, so it had finished
   EXPECT_FALSE(live->server.isRunning());
-  live->server.stop();    // again: nothing happens
+  live->server.stop();  // again: nothing happens
   EXPECT_TRUE(client.closedByServer(2s));
   live.reset();
   EXPECT_EQ(1, resource.use_count());  // the server let go of the resource
@@ -734,7 +769,8 @@ TEST(ServerLifecycle, PortInUseAndPortZero) {
 TEST(ServerLifecycle, PostWithoutARunningServerRunsTheFallback) {
   WServer server;
   bool ran = false, fell = false;
-  server.post("no-such-session", [&] { ran = true; }, [&] { fell = true; });
+  server.post(
+      "no-such-session", [&] { ran = true; }, [&] { fell = true; });
   EXPECT_FALSE(ran);
   EXPECT_TRUE(fell);
 }
@@ -745,8 +781,8 @@ TEST(ServerTls, ServesTheSameRoutesOverHttps) {
   TempDir keys;
   const auto [cert, key] = servertest::makeSelfSignedCertificate(keys.path());
   ASSERT_FALSE(cert.empty());
-  LiveServer live({.args = {"--https-address", "127.0.0.1", "--https-port", "0", "--ssl-certificate",
-                            cert, "--ssl-private-key", key},
+  LiveServer live({.args = {"--https-address", "127.0.0.1", "--https-port", "0",
+                            "--ssl-certificate", cert, "--ssl-private-key", key},
                    .mount = [](WServer& s) { s.addResource(echoResource(), "/echo"); }});
   ASSERT_TRUE(live.started);
   const int httpsPort = Wt::httpd::ServerAccess::httpsPort(live.server);
@@ -779,8 +815,8 @@ TEST(ServerTls, RefusesKeysItCannotUse) {
   const auto [cert, key] = servertest::makeSelfSignedCertificate(keys.path());
   ASSERT_FALSE(cert.empty());
   WServer server;
-  configure(server, {"test", "--https-address", "127.0.0.1", "--https-port", "0", "--ssl-certificate",
-                     cert, "--ssl-private-key", cert});
+  configure(server, {"test", "--https-address", "127.0.0.1", "--https-port", "0",
+                     "--ssl-certificate", cert, "--ssl-private-key", cert});
   EXPECT_THROW(server.start(), WServer::Exception);
   EXPECT_FALSE(server.isRunning());
 }

@@ -1,21 +1,20 @@
 // The built-in httpd options, server configuration files and wt_config.xml.
 #include <Wt/WServer.h>
-
-#include "../src/http/server/Options.h"
-#include "../src/http/server/WtConfig.h"
-#include "ServerTestClient.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../src/http/server/Options.h"
+#include "../src/http/server/WtConfig.h"
+#include "ServerTestClient.h"
+
 using Wt::WServer;
-using Wt::httpd::ServerOptions;
-using Wt::httpd::WtConfig;
 using Wt::httpd::parseServerOptions;
 using Wt::httpd::parseWtConfig;
+using Wt::httpd::ServerOptions;
+using Wt::httpd::WtConfig;
 
 namespace {
 
@@ -42,40 +41,53 @@ struct GoodOptions {
 
 TEST(ServerOptions, AcceptsWtsOptionsAndForms) {
   const GoodOptions cases[] = {
-      {{}, [](const ServerOptions& o) {
+      {{},
+       [](const ServerOptions& o) {
          return o.threads == 10 && o.httpEndpoints().size() == 1 && o.httpPort == 8080 &&
                 o.httpAddress == "0.0.0.0" && o.httpsEndpoints().empty() && o.deployPath == "/";
        }},
-      {{"--docroot", "/srv"}, [](const ServerOptions& o) { return o.docRoot == "/srv" && o.staticPaths.empty(); }},
-      {{"--docroot=/srv;/a, /b/,/c"}, [](const ServerOptions& o) {
+      {{"--docroot", "/srv"},
+       [](const ServerOptions& o) { return o.docRoot == "/srv" && o.staticPaths.empty(); }},
+      {{"--docroot=/srv;/a, /b/,/c"},
+       [](const ServerOptions& o) {
          return o.docRoot == "/srv" && o.staticPaths == std::vector<std::string>{"/a", "/b", "/c"};
        }},
       {{"-t", "4"}, [](const ServerOptions& o) { return o.threads == 4; }},
       {{"-t4"}, [](const ServerOptions& o) { return o.threads == 4; }},
       {{"--threads=-1"}, [](const ServerOptions& o) { return o.threads == 10; }},
-      {{"--http-address", "127.0.0.1", "--http-port", "0"}, [](const ServerOptions& o) {
+      {{"--http-address", "127.0.0.1", "--http-port", "0"},
+       [](const ServerOptions& o) {
          const auto e = o.httpEndpoints();
          return e.size() == 1 && e[0].host == "127.0.0.1" && e[0].port == 0;
        }},
-      {{"--http-listen", "127.0.0.1:9000", "--http-listen", "[::1]:9001", "--http-listen", "localhost"},
+      {{"--http-listen", "127.0.0.1:9000", "--http-listen", "[::1]:9001", "--http-listen",
+        "localhost"},
        [](const ServerOptions& o) {
          const auto e = o.httpEndpoints();
-         return e.size() == 3 && e[0].host == "127.0.0.1" && e[0].port == 9000 && e[1].host == "::1" &&
-                e[1].port == 9001 && e[2].host == "localhost" && e[2].port == 8080;
+         return e.size() == 3 && e[0].host == "127.0.0.1" && e[0].port == 9000 &&
+                e[1].host == "::1" && e[1].port == 9001 && e[2].host == "localhost" &&
+                e[2].port == 8080;
        }},
       {{"--deploy-path", "/app/"}, [](const ServerOptions& o) { return o.deployPath == "/app"; }},
-      {{"--accesslog=-", "--no-compression", "--gdb"}, [](const ServerOptions& o) {
-         return o.accessLog == "-" && o.noCompression && o.gdb;
-       }},
-      {{"-c", "wt_config.xml", "--approot", "/approot", "--resources-dir", "/res"}, [](const ServerOptions& o) {
-         return o.wtConfig == "wt_config.xml" && o.appRoot == "/approot" && o.resourcesDir == "/res";
+      {{"--accesslog=-", "--no-compression", "--gdb"},
+       [](const ServerOptions& o) { return o.accessLog == "-" && o.noCompression && o.gdb; }},
+      {{"-c", "wt_config.xml", "--approot", "/approot", "--resources-dir", "/res"},
+       [](const ServerOptions& o) {
+         return o.wtConfig == "wt_config.xml" && o.appRoot == "/approot" &&
+                o.resourcesDir == "/res";
        }},
       // HTTPS alone: no HTTP listener unless one is asked for too.
       {{"--https-port", "8443", "--ssl-certificate", "c.pem", "--ssl-private-key", "k.pem"},
-       [](const ServerOptions& o) { return o.httpEndpoints().empty() && o.httpsEndpoints().size() == 1; }},
-      {{"--https-listen", "0.0.0.0:1", "--http-port", "2", "--ssl-certificate", "c", "--ssl-private-key", "k"},
-       [](const ServerOptions& o) { return o.httpEndpoints().size() == 1 && o.httpsEndpoints().size() == 1; }},
-      {{"--static-cache-control", "no-cache"}, [](const ServerOptions& o) { return o.staticCacheControl == "no-cache"; }},
+       [](const ServerOptions& o) {
+         return o.httpEndpoints().empty() && o.httpsEndpoints().size() == 1;
+       }},
+      {{"--https-listen", "0.0.0.0:1", "--http-port", "2", "--ssl-certificate", "c",
+        "--ssl-private-key", "k"},
+       [](const ServerOptions& o) {
+         return o.httpEndpoints().size() == 1 && o.httpsEndpoints().size() == 1;
+       }},
+      {{"--static-cache-control", "no-cache"},
+       [](const ServerOptions& o) { return o.staticCacheControl == "no-cache"; }},
   };
   for (const auto& c : cases) {
     ServerOptions options;
@@ -105,7 +117,8 @@ TEST(ServerOptions, RefusesWhatItCannotUseWithAClearMessage) {
       {{"--http-listen", "[::1]80"}, "for option '--http-listen' is invalid"},
       {{"--deploy-path", "app"}, "for option '--deploy-path' is invalid"},
       {{"--ssl-client-verification", "maybe"}, "for option '--ssl-client-verification' is invalid"},
-      {{"--docroot", "a", "--docroot", "b"}, "option '--docroot' cannot be specified more than once"},
+      {{"--docroot", "a", "--docroot", "b"},
+       "option '--docroot' cannot be specified more than once"},
       {{"--gdb=yes"}, "option '--gdb' does not take any arguments"},
       {{"stray"}, "unexpected argument 'stray'"},
       {{"--https-port", "8443"}, "HTTPS needs --ssl-certificate and --ssl-private-key"},
@@ -118,17 +131,20 @@ TEST(ServerOptions, RefusesWhatItCannotUseWithAClearMessage) {
 }
 
 TEST(ServerOptions, FileFillsInWhatTheCommandLineLeavesOut) {
-  const std::string file = "# the server\ndocroot = /from-file\n\nthreads=3\nno-compression = true\r\n";
+  const std::string file =
+      "# the server\ndocroot = /from-file\n\nthreads=3\nno-compression = true\r\n";
   const ServerOptions options = parseServerOptions({"--threads", "5"}, file, "wthttpd");
   EXPECT_EQ("/from-file", options.docRoot);
   EXPECT_EQ(5, options.threads);  // the command line wins
   EXPECT_TRUE(options.noCompression);
 
   EXPECT_NE(std::string::npos,
-            failure([] { parseServerOptions({}, "bogus = 1\n", "wthttpd"); })
-                .find("unrecognised option 'bogus' in configuration file 'wthttpd'"));
-  EXPECT_NE(std::string::npos,
-            failure([] { parseServerOptions({}, "http-port = x\n", "wthttpd"); }).find("is invalid"));
+            failure([] {
+              parseServerOptions({}, "bogus = 1\n", "wthttpd");
+            }).find("unrecognised option 'bogus' in configuration file 'wthttpd'"));
+  EXPECT_NE(std::string::npos, failure([] {
+                                 parseServerOptions({}, "http-port = x\n", "wthttpd");
+                               }).find("is invalid"));
 }
 
 // --- wt_config.xml ---------------------------------------------------------------------------
@@ -144,25 +160,38 @@ TEST(ServerWtConfig, ReadsTheSettingsTheServerAndSessionsUse) {
     std::string xml;
     std::function<bool(const WtConfig&)> holds;
   } cases[] = {
-      {"defaults", "<server/>", [](const WtConfig& c) {
-         return c.sessionTimeout.count() == 600 && c.serverPushTimeout.count() == 50 && c.cookieTracking &&
-                c.maxRequestSize == 128 * 1024 && c.maxFormDataSize == 5 * 1024 * 1024 &&
-                !c.proxy.trustAll && c.proxy.proxies.empty();
+      {"defaults", "<server/>",
+       [](const WtConfig& c) {
+         return c.sessionTimeout.count() == 600 && c.serverPushTimeout.count() == 50 &&
+                c.cookieTracking && c.maxRequestSize == 128 * 1024 &&
+                c.maxFormDataSize == 5 * 1024 * 1024 && !c.proxy.trustAll &&
+                c.proxy.proxies.empty();
        }},
       {"timeout", appSettings("<session-management><timeout>30</timeout></session-management>"),
        [](const WtConfig& c) { return c.sessionTimeout.count() == 30; }},
-      {"push timeout", appSettings("<session-management><server-push-timeout>7</server-push-timeout></session-management>"),
+      {"push timeout",
+       appSettings(
+           "<session-management><server-push-timeout>7</server-push-timeout></session-management>"),
        [](const WtConfig& c) { return c.serverPushTimeout.count() == 7; }},
-      {"URL tracking", appSettings("<session-management><tracking>URL</tracking></session-management>"),
+      {"URL tracking",
+       appSettings("<session-management><tracking>URL</tracking></session-management>"),
        [](const WtConfig& c) { return !c.cookieTracking; }},
-      {"Auto tracking", appSettings("<session-management><tracking> Auto </tracking></session-management>"),
+      {"Auto tracking",
+       appSettings("<session-management><tracking> Auto </tracking></session-management>"),
        [](const WtConfig& c) { return c.cookieTracking; }},
-      {"Combined tracking", appSettings("<session-management><tracking>Combined</tracking></session-management>"),
+      {"Combined tracking",
+       appSettings("<session-management><tracking>Combined</tracking></session-management>"),
        [](const WtConfig& c) { return c.cookieTracking; }},
-      {"sizes in kB", appSettings("<max-request-size>2</max-request-size><max-formdata-size>10</max-formdata-size>"),
+      {"sizes in kB",
+       appSettings(
+           "<max-request-size>2</max-request-size><max-formdata-size>10</max-formdata-size>"),
        [](const WtConfig& c) { return c.maxRequestSize == 2048 && c.maxFormDataSize == 10240; }},
-      {"properties", appSettings("<properties><property name=\"a\">1</property><property name=\"b\"></property></properties>"),
-       [](const WtConfig& c) { return c.properties.at("a") == "1" && c.properties.at("b").empty(); }},
+      {"properties",
+       appSettings("<properties><property name=\"a\">1</property><property "
+                   "name=\"b\"></property></properties>"),
+       [](const WtConfig& c) {
+         return c.properties.at("a") == "1" && c.properties.at("b").empty();
+       }},
       {"reverse proxy", appSettings("<behind-reverse-proxy>true</behind-reverse-proxy>"),
        [](const WtConfig& c) { return c.proxy.trustAll; }},
       {"trusted proxies",
@@ -185,7 +214,8 @@ TEST(ServerWtConfig, ReadsTheSettingsTheServerAndSessionsUse) {
   };
   for (const auto& c : cases) {
     WtConfig config;
-    const std::string error = failure([&] { config = parseWtConfig(c.xml, "/srv/app.wt", "wt_config.xml"); });
+    const std::string error =
+        failure([&] { config = parseWtConfig(c.xml, "/srv/app.wt", "wt_config.xml"); });
     EXPECT_EQ("", error) << c.row;
     if (error.empty()) {
       EXPECT_TRUE(c.holds(config)) << c.row;
@@ -199,14 +229,19 @@ TEST(ServerWtConfig, RefusesWhatItCannotUse) {
     std::string xml;
     const char* message;
   } cases[] = {
-      {"not XML", "<server><application-settings", "cannot parse configuration file 'wt_config.xml'"},
+      {"not XML", "<server><application-settings",
+       "cannot parse configuration file 'wt_config.xml'"},
       {"no server", "<config/>", "has no <server> element"},
-      {"bad timeout", appSettings("<session-management><timeout>soon</timeout></session-management>"),
+      {"bad timeout",
+       appSettings("<session-management><timeout>soon</timeout></session-management>"),
        "bad value 'soon' for <timeout>"},
-      {"bad tracking", appSettings("<session-management><tracking>Cookies</tracking></session-management>"),
+      {"bad tracking",
+       appSettings("<session-management><tracking>Cookies</tracking></session-management>"),
        "bad value 'Cookies' for <tracking>"},
-      {"bad size", appSettings("<max-request-size>-4</max-request-size>"), "bad value '-4' for <max-request-size>"},
-      {"nameless property", appSettings("<properties><property>1</property></properties>"), "without a name"},
+      {"bad size", appSettings("<max-request-size>-4</max-request-size>"),
+       "bad value '-4' for <max-request-size>"},
+      {"nameless property", appSettings("<properties><property>1</property></properties>"),
+       "without a name"},
   };
   for (const auto& c : cases) {
     const std::string error = failure([&] { parseWtConfig(c.xml, "", "wt_config.xml"); });
@@ -216,7 +251,8 @@ TEST(ServerWtConfig, RefusesWhatItCannotUse) {
 
 // --- through WServer ---------------------------------------------------------------------------
 
-void configure(WServer& server, std::vector<std::string> args, const std::string& file = std::string()) {
+void configure(WServer& server, std::vector<std::string> args,
+               const std::string& file = std::string()) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   server.setServerConfiguration(static_cast<int>(argv.size()), argv.data(), file);
@@ -224,9 +260,10 @@ void configure(WServer& server, std::vector<std::string> args, const std::string
 
 TEST(ServerConfiguration, ReadsFilesNamedByTheProgramOnly) {
   servertest::TempDir dir;
-  const auto wtConfig = dir.write("wt_config.xml", appSettings(
-      "<properties><property name=\"docRoot\">/from-property</property>"
-      "<property name=\"colour\">blue</property></properties>"));
+  const auto wtConfig =
+      dir.write("wt_config.xml",
+                appSettings("<properties><property name=\"docRoot\">/from-property</property>"
+                            "<property name=\"colour\">blue</property></properties>"));
   const auto httpd = dir.write("wthttpd", "approot = /app\nhttp-port = 9090\n");
 
   WServer server("prog");
@@ -240,27 +277,32 @@ TEST(ServerConfiguration, ReadsFilesNamedByTheProgramOnly) {
   EXPECT_EQ(9090, server.httpPort());
 
   const std::string missing = (dir.path() / "missing.xml").string();
-  EXPECT_NE(std::string::npos,
-            failure([&] { configure(server, {"prog", "-c", missing}); }).find("cannot read configuration file"));
-  EXPECT_NE(std::string::npos,
-            failure([&] { configure(server, {"prog"}, missing); }).find("cannot read server configuration file"));
+  EXPECT_NE(std::string::npos, failure([&] {
+                                 configure(server, {"prog", "-c", missing});
+                               }).find("cannot read configuration file"));
+  EXPECT_NE(std::string::npos, failure([&] {
+                                 configure(server, {"prog"}, missing);
+                               }).find("cannot read server configuration file"));
   EXPECT_NE(std::string::npos, failure([&] { WServer bad("prog", missing); }).find(missing));
 }
 
 TEST(ServerConfiguration, RefusesEntryPointTypesItDoesNotServe) {
   // The type is checked first: no creator is needed to be refused.
   WServer server;
-  EXPECT_NE(std::string::npos,
-            failure([&] { server.addEntryPoint(Wt::EntryPointType::WidgetSet, nullptr, "/w"); })
-                .find("WidgetSet entry points are not supported"));
-  EXPECT_NE(std::string::npos,
-            failure([&] { server.addEntryPoint(Wt::EntryPointType::StaticResource, nullptr, "/s"); })
-                .find("use addResource()"));
-  EXPECT_NE(std::string::npos,
-            failure([&] { server.addEntryPoint(Wt::EntryPointType::Application, nullptr, "/a"); })
-                .find("needs an application creator"));
-  EXPECT_NE(std::string::npos, failure([&] { server.addResource(std::shared_ptr<Wt::WResource>(), "/r"); })
-                                   .find("needs a resource"));
+  EXPECT_NE(std::string::npos, failure([&] {
+                                 server.addEntryPoint(Wt::EntryPointType::WidgetSet, nullptr, "/w");
+                               }).find("WidgetSet entry points are not supported"));
+  EXPECT_NE(std::string::npos, failure([&] {
+                                 server.addEntryPoint(Wt::EntryPointType::StaticResource, nullptr,
+                                                      "/s");
+                               }).find("use addResource()"));
+  EXPECT_NE(std::string::npos, failure([&] {
+                                 server.addEntryPoint(Wt::EntryPointType::Application, nullptr,
+                                                      "/a");
+                               }).find("needs an application creator"));
+  EXPECT_NE(std::string::npos, failure([&] {
+                                 server.addResource(std::shared_ptr<Wt::WResource>(), "/r");
+                               }).find("needs a resource"));
 }
 
 }  // namespace

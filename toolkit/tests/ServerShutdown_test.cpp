@@ -1,13 +1,12 @@
 // WServer::waitForShutdown(): returns on requestShutdown() and on a shutdown signal, and
 // leaves the waiting thread's signal mask as it found it.
 #include <Wt/WServer.h>
-
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <csignal>
 #include <future>
-#include <pthread.h>
 #include <thread>
 
 using Wt::WServer;

@@ -2,6 +2,10 @@
 // limit, a self-signed certificate made at run time, and a temporary directory.
 #pragma once
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -10,11 +14,6 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
-
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -73,11 +72,13 @@ class Client {
     tlsContext_->set_verify_mode(ssl::verify_peer);
     tls_.emplace(io_, *tlsContext_);
     connected_ = !run([&](auto done) {
-      tls_->next_layer().async_connect(endpoint(port), [done](beast::error_code ec) { done(ec, 0); });
+      tls_->next_layer().async_connect(endpoint(port),
+                                       [done](beast::error_code ec) { done(ec, 0); });
     });
     connected_ = connected_ && !run([&](auto done) {
-      tls_->async_handshake(ssl::stream_base::client, [done](beast::error_code ec) { done(ec, 0); });
-    });
+                   tls_->async_handshake(ssl::stream_base::client,
+                                         [done](beast::error_code ec) { done(ec, 0); });
+                 });
   }
 
   /// Whether connecting (and the handshake) worked.
@@ -118,14 +119,16 @@ class Client {
                                const std::string& extraHeaders = std::string(),
                                const std::string& body = std::string()) {
     std::string bytes = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders;
-    if (!body.empty() || method == "POST") bytes += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    if (!body.empty() || method == "POST")
+      bytes += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     bytes += "\r\n" + body;
     if (!send(bytes)) return std::nullopt;
     return read(method == "HEAD");
   }
 
   /// A GET.
-  std::optional<Reply> get(const std::string& target, const std::string& extraHeaders = std::string()) {
+  std::optional<Reply> get(const std::string& target,
+                           const std::string& extraHeaders = std::string()) {
     return request("GET", target, extraHeaders);
   }
 
@@ -141,10 +144,11 @@ class Client {
       std::size_t got = 0;
       const auto ec = withStream([&](auto& stream) {
         return run([&](auto done) {
-          stream.async_read_some(net::buffer(scratch), [&got, done](beast::error_code e, std::size_t n) {
-            got = n;
-            done(e, n);
-          });
+          stream.async_read_some(net::buffer(scratch),
+                                 [&got, done](beast::error_code e, std::size_t n) {
+                                   got = n;
+                                   done(e, n);
+                                 });
         });
       });
       if (ec == net::error::timed_out) break;
@@ -232,7 +236,8 @@ class TempDir {
 
 /// Writes a fresh self-signed certificate (P-256, CN 127.0.0.1, valid for an hour) and its
 /// key as PEM files into dir; returns their paths, or empty strings when OpenSSL failed.
-inline std::pair<std::string, std::string> makeSelfSignedCertificate(const std::filesystem::path& dir) {
+inline std::pair<std::string, std::string> makeSelfSignedCertificate(
+    const std::filesystem::path& dir) {
   const std::string certPath = (dir / "cert.pem").string(), keyPath = (dir / "key.pem").string();
   EVP_PKEY* key = EVP_EC_gen("P-256");
   X509* cert = X509_new();

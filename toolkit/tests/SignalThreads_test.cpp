@@ -1,6 +1,5 @@
 #include <Wt/WObject.h>
 #include <Wt/WSignal.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,7 +35,9 @@ struct Probe {
   Probe(Log* log, std::function<void()> work, std::function<void()> onCall = {})
       : log(log), work(std::move(work)), onCall(std::move(onCall)) {}
   Probe(Probe&& other) noexcept
-      : log(std::exchange(other.log, nullptr)), work(std::move(other.work)), onCall(std::move(other.onCall)) {}
+      : log(std::exchange(other.log, nullptr)),
+        work(std::move(other.work)),
+        onCall(std::move(other.onCall)) {}
   Probe(const Probe&) = delete;
 
   ~Probe() {
@@ -79,7 +80,8 @@ TEST(SignalThreads, SlotFunctionsAreDestroyedWithoutTheSignalLocked) {
        [](Probe::Log& log) {
          Signal<> sig;
          Signals::connection c;
-         c = sig.connect(Probe(&log, [&sig] { sig.connect([] {}); }, [&c] { c.disconnect(); }));
+         c = sig.connect(Probe(
+             &log, [&sig] { sig.connect([] {}); }, [&c] { c.disconnect(); }));
          sig.emit();
          log.join();
        }},
@@ -114,7 +116,8 @@ namespace {
 
 struct CountDestruction {
   explicit CountDestruction(std::atomic<int>* count) : count(count) {}
-  CountDestruction(CountDestruction&& other) noexcept : count(std::exchange(other.count, nullptr)) {}
+  CountDestruction(CountDestruction&& other) noexcept
+      : count(std::exchange(other.count, nullptr)) {}
   ~CountDestruction() {
     if (count) ++*count;
   }
@@ -193,7 +196,8 @@ TEST(SignalThreads, ConcurrentConnectDisconnectAndEmit) {
   threads.emplace_back([&] {
     for (int round = 0; round < 100; ++round) {
       std::vector<Signals::connection> batch;
-      for (int i = 0; i < 5; ++i) batch.push_back(sig.connect([t = CountDestruction(&destroyed)](int) {}));
+      for (int i = 0; i < 5; ++i)
+        batch.push_back(sig.connect([t = CountDestruction(&destroyed)](int) {}));
       for (auto& c : batch) c.disconnect();
     }
     stop = true;

@@ -3,7 +3,6 @@
 #include <Wt/WObject.h>
 #include <Wt/WSignal.h>
 #include <Wt/WString.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,8 +46,10 @@ struct Harness {
   using Action = std::function<void(Harness&, int)>;
 
   explicit Harness(bool inOwner) {
-    if (inOwner) owner = std::make_unique<Owner>();
-    else loose = std::make_unique<Signal<int>>();
+    if (inOwner)
+      owner = std::make_unique<Owner>();
+    else
+      loose = std::make_unique<Signal<int>>();
   }
 
   bool alive() const { return owner || loose; }
@@ -76,7 +77,7 @@ TEST(SignalEmission, ReentrantSlots) {
     const char* name;
     bool inOwner;
     std::function<void(Harness&)> setup;
-    std::string first;                  // log of emit(1)
+    std::string first;  // log of emit(1)
     bool firstThrows;
     std::optional<std::string> second;  // log of emit(2); nullopt: the signal is gone
   };
@@ -156,8 +157,10 @@ TEST(SignalEmission, ReentrantSlots) {
     SCOPED_TRACE(c.name);
     Harness h(c.inOwner);
     c.setup(h);
-    if (c.firstThrows) EXPECT_THROW(h.sig().emit(1), std::runtime_error);
-    else h.sig().emit(1);
+    if (c.firstThrows)
+      EXPECT_THROW(h.sig().emit(1), std::runtime_error);
+    else
+      h.sig().emit(1);
     EXPECT_EQ(join(h.log), c.first);
 
     if (c.second) {
@@ -184,7 +187,9 @@ TEST(SignalEmission, SlotsTakeAllALeadingPartOrNoneOfTheArguments) {
   sig.connect([&](int i) { log.push_back(std::to_string(i)); });
   sig.connect([&] { log.push_back("-"); });
   // Move-only, taking its argument by value: the signal moves it in and never copies it.
-  sig.connect([&, p = std::make_unique<int>(7)](int, std::string s) { log.push_back(std::to_string(*p) + s); });
+  sig.connect([&, p = std::make_unique<int>(7)](int, std::string s) {
+    log.push_back(std::to_string(*p) + s);
+  });
 
   sig.emit(3, "x");
   sig(4, "y");
@@ -195,7 +200,8 @@ TEST(SignalEmission, OrderHoldsAcrossManyDisconnects) {
   Signal<> sig;
   std::vector<std::string> log;
   std::vector<Signals::connection> conns;
-  for (int i = 0; i < 30; ++i) conns.push_back(sig.connect([&log, i] { log.push_back(std::to_string(i)); }));
+  for (int i = 0; i < 30; ++i)
+    conns.push_back(sig.connect([&log, i] { log.push_back(std::to_string(i)); }));
   for (int i = 0; i < 30; ++i)
     if (i % 7 != 0) conns[i].disconnect();
   sig.emit();
@@ -319,7 +325,8 @@ TEST(SignalTarget, SlotsBoundToAnObjectDuringItsDestructionAreNeverCalled) {
 
   auto parent = std::make_unique<Child>();
   Child* p = parent.get();
-  // Released first when the object dies; its destructor emits while later bound slots still wait to be cut.
+  // Released first when the object dies; its destructor emits while later bound slots still wait to
+  // be cut.
   struct EmitOnRelease {
     Signal<>* sig;
     explicit EmitOnRelease(Signal<>* sig) : sig(sig) {}
@@ -378,7 +385,8 @@ TEST(EventSignal, ConnectExposesTheSignalAndTellsTheSenderOnce) {
 
   w.mouseWentDown.connect(&w, [](const WMouseEvent&) {});
   w.custom.connect([](int) {});
-  EXPECT_EQ(w.exposed, (std::vector<unsigned>{w.clicked.id(), w.mouseWentDown.id(), w.custom.id()}));
+  EXPECT_EQ(w.exposed,
+            (std::vector<unsigned>{w.clicked.id(), w.mouseWentDown.id(), w.custom.id()}));
 
   EventSignal<> orphan("click", nullptr);
   orphan.connect([] {});
@@ -397,7 +405,8 @@ TEST(EventSignal, BrowserEventsReachTheSlots) {
   Widgetish w;
   std::vector<std::string> log;
   w.clicked.connect(&w, &Widgetish::onClick);
-  w.mouseWentDown.connect([&](const WMouseEvent& e) { log.push_back(std::to_string(e.window().x)); });
+  w.mouseWentDown.connect(
+      [&](const WMouseEvent& e) { log.push_back(std::to_string(e.window().x)); });
   w.mouseWentDown.connect([&] { log.push_back("-"); });
   w.custom.connect([&] { log.push_back("custom"); });
 
@@ -427,7 +436,8 @@ TEST(JSignal, ParsesEachArgumentAsItsType) {
     const char* emitted;  // null: rejected
   };
   const std::vector<Case> cases = {
-      {"good", {"-3", "9007199254740993", "0.5", "true", "a b", "\xc3\xa9"},
+      {"good",
+       {"-3", "9007199254740993", "0.5", "true", "a b", "\xc3\xa9"},
        "-3|9007199254740993|0.500000|T|a b|\xc3\xa9"},
       {"bool as digit", {"0", "0", "1e3", "0", "", ""}, "0|0|1000.000000|F||"},
       {"too few", {"1", "2", "3", "true", "s"}, nullptr},
@@ -446,8 +456,10 @@ TEST(JSignal, ParsesEachArgumentAsItsType) {
     SCOPED_TRACE(c.name);
     got.clear();
     EXPECT_EQ(sig.processJavaScriptArgs(c.args), c.emitted != nullptr);
-    if (c.emitted) EXPECT_EQ(got, std::vector<std::string>{c.emitted});
-    else EXPECT_TRUE(got.empty());
+    if (c.emitted)
+      EXPECT_EQ(got, std::vector<std::string>{c.emitted});
+    else
+      EXPECT_TRUE(got.empty());
   }
 
   JSignal<> bare(&sender, "bare");

@@ -1,13 +1,12 @@
 // Ownership and positions of a container's children.
-#include <Wt/Core/observing_ptr.hpp>
 #include <Wt/WAnchor.h>
 #include <Wt/WContainerWidget.h>
 #include <Wt/WException.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
-
 #include <gtest/gtest.h>
 
+#include <Wt/Core/observing_ptr.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +18,7 @@ namespace {
 
 std::vector<std::string> texts(const WContainerWidget& c) {
   std::vector<std::string> out;
-  for (WWidget* w : c.children())
-    out.push_back(static_cast<WText*>(w)->text().toUTF8());
+  for (WWidget* w : c.children()) out.push_back(static_cast<WText*>(w)->text().toUTF8());
   return out;
 }
 
@@ -72,8 +70,7 @@ TEST(WContainerWidget, PositionsAreRangeChecked) {
     local.insertWidget(r.index, std::make_unique<WText>("x"));
     EXPECT_EQ(texts(local), r.after) << "row: " << r.row;
   }
-  for (int index : {-1, 1, 1000, -1000})
-    EXPECT_EQ(c.widget(index), nullptr) << "index: " << index;
+  for (int index : {-1, 1, 1000, -1000}) EXPECT_EQ(c.widget(index), nullptr) << "index: " << index;
   EXPECT_NE(c.widget(0), nullptr);
 
   WText stranger("s");
@@ -113,7 +110,7 @@ TEST(WContainerWidget, RefusesToOwnItsAncestors) {
   EXPECT_THROW(inner->addWidget(std::move(root)), WException);
   EXPECT_EQ(inner->count(), 0);
   EXPECT_EQ(inner->parent(), rootPointer) << "the tree is left as it was";
-  delete rootPointer; // refused, and let go rather than destroyed under the caller
+  delete rootPointer;  // refused, and let go rather than destroyed under the caller
 }
 
 TEST(WContainerWidget, AnchorIsAContainer) {
@@ -122,4 +119,4 @@ TEST(WContainerWidget, AnchorIsAContainer) {
   EXPECT_EQ(anchor.count(), 1) << "the anchor's own text is not a child";
 }
 
-} // namespace
+}  // namespace

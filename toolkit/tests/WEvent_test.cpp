@@ -1,7 +1,6 @@
 #include <Wt/WAnimation.h>
 #include <Wt/WEvent.h>
 #include <Wt/WFlags.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +26,7 @@ TEST(WFlags, Bits) {
   static_assert(shiftAlt.testAll(KeyboardModifier::Shift | KeyboardModifier::Alt));
   static_assert(!shiftAlt.testAll(KeyboardModifier::Shift | KeyboardModifier::Meta));
 
-  WFlags<KeyboardModifier> f(0x40 | 1); // an unknown bit next to Shift
+  WFlags<KeyboardModifier> f(0x40 | 1);  // an unknown bit next to Shift
   f.set(KeyboardModifier::Meta).clear(KeyboardModifier::Shift);
   EXPECT_EQ(f.value(), 0x40 | 8);
   f |= KeyboardModifier::Control;
@@ -146,4 +145,4 @@ TEST(WEvent, KeyEventFromBrowser) {
   EXPECT_TRUE(Wt::WKeyEvent().text().empty());
 }
 
-} // namespace
+}  // namespace

@@ -2,7 +2,6 @@
 #include <Wt/WException.h>
 #include <Wt/WLength.h>
 #include <Wt/WString.h>
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -130,7 +129,7 @@ TEST(WLength, ToPixels) {
   };
   for (const Row& r : rows)
     EXPECT_DOUBLE_EQ(r.length.toPixels(r.fontSize), r.pixels) << "row: " << r.row;
-  EXPECT_DOUBLE_EQ(WLength(2, LengthUnit::FontEm).toPixels(), 32); // default font size 16
+  EXPECT_DOUBLE_EQ(WLength(2, LengthUnit::FontEm).toPixels(), 32);  // default font size 16
 }
 
 TEST(WLength, Equality) {
@@ -144,11 +143,10 @@ TEST(WLength, Equality) {
 
 // Switches the C and C++ global locales for the scope.
 class GlobalLocale {
-public:
+ public:
   explicit GlobalLocale(const char* name) {
     saved_ = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, name))
-      return;
+    if (!std::setlocale(LC_ALL, name)) return;
     try {
       savedCpp_ = std::locale::global(std::locale(name));
     } catch (const std::runtime_error&) {
@@ -165,20 +163,19 @@ public:
   }
   bool active() const { return active_; }
 
-private:
+ private:
   std::string saved_;
   std::locale savedCpp_;
   bool active_ = false;
 };
 
 const char* commaDecimalLocale() {
-  static const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
-                                           "fr_FR.utf8", "nl_NL.UTF-8", "es_ES.UTF-8",
-                                           "it_IT.UTF-8", "ru_RU.UTF-8", "pt_BR.UTF-8"};
+  static const char* const candidates[] = {
+      "de_DE.UTF-8", "de_DE.utf8",  "de_DE",       "fr_FR.UTF-8", "fr_FR.utf8",
+      "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8", "ru_RU.UTF-8", "pt_BR.UTF-8"};
   for (const char* name : candidates) {
     GlobalLocale locale(name);
-    if (locale.active() && std::strcmp(std::localeconv()->decimal_point, ",") == 0)
-      return name;
+    if (locale.active() && std::strcmp(std::localeconv()->decimal_point, ",") == 0) return name;
   }
   return nullptr;
 }
@@ -187,8 +184,7 @@ const char* commaDecimalLocale() {
 TEST(WLength, LocaleIndependentNumbers) {
   const char* comma = commaDecimalLocale();
   for (const char* name : {"C", comma}) {
-    if (!name)
-      GTEST_SKIP() << "no comma-decimal locale installed; only the C row ran";
+    if (!name) GTEST_SKIP() << "no comma-decimal locale installed; only the C row ran";
     GlobalLocale locale(name);
     ASSERT_TRUE(locale.active()) << "row: " << name;
     EXPECT_EQ(WLength(12.5).cssText(), "12.5px") << "row: " << name;
@@ -205,4 +201,4 @@ TEST(WLength, LocaleIndependentNumbers) {
   }
 }
 
-} // namespace
+}  // namespace

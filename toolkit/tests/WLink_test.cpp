@@ -1,6 +1,5 @@
 #include <Wt/WLink.h>
 #include <Wt/WMemoryResource.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,10 +26,12 @@ TEST(WLink, Kinds) {
   const std::vector<Row> rows = {
       {"default", WLink(), LinkType::Url, true, "", ""},
       {"null C string", WLink(static_cast<const char*>(nullptr)), LinkType::Url, true, "", ""},
-      {"url", WLink("https://example.org/a?b=1"), LinkType::Url, false, "https://example.org/a?b=1", ""},
+      {"url", WLink("https://example.org/a?b=1"), LinkType::Url, false, "https://example.org/a?b=1",
+       ""},
       {"url from std::string", WLink(std::string("/docs")), LinkType::Url, false, "/docs", ""},
       {"internal path", internal, LinkType::InternalPath, false, "/slide/3", "/slide/3"},
-      {"internal path by type", WLink(LinkType::InternalPath, "/a"), LinkType::InternalPath, false, "/a", "/a"},
+      {"internal path by type", WLink(LinkType::InternalPath, "/a"), LinkType::InternalPath, false,
+       "/a", "/a"},
       {"resource", WLink(resource), LinkType::Resource, false, resource->generateUrl(), ""},
       {"null resource", WLink(std::shared_ptr<Wt::WResource>()), LinkType::Url, true, "", ""},
   };

@@ -1,5 +1,4 @@
 #include <Wt/WObject.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,7 +75,8 @@ TEST_F(WObjectLifetime, KeptMemoryStaysAllocatedUntilReleased) {
     others.push_back(std::make_unique<Probe>());
     EXPECT_NE(address, reinterpret_cast<std::uintptr_t>(others.back().get())) << "allocation " << i;
   }
-  Wt::WObject::releaseMemory(reinterpret_cast<void*>(address));  // ASan reports a double free if delete had freed it
+  Wt::WObject::releaseMemory(
+      reinterpret_cast<void*>(address));  // ASan reports a double free if delete had freed it
 }
 
 TEST_F(WObjectLifetime, ChildrenWithDataAreReportedWhenTheParentDies) {

@@ -2,9 +2,6 @@
 #include <Wt/WMemoryResource.h>
 #include <Wt/WResource.h>
 #include <Wt/WStreamResource.h>
-
-#include "HttpTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,13 +15,15 @@
 #include <thread>
 #include <vector>
 
-using Wt::Http::Request;
-using Wt::Http::Response;
-using Wt::Http::detail::RequestData;
+#include "HttpTestSupport.h"
+
 using httptest::FunctionResource;
 using httptest::header;
 using httptest::requestWith;
 using httptest::serve;
+using Wt::Http::Request;
+using Wt::Http::Response;
+using Wt::Http::detail::RequestData;
 
 namespace {
 
@@ -152,7 +151,8 @@ TEST(WFileResource, NotFound) {
     std::string fileName;
   };
   const std::vector<Row> rows = {
-      {"missing file", (std::filesystem::path(testing::TempDir()) / "korvel-no-such-file").string()},
+      {"missing file",
+       (std::filesystem::path(testing::TempDir()) / "korvel-no-such-file").string()},
       {"a directory", testing::TempDir()},
       {"no file name", ""},
   };

@@ -1,5 +1,4 @@
 #include <Wt/WString.h>
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -23,7 +22,7 @@ TEST(Utf8, RepairReplacesEachMaximalIllFormedSubsequence) {
     std::string input;
     std::string repaired;
   };
-  const std::string longAscii(19, 'a'); // longer than the eight-byte ASCII fast path
+  const std::string longAscii(19, 'a');  // longer than the eight-byte ASCII fast path
   const std::vector<Row> rows = {
       {"empty", "", ""},
       {"ascii", "hello, world", "hello, world"},
@@ -35,10 +34,19 @@ TEST(Utf8, RepairReplacesEachMaximalIllFormedSubsequence) {
       {"truncated 3-byte at end", "abc\xE2\x82", "abc" + FFFD},
       {"truncated 4-byte at end", "\xF0\x9F\x98", FFFD},
       {"truncated after a complete char", "\xE2\x82\xAC\xE2", "\xE2\x82\xAC" + FFFD},
-      {"truncated 4-byte before ascii", "\xF0\x9F\x98" "A", FFFD + "A"},
+      {"truncated 4-byte before ascii",
+       "\xF0\x9F\x98"
+       "A",
+       FFFD + "A"},
       {"bad continuation is examined again", "\xE2(\xA1", FFFD + "(" + FFFD},
-      {"stray continuation at start", "\x80" "abc", FFFD + "abc"},
-      {"two stray continuations", "a\xBF\xBF" "b", "a" + FFFD + FFFD + "b"},
+      {"stray continuation at start",
+       "\x80"
+       "abc",
+       FFFD + "abc"},
+      {"two stray continuations",
+       "a\xBF\xBF"
+       "b",
+       "a" + FFFD + FFFD + "b"},
       {"stray byte after long ascii run", longAscii + "\x80" + longAscii,
        longAscii + FFFD + longAscii},
       {"overlong 2-byte C0 80", "\xC0\x80", FFFD + FFFD},
@@ -70,7 +78,11 @@ TEST(Utf8, EncodeAndDecode) {
   EXPECT_EQ(out, "\xC3\xA9\xF4\x8F\xBF\xBF");
 
   EXPECT_EQ(WString("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80").toUTF32(), U"\u00E9\u20AC\U0001F600");
-  EXPECT_EQ(WString::fromUTF8("a\xC0\x80" "b").toUTF32(), U"a\uFFFD\uFFFD" "b");
+  EXPECT_EQ(WString::fromUTF8("a\xC0\x80"
+                              "b")
+                .toUTF32(),
+            U"a\uFFFD\uFFFD"
+            "b");
 }
 
 TEST(WString, LiteralsAndKeys) {
@@ -111,8 +123,7 @@ TEST(WString, ArgumentSubstitution) {
   };
   for (const Row& r : rows) {
     WString s = r.text;
-    for (const std::string& a : r.args)
-      s.arg(a);
+    for (const std::string& a : r.args) s.arg(a);
     EXPECT_EQ(s.toUTF8(), r.expected) << "row: " << r.row;
     EXPECT_EQ(s.args().size(), r.args.size()) << "row: " << r.row;
   }
@@ -141,8 +152,7 @@ TEST(WString, NumberArguments) {
       {"double 0.000001 in full", one(0.000001), "0.000001"},
       {"double infinity", one(std::numeric_limits<double>::infinity()), "Infinity"},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(r.value.toUTF8(), r.expected) << "row: " << r.row;
+  for (const Row& r : rows) EXPECT_EQ(r.value.toUTF8(), r.expected) << "row: " << r.row;
 }
 
 TEST(WString, ConcatenationAndComparison) {
@@ -153,16 +163,16 @@ TEST(WString, ConcatenationAndComparison) {
   EXPECT_TRUE(s.args().empty());
 
   WString withArg = WString("{1}!").arg("hi");
-  withArg += WString("{1}"); // the argument is applied before joining, not after
+  withArg += WString("{1}");  // the argument is applied before joining, not after
   EXPECT_EQ(withArg.toUTF8(), "hi!{1}");
 
   EXPECT_EQ(("a" + WString("b") + std::string("c") + "d").toUTF8(), "abcd");
   EXPECT_EQ(WString("a"), "a");
   EXPECT_EQ("a", WString("a"));
-  EXPECT_EQ(WString::tr("x"), WString("??x??")); // compares what is shown
+  EXPECT_EQ(WString::tr("x"), WString("??x??"));  // compares what is shown
   EXPECT_NE(WString("a"), WString("b"));
   EXPECT_LT(WString("a"), WString("b"));
-  EXPECT_LT(WString("Z"), WString("a")); // byte order
+  EXPECT_LT(WString("Z"), WString("a"));  // byte order
 }
 
-} // namespace
+}  // namespace

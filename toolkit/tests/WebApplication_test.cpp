@@ -4,18 +4,17 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WLink.h>
-
-#include "../src/web/Answer.h"
-#include "../src/web/ApplicationState.h"
-#include "../src/web/Environment.h"
-#include "../src/web/Json.h"
-
 #include <gtest/gtest.h>
 
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../src/web/Answer.h"
+#include "../src/web/ApplicationState.h"
+#include "../src/web/Environment.h"
+#include "../src/web/Json.h"
 
 using namespace Wt;
 
@@ -89,8 +88,10 @@ TEST(WebEnvironment, ComesFromTheRequestAsValidUtf8) {
   request.pathInfo = "/a%20b/%FF";
   request.queryString = "x=1&x=2&y=%C3%A9&bad=%FF";
   request.urlScheme = "https";
-  request.headers = {{"User-Agent", "agent\xC0"}, {"Host", "example.org:8443"},
-                     {"cookie", "c=1; d=two"}, {"X-Thing", "v"}};
+  request.headers = {{"User-Agent", "agent\xC0"},
+                     {"Host", "example.org:8443"},
+                     {"cookie", "c=1; d=two"},
+                     {"X-Thing", "v"}};
   const auto env = web::EnvironmentAccess::fromRequest(request, "/app", "korvel/1");
   EXPECT_EQ("/a b/\xEF\xBF\xBD", env->internalPath());
   EXPECT_EQ("agent\xEF\xBF\xBD", env->userAgent());
@@ -143,17 +144,18 @@ TEST(WebText, JsonStringsAreSafeInScriptsAndRepaired) {
 TEST(WebText, OperationsCarryWhatEachKindNeeds) {
   using K = dom::DomChange::Kind;
   const std::vector<dom::DomChange> changes = {
-      {K::SetText, "a", "", "x<y", -1},        {K::SetAttribute, "a", "value", "v", -1},
-      {K::RemoveClass, "a", "c", "", -1},      {K::Insert, "p", "", "<b id=\"n\"></b>", 2},
-      {K::Remove, "n", "", "", -1},            {K::AddListener, "a", "click", "12", -1},
-      {K::Hide, "a", "", "256 ease 300", -1},  {K::RunJavaScript, "a", "", "f();", -1},
+      {K::SetText, "a", "", "x<y", -1},       {K::SetAttribute, "a", "value", "v", -1},
+      {K::RemoveClass, "a", "c", "", -1},     {K::Insert, "p", "", "<b id=\"n\"></b>", 2},
+      {K::Remove, "n", "", "", -1},           {K::AddListener, "a", "click", "12", -1},
+      {K::Hide, "a", "", "256 ease 300", -1}, {K::RunJavaScript, "a", "", "f();", -1},
   };
   std::string out;
   web::appendOperations(out, changes);
   EXPECT_EQ(
       "[[\"text\",\"a\",\"x\\u003cy\"],[\"attr\",\"a\",\"value\",\"v\"],[\"rmclass\",\"a\",\"c\"],"
       "[\"insert\",\"p\",2,\"\\u003cb id=\\\"n\\\"\\u003e\\u003c/b\\u003e\"],[\"remove\",\"n\"],"
-      "[\"listen\",\"a\",\"click\",\"12\"],[\"hide\",\"a\",\"256 ease 300\"],[\"js\",\"a\",\"f();\"]]",
+      "[\"listen\",\"a\",\"click\",\"12\"],[\"hide\",\"a\",\"256 ease "
+      "300\"],[\"js\",\"a\",\"f();\"]]",
       out);
 }
 
@@ -163,8 +165,8 @@ TEST(WebText, InternalPathUrls) {
     const char* path;
     const char* url;
   } cases[] = {
-      {"/", "/", "/"},         {"/", "", "/"},           {"/", "/a/b", "/a/b"},
-      {"/app", "/", "/app"},   {"/app", "/a", "/app/a"}, {"/app", "a", "/app/a"},
+      {"/", "/", "/"},       {"/", "", "/"},           {"/", "/a/b", "/a/b"},
+      {"/app", "/", "/app"}, {"/app", "/a", "/app/a"}, {"/app", "a", "/app/a"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.url, web::internalPathUrl(c.entry, c.path)) << c.entry << " " << c.path;

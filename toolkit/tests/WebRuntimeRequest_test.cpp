@@ -1,9 +1,9 @@
 // Decoding what the browser runtime POSTs: strict, bounded, text made valid UTF-8.
-#include "../src/web/RuntimeRequest.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "../src/web/RuntimeRequest.h"
 
 using namespace Wt::web;
 
@@ -18,8 +18,9 @@ TEST(WebRuntimeRequest, DecodesEveryField) {
   std::string error;
   ASSERT_TRUE(decodeRuntimeRequest(
       RuntimeRequestKind::Event,
-      kIds + "&ck=1&seq=7&ack=3&sig=42&el=o1f&type=click&cx=1&cy=-2&px=3&py=4&sx=5&sy=6&wx=7"
-             "&wy=8&dx=-9&dy=10&btn=2&mod=15&kc=13&cc=233&wd=-1&f.o1=a+b%26c&f.o%C3%A9=%F0%9F%99%82",
+      kIds +
+          "&ck=1&seq=7&ack=3&sig=42&el=o1f&type=click&cx=1&cy=-2&px=3&py=4&sx=5&sy=6&wx=7"
+          "&wy=8&dx=-9&dy=10&btn=2&mod=15&kc=13&cc=233&wd=-1&f.o1=a+b%26c&f.o%C3%A9=%F0%9F%99%82",
       {}, r, error))
       << error;
   EXPECT_EQ(kSid, r.sessionId);
@@ -52,7 +53,8 @@ TEST(WebRuntimeRequest, KindsAndTheirFields) {
     const char* path;
   } cases[] = {
       {"form values only", RuntimeRequestKind::Event, kIds + "&seq=1&f.x=1", EventKind::None, ""},
-      {"navigation", RuntimeRequestKind::Event, kIds + "&seq=1&path=%2Fa%2Fb%20c", EventKind::InternalPath, "/a/b c"},
+      {"navigation", RuntimeRequestKind::Event, kIds + "&seq=1&path=%2Fa%2Fb%20c",
+       EventKind::InternalPath, "/a/b c"},
       {"poll", RuntimeRequestKind::Poll, kIds + "&ack=0", EventKind::None, ""},
       {"keep-alive", RuntimeRequestKind::KeepAlive, kIds + "&ck=0", EventKind::None, ""},
   };
@@ -75,7 +77,8 @@ TEST(WebRuntimeRequest, RefusesWhatIsNotExactlyRight) {
       {"empty", RuntimeRequestKind::KeepAlive, ""},
       {"no token", RuntimeRequestKind::KeepAlive, "sid=" + kSid},
       {"short id", RuntimeRequestKind::KeepAlive, "sid=abc&tok=" + kTok},
-      {"upper-case id", RuntimeRequestKind::KeepAlive, "sid=" + std::string(32, 'A') + "&tok=" + kTok},
+      {"upper-case id", RuntimeRequestKind::KeepAlive,
+       "sid=" + std::string(32, 'A') + "&tok=" + kTok},
       {"empty piece", RuntimeRequestKind::KeepAlive, kIds + "&"},
       {"piece without =", RuntimeRequestKind::KeepAlive, kIds + "&ck"},
       {"bad escape", RuntimeRequestKind::Event, kIds + click + "&f.x=%G1"},
@@ -101,8 +104,10 @@ TEST(WebRuntimeRequest, RefusesWhatIsNotExactlyRight) {
       {"modifiers out of range", RuntimeRequestKind::Event, kIds + click + "&mod=16"},
       {"char code beyond Unicode", RuntimeRequestKind::Event, kIds + click + "&cc=1114112"},
       {"ck not 0 or 1", RuntimeRequestKind::KeepAlive, kIds + "&ck=yes"},
-      {"element id too long", RuntimeRequestKind::Event, kIds + "&seq=1&sig=1&type=click&el=" + std::string(300, 'x')},
-      {"form name too long", RuntimeRequestKind::Event, kIds + click + "&f." + std::string(300, 'x') + "=1"},
+      {"element id too long", RuntimeRequestKind::Event,
+       kIds + "&seq=1&sig=1&type=click&el=" + std::string(300, 'x')},
+      {"form name too long", RuntimeRequestKind::Event,
+       kIds + click + "&f." + std::string(300, 'x') + "=1"},
   };
   for (const auto& c : cases) {
     RuntimeRequest r;
@@ -134,9 +139,13 @@ TEST(WebRuntimeRequest, RepairsIllFormedText) {
   RuntimeRequest r;
   std::string error;
   ASSERT_TRUE(decodeRuntimeRequest(RuntimeRequestKind::Event,
-                                   kIds + "&seq=1&sig=1&el=%FFb&type=click&f.%C0x=%ED%A0%80", {}, r, error))
+                                   kIds + "&seq=1&sig=1&el=%FFb&type=click&f.%C0x=%ED%A0%80", {}, r,
+                                   error))
       << error;
-  EXPECT_EQ("\xEF\xBF\xBD" "b", r.elementId);
+  EXPECT_EQ(
+      "\xEF\xBF\xBD"
+      "b",
+      r.elementId);
   ASSERT_EQ(1u, r.formValues.size());
   EXPECT_EQ("\xEF\xBF\xBDx", r.formValues[0].first);
   EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", r.formValues[0].second);  // a surrogate

@@ -1,6 +1,4 @@
 // The session lock: one holder at a time, in arrival order, released from any thread.
-#include "../src/web/SessionLock.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +9,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "../src/web/SessionLock.h"
 
 using Wt::web::SessionLock;
 using namespace std::chrono_literals;
@@ -38,7 +38,9 @@ class Pool final : public Wt::Http::detail::Executor {
     }
     wake_.notify_one();
   }
-  void postAfter(std::chrono::milliseconds, std::function<void()> task) override { post(std::move(task)); }
+  void postAfter(std::chrono::milliseconds, std::function<void()> task) override {
+    post(std::move(task));
+  }
 
  private:
   void work() {
@@ -119,8 +121,12 @@ TEST(WebSessionLock, ClosedRefusesNewcomersButServesTheQueue) {
   SessionLock lock(&pool);
   const SessionLock::Token held = lock.acquire();
   std::promise<const char*> queued;
-  lock.acquireAsync([&](SessionLock::Token t) { queued.set_value("ran"); lock.release(t); },
-                    [&] { queued.set_value("refused"); });
+  lock.acquireAsync(
+      [&](SessionLock::Token t) {
+        queued.set_value("ran");
+        lock.release(t);
+      },
+      [&] { queued.set_value("refused"); });
   lock.close();
   std::promise<std::thread::id> refusedOn;
   lock.acquireAsync([&](SessionLock::Token t) { lock.release(t); },
@@ -131,7 +137,12 @@ TEST(WebSessionLock, ClosedRefusesNewcomersButServesTheQueue) {
   EXPECT_EQ(0u, lock.acquire());
 
   std::promise<void> last;
-  lock.acquireAsync([&](SessionLock::Token t) { lock.release(t); last.set_value(); }, nullptr, true);
+  lock.acquireAsync(
+      [&](SessionLock::Token t) {
+        lock.release(t);
+        last.set_value();
+      },
+      nullptr, true);
   lock.release(held);
   auto first = queued.get_future();
   ASSERT_EQ(std::future_status::ready, first.wait_for(2s));

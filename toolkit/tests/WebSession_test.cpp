@@ -10,12 +10,6 @@
 #include <Wt/WPushButton.h>
 #include <Wt/WServer.h>
 #include <Wt/WText.h>
-
-#include "../src/http/server/ServerAccess.h"
-#include "../src/web/Hooks.h"
-#include "HttpTestSupport.h"
-#include "ServerTestClient.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,6 +21,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../src/http/server/ServerAccess.h"
+#include "../src/web/Hooks.h"
+#include "HttpTestSupport.h"
+#include "ServerTestClient.h"
 
 using namespace Wt;
 using servertest::Client;
@@ -62,9 +61,11 @@ struct Probe {
     return changed.wait_for(lock, timeout, [&] { return pred(*this); });
   }
   bool saw(const std::string& text, std::chrono::milliseconds timeout = 3s) {
-    return waitFor([&text](Probe& p) {
-      return std::find(p.notes.begin(), p.notes.end(), text) != p.notes.end();
-    }, timeout);
+    return waitFor(
+        [&text](Probe& p) {
+          return std::find(p.notes.begin(), p.notes.end(), text) != p.notes.end();
+        },
+        timeout);
   }
 };
 
@@ -124,8 +125,14 @@ class WebServer {
         std::to_string(options.pushTimeout) + "</server-push-timeout><tracking>" +
         (options.cookies ? "Auto" : "URL") +
         "</tracking></session-management></application-settings></server>";
-    std::vector<std::string> args = {"test", "--http-address", "127.0.0.1", "--http-port", "0",
-                                     "--threads", "4", "--config",
+    std::vector<std::string> args = {"test",
+                                     "--http-address",
+                                     "127.0.0.1",
+                                     "--http-port",
+                                     "0",
+                                     "--threads",
+                                     "4",
+                                     "--config",
                                      dir_.write("wt_config.xml", config).string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -155,7 +162,8 @@ std::string between(const std::string& text, const std::string& open, const std:
   const auto start = text.find(open);
   if (start == std::string::npos) return {};
   const auto end = text.find(close, start + open.size());
-  return end == std::string::npos ? std::string() : text.substr(start + open.size(), end - start - open.size());
+  return end == std::string::npos ? std::string()
+                                  : text.substr(start + open.size(), end - start - open.size());
 }
 
 std::string unescape(std::string text) {
@@ -173,7 +181,9 @@ struct Page {
   std::uint64_t seq = 0;
 
   std::string fields() const { return "sid=" + sid + "&tok=" + tok; }
-  std::string event(const std::string& rest) { return fields() + "&seq=" + std::to_string(++seq) + rest; }
+  std::string event(const std::string& rest) {
+    return fields() + "&seq=" + std::to_string(++seq) + rest;
+  }
 
   // The signal id the page lists for element id and event name.
   std::string signal(const std::string& id, const std::string& event) const {
@@ -195,7 +205,8 @@ Page load(int port, const std::string& target = "/app", const std::string& heade
   page.status = reply->status;
   page.html = reply->body;
   page.cookie = reply->header("Set-Cookie");
-  const std::string boot = between(page.html, "<script type=\"application/json\" id=\"wt-boot\">", "</script>");
+  const std::string boot =
+      between(page.html, "<script type=\"application/json\" id=\"wt-boot\">", "</script>");
   page.sid = between(boot, "\"sid\":\"", "\"");
   page.tok = between(boot, "\"tok\":\"", "\"");
   return page;
@@ -211,7 +222,8 @@ std::optional<Reply> post(int port, const std::string& kind, const std::string& 
 std::string rawPost(const std::string& kind, const std::string& body) {
   return "POST /app?request=" + kind +
          " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+         "Content-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 bool contains(const std::optional<Reply>& reply, const std::string& text) {
@@ -254,7 +266,8 @@ TEST(WebPage, HoldsTheTreeAndKeepsTheSessionIdOutOfUrls) {
 
   // The id is in the boot object only, never in an attribute (a URL) of the page.
   std::size_t count = 0;
-  for (std::size_t at = page.html.find(page.sid); at != std::string::npos; at = page.html.find(page.sid, at + 1))
+  for (std::size_t at = page.html.find(page.sid); at != std::string::npos;
+       at = page.html.find(page.sid, at + 1))
     ++count;
   EXPECT_EQ(1u, count);
   const std::regex urls("(?:src|href)=\"([^\"]*)\"");
@@ -334,15 +347,19 @@ TEST(WebEvents, RefusedRequestsTouchNoSession) {
     int status;
     const char* says;
   } cases[] = {
-      {"unknown session", "event", "sid=" + otherId + "&tok=" + page.tok + click, 404, "\"session\":\"ended\""},
+      {"unknown session", "event", "sid=" + otherId + "&tok=" + page.tok + click, 404,
+       "\"session\":\"ended\""},
       {"wrong token", "event", "sid=" + page.sid + "&tok=" + otherId + click, 403, "forbidden"},
       {"no token", "event", "sid=" + page.sid + click, 400, "error"},
       {"malformed", "event", page.fields() + click + "&sig=1", 400, "repeated"},
       {"unknown field", "event", page.fields() + click + "&zz=1", 400, "unexpected"},
       // The server refuses it before the web layer sees it.
-      {"too large", "event", page.fields() + click + "&f.e=" + std::string(200 * 1024, 'x'), 413, ""},
-      {"poll of unknown session", "poll", "sid=" + otherId + "&tok=" + page.tok + "&ack=0", 404, "ended"},
-      {"keep-alive, wrong token", "keepalive", "sid=" + page.sid + "&tok=" + otherId, 403, "forbidden"},
+      {"too large", "event", page.fields() + click + "&f.e=" + std::string(200 * 1024, 'x'), 413,
+       ""},
+      {"poll of unknown session", "poll", "sid=" + otherId + "&tok=" + page.tok + "&ack=0", 404,
+       "ended"},
+      {"keep-alive, wrong token", "keepalive", "sid=" + page.sid + "&tok=" + otherId, 403,
+       "forbidden"},
   };
   for (const auto& c : cases) {
     const auto reply = post(web.port, c.kind, c.body);
@@ -427,7 +444,8 @@ TEST(WebEvents, HiddenOrDisabledWidgetsGetNoEvents) {
   WebServer web(probe, {.setup = [](TestApp& app) { app.button->disable(); }});
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
-  const auto reply = post(web.port, "event", page.event("&sig=" + page.signal("b", "click") + "&el=b&type=click"));
+  const auto reply =
+      post(web.port, "event", page.event("&sig=" + page.signal("b", "click") + "&el=b&type=click"));
   ASSERT_TRUE(reply);
   EXPECT_EQ(200, reply->status);
   EXPECT_TRUE(probe.seen().empty());
@@ -436,10 +454,10 @@ TEST(WebEvents, HiddenOrDisabledWidgetsGetNoEvents) {
 TEST(WebEvents, ThrowingSlotLeavesTheSessionWorking) {
   Probe probe;
   WebServer web(probe, {.setup = [](TestApp& app) {
-    app.button->clicked().connect([&app] {
-      if (app.clicks == 1) throw std::runtime_error("a slot failed");
-    });
-  }});
+                  app.button->clicked().connect([&app] {
+                    if (app.clicks == 1) throw std::runtime_error("a slot failed");
+                  });
+                }});
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
   const std::string click = "&sig=" + page.signal("b", "click") + "&el=b&type=click";
@@ -456,11 +474,13 @@ TEST(WebEvents, ThrowingSlotLeavesTheSessionWorking) {
 TEST(WebInternalPaths, NavigationEmitsAndProgramChangesMoveTheUrl) {
   Probe probe;
   WebServer web(probe, {.setup = [&probe](TestApp& app) {
-    app.internalPathChanged().connect([&probe](const std::string& path) { probe.note("path " + path); });
-    app.button->clicked().connect([&app] { app.setInternalPath("/bar"); });
-    app.edit->enterPressed().connect([&app] { app.setInternalPath("/qux", true); });
-    app.edit->escapePressed().connect([&app] { app.redirect("https://example.org/elsewhere"); });
-  }});
+                  app.internalPathChanged().connect(
+                      [&probe](const std::string& path) { probe.note("path " + path); });
+                  app.button->clicked().connect([&app] { app.setInternalPath("/bar"); });
+                  app.edit->enterPressed().connect([&app] { app.setInternalPath("/qux", true); });
+                  app.edit->escapePressed().connect(
+                      [&app] { app.redirect("https://example.org/elsewhere"); });
+                }});
   ASSERT_TRUE(web.started);
   Page page = load(web.port, "/app/foo");
   EXPECT_NE(std::string::npos, page.html.find("\"path\":\"/foo\""));
@@ -471,15 +491,18 @@ TEST(WebInternalPaths, NavigationEmitsAndProgramChangesMoveTheUrl) {
   EXPECT_EQ("/baz x", appOf(probe).internalPath());
   EXPECT_FALSE(contains(reply, "\"ipath\""));  // the page is there already
 
-  reply = post(web.port, "event", page.event("&sig=" + page.signal("b", "click") + "&el=b&type=click"));
+  reply =
+      post(web.port, "event", page.event("&sig=" + page.signal("b", "click") + "&el=b&type=click"));
   EXPECT_TRUE(contains(reply, "\"ipath\":\"/bar\",\"url\":\"/app/bar\"")) << reply->body;
   EXPECT_FALSE(probe.saw("path /bar", 0ms));  // setInternalPath(p) only moves the URL
 
-  reply = post(web.port, "event", page.event("&sig=" + page.signal("e", "enter") + "&el=e&type=keydown&kc=13"));
+  reply = post(web.port, "event",
+               page.event("&sig=" + page.signal("e", "enter") + "&el=e&type=keydown&kc=13"));
   EXPECT_TRUE(contains(reply, "\"ipath\":\"/qux\""));
   EXPECT_TRUE(probe.saw("path /qux"));
 
-  reply = post(web.port, "event", page.event("&sig=" + page.signal("e", "escape") + "&el=e&type=keydown&kc=27"));
+  reply = post(web.port, "event",
+               page.event("&sig=" + page.signal("e", "escape") + "&el=e&type=keydown&kc=27"));
   EXPECT_TRUE(contains(reply, "\"redirect\":\"https://example.org/elsewhere\""));
 }
 
@@ -560,8 +583,9 @@ TEST(WebPost, UnknownSessionRunsTheFallbackOnAWorker) {
   ASSERT_TRUE(web.started);
   std::promise<std::thread::id> fallbackThread;
   std::atomic<bool> ran{false};
-  web.server.post(std::string(32, 'f'), [&ran] { ran = true; },
-                  [&fallbackThread] { fallbackThread.set_value(std::this_thread::get_id()); });
+  web.server.post(
+      std::string(32, 'f'), [&ran] { ran = true; },
+      [&fallbackThread] { fallbackThread.set_value(std::this_thread::get_id()); });
   auto future = fallbackThread.get_future();
   ASSERT_EQ(std::future_status::ready, future.wait_for(2s));
   EXPECT_NE(std::this_thread::get_id(), future.get());
@@ -613,7 +637,8 @@ TEST(WebUpdateLock, FailsOnceTheSessionEndsAndTheTimeOutDestroysTheApplication) 
   auto lock = std::make_unique<WApplication::UpdateLock>(&app);
   ASSERT_TRUE(*lock);
   std::this_thread::sleep_for(1600ms);
-  auto refused = std::async(std::launch::async, [&app] { return bool(WApplication::UpdateLock(&app)); });
+  auto refused =
+      std::async(std::launch::async, [&app] { return bool(WApplication::UpdateLock(&app)); });
   ASSERT_EQ(std::future_status::ready, refused.wait_for(1s));
   EXPECT_FALSE(refused.get());
   {
@@ -652,9 +677,9 @@ TEST(WebSession, KeepAliveKeepsAnIdlePageAlive) {
 TEST(WebDefer, ResponseWaitsForResumeRendering) {
   Probe probe;
   WebServer web(probe, {.setup = [](TestApp& app) {
-    app.deferRendering();  // the page too
-    app.button->clicked().connect([&app] { app.deferRendering(); });
-  }});
+                  app.deferRendering();  // the page too
+                  app.button->clicked().connect([&app] { app.deferRendering(); });
+                }});
   ASSERT_TRUE(web.started);
 
   auto pageLoad = std::async(std::launch::async, [&web] { return load(web.port); });
@@ -665,7 +690,8 @@ TEST(WebDefer, ResponseWaitsForResumeRendering) {
   ASSERT_EQ(200, page.status);
 
   const std::string click = "&sig=" + page.signal("b", "click") + "&el=b&type=click";
-  auto event = std::async(std::launch::async, [&] { return post(web.port, "event", page.event(click)); });
+  auto event =
+      std::async(std::launch::async, [&] { return post(web.port, "event", page.event(click)); });
   EXPECT_EQ(std::future_status::timeout, event.wait_for(300ms));
   web.server.post(page.sid, [] { WApplication::instance()->resumeRendering(); });
   const auto reply = event.get();
@@ -680,8 +706,8 @@ TEST(WebSession, QuitEndsTheSessionAfterTheAnswer) {
   web::setSessionEndedHook([](const void*) noexcept { ++endedHookRuns; });
   Probe probe;
   WebServer web(probe, {.setup = [](TestApp& app) {
-    app.button->clicked().connect([&app] { app.quit(); });
-  }});
+                  app.button->clicked().connect([&app] { app.quit(); });
+                }});
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
   const std::string click = "&sig=" + page.signal("b", "click") + "&el=b&type=click";
@@ -696,7 +722,8 @@ TEST(WebSession, QuitEndsTheSessionAfterTheAnswer) {
   EXPECT_EQ(404, reply->status);
   EXPECT_EQ("{\"session\":\"ended\"}", reply->body);
   std::atomic<bool> fellBack{false};
-  web.server.post(page.sid, [] {}, [&fellBack] { fellBack = true; });
+  web.server.post(
+      page.sid, [] {}, [&fellBack] { fellBack = true; });
   EXPECT_TRUE(eventually([&fellBack] { return fellBack.load(); }));
 }
 
@@ -705,19 +732,21 @@ TEST(WebSession, QuitEndsTheSessionAfterTheAnswer) {
 TEST(WebResources, ServedByTheirKeyToTheirSessionOnly) {
   Probe probe;
   WebServer web(probe, {.setup = [&probe](TestApp& app) {
-    auto plain = std::make_shared<httptest::FunctionResource>(
-        [](const Http::Request&, Http::Response& response) { response.out() << "image bytes"; });
-    auto locked = std::make_shared<httptest::FunctionResource>(
-        [&probe](const Http::Request&, Http::Response& response) {
-          response.out() << (WApplication::instance() ? "locked" : "unlocked");
-        });
-    locked->setTakesUpdateLock(true);
-    auto* image = app.root()->addNew<WImage>(WLink(plain));
-    image->setId("img");
-    app.root()->addNew<WImage>(WLink(locked))->setId("img2");
-    app.button->clicked().connect([&app, image] { app.root()->removeWidget(image); });
-    (void)probe;
-  }});
+                  auto plain = std::make_shared<httptest::FunctionResource>(
+                      [](const Http::Request&, Http::Response& response) {
+                        response.out() << "image bytes";
+                      });
+                  auto locked = std::make_shared<httptest::FunctionResource>(
+                      [&probe](const Http::Request&, Http::Response& response) {
+                        response.out() << (WApplication::instance() ? "locked" : "unlocked");
+                      });
+                  locked->setTakesUpdateLock(true);
+                  auto* image = app.root()->addNew<WImage>(WLink(plain));
+                  image->setId("img");
+                  app.root()->addNew<WImage>(WLink(locked))->setId("img2");
+                  app.button->clicked().connect([&app, image] { app.root()->removeWidget(image); });
+                  (void)probe;
+                }});
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
   const std::string src = unescape(between(page.html, "<img id=\"img\" src=\"", "\""));
@@ -749,21 +778,24 @@ TEST(WebResources, ServedByTheirKeyToTheirSessionOnly) {
 TEST(WebFailures, FactoryThatThrowsOrReturnsNothingAnswers500AndTheServerGoesOn) {
   Probe probe;
   WebServer web(probe, {.mount = [](WServer& server) {
-    server.addEntryPoint(EntryPointType::Application,
-                         [](const WEnvironment&) -> std::unique_ptr<WApplication> {
-                           throw std::runtime_error("no application today");
-                         },
-                         "/throws");
-    server.addEntryPoint(EntryPointType::Application,
-                         [](const WEnvironment&) { return std::unique_ptr<WApplication>(); }, "/null");
-    server.addEntryPoint(EntryPointType::Application,
-                         [](const WEnvironment& env) {
-                           auto app = std::make_unique<WApplication>(env);
-                           throw std::runtime_error("made one, then failed");
-                           return app;
-                         },
-                         "/half");
-  }});
+                  server.addEntryPoint(
+                      EntryPointType::Application,
+                      [](const WEnvironment&) -> std::unique_ptr<WApplication> {
+                        throw std::runtime_error("no application today");
+                      },
+                      "/throws");
+                  server.addEntryPoint(
+                      EntryPointType::Application,
+                      [](const WEnvironment&) { return std::unique_ptr<WApplication>(); }, "/null");
+                  server.addEntryPoint(
+                      EntryPointType::Application,
+                      [](const WEnvironment& env) {
+                        auto app = std::make_unique<WApplication>(env);
+                        throw std::runtime_error("made one, then failed");
+                        return app;
+                      },
+                      "/half");
+                }});
   ASSERT_TRUE(web.started);
   for (const char* target : {"/throws", "/null", "/half", "/throws"}) {
     Client client(web.port);
@@ -774,7 +806,8 @@ TEST(WebFailures, FactoryThatThrowsOrReturnsNothingAnswers500AndTheServerGoesOn)
   }
   Page page = load(web.port);
   ASSERT_EQ(200, page.status);
-  const auto reply = post(web.port, "event", page.event("&sig=" + page.signal("b", "click") + "&el=b&type=click"));
+  const auto reply =
+      post(web.port, "event", page.event("&sig=" + page.signal("b", "click") + "&el=b&type=click"));
   EXPECT_TRUE(contains(reply, "clicked 1"));
 }
 
@@ -811,9 +844,8 @@ TEST(WebSession, StopEndsEverySessionAndAnswersItsPoll) {
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
   load(web.port);
-  auto poll = std::async(std::launch::async, [&] {
-    return post(web.port, "poll", page.fields() + "&ack=0", "", 5s);
-  });
+  auto poll = std::async(std::launch::async,
+                         [&] { return post(web.port, "poll", page.fields() + "&ack=0", "", 5s); });
   std::this_thread::sleep_for(100ms);
   web.server.stop();
   {
@@ -825,7 +857,8 @@ TEST(WebSession, StopEndsEverySessionAndAnswersItsPoll) {
   ASSERT_TRUE(reply);
   EXPECT_EQ(404, reply->status);
   bool fellBack = false;
-  web.server.post(page.sid, [] {}, [&fellBack] { fellBack = true; });
+  web.server.post(
+      page.sid, [] {}, [&fellBack] { fellBack = true; });
   EXPECT_TRUE(fellBack);
 }
 

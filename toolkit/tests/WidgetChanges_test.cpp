@@ -5,7 +5,6 @@
 #include <Wt/WLineEdit.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,15 +29,13 @@ std::vector<std::string> changes(WWidget& root) {
   std::vector<dom::DomChange> records;
   dom::collectChanges(root, records);
   std::vector<std::string> out;
-  for (const dom::DomChange& c : records)
-    out.push_back(dom::describe(c));
+  for (const dom::DomChange& c : records) out.push_back(dom::describe(c));
   return out;
 }
 
 std::string join(const std::vector<std::string>& lines) {
   std::string out;
-  for (const std::string& line : lines)
-    out += "\n  " + line;
+  for (const std::string& line : lines) out += "\n  " + line;
   return out;
 }
 
@@ -180,23 +177,20 @@ TEST(WidgetChanges, TypicalEdits) {
       {"move a child to another container",
        [](Page& p) {
          p.other->addWidget(p.root->removeWidget(p.t));
-         return std::vector<std::string>{
-             "Remove t", "Insert other @0 '<span id=\"t\">a</span>'"};
+         return std::vector<std::string>{"Remove t", "Insert other @0 '<span id=\"t\">a</span>'"};
        }},
       {"move a child to a container earlier in the tree: the removal still comes first",
        [](Page& p) {
          WText* n = p.other->addWidget(make<WText>("n", "n", TextFormat::Plain));
          changes(*p.root);
          p.inner->addWidget(p.other->removeWidget(n));
-         return std::vector<std::string>{
-             "Remove n", "Insert inner @1 '<span id=\"n\">n</span>'"};
+         return std::vector<std::string>{"Remove n", "Insert inner @1 '<span id=\"n\">n</span>'"};
        }},
       {"move a child to another position",
        [](Page& p) {
          p.root->insertWidget(0, p.root->removeWidget(p.inner));
          return std::vector<std::string>{
-             "Remove inner",
-             "Insert root @0 '<div id=\"inner\"><span id=\"deep\">d</span></div>'"};
+             "Remove inner", "Insert root @0 '<div id=\"inner\"><span id=\"deep\">d</span></div>'"};
        }},
       {"connect a signal after the first render: one listener",
        [](Page& p) {
@@ -323,9 +317,8 @@ TEST(WidgetChanges, ScriptQueuedBeforeTheFirstRender) {
   WText* late = root.addNew<WText>("late");
   late->setId("l");
   late->doJavaScript("two()");
-  EXPECT_EQ(changes(root),
-            (std::vector<std::string>{"Insert root @1 '<span id=\"l\">late</span>'",
-                                      "RunJavaScript l 'two()'"}));
+  EXPECT_EQ(changes(root), (std::vector<std::string>{"Insert root @1 '<span id=\"l\">late</span>'",
+                                                     "RunJavaScript l 'two()'"}));
 }
 
 TEST(WidgetChanges, CleanSubtreesAreNotVisited) {
@@ -338,4 +331,4 @@ TEST(WidgetChanges, CleanSubtreesAreNotVisited) {
   EXPECT_EQ(changes(*page.root), std::vector<std::string>{"SetText deep 'x'"});
 }
 
-} // namespace
+}  // namespace

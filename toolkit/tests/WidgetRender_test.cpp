@@ -2,14 +2,13 @@
 #include <Wt/WAnchor.h>
 #include <Wt/WAnimation.h>
 #include <Wt/WCheckBox.h>
-#include <Wt/WException.h>
 #include <Wt/WContainerWidget.h>
+#include <Wt/WException.h>
 #include <Wt/WImage.h>
 #include <Wt/WLineEdit.h>
 #include <Wt/WLink.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,8 +48,7 @@ TEST(WidgetRender, Elements) {
   };
   const std::vector<Row> rows = {
       // WText
-      {"plain text is escaped",
-       [] { return make<WText>("t", kHostile, TextFormat::Plain); },
+      {"plain text is escaped", [] { return make<WText>("t", kHostile, TextFormat::Plain); },
        std::string("<span id=\"t\">") + kHostileEscaped + "</span>"},
       {"xhtml keeps passive markup, drops scripts and handlers",
        [] { return make<WText>("t", "<b onclick=\"evil()\">bold</b><script>evil()</script>"); },
@@ -75,9 +73,7 @@ TEST(WidgetRender, Elements) {
          return t;
        },
        "<span id=\"t\" style=\"white-space:nowrap\">a</span>"},
-      {"empty text",
-       [] { return make<WText>("t"); },
-       "<span id=\"t\"></span>"},
+      {"empty text", [] { return make<WText>("t"); }, "<span id=\"t\"></span>"},
 
       // what every widget has
       {"tool tip is an escaped title",
@@ -178,8 +174,7 @@ TEST(WidgetRender, Elements) {
        "<span id=\"c\" style=\"text-align:center;padding-top:4px;overflow-y:auto\"></span>"},
 
       // WPushButton
-      {"push button, plain text label",
-       [] { return make<WPushButton>("b", "<Go>"); },
+      {"push button, plain text label", [] { return make<WPushButton>("b", "<Go>"); },
        "<button id=\"b\" name=\"b\" type=\"button\">&lt;Go&gt;</button>"},
       {"disabled push button",
        [] {
@@ -206,11 +201,9 @@ TEST(WidgetRender, Elements) {
        "data-wt-ipath=\"/shop\">Go</button>"},
 
       // WLineEdit
-      {"line edit",
-       [] { return make<WLineEdit>("e", "hi"); },
+      {"line edit", [] { return make<WLineEdit>("e", "hi"); },
        "<input id=\"e\" name=\"e\" type=\"text\" value=\"hi\" size=\"10\">"},
-      {"line edit value is escaped",
-       [] { return make<WLineEdit>("e", "\"><script>"); },
+      {"line edit value is escaped", [] { return make<WLineEdit>("e", "\"><script>"); },
        "<input id=\"e\" name=\"e\" type=\"text\" value=\"&quot;&gt;&lt;script&gt;\" size=\"10\">"},
       {"password with limits and placeholder",
        [] {
@@ -226,8 +219,7 @@ TEST(WidgetRender, Elements) {
        "type=\"password\" value=\"\" maxlength=\"8\">"},
 
       // WCheckBox
-      {"check box",
-       [] { return make<WCheckBox>("c", "Remember <me>"); },
+      {"check box", [] { return make<WCheckBox>("c", "Remember <me>"); },
        "<label id=\"c\"><input id=\"c_in\" type=\"checkbox\" name=\"c\">"
        "<span id=\"c_t\">Remember &lt;me&gt;</span></label>"},
       {"checked check box",
@@ -258,8 +250,7 @@ TEST(WidgetRender, Elements) {
        "disabled=\"disabled\"><span id=\"c_t\"></span></label></div>"},
 
       // WAnchor
-      {"anchor",
-       [] { return make<WAnchor>("a", WLink("/docs"), "Docs"); },
+      {"anchor", [] { return make<WAnchor>("a", WLink("/docs"), "Docs"); },
        "<a id=\"a\" href=\"/docs\"><span id=\"a_t\">Docs</span></a>"},
       {"anchor URL with quotes is escaped",
        [] { return make<WAnchor>("a", WLink("https://x.org/?q=\"'><"), "x"); },
@@ -276,13 +267,11 @@ TEST(WidgetRender, Elements) {
        },
        "<a id=\"a\" href=\"/x\" target=\"_blank\" rel=\"noopener noreferrer\">"
        "<span id=\"a_t\"></span><img id=\"i\" src=\"/i.png\" alt=\"\"></a>"},
-      {"anchor without a link has no href",
-       [] { return make<WAnchor>("a"); },
+      {"anchor without a link has no href", [] { return make<WAnchor>("a"); },
        "<a id=\"a\"><span id=\"a_t\"></span></a>"},
 
       // WImage
-      {"image",
-       [] { return make<WImage>("i", WLink("/a.png?x=\""), "A & B"); },
+      {"image", [] { return make<WImage>("i", WLink("/a.png?x=\""), "A & B"); },
        "<img id=\"i\" src=\"/a.png?x=&quot;\" alt=\"A &amp; B\">"},
   };
   for (const Row& r : rows) {
@@ -310,7 +299,7 @@ TEST(WidgetRender, ExposedSignalsAreListed) {
       << "signals that nobody connected to are not listed";
   button.clicked().connect([] {});
   button.enterPressed().connect([] {});
-  button.keyWentDown(); // created, not connected
+  button.keyWentDown();  // created, not connected
   const std::string expected = "<button id=\"b\" name=\"b\" type=\"button\" data-wt-ev=\"click:" +
                                std::to_string(button.clicked().id()) +
                                " enter:" + std::to_string(button.enterPressed().id()) +
@@ -346,8 +335,8 @@ TEST(Escape, Characters) {
       {"a&b", "a&amp;b"},
       {"<>", "&lt;&gt;"},
       {"\"'", "&quot;&#39;"},
-      {"&amp;", "&amp;amp;"}, // already escaped text is escaped again
-      {"\xC3\xA9\xE2\x9C\x93", "\xC3\xA9\xE2\x9C\x93"}, // UTF-8 passes through
+      {"&amp;", "&amp;amp;"},                            // already escaped text is escaped again
+      {"\xC3\xA9\xE2\x9C\x93", "\xC3\xA9\xE2\x9C\x93"},  // UTF-8 passes through
   };
   for (const Row& r : rows) {
     EXPECT_EQ(dom::escapeText(r.in), r.out) << "text: " << r.in;
@@ -356,4 +345,4 @@ TEST(Escape, Characters) {
   EXPECT_EQ(WWebWidget::escapeText(WString("a\n<b>"), true), "a<br />&lt;b&gt;");
 }
 
-} // namespace
+}  // namespace

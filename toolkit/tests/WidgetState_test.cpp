@@ -6,7 +6,6 @@
 #include <Wt/WLineEdit.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,8 +23,7 @@ std::vector<std::string> changes(WWidget& root) {
   std::vector<dom::DomChange> records;
   dom::collectChanges(root, records);
   std::vector<std::string> out;
-  for (const dom::DomChange& c : records)
-    out.push_back(dom::describe(c));
+  for (const dom::DomChange& c : records) out.push_back(dom::describe(c));
   return out;
 }
 
@@ -44,26 +42,26 @@ TEST(WidgetState, SignalAccessorsReturnTheSameSignal) {
     std::function<EventSignalBase&()> get;
   };
   const std::vector<Row> rows = {
-      {"click", [&] () -> EventSignalBase& { return button.clicked(); }},
-      {"dblclick", [&] () -> EventSignalBase& { return button.doubleClicked(); }},
-      {"mousedown", [&] () -> EventSignalBase& { return button.mouseWentDown(); }},
-      {"mouseup", [&] () -> EventSignalBase& { return button.mouseWentUp(); }},
-      {"mouseover", [&] () -> EventSignalBase& { return button.mouseWentOver(); }},
-      {"mouseout", [&] () -> EventSignalBase& { return button.mouseWentOut(); }},
-      {"mousemove", [&] () -> EventSignalBase& { return button.mouseMoved(); }},
-      {"wheel", [&] () -> EventSignalBase& { return button.mouseWheel(); }},
-      {"keydown", [&] () -> EventSignalBase& { return button.keyWentDown(); }},
-      {"keypress", [&] () -> EventSignalBase& { return button.keyPressed(); }},
-      {"keyup", [&] () -> EventSignalBase& { return button.keyWentUp(); }},
-      {"enter", [&] () -> EventSignalBase& { return button.enterPressed(); }},
-      {"escape", [&] () -> EventSignalBase& { return button.escapePressed(); }},
-      {"change", [&] () -> EventSignalBase& { return button.changed(); }},
-      {"focus", [&] () -> EventSignalBase& { return button.focussed(); }},
-      {"blur", [&] () -> EventSignalBase& { return button.blurred(); }},
-      {"input", [&] () -> EventSignalBase& { return edit.textInput(); }},
-      {"checked", [&] () -> EventSignalBase& { return box.checked(); }},
-      {"unchecked", [&] () -> EventSignalBase& { return box.unChecked(); }},
-      {"load", [&] () -> EventSignalBase& { return image.imageLoaded(); }},
+      {"click", [&]() -> EventSignalBase& { return button.clicked(); }},
+      {"dblclick", [&]() -> EventSignalBase& { return button.doubleClicked(); }},
+      {"mousedown", [&]() -> EventSignalBase& { return button.mouseWentDown(); }},
+      {"mouseup", [&]() -> EventSignalBase& { return button.mouseWentUp(); }},
+      {"mouseover", [&]() -> EventSignalBase& { return button.mouseWentOver(); }},
+      {"mouseout", [&]() -> EventSignalBase& { return button.mouseWentOut(); }},
+      {"mousemove", [&]() -> EventSignalBase& { return button.mouseMoved(); }},
+      {"wheel", [&]() -> EventSignalBase& { return button.mouseWheel(); }},
+      {"keydown", [&]() -> EventSignalBase& { return button.keyWentDown(); }},
+      {"keypress", [&]() -> EventSignalBase& { return button.keyPressed(); }},
+      {"keyup", [&]() -> EventSignalBase& { return button.keyWentUp(); }},
+      {"enter", [&]() -> EventSignalBase& { return button.enterPressed(); }},
+      {"escape", [&]() -> EventSignalBase& { return button.escapePressed(); }},
+      {"change", [&]() -> EventSignalBase& { return button.changed(); }},
+      {"focus", [&]() -> EventSignalBase& { return button.focussed(); }},
+      {"blur", [&]() -> EventSignalBase& { return button.blurred(); }},
+      {"input", [&]() -> EventSignalBase& { return edit.textInput(); }},
+      {"checked", [&]() -> EventSignalBase& { return box.checked(); }},
+      {"unchecked", [&]() -> EventSignalBase& { return box.unChecked(); }},
+      {"load", [&]() -> EventSignalBase& { return image.imageLoaded(); }},
   };
   std::vector<const EventSignalBase*> seen;
   for (const Row& r : rows) {
@@ -78,8 +76,7 @@ TEST(WidgetState, SignalAccessorsReturnTheSameSignal) {
   }
   // Creating more signals does not move the ones handed out before.
   EventSignal<WMouseEvent>* clicked = &button.clicked();
-  for (int i = 0; i < 3; ++i)
-    button.keyWentDown();
+  for (int i = 0; i < 3; ++i) button.keyWentDown();
   EXPECT_EQ(&button.clicked(), clicked);
   EXPECT_EQ(dom::findEventSignal(button, clicked->id()), clicked);
   EXPECT_EQ(dom::findEventSignal(button, 0), nullptr);
@@ -142,7 +139,7 @@ TEST(WidgetState, FormDataChangesTheValueWithoutAChange) {
       {"true", CheckState::Checked},
       {"indeterminate", CheckState::PartiallyChecked},
       {"false", CheckState::Unchecked},
-      {"bogus", CheckState::Unchecked}, // ignored: the state stays
+      {"bogus", CheckState::Unchecked},  // ignored: the state stays
       {"", CheckState::Unchecked},
   };
   for (const Row& r : rows) {
@@ -151,7 +148,7 @@ TEST(WidgetState, FormDataChangesTheValueWithoutAChange) {
   }
   EXPECT_TRUE(changes(root).empty());
 
-  WLineEdit detached; // never rendered: the value simply changes
+  WLineEdit detached;  // never rendered: the value simply changes
   detached.setFormData("x");
   EXPECT_EQ(detached.text(), "x");
 }
@@ -199,4 +196,4 @@ TEST(WidgetState, LineEditLimits) {
   EXPECT_EQ(edit.text(), "secret");
 }
 
-} // namespace
+}  // namespace

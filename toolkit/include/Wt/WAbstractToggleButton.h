@@ -10,7 +10,7 @@ namespace Wt {
 
 /// A button with a checked state and a text label (a label around an input and the text).
 class WAbstractToggleButton : public WFormWidget {
-public:
+ public:
   /// Destroys the button.
   ~WAbstractToggleButton() override;
 
@@ -46,7 +46,7 @@ public:
   /// Takes the state the browser reports: "true", "false" or "indeterminate".
   void setFormData(const std::string& value) override;
 
-protected:
+ protected:
   /// Creates an unchecked button without a label.
   WAbstractToggleButton();
   /// Creates an unchecked button with a label.
@@ -65,10 +65,10 @@ protected:
   /// Returns the state.
   CheckState state() const { return state_; }
 
-private:
+ private:
   WString text_;
   TextFormat textFormat_ = TextFormat::Plain;
   CheckState state_ = CheckState::Unchecked;
 };
 
-} // namespace Wt
+}  // namespace Wt

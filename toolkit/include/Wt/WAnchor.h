@@ -13,7 +13,7 @@ namespace Wt {
 /// An internal path link carries data-wt-ipath, so that the page's runtime can follow it
 /// itself (history API) instead of loading a new page.
 class WAnchor : public WContainerWidget {
-public:
+ public:
   /// Creates an anchor without a link.
   WAnchor();
   /// Creates an anchor with a link.
@@ -43,15 +43,15 @@ public:
   /// Returns where the link opens.
   LinkTarget target() const;
 
-protected:
+ protected:
   /// Renders <a href> with the text in a span before the children.
   void createDomElement(dom::DomElement& element) override;
 
-private:
+ private:
   WLink link_;
   WString text_;
   TextFormat textFormat_ = TextFormat::XHTML;
   LinkTarget target_ = LinkTarget::Self;
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -11,29 +11,29 @@ namespace Wt {
 /// SlideInFromRight is SlideInFromBottom). Fade is a bit of its own (0x100) and combines with
 /// any of them.
 enum class AnimationEffect {
-  SlideInFromLeft = 0x1,   ///< slides in from the left
-  SlideInFromRight = 0x2,  ///< slides in from the right
-  SlideInFromBottom = 0x3, ///< slides in from the bottom
-  SlideInFromTop = 0x4,    ///< slides in from the top
-  Pop = 0x5,               ///< pops up
-  Fade = 0x100,            ///< fades in
+  SlideInFromLeft = 0x1,    ///< slides in from the left
+  SlideInFromRight = 0x2,   ///< slides in from the right
+  SlideInFromBottom = 0x3,  ///< slides in from the bottom
+  SlideInFromTop = 0x4,     ///< slides in from the top
+  Pop = 0x5,                ///< pops up
+  Fade = 0x100,             ///< fades in
 };
 
 W_DECLARE_OPERATORS_FOR_FLAGS(AnimationEffect)
 
 /// The pace of an animation over its duration (CSS transition timing functions).
 enum class TimingFunction {
-  Ease,        ///< slow start and end, fast middle
-  Linear,      ///< constant pace
-  EaseIn,      ///< slow start
-  EaseOut,     ///< slow end
-  EaseInOut,   ///< slow start and end
-  CubicBezier, ///< a custom cubic bezier curve
+  Ease,         ///< slow start and end, fast middle
+  Linear,       ///< constant pace
+  EaseIn,       ///< slow start
+  EaseOut,      ///< slow end
+  EaseInOut,    ///< slow start and end
+  CubicBezier,  ///< a custom cubic bezier curve
 };
 
 /// The effects, timing function and duration of an animated show or hide.
 class WAnimation {
-public:
+ public:
   /// Creates an empty animation: no effects, Linear, 250 ms.
   WAnimation();
 
@@ -63,10 +63,10 @@ public:
   /// Whether the animation does nothing: no effects, or a duration of 0 or less.
   bool empty() const;
 
-private:
+ private:
   WFlags<AnimationEffect> effects_;
   TimingFunction timing_ = TimingFunction::Linear;
   int duration_ = 250;
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -9,7 +9,7 @@ namespace Wt {
 
 /// A check box with a text label.
 class WCheckBox : public WAbstractToggleButton {
-public:
+ public:
   /// Creates an unchecked check box without a label.
   WCheckBox();
   /// Creates an unchecked check box with a label.
@@ -27,12 +27,12 @@ public:
   /// Returns the state.
   CheckState checkState() const;
 
-protected:
+ protected:
   /// Returns "checkbox".
   const char* inputType() const override;
 
-private:
+ private:
   bool tristate_ = false;
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -14,10 +14,10 @@ namespace Wt {
 
 /// How a container shows content that does not fit (CSS overflow).
 enum class Overflow {
-  Visible, ///< shown outside the container
-  Auto,    ///< scroll bars where needed
-  Hidden,  ///< clipped
-  Scroll,  ///< always scroll bars
+  Visible,  ///< shown outside the container
+  Auto,     ///< scroll bars where needed
+  Hidden,   ///< clipped
+  Scroll,   ///< always scroll bars
 };
 
 /// A widget that holds child widgets, owns them, and renders them in order (a div).
@@ -25,7 +25,7 @@ enum class Overflow {
 /// Positions given by callers are range-checked: widget() answers null out of range, and
 /// insertWidget() clamps the position to [0, count()].
 class WContainerWidget : public WInteractWidget {
-public:
+ public:
   /// Creates an empty container.
   WContainerWidget();
   /// Destroys the container and its children.
@@ -101,11 +101,10 @@ public:
   WLength padding(Side side) const;
 
   /// Sets how content that does not fit is shown, for the given directions.
-  void setOverflow(Overflow overflow,
-                   WFlags<Orientation> orientation = Orientation::Horizontal |
-                                                     Orientation::Vertical);
+  void setOverflow(Overflow overflow, WFlags<Orientation> orientation = Orientation::Horizontal |
+                                                                        Orientation::Vertical);
 
-protected:
+ protected:
   /// Renders a div (a span when inline) with the content alignment, padding and overflow.
   void createDomElement(dom::DomElement& element) override;
   /// Returns the number of children.
@@ -115,10 +114,10 @@ protected:
   /// Lets go of a child being destroyed while it is still a child.
   void childDestroyed(WWidget* child) override;
 
-private:
+ private:
   std::vector<std::unique_ptr<WWidget>> children_;
   WLength padding_[4];
-  int paddingSet_ = 0; // bit i: side i (top, right, bottom, left) of padding_ was set
+  int paddingSet_ = 0;  // bit i: side i (top, right, bottom, left) of padding_ was set
   WFlags<AlignmentFlag> contentAlignment_ = AlignmentFlag::Left;
   bool contentAlignmentSet_ = false;
   Overflow overflowX_ = Overflow::Visible;
@@ -127,4 +126,4 @@ private:
   void insertAt(std::size_t index, std::unique_ptr<WWidget> widget);
 };
 
-} // namespace Wt
+}  // namespace Wt

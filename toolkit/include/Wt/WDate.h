@@ -9,7 +9,7 @@ namespace Wt {
 /// A default-constructed date is null; a date given fields that name no existing day is
 /// invalid but not null, and still reports the fields it was given.
 class WDate {
-public:
+ public:
   /// Creates a null date.
   WDate();
 
@@ -36,7 +36,8 @@ public:
 
   /// Adds days; an invalid date is returned unchanged, a result out of range is invalid.
   WDate addDays(int ndays) const;
-  /// Adds months, the day clamped to the end of the resulting month; an invalid date is returned unchanged.
+  /// Adds months, the day clamped to the end of the resulting month; an invalid date is returned
+  /// unchanged.
   WDate addMonths(int nmonths) const;
   /// Adds years, Feb 29 becoming Feb 28 in a common year; an invalid date is returned unchanged.
   WDate addYears(int nyears) const;
@@ -107,10 +108,10 @@ public:
   /// Later or same date.
   bool operator>=(const WDate& other) const;
 
-private:
+ private:
   int year_ = 0, month_ = 0, day_ = 0;
   bool null_ = true;
   bool valid_ = false;
 };
 
-} // namespace Wt
+}  // namespace Wt

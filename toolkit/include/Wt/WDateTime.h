@@ -1,17 +1,17 @@
 #pragma once
 
-#include <chrono>
-#include <ctime>
-
 #include <Wt/WDate.h>
 #include <Wt/WString.h>
 #include <Wt/WTime.h>
+
+#include <chrono>
+#include <ctime>
 
 namespace Wt {
 
 /// A calendar date and clock time, in UTC (no time zone is attached).
 class WDateTime {
-public:
+ public:
   /// Creates a null datetime.
   WDateTime();
 
@@ -50,7 +50,8 @@ public:
   /// Adds years to the date part (see WDate::addYears()).
   WDateTime addYears(int nyears) const;
 
-  /// Returns the seconds from this datetime to other (truncated toward zero; 0 if either is invalid).
+  /// Returns the seconds from this datetime to other (truncated toward zero; 0 if either is
+  /// invalid).
   long long secsTo(const WDateTime& other) const;
   /// Returns the calendar days from this date to other's date (0 if either is invalid).
   int daysTo(const WDateTime& other) const;
@@ -94,7 +95,7 @@ public:
   /// Later or same.
   bool operator>=(const WDateTime& other) const;
 
-private:
+ private:
   WDate date_;
   WTime time_;
 
@@ -102,4 +103,4 @@ private:
   static WDateTime fromMSecsSinceEpoch(long long ms);
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -7,7 +7,7 @@ namespace Wt {
 
 /// The root of every error the toolkit throws.
 class WException : public std::exception {
-public:
+ public:
   /// Creates an exception with the given message.
   explicit WException(const std::string& what);
 
@@ -17,8 +17,8 @@ public:
   /// Destructor.
   virtual ~WException();
 
-private:
+ private:
   std::string what_;
 };
 
-} // namespace Wt
+}  // namespace Wt

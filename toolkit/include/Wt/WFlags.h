@@ -5,7 +5,7 @@ namespace Wt {
 /// A set of bits of the enum class E; bits that name no enumerator are kept as given.
 template <typename E>
 class WFlags {
-public:
+ public:
   /// The enum type of the flags.
   using EnumType = E;
 
@@ -80,18 +80,16 @@ public:
   /// Whether any bit is set.
   constexpr explicit operator bool() const noexcept { return flags_ != 0; }
 
-private:
+ private:
   int flags_;
 };
 
-} // namespace Wt
+}  // namespace Wt
 
 /// Declares the operators that combine plain values of the enum class E into WFlags<E>.
-#define W_DECLARE_OPERATORS_FOR_FLAGS(E)                                                     \
-  constexpr inline ::Wt::WFlags<E> operator|(E l, E r) noexcept {                            \
-    return ::Wt::WFlags<E>(l) | r;                                                           \
-  }                                                                                          \
-  constexpr inline ::Wt::WFlags<E> operator|(E l, ::Wt::WFlags<E> r) noexcept { return r | l; } \
-  constexpr inline ::Wt::WFlags<E> operator&(E l, ::Wt::WFlags<E> r) noexcept { return r & l; } \
-  constexpr inline ::Wt::WFlags<E> operator^(E l, ::Wt::WFlags<E> r) noexcept { return r ^ l; } \
+#define W_DECLARE_OPERATORS_FOR_FLAGS(E)                                                           \
+  constexpr inline ::Wt::WFlags<E> operator|(E l, E r) noexcept { return ::Wt::WFlags<E>(l) | r; } \
+  constexpr inline ::Wt::WFlags<E> operator|(E l, ::Wt::WFlags<E> r) noexcept { return r | l; }    \
+  constexpr inline ::Wt::WFlags<E> operator&(E l, ::Wt::WFlags<E> r) noexcept { return r & l; }    \
+  constexpr inline ::Wt::WFlags<E> operator^(E l, ::Wt::WFlags<E> r) noexcept { return r ^ l; }    \
   constexpr inline ::Wt::WFlags<E> operator~(E f) noexcept { return ~::Wt::WFlags<E>(f); }

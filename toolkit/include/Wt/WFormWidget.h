@@ -12,7 +12,7 @@ namespace Wt {
 /// The element that holds the value carries name="<id()>", by which the page reports the
 /// value back (see WWebWidget::setFormData()).
 class WFormWidget : public WInteractWidget {
-public:
+ public:
   /// Destroys the widget.
   ~WFormWidget() override;
 
@@ -40,7 +40,7 @@ public:
   // Validation (setValidator(), validator(), validate(), validated()) arrives with the
   // validator classes; validate() will check valueText().
 
-protected:
+ protected:
   /// Creates the widget.
   WFormWidget();
 
@@ -50,9 +50,9 @@ protected:
   /// Returns the element that holds the value: the root unless the widget nests it.
   virtual dom::DomElement& formElement(dom::DomElement& root);
 
-private:
+ private:
   WString placeholder_;
   bool readOnly_ = false;
 };
 
-} // namespace Wt
+}  // namespace Wt

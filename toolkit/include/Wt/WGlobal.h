@@ -8,32 +8,32 @@ namespace Wt {
 
 /// How a widget interprets the text it shows.
 enum class TextFormat {
-  XHTML = 0,       ///< XHTML markup, with active content (scripts, event attributes) removed
-  UnsafeXHTML = 1, ///< XHTML markup, shown as it is
-  Plain = 2,       ///< plain text, every character shown literally
+  XHTML = 0,        ///< XHTML markup, with active content (scripts, event attributes) removed
+  UnsafeXHTML = 1,  ///< XHTML markup, shown as it is
+  Plain = 2,        ///< plain text, every character shown literally
 };
 
 /// The state of a check box.
 enum class CheckState {
-  Unchecked,        ///< not checked
-  PartiallyChecked, ///< neither checked nor unchecked (tri-state check boxes only)
-  Checked,          ///< checked
+  Unchecked,         ///< not checked
+  PartiallyChecked,  ///< neither checked nor unchecked (tri-state check boxes only)
+  Checked,           ///< checked
 };
 
 /// Horizontal and vertical alignment; one horizontal and one vertical flag may be combined.
 enum class AlignmentFlag {
-  Left = 0x1,         ///< align to the left
-  Right = 0x2,        ///< align to the right
-  Center = 0x4,       ///< center horizontally
-  Justify = 0x8,      ///< justify the text
-  Baseline = 0x10,    ///< align the baseline with the parent's baseline
-  Sub = 0x20,         ///< align as subscript
-  Super = 0x40,       ///< align as superscript
-  Top = 0x80,         ///< align to the top
-  TextTop = 0x100,    ///< align to the top of the parent's font
-  Middle = 0x200,     ///< center vertically
-  Bottom = 0x400,     ///< align to the bottom
-  TextBottom = 0x800, ///< align to the bottom of the parent's font
+  Left = 0x1,          ///< align to the left
+  Right = 0x2,         ///< align to the right
+  Center = 0x4,        ///< center horizontally
+  Justify = 0x8,       ///< justify the text
+  Baseline = 0x10,     ///< align the baseline with the parent's baseline
+  Sub = 0x20,          ///< align as subscript
+  Super = 0x40,        ///< align as superscript
+  Top = 0x80,          ///< align to the top
+  TextTop = 0x100,     ///< align to the top of the parent's font
+  Middle = 0x200,      ///< center vertically
+  Bottom = 0x400,      ///< align to the bottom
+  TextBottom = 0x800,  ///< align to the bottom of the parent's font
 };
 
 W_DECLARE_OPERATORS_FOR_FLAGS(AlignmentFlag)
@@ -50,21 +50,21 @@ inline constexpr WFlags<AlignmentFlag> AlignVerticalMask =
 
 /// A direction.
 enum class Orientation {
-  Horizontal = 0x1, ///< left to right
-  Vertical = 0x2,   ///< top to bottom
+  Horizontal = 0x1,  ///< left to right
+  Vertical = 0x2,    ///< top to bottom
 };
 
 W_DECLARE_OPERATORS_FOR_FLAGS(Orientation)
 
 /// A side of a box.
 enum class Side {
-  None = 0x0,     ///< no side
-  Top = 0x1,      ///< the top side
-  Bottom = 0x2,   ///< the bottom side
-  Left = 0x4,     ///< the left side
-  Right = 0x8,    ///< the right side
-  CenterX = 0x10, ///< centered horizontally
-  CenterY = 0x20, ///< centered vertically
+  None = 0x0,      ///< no side
+  Top = 0x1,       ///< the top side
+  Bottom = 0x2,    ///< the bottom side
+  Left = 0x4,      ///< the left side
+  Right = 0x8,     ///< the right side
+  CenterX = 0x10,  ///< centered horizontally
+  CenterY = 0x20,  ///< centered vertically
 };
 
 W_DECLARE_OPERATORS_FOR_FLAGS(Side)
@@ -74,18 +74,18 @@ inline constexpr WFlags<Side> AllSides = Side::Left | Side::Right | Side::Top | 
 
 /// The CSS position scheme of a widget.
 enum class PositionScheme {
-  Static,   ///< in the normal flow (the default)
-  Relative, ///< in the normal flow, moved by its offsets
-  Absolute, ///< placed by its offsets within the nearest positioned ancestor
-  Fixed,    ///< placed by its offsets within the window
+  Static,    ///< in the normal flow (the default)
+  Relative,  ///< in the normal flow, moved by its offsets
+  Absolute,  ///< placed by its offsets within the nearest positioned ancestor
+  Fixed,     ///< placed by its offsets within the window
 };
 
 /// Where a link opens.
 enum class LinkTarget {
-  Self,       ///< in the current frame
-  ThisWindow, ///< in the whole current window, leaving any frames
-  NewWindow,  ///< in a new window or tab
-  Download,   ///< downloaded rather than shown
+  Self,        ///< in the current frame
+  ThisWindow,  ///< in the whole current window, leaving any frames
+  NewWindow,   ///< in a new window or tab
+  Download,    ///< downloaded rather than shown
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -10,7 +10,7 @@ namespace Wt {
 
 /// An image from a URL or a resource, with an alternate text.
 class WImage : public WInteractWidget {
-public:
+ public:
   /// Creates an image without a source.
   WImage();
   /// Creates an image of the given link.
@@ -33,13 +33,13 @@ public:
   /// Signal emitted when the browser has loaded the image.
   EventSignal<>& imageLoaded();
 
-protected:
+ protected:
   /// Renders <img src alt>.
   void createDomElement(dom::DomElement& element) override;
 
-private:
+ private:
   WLink link_;
   WString alternateText_;
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -12,7 +12,7 @@ namespace Wt {
 /// Each signal is created on first use and then stays: an accessor returns the same object
 /// on every call. Connecting to one makes the page report its event.
 class WInteractWidget : public WWebWidget {
-public:
+ public:
   /// Signal emitted when a key is pushed down.
   EventSignal<WKeyEvent>& keyWentDown();
   /// Signal emitted when a key that produces a character is pressed.
@@ -40,9 +40,9 @@ public:
   /// Signal emitted when the mouse wheel turns over the widget.
   EventSignal<WMouseEvent>& mouseWheel();
 
-protected:
+ protected:
   /// Creates the widget.
   WInteractWidget();
 };
 
-} // namespace Wt
+}  // namespace Wt

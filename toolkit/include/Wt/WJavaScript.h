@@ -38,7 +38,7 @@ bool parseJsArg(const std::string& text, std::string& value);
 
 /// Takes the text as UTF-8 for a string type with T::fromUTF8 (such as WString).
 template <class T>
-  requires requires(const std::string& text) { T::fromUTF8(text); }
+requires requires(const std::string& text) { T::fromUTF8(text); }
 bool parseJsArg(const std::string& text, T& value) {
   value = T::fromUTF8(text);
   return true;
@@ -94,7 +94,8 @@ class JSignal : public EventSignalBase {
   /// Returns whether the JavaScript of connected slots is to be collected.
   bool collectSlotJavaScript() const { return collectSlotJavaScript_; }
 
-  /// Returns JavaScript that emits this signal from the browser with the given argument expressions.
+  /// Returns JavaScript that emits this signal from the browser with the given argument
+  /// expressions.
   std::string createCall(std::initializer_list<std::string> args) const {
     return Signals::Impl::createJsEmitCall(sender(), jsName(), args);
   }
@@ -112,7 +113,8 @@ class JSignal : public EventSignalBase {
   using Args = std::tuple<Signals::Impl::ArgRef<A>...>;
 
   template <std::size_t... I>
-  bool parseAndEmit([[maybe_unused]] const std::vector<std::string>& args, std::index_sequence<I...>) {
+  bool parseAndEmit([[maybe_unused]] const std::vector<std::string>& args,
+                    std::index_sequence<I...>) {
     [[maybe_unused]] std::tuple<std::decay_t<A>...> values;
     if (!(Signals::Impl::parseJsArg(args[I], std::get<I>(values)) && ...)) return false;
     emit(std::get<I>(values)...);

@@ -6,24 +6,24 @@ namespace Wt {
 
 /// The unit of a CSS length.
 enum class LengthUnit {
-  FontEm,         ///< em: the font size
-  FontEx,         ///< ex: the x-height, taken as half the font size
-  Pixel,          ///< px
-  Inch,           ///< in: 96 px
-  Centimeter,     ///< cm: 96 / 2.54 px
-  Millimeter,     ///< mm: 96 / 25.4 px
-  Point,          ///< pt: 4/3 px
-  Pica,           ///< pc: 16 px
-  Percentage,     ///< %: of a size the context decides
-  ViewportWidth,  ///< vw: 1% of the viewport width
-  ViewportHeight, ///< vh: 1% of the viewport height
-  ViewportMin,    ///< vmin: 1% of the viewport's smaller side
-  ViewportMax,    ///< vmax: 1% of the viewport's larger side
+  FontEm,          ///< em: the font size
+  FontEx,          ///< ex: the x-height, taken as half the font size
+  Pixel,           ///< px
+  Inch,            ///< in: 96 px
+  Centimeter,      ///< cm: 96 / 2.54 px
+  Millimeter,      ///< mm: 96 / 25.4 px
+  Point,           ///< pt: 4/3 px
+  Pica,            ///< pc: 16 px
+  Percentage,      ///< %: of a size the context decides
+  ViewportWidth,   ///< vw: 1% of the viewport width
+  ViewportHeight,  ///< vh: 1% of the viewport height
+  ViewportMin,     ///< vmin: 1% of the viewport's smaller side
+  ViewportMax,     ///< vmax: 1% of the viewport's larger side
 };
 
 /// A CSS length: a value with a unit, or auto.
 class WLength {
-public:
+ public:
   /// Creates an auto length.
   WLength();
 
@@ -64,7 +64,7 @@ public:
   /// Different length.
   bool operator!=(const WLength& other) const;
 
-private:
+ private:
   bool auto_ = true;
   LengthUnit unit_ = LengthUnit::Pixel;
   double value_ = 0;
@@ -72,4 +72,4 @@ private:
   void parse(const std::string& cssText);
 };
 
-} // namespace Wt
+}  // namespace Wt

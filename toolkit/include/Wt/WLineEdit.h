@@ -9,13 +9,13 @@ namespace Wt {
 
 /// How a line edit shows what is typed.
 enum class EchoMode {
-  Normal,   ///< the text as it is
-  Password, ///< a mask character per character
+  Normal,    ///< the text as it is
+  Password,  ///< a mask character per character
 };
 
 /// A single-line text input (<input type="text">).
 class WLineEdit : public WFormWidget {
-public:
+ public:
   /// Creates an empty line edit.
   WLineEdit();
   /// Creates a line edit holding content.
@@ -57,15 +57,15 @@ public:
   /// Takes the content the browser reports, which the page already shows.
   void setFormData(const std::string& value) override;
 
-protected:
+ protected:
   /// Renders <input> with type, value, size and maxlength.
   void createDomElement(dom::DomElement& element) override;
 
-private:
+ private:
   WString text_;
   int textSize_ = 10;
   int maxLength_ = -1;
   EchoMode echoMode_ = EchoMode::Normal;
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <Wt/Core/observable.hpp>
-
 #include <atomic>
 #include <cstddef>
 #include <functional>

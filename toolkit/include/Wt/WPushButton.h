@@ -13,7 +13,7 @@ namespace Wt {
 /// A button with a link navigates there when clicked, as an anchor would: the page's
 /// runtime follows the link it renders as data-wt-href.
 class WPushButton : public WFormWidget {
-public:
+ public:
   /// Creates a button without a label.
   WPushButton();
   /// Creates a button with a plain text label.
@@ -45,14 +45,14 @@ public:
   /// Sets the label.
   void setValueText(const WString& value) override;
 
-protected:
+ protected:
   /// Renders <button type="button"> with the label and the link.
   void createDomElement(dom::DomElement& element) override;
 
-private:
+ private:
   WString text_;
   WLink link_;
   TextFormat textFormat_ = TextFormat::Plain;
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -20,9 +20,9 @@ struct ServerAccess;
 
 /// What an entry point serves.
 enum class EntryPointType {
-  Application = 0,     ///< a full-page application
-  WidgetSet = 1,       ///< an application embedded in another page (not supported)
-  StaticResource = 2   ///< a resource (added with WServer::addResource())
+  Application = 0,    ///< a full-page application
+  WidgetSet = 1,      ///< an application embedded in another page (not supported)
+  StaticResource = 2  ///< a resource (added with WServer::addResource())
 };
 
 /// Creates the application of a new session.

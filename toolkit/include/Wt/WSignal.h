@@ -80,9 +80,12 @@ constexpr std::size_t slotArity() {
   if constexpr (CallableWithPrefix<Fn, Tuple, std::make_index_sequence<N>>::value) {
     return N;
   } else {
-    static_assert(N > 0, "the slot cannot be called with the signal's arguments, nor a leading part of them");
-    if constexpr (N > 0) return slotArity<Fn, Tuple, N - 1>();
-    else return 0;
+    static_assert(
+        N > 0, "the slot cannot be called with the signal's arguments, nor a leading part of them");
+    if constexpr (N > 0)
+      return slotArity<Fn, Tuple, N - 1>();
+    else
+      return 0;
   }
 }
 

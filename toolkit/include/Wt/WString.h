@@ -9,7 +9,7 @@ namespace Wt {
 /// UTF-8 text: either a literal string or the key of a localizable message, with arguments
 /// that fill its {1}, {2}, ... placeholders.
 class WString {
-public:
+ public:
   /// Creates an empty literal string.
   WString();
 
@@ -84,8 +84,8 @@ public:
   /// An empty string.
   static const WString Empty;
 
-private:
-  std::string utf8_; // the literal text, or the key of a localizable string
+ private:
+  std::string utf8_;  // the literal text, or the key of a localizable string
   std::vector<WString> args_;
   bool localized_ = false;
 };
@@ -104,4 +104,4 @@ WString operator+(const char* lhs, const WString& rhs);
 /// Writes the resolved text.
 std::ostream& operator<<(std::ostream& out, const WString& s);
 
-} // namespace Wt
+}  // namespace Wt

@@ -12,7 +12,7 @@ namespace Wt {
 /// XHTML text that is not well-formed XML is shown as plain text (setText() then reports
 /// false and textFormat() becomes Plain). Inline by default: a span, or a div as a block.
 class WText : public WInteractWidget {
-public:
+ public:
   /// Creates an empty text.
   WText();
   /// Creates a text in XHTML format.
@@ -42,11 +42,11 @@ public:
   /// Returns the horizontal alignment of the text.
   AlignmentFlag textAlignment() const;
 
-protected:
+ protected:
   /// Renders a span (a div when not inline) with the text as its content.
   void createDomElement(dom::DomElement& element) override;
 
-private:
+ private:
   WString text_;
   TextFormat textFormat_ = TextFormat::XHTML;
   AlignmentFlag textAlignment_ = AlignmentFlag::Left;
@@ -54,4 +54,4 @@ private:
   bool textAlignmentSet_ = false;
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -9,7 +9,7 @@ namespace Wt {
 /// A default-constructed time is null; a time given out-of-range fields is invalid but not
 /// null, and still reports the fields it was given.
 class WTime {
-public:
+ public:
   /// Creates a null time.
   WTime();
 
@@ -84,7 +84,7 @@ public:
   /// Later or same time.
   bool operator>=(const WTime& other) const;
 
-private:
+ private:
   int hour_ = 0, minute_ = 0, second_ = 0, msec_ = 0;
   bool null_ = true;
   bool valid_ = false;
@@ -93,4 +93,4 @@ private:
   static WTime fromMSecsOfDay(long long ms);
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -15,11 +15,11 @@ namespace Wt {
 
 namespace detail {
 struct WebWidgetExtras;
-} // namespace detail
+}  // namespace detail
 
 /// A widget that renders as one DOM element and keeps the state every widget has.
 class WWebWidget : public WWidget {
-public:
+ public:
   /// Destroys the widget.
   ~WWebWidget() override;
 
@@ -122,14 +122,15 @@ public:
   /// becomes what the program reads, and is not sent back to the browser, which shows it.
   virtual void setFormData(const std::string& value);
 
-  /// Removes active content from XHTML text in place; false (text unchanged) if it is not well-formed.
+  /// Removes active content from XHTML text in place; false (text unchanged) if it is not
+  /// well-formed.
   static bool removeScript(WString& text);
   /// Returns text with &, <, >, " and ' escaped; newlinesToo turns newlines into <br />.
   static WString escapeText(const WString& text, bool newlinesToo = false);
   /// Escapes text in place (see escapeText(const WString&, bool)) and returns it.
   static std::string& escapeText(std::string& text, bool newlinesToo = false);
 
-protected:
+ protected:
   /// Creates a block widget (subclasses that flow inline call setInline(true)).
   WWebWidget();
 
@@ -153,17 +154,17 @@ protected:
   /// Called when the widget or an ancestor becomes disabled or enabled; repaints the subtree.
   virtual void propagateSetEnabled(bool enabled);
 
-private:
+ private:
   friend class dom::Renderer;
 
   EventSignalBase* findEventSignal(const char* name) const;
   detail::WebWidgetExtras& extras();
 
-  std::string id_; // set with setId(), or empty
+  std::string id_;  // set with setId(), or empty
   std::vector<std::string> styleClasses_;
   WLength width_, height_;
   WAnimation hiddenAnimation_;
-  std::unique_ptr<detail::WebWidgetExtras> extras_; // properties few widgets use
+  std::unique_ptr<detail::WebWidgetExtras> extras_;  // properties few widgets use
   std::vector<std::unique_ptr<EventSignalBase>> eventSignals_;
   bool hidden_ = false;
   bool disabled_ = false;
@@ -171,4 +172,4 @@ private:
   bool inline_ = false;
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -19,14 +19,14 @@ namespace dom {
 class DomElement;
 class Renderer;
 struct RenderState;
-} // namespace dom
+}  // namespace dom
 
 /// The abstract base of a user-interface component: a node of the widget tree.
 ///
 /// A widget renders as one DOM element (with the child widgets inside it) and remembers
 /// what changed since it was last rendered, so that the page can be updated incrementally.
 class WWidget : public WObject {
-public:
+ public:
   /// Destroys the widget; if it still has a parent, the parent lets it go first.
   ~WWidget() override;
 
@@ -174,7 +174,7 @@ public:
   /// Renders the widget and its subtree as HTML (see htmlText(std::string&)).
   void htmlText(std::ostream& out);
 
-protected:
+ protected:
   /// Creates a widget without a parent.
   WWidget();
 
@@ -199,14 +199,14 @@ protected:
   /// Releases the parent link of child without telling this widget (for destructors).
   static void clearParent(WWidget* child) { child->parent_ = nullptr; }
 
-private:
+ private:
   friend class dom::Renderer;
 
   WWidget* parent_ = nullptr;
   std::unique_ptr<dom::RenderState> render_;
-  bool rendered_ = false;        // the page has this widget's element
-  bool dirty_ = false;           // its own element changed since it was rendered
-  bool descendantDirty_ = false; // some descendant is dirty
+  bool rendered_ = false;         // the page has this widget's element
+  bool dirty_ = false;            // its own element changed since it was rendered
+  bool descendantDirty_ = false;  // some descendant is dirty
 };
 
-} // namespace Wt
+}  // namespace Wt

@@ -23,11 +23,20 @@ void appendJsString(std::string& out, const std::string& text) {
   out += '\'';
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\'': out += "\\'"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   out += '\'';
@@ -36,9 +45,12 @@ void appendJsString(std::string& out, const std::string& text) {
 }  // namespace
 
 bool parseJsArg(const std::string& text, bool& value) {
-  if (text == "true" || text == "1") value = true;
-  else if (text == "false" || text == "0") value = false;
-  else return false;
+  if (text == "true" || text == "1")
+    value = true;
+  else if (text == "false" || text == "0")
+    value = false;
+  else
+    return false;
   return true;
 }
 
@@ -47,7 +59,9 @@ bool parseJsArg(const std::string& text, unsigned& value) { return parseNumber(t
 bool parseJsArg(const std::string& text, long& value) { return parseNumber(text, value); }
 bool parseJsArg(const std::string& text, unsigned long& value) { return parseNumber(text, value); }
 bool parseJsArg(const std::string& text, long long& value) { return parseNumber(text, value); }
-bool parseJsArg(const std::string& text, unsigned long long& value) { return parseNumber(text, value); }
+bool parseJsArg(const std::string& text, unsigned long long& value) {
+  return parseNumber(text, value);
+}
 bool parseJsArg(const std::string& text, float& value) { return parseNumber(text, value); }
 bool parseJsArg(const std::string& text, double& value) { return parseNumber(text, value); }
 

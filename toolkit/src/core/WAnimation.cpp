@@ -18,4 +18,4 @@ void WAnimation::setDuration(int msecs) { duration_ = msecs; }
 int WAnimation::duration() const { return duration_; }
 bool WAnimation::empty() const { return effects_.empty() || duration_ <= 0; }
 
-} // namespace Wt
+}  // namespace Wt

@@ -34,7 +34,7 @@ long long daysOf(const WDate& d) { return detail::daysFromCivil(d.year(), d.mont
 
 auto key(const WDate& d) { return std::make_tuple(!d.isNull(), d.year(), d.month(), d.day()); }
 
-} // namespace
+}  // namespace
 
 WDate::WDate() = default;
 
@@ -58,14 +58,12 @@ int WDate::day() const { return day_; }
 int WDate::dayOfWeek() const { return valid_ ? detail::weekdayFromDays(daysOf(*this)) : 0; }
 
 WDate WDate::addDays(int ndays) const {
-  if (!valid_)
-    return *this;
+  if (!valid_) return *this;
   return fromDays(daysOf(*this) + ndays);
 }
 
 WDate WDate::addMonths(int nmonths) const {
-  if (!valid_)
-    return *this;
+  if (!valid_) return *this;
   const long long months = year_ * 12LL + (month_ - 1) + nmonths;
   const int year = pinYear(detail::floorDiv(months, 12));
   const int month = static_cast<int>(detail::floorMod(months, 12)) + 1;
@@ -73,15 +71,13 @@ WDate WDate::addMonths(int nmonths) const {
 }
 
 WDate WDate::addYears(int nyears) const {
-  if (!valid_)
-    return *this;
+  if (!valid_) return *this;
   const int year = pinYear(static_cast<long long>(year_) + nyears);
   return WDate(year, month_, std::min(day_, daysInMonth(year, month_)));
 }
 
 int WDate::daysTo(const WDate& date) const {
-  if (!valid_ || !date.valid_)
-    return 0;
+  if (!valid_ || !date.valid_) return 0;
   return static_cast<int>(daysOf(date) - daysOf(*this));
 }
 
@@ -91,14 +87,11 @@ int WDate::toJulianDay() const {
 
 WDate WDate::fromJulianDay(int jd) { return fromDays(jd - kUnixEpochJulianDay); }
 
-bool WDate::isLeapYear(int year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool WDate::isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int WDate::daysInMonth(int year, int month) {
   static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12)
-    return 0;
+  if (month < 1 || month > 12) return 0;
   return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
@@ -121,8 +114,7 @@ WString WDate::longMonthName(int month) { return WString(detail::monthName(month
 WString WDate::toString() const { return toString(defaultFormat()); }
 
 WString WDate::toString(const WString& format) const {
-  if (!valid_)
-    return WString();
+  if (!valid_) return WString();
   detail::DateTimeFields fields;
   fields.year = year_;
   fields.month = month_;
@@ -148,4 +140,4 @@ bool WDate::operator<=(const WDate& other) const { return key(*this) <= key(othe
 bool WDate::operator>(const WDate& other) const { return key(*this) > key(other); }
 bool WDate::operator>=(const WDate& other) const { return key(*this) >= key(other); }
 
-} // namespace Wt
+}  // namespace Wt

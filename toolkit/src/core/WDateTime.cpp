@@ -30,7 +30,7 @@ long long pinnedMSecs(long long seconds) {
   return ms;
 }
 
-} // namespace
+}  // namespace
 
 WDateTime::WDateTime() = default;
 
@@ -70,14 +70,12 @@ WDateTime WDateTime::fromMSecsSinceEpoch(long long ms) {
 }
 
 WDateTime WDateTime::addMSecs(long long ms) const {
-  if (!isValid())
-    return *this;
+  if (!isValid()) return *this;
   return fromMSecsSinceEpoch(pinnedAdd(msecsSinceEpoch(), ms));
 }
 
 WDateTime WDateTime::addSecs(long long s) const {
-  if (!isValid())
-    return *this;
+  if (!isValid()) return *this;
   return fromMSecsSinceEpoch(pinnedAdd(msecsSinceEpoch(), pinnedMSecs(s)));
 }
 
@@ -94,20 +92,17 @@ WDateTime WDateTime::addYears(int nyears) const {
 }
 
 long long WDateTime::secsTo(const WDateTime& other) const {
-  if (!isValid() || !other.isValid())
-    return 0;
+  if (!isValid() || !other.isValid()) return 0;
   return (other.msecsSinceEpoch() - msecsSinceEpoch()) / 1000;
 }
 
 int WDateTime::daysTo(const WDateTime& other) const {
-  if (!isValid() || !other.isValid())
-    return 0;
+  if (!isValid() || !other.isValid()) return 0;
   return date_.daysTo(other.date_);
 }
 
 std::time_t WDateTime::toTime_t() const {
-  if (!isValid())
-    return 0;
+  if (!isValid()) return 0;
   return static_cast<std::time_t>(detail::floorDiv(msecsSinceEpoch(), 1000));
 }
 
@@ -117,8 +112,7 @@ WDateTime WDateTime::fromTime_t(std::time_t seconds) {
 
 std::chrono::system_clock::time_point WDateTime::toTimePoint() const {
   using namespace std::chrono;
-  if (!isValid())
-    return system_clock::time_point();
+  if (!isValid()) return system_clock::time_point();
   // The clock may count in units too fine to reach years far from 1970 (nanoseconds reach
   // about 1677 to 2262): pin to its range.
   constexpr long long lowest = duration_cast<milliseconds>(system_clock::duration::min()).count();
@@ -132,15 +126,12 @@ WDateTime WDateTime::fromTimePoint(const std::chrono::system_clock::time_point& 
   return fromMSecsSinceEpoch(floor<milliseconds>(timePoint.time_since_epoch()).count());
 }
 
-WDateTime WDateTime::currentDateTime() {
-  return fromTimePoint(std::chrono::system_clock::now());
-}
+WDateTime WDateTime::currentDateTime() { return fromTimePoint(std::chrono::system_clock::now()); }
 
 WString WDateTime::toString() const { return toString(defaultFormat()); }
 
 WString WDateTime::toString(const WString& format) const {
-  if (!isValid())
-    return WString();
+  if (!isValid()) return WString();
   detail::DateTimeFields fields;
   fields.year = date_.year();
   fields.month = date_.month();
@@ -174,4 +165,4 @@ bool WDateTime::operator<=(const WDateTime& other) const { return !(other < *thi
 bool WDateTime::operator>(const WDateTime& other) const { return other < *this; }
 bool WDateTime::operator>=(const WDateTime& other) const { return !(*this < other); }
 
-} // namespace Wt
+}  // namespace Wt

@@ -16,10 +16,14 @@ WMouseEvent::WMouseEvent(const JavaScriptEvent& e) : event_(e) {}
 
 MouseButton WMouseEvent::button() const {
   switch (event_.button) {
-  case 0: return MouseButton::Left;
-  case 1: return MouseButton::Middle;
-  case 2: return MouseButton::Right;
-  default: return MouseButton::None;
+    case 0:
+      return MouseButton::Left;
+    case 1:
+      return MouseButton::Middle;
+    case 2:
+      return MouseButton::Right;
+    default:
+      return MouseButton::None;
   }
 }
 
@@ -42,8 +46,7 @@ int WKeyEvent::charCode() const { return event_.charCode; }
 
 WString WKeyEvent::text() const {
   std::string utf8;
-  if (event_.charCode > 0)
-    detail::appendUtf8(utf8, static_cast<char32_t>(event_.charCode));
+  if (event_.charCode > 0) detail::appendUtf8(utf8, static_cast<char32_t>(event_.charCode));
   return WString(utf8);
 }
 
@@ -51,4 +54,4 @@ WFlags<KeyboardModifier> WKeyEvent::modifiers() const {
   return WFlags<KeyboardModifier>(event_.modifiers);
 }
 
-} // namespace Wt
+}  // namespace Wt

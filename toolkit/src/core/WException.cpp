@@ -8,4 +8,4 @@ const char* WException::what() const noexcept { return what_.c_str(); }
 
 WException::~WException() = default;
 
-} // namespace Wt
+}  // namespace Wt

@@ -1,6 +1,6 @@
 #include <Wt/WObject.h>
-#include <Wt/Core/observing_ptr.hpp>
 
+#include <Wt/Core/observing_ptr.hpp>
 #include <algorithm>
 #include <atomic>
 #include <new>

@@ -1,11 +1,11 @@
-#include <Wt/WSignal.h>
 #include <Wt/WObject.h>
-
-#include "core/detail/SignalCore.h"
+#include <Wt/WSignal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <utility>
+
+#include "core/detail/SignalCore.h"
 
 namespace Wt {
 namespace Signals::Impl {
@@ -98,7 +98,8 @@ Connection SlotList::connect(std::shared_ptr<SlotBase> slot, const WObject* targ
       ++core_->connected;
     }
   }
-  if (!link->connected.load(std::memory_order_relaxed)) return Connection();  // link and slot die here, unlocked
+  if (!link->connected.load(std::memory_order_relaxed))
+    return Connection();  // link and slot die here, unlocked
 
   if (targetState) targetState->track(link);
   return Connection(std::move(link));
@@ -143,7 +144,9 @@ std::atomic<unsigned> nextEventSignalId{1};
 SignalBase::~SignalBase() = default;
 
 EventSignalBase::EventSignalBase(const char* name, WObject* sender)
-    : name_(name), sender_(sender), id_(nextEventSignalId.fetch_add(1, std::memory_order_relaxed)) {}
+    : name_(name),
+      sender_(sender),
+      id_(nextEventSignalId.fetch_add(1, std::memory_order_relaxed)) {}
 
 EventSignalBase::EventSignalBase(std::string name, WObject* sender)
     : ownedName_(std::move(name)),

@@ -17,15 +17,14 @@ std::string substitute(const std::string& text, const std::vector<WString>& args
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t open = text.find('{', i);
-    if (open == std::string::npos)
-      break;
+    if (open == std::string::npos) break;
     const std::size_t close = text.find('}', open + 1);
-    if (close == std::string::npos)
-      break;
+    if (close == std::string::npos) break;
     int n = 0;
     const std::string_view number(text.data() + open + 1, close - open - 1);
     const bool digits = !number.empty() && number.find_first_not_of("0123456789") == number.npos;
-    if (digits && detail::parseInt(number, n) && n >= 1 && static_cast<std::size_t>(n) <= args.size()) {
+    if (digits && detail::parseInt(number, n) && n >= 1 &&
+        static_cast<std::size_t>(n) <= args.size()) {
       out.append(text, i, open - i);
       out += args[static_cast<std::size_t>(n) - 1].toUTF8();
       i = close + 1;
@@ -38,7 +37,7 @@ std::string substitute(const std::string& text, const std::vector<WString>& args
   return out;
 }
 
-} // namespace
+}  // namespace
 
 const WString WString::Empty;
 
@@ -49,8 +48,7 @@ WString::WString(const char* utf8) : utf8_(utf8 ? utf8 : "") {}
 WString::WString(const std::string& utf8) : utf8_(utf8) {}
 
 WString WString::fromUTF8(const std::string& utf8, bool checkValid) {
-  if (checkValid && !detail::isValidUtf8(utf8))
-    return WString(detail::repairUtf8(utf8));
+  if (checkValid && !detail::isValidUtf8(utf8)) return WString(detail::repairUtf8(utf8));
   return WString(utf8);
 }
 
@@ -69,16 +67,14 @@ std::string WString::toUTF8() const {
   // No message bundle is consulted (yet): a key shows as ??key??, which is how an unresolved
   // key looks in Wt.
   std::string text = localized_ ? "??" + utf8_ + "??" : utf8_;
-  if (args_.empty())
-    return text;
+  if (args_.empty()) return text;
   return substitute(text, args_);
 }
 
 std::u32string WString::toUTF32() const { return detail::decodeUtf8(toUTF8()); }
 
 bool WString::empty() const {
-  if (!localized_ && args_.empty())
-    return utf8_.empty();
+  if (!localized_ && args_.empty()) return utf8_.empty();
   return toUTF8().empty();
 }
 
@@ -102,9 +98,7 @@ WString& WString::arg(long value) { return arg(WString(detail::formatInt(value))
 WString& WString::arg(long long value) { return arg(WString(detail::formatInt(value))); }
 WString& WString::arg(double value) { return arg(WString(detail::formatNumber(value))); }
 
-WString& WString::arg(unsigned long value) {
-  return arg(static_cast<unsigned long long>(value));
-}
+WString& WString::arg(unsigned long value) { return arg(static_cast<unsigned long long>(value)); }
 
 WString& WString::arg(unsigned long long value) {
   // formatInt() takes a signed value; the top half of the unsigned range needs its own digits.
@@ -146,4 +140,4 @@ WString operator+(const char* lhs, const WString& rhs) { return WString(lhs) + r
 
 std::ostream& operator<<(std::ostream& out, const WString& s) { return out << s.toUTF8(); }
 
-} // namespace Wt
+}  // namespace Wt

@@ -16,7 +16,7 @@ auto key(const WTime& t) {
   return std::make_tuple(!t.isNull(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
-} // namespace
+}  // namespace
 
 WTime::WTime() = default;
 
@@ -49,30 +49,26 @@ WTime WTime::fromMSecsOfDay(long long ms) {
 }
 
 WTime WTime::addSecs(int s) const {
-  if (!valid_)
-    return *this;
+  if (!valid_) return *this;
   return fromMSecsOfDay(msecsOfDay() + s * 1000LL);
 }
 
 WTime WTime::addMSecs(int ms) const {
-  if (!valid_)
-    return *this;
+  if (!valid_) return *this;
   return fromMSecsOfDay(static_cast<long long>(msecsOfDay()) + ms);
 }
 
 int WTime::secsTo(const WTime& t) const { return msecsTo(t) / 1000; }
 
 int WTime::msecsTo(const WTime& t) const {
-  if (!valid_ || !t.valid_)
-    return 0;
+  if (!valid_ || !t.valid_) return 0;
   return t.msecsOfDay() - msecsOfDay();
 }
 
 WString WTime::toString() const { return toString(defaultFormat()); }
 
 WString WTime::toString(const WString& format) const {
-  if (!valid_)
-    return WString();
+  if (!valid_) return WString();
   detail::DateTimeFields fields;
   fields.hour = hour_;
   fields.minute = minute_;
@@ -112,4 +108,4 @@ bool WTime::operator<=(const WTime& other) const { return key(*this) <= key(othe
 bool WTime::operator>(const WTime& other) const { return key(*this) > key(other); }
 bool WTime::operator>=(const WTime& other) const { return key(*this) >= key(other); }
 
-} // namespace Wt
+}  // namespace Wt

@@ -1,11 +1,11 @@
-#include <Wt/Core/observable.hpp>
-#include <Wt/Core/observing_ptr.hpp>
 #include <Wt/WException.h>
 
-#include "core/detail/SignalCore.h"
-
+#include <Wt/Core/observable.hpp>
+#include <Wt/Core/observing_ptr.hpp>
 #include <algorithm>
 #include <utility>
+
+#include "core/detail/SignalCore.h"
 
 namespace Wt::Core {
 

@@ -1,10 +1,10 @@
 #include "dom/DomElement.h"
 
-#include "core/detail/number.h"
-#include "dom/Escape.h"
-
 #include <algorithm>
 #include <array>
+
+#include "core/detail/number.h"
+#include "dom/Escape.h"
 
 namespace Wt::dom {
 
@@ -26,8 +26,7 @@ void setProperty(std::vector<DomElement::Property>& list, std::string_view name,
 
 void removeProperty(std::vector<DomElement::Property>& list, std::string_view name) {
   auto it = findProperty(list, name);
-  if (it != list.end())
-    list.erase(it);
+  if (it != list.end()) list.erase(it);
 }
 
 bool contains(const std::vector<std::string>& list, std::string_view name) {
@@ -48,11 +47,9 @@ bool isManagedAttribute(std::string_view name) {
 }
 
 bool isValidStyleProperty(std::string_view name) {
-  if (name.empty())
-    return false;
+  if (name.empty()) return false;
   for (char c : name)
-    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '-')
-      return false;
+    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '-') return false;
   return true;
 }
 
@@ -64,7 +61,7 @@ void appendAttribute(std::string& out, std::string_view name, std::string_view v
   out += '"';
 }
 
-} // namespace
+}  // namespace
 
 DomElement::DomElement(std::string tag) : tag_(std::move(tag)) {}
 
@@ -80,8 +77,7 @@ const std::string* DomElement::attribute(std::string_view name) const {
 }
 
 void DomElement::addClass(std::string_view name) {
-  if (!name.empty() && !contains(classes_, name))
-    classes_.emplace_back(name);
+  if (!name.empty() && !contains(classes_, name)) classes_.emplace_back(name);
 }
 
 void DomElement::setStyle(std::string_view property, std::string value) {
@@ -121,15 +117,13 @@ DomElement& DomElement::addChild(DomElement child) {
 }
 
 bool DomElement::sameShape(const DomElement& other) const {
-  if (tag_ != other.tag_ || children_.size() != other.children_.size())
-    return false;
+  if (tag_ != other.tag_ || children_.size() != other.children_.size()) return false;
   // Content is replaced wholesale by SetText/SetInnerHtml, which would take the children
   // along; an element with both can only change its content by being replaced.
   if (!children_.empty() && (contentKind_ != other.contentKind_ || content_ != other.content_))
     return false;
   for (std::size_t i = 0; i < children_.size(); ++i)
-    if (!children_[i].sameShape(other.children_[i]))
-      return false;
+    if (!children_[i].sameShape(other.children_[i])) return false;
   return true;
 }
 
@@ -137,14 +131,13 @@ bool DomElement::sameShape(const DomElement& other) const {
 
 bool isVoidElement(std::string_view tag) noexcept {
   static constexpr std::array<std::string_view, 13> kVoid = {
-      "area", "base", "br", "col", "embed", "hr", "img",
+      "area",  "base", "br",   "col",    "embed", "hr", "img",
       "input", "link", "meta", "source", "track", "wbr"};
   return std::find(kVoid.begin(), kVoid.end(), tag) != kVoid.end();
 }
 
 bool isValidAttributeName(std::string_view name) noexcept {
-  if (name.empty() || !(isAsciiLetter(name[0]) || name[0] == '_' || name[0] == ':'))
-    return false;
+  if (name.empty() || !(isAsciiLetter(name[0]) || name[0] == '_' || name[0] == ':')) return false;
   for (char c : name)
     if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '-' && c != '_' && c != ':' && c != '.')
       return false;
@@ -154,8 +147,7 @@ bool isValidAttributeName(std::string_view name) noexcept {
 std::string listenerText(const std::vector<DomElement::Listener>& listeners) {
   std::string out;
   for (const auto& [event, signalId] : listeners) {
-    if (!out.empty())
-      out += ' ';
+    if (!out.empty()) out += ' ';
     out += event;
     out += ':';
     Wt::detail::appendInt(out, signalId);
@@ -165,13 +157,10 @@ std::string listenerText(const std::vector<DomElement::Listener>& listeners) {
 
 std::string styleText(const DomElement& element) {
   std::string out;
-  if (element.hidden())
-    out = "display:none";
+  if (element.hidden()) out = "display:none";
   for (const auto& [property, value] : element.styles()) {
-    if (!isValidStyleProperty(property) || (element.hidden() && property == "display"))
-      continue;
-    if (!out.empty())
-      out += ';';
+    if (!isValidStyleProperty(property) || (element.hidden() && property == "display")) continue;
+    if (!out.empty()) out += ';';
     out += property;
     out += ':';
     out += value;
@@ -182,43 +171,41 @@ std::string styleText(const DomElement& element) {
 void writeStartTag(const DomElement& element, std::string& out) {
   out += '<';
   out += element.tag();
-  if (!element.id().empty())
-    appendAttribute(out, "id", element.id());
+  if (!element.id().empty()) appendAttribute(out, "id", element.id());
   if (!element.classes().empty()) {
     std::string classes;
     for (const std::string& c : element.classes()) {
-      if (!classes.empty())
-        classes += ' ';
+      if (!classes.empty()) classes += ' ';
       classes += c;
     }
     appendAttribute(out, "class", classes);
   }
   const std::string style = styleText(element);
-  if (!style.empty())
-    appendAttribute(out, "style", style);
+  if (!style.empty()) appendAttribute(out, "style", style);
   for (const auto& [name, value] : element.attributes())
-    if (isValidAttributeName(name) && !isManagedAttribute(name))
-      appendAttribute(out, name, value);
+    if (isValidAttributeName(name) && !isManagedAttribute(name)) appendAttribute(out, name, value);
   if (!element.listeners().empty())
     appendAttribute(out, "data-wt-ev", listenerText(element.listeners()));
   out += '>';
 }
 
 void writeInner(const DomElement& element, std::string& out) {
-  if (isVoidElement(element.tag()))
-    return;
+  if (isVoidElement(element.tag())) return;
   switch (element.contentKind()) {
-  case ContentKind::None: break;
-  case ContentKind::Text: appendEscapedText(out, element.content()); break;
-  case ContentKind::Markup: out += element.content(); break;
+    case ContentKind::None:
+      break;
+    case ContentKind::Text:
+      appendEscapedText(out, element.content());
+      break;
+    case ContentKind::Markup:
+      out += element.content();
+      break;
   }
-  for (const DomElement& child : element.children())
-    writeHtml(child, out);
+  for (const DomElement& child : element.children()) writeHtml(child, out);
 }
 
 void writeEndTag(const DomElement& element, std::string& out) {
-  if (isVoidElement(element.tag()))
-    return;
+  if (isVoidElement(element.tag())) return;
   out += "</";
   out += element.tag();
   out += '>';
@@ -245,28 +232,22 @@ void appendDifferences(const DomElement& before, const DomElement& after,
 
   for (const auto& [name, value] : after.attributes()) {
     const std::string* old = before.attribute(name);
-    if (!old || *old != value)
-      add(K::SetAttribute, name, value);
+    if (!old || *old != value) add(K::SetAttribute, name, value);
   }
   for (const auto& [name, value] : before.attributes())
-    if (!after.attribute(name))
-      add(K::RemoveAttribute, name, {});
+    if (!after.attribute(name)) add(K::RemoveAttribute, name, {});
 
   for (const std::string& c : before.classes())
-    if (!contains(after.classes(), c))
-      add(K::RemoveClass, c, {});
+    if (!contains(after.classes(), c)) add(K::RemoveClass, c, {});
   for (const std::string& c : after.classes())
-    if (!contains(before.classes(), c))
-      add(K::AddClass, c, {});
+    if (!contains(before.classes(), c)) add(K::AddClass, c, {});
 
   for (const auto& [property, value] : after.styles()) {
     const std::string* old = before.style(property);
-    if (!old || *old != value)
-      add(K::SetStyle, property, value);
+    if (!old || *old != value) add(K::SetStyle, property, value);
   }
   for (const auto& [property, value] : before.styles())
-    if (!after.style(property))
-      add(K::SetStyle, property, {});
+    if (!after.style(property)) add(K::SetStyle, property, {});
 
   if (before.hidden() != after.hidden())
     add(after.hidden() ? K::Hide : K::Show, {}, after.animation());
@@ -286,4 +267,4 @@ void appendDifferences(const DomElement& before, const DomElement& after,
     appendDifferences(before.children()[i], after.children()[i], out);
 }
 
-} // namespace Wt::dom
+}  // namespace Wt::dom

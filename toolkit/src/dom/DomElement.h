@@ -5,20 +5,20 @@
 #pragma once
 
 // Siblings by file name: the toolkit's tests include the dom headers by path.
-#include "DomChange.h"
-
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "DomChange.h"
+
 namespace Wt::dom {
 
 /// What an element holds before its child elements.
 enum class ContentKind {
-  None,   ///< nothing
-  Text,   ///< text, escaped when written
-  Markup, ///< markup, written as it is (the widget has filtered it)
+  None,    ///< nothing
+  Text,    ///< text, escaped when written
+  Markup,  ///< markup, written as it is (the widget has filtered it)
 };
 
 /// One element: tag, id, attributes, classes, inline style, listeners, content and children.
@@ -26,7 +26,7 @@ enum class ContentKind {
 /// Attribute, style and listener lists keep the order they were first set in, so that the
 /// same widget state always writes the same HTML.
 class DomElement {
-public:
+ public:
   /// A name and value pair.
   using Property = std::pair<std::string, std::string>;
   /// An event name and the id of the signal it triggers.
@@ -97,7 +97,7 @@ public:
   /// Whether both have the same tags in the same tree of child elements.
   bool sameShape(const DomElement& other) const;
 
-private:
+ private:
   std::string tag_;
   std::string id_;
   std::vector<Property> attributes_;
@@ -140,4 +140,4 @@ void writeHtml(const DomElement& element, std::string& out);
 void appendDifferences(const DomElement& before, const DomElement& after,
                        std::vector<DomChange>& out);
 
-} // namespace Wt::dom
+}  // namespace Wt::dom

@@ -8,12 +8,18 @@ namespace {
 // title made from the same string), and the cost is nil.
 const char* reference(char c) noexcept {
   switch (c) {
-  case '&': return "&amp;";
-  case '<': return "&lt;";
-  case '>': return "&gt;";
-  case '"': return "&quot;";
-  case '\'': return "&#39;";
-  default: return nullptr;
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
+    default:
+      return nullptr;
   }
 }
 
@@ -29,7 +35,7 @@ void appendEscaped(std::string& out, std::string_view text) {
   out.append(text.data() + runStart, text.size() - runStart);
 }
 
-} // namespace
+}  // namespace
 
 void appendEscapedText(std::string& out, std::string_view text) { appendEscaped(out, text); }
 
@@ -49,4 +55,4 @@ std::string escapeAttribute(std::string_view text) {
   return out;
 }
 
-} // namespace Wt::dom
+}  // namespace Wt::dom

@@ -18,4 +18,4 @@ std::string escapeText(std::string_view text);
 /// Returns text escaped for a quoted HTML attribute value.
 std::string escapeAttribute(std::string_view text);
 
-} // namespace Wt::dom
+}  // namespace Wt::dom

@@ -26,8 +26,7 @@ EventSignalBase* findEventSignal(WWidget& widget, unsigned signalId) {
 }
 
 RenderState& Renderer::state(WWidget& widget) {
-  if (!widget.render_)
-    widget.render_ = std::make_unique<RenderState>();
+  if (!widget.render_) widget.render_ = std::make_unique<RenderState>();
   return *widget.render_;
 }
 
@@ -65,8 +64,7 @@ void Renderer::render(WWidget& widget, std::string& out, std::vector<DomChange>*
   writeInner(element, out);
   if (!isVoidElement(element.tag())) {
     const int n = widget.domChildCount();
-    for (int i = 0; i < n; ++i)
-      render(*widget.domChild(i), out, actions);
+    for (int i = 0; i < n; ++i) render(*widget.domChild(i), out, actions);
   }
   writeEndTag(element, out);
   st.snapshot = std::move(element);
@@ -75,7 +73,7 @@ void Renderer::render(WWidget& widget, std::string& out, std::vector<DomChange>*
     if (actions)
       appendActions(widget, *actions);
     else
-      markDirty(widget); // sent by the next collect, after the page has the element
+      markDirty(widget);  // sent by the next collect, after the page has the element
   }
 }
 
@@ -87,14 +85,12 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& out) {
   collect(widget, removals, rest);
   out.insert(out.end(), std::make_move_iterator(removals.begin()),
              std::make_move_iterator(removals.end()));
-  out.insert(out.end(), std::make_move_iterator(rest.begin()),
-             std::make_move_iterator(rest.end()));
+  out.insert(out.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
 }
 
 void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
                        std::vector<DomChange>& out) {
-  if (!widget.rendered_)
-    return;
+  if (!widget.rendered_) return;
   RenderState& st = state(widget);
 
   if (widget.dirty_) {
@@ -116,8 +112,7 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
 
     const int n = widget.domChildCount();
     bool anyKept = false;
-    for (int i = 0; i < n && !anyKept; ++i)
-      anyKept = widget.domChild(i)->rendered_;
+    for (int i = 0; i < n && !anyKept; ++i) anyKept = widget.domChild(i)->rendered_;
     // Emptying an element whose only children were child widgets takes one change.
     if (st.removedChildren.size() > 1 && !anyKept && st.snapshot.children().empty() &&
         st.snapshot.contentKind() == ContentKind::None) {
@@ -133,8 +128,7 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
     const int offset = static_cast<int>(st.snapshot.children().size());
     for (int i = 0; i < n; ++i) {
       WWidget& child = *widget.domChild(i);
-      if (child.rendered_)
-        continue;
+      if (child.rendered_) continue;
       DomChange insert{Kind::Insert, st.snapshot.id(), {}, {}, offset + i};
       std::vector<DomChange> actions;
       render(child, insert.value, &actions);
@@ -148,8 +142,7 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
     const int n = widget.domChildCount();
     for (int i = 0; i < n; ++i) {
       WWidget& child = *widget.domChild(i);
-      if (marked(child))
-        collect(child, removals, out);
+      if (marked(child)) collect(child, removals, out);
     }
   }
   widget.dirty_ = false;
@@ -159,17 +152,14 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
 
 void Renderer::queueAction(WWidget& widget, DomChange action) {
   state(widget).actions.push_back(std::move(action));
-  if (widget.rendered_ && !widget.dirty_)
-    markDirty(widget);
+  if (widget.rendered_ && !widget.dirty_) markDirty(widget);
 }
 
 DomElement* Renderer::renderedElement(WWidget& widget, std::initializer_list<std::size_t> path) {
-  if (!widget.rendered_ || !widget.render_)
-    return nullptr;
+  if (!widget.rendered_ || !widget.render_) return nullptr;
   DomElement* element = &widget.render_->snapshot;
   for (std::size_t index : path) {
-    if (index >= element->children().size())
-      return nullptr;
+    if (index >= element->children().size()) return nullptr;
     element = &element->children()[index];
   }
   return element;
@@ -188,28 +178,25 @@ void Renderer::forget(WWidget& widget) {
     }
   }
   const int n = widget.domChildCount();
-  for (int i = 0; i < n; ++i)
-    forget(*widget.domChild(i));
+  for (int i = 0; i < n; ++i) forget(*widget.domChild(i));
 }
 
 void Renderer::childLeft(WWidget& parent, WWidget& child) {
   if (parent.rendered_ && child.rendered_ && child.render_) {
     state(parent).removedChildren.push_back(child.render_->snapshot.id());
-    if (!parent.dirty_)
-      markDirty(parent);
+    if (!parent.dirty_) markDirty(parent);
   }
   forget(child);
 }
 
-} // namespace Wt::dom
+}  // namespace Wt::dom
 
 namespace Wt::dom {
 
 EventSignalBase* Renderer::eventSignal(WWebWidget& widget, unsigned signalId) {
   for (const auto& signal : widget.eventSignals_)
-    if (signal->id() == signalId)
-      return signal.get();
+    if (signal->id() == signalId) return signal.get();
   return nullptr;
 }
 
-} // namespace Wt::dom
+}  // namespace Wt::dom

@@ -5,27 +5,27 @@
 #pragma once
 
 // Siblings by file name: the toolkit's tests include the dom headers by path.
-#include "DomChange.h"
-#include "DomElement.h"
-
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "DomChange.h"
+#include "DomElement.h"
+
 namespace Wt {
 class EventSignalBase;
 class WWebWidget;
 class WWidget;
-} // namespace Wt
+}  // namespace Wt
 
 namespace Wt::dom {
 
 /// What a rendered widget remembers about the page's copy of it.
 struct RenderState {
-  DomElement snapshot;                      ///< its own element as the page has it
-  std::vector<std::string> removedChildren; ///< page ids of rendered children that left since
-  std::vector<DomChange> actions;           ///< queued focus changes and scripts, in order
+  DomElement snapshot;                       ///< its own element as the page has it
+  std::vector<std::string> removedChildren;  ///< page ids of rendered children that left since
+  std::vector<DomChange> actions;            ///< queued focus changes and scripts, in order
 };
 
 /// Renders widget and its subtree, and hands out the queued actions of the subtree.
@@ -45,7 +45,7 @@ EventSignalBase* findEventSignal(WWidget& widget, unsigned signalId);
 
 /// The toolkit-internal side of WWidget: render marks, snapshots and queued actions.
 class Renderer {
-public:
+ public:
   /// Renders a subtree; actions receives the queued actions, or (when null) they stay queued.
   static void render(WWidget& widget, std::string& out, std::vector<DomChange>* actions);
 
@@ -76,11 +76,11 @@ public:
   /// Returns the event signal with the given id, or null.
   static EventSignalBase* eventSignal(WWebWidget& widget, unsigned signalId);
 
-private:
+ private:
   static void collect(WWidget& widget, std::vector<DomChange>& removals,
                       std::vector<DomChange>& out);
   static RenderState& state(WWidget& widget);
   static void appendActions(WWidget& widget, std::vector<DomChange>& out);
 };
 
-} // namespace Wt::dom
+}  // namespace Wt::dom

@@ -22,7 +22,8 @@
 
 namespace Wt::dom {
 
-/// Removes active content from XHTML markup in place; returns false (and leaves text unchanged) when it is not well-formed.
+/// Removes active content from XHTML markup in place; returns false (and leaves text unchanged)
+/// when it is not well-formed.
 bool removeScript(std::string& xhtml);
 
-} // namespace Wt::dom
+}  // namespace Wt::dom

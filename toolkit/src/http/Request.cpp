@@ -1,9 +1,9 @@
 #include <Wt/Http/Request.h>
 
+#include <climits>
+
 #include "http/detail/HeaderText.h"
 #include "http/detail/MessageImpl.h"
-
-#include <climits>
 
 namespace Wt::Http {
 
@@ -36,7 +36,8 @@ std::string Request::urlScheme() const { return impl_->data.urlScheme; }
 std::string Request::contentType() const { return headerValue("Content-Type"); }
 
 int Request::contentLength() const {
-  return impl_->bodySize > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(impl_->bodySize);
+  return impl_->bodySize > static_cast<std::size_t>(INT_MAX) ? INT_MAX
+                                                             : static_cast<int>(impl_->bodySize);
 }
 
 std::string Request::userAgent() const { return headerValue("User-Agent"); }

@@ -1,10 +1,10 @@
 #include <Wt/Http/Response.h>
 #include <Wt/WException.h>
 
+#include <charconv>
+
 #include "http/detail/HeaderText.h"
 #include "http/detail/MessageImpl.h"
-
-#include <charconv>
 
 namespace Wt::Http {
 

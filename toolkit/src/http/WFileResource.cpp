@@ -1,7 +1,6 @@
-#include <Wt/WFileResource.h>
-
 #include <Wt/Http/Request.h>
 #include <Wt/Http/Response.h>
+#include <Wt/WFileResource.h>
 
 #include <filesystem>
 #include <fstream>

@@ -13,9 +13,14 @@ WLink::WLink(const std::shared_ptr<WResource>& resource) { setResource(resource)
 
 WLink::WLink(LinkType type, const std::string& value) {
   switch (type) {
-    case LinkType::Url: setUrl(value); break;
-    case LinkType::InternalPath: setInternalPath(WString::fromUTF8(value)); break;
-    case LinkType::Resource: break;
+    case LinkType::Url:
+      setUrl(value);
+      break;
+    case LinkType::InternalPath:
+      setInternalPath(WString::fromUTF8(value));
+      break;
+    case LinkType::Resource:
+      break;
   }
 }
 
@@ -31,9 +36,11 @@ void WLink::setUrl(const std::string& url) {
 
 std::string WLink::url() const {
   switch (type_) {
-    case Type::Resource: return resource_->generateUrl();
+    case Type::Resource:
+      return resource_->generateUrl();
     case Type::Url:
-    case Type::InternalPath: break;
+    case Type::InternalPath:
+      break;
   }
   return value_;
 }

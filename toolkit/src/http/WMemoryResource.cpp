@@ -1,11 +1,10 @@
-#include <Wt/WMemoryResource.h>
-
 #include <Wt/Http/Request.h>
 #include <Wt/Http/Response.h>
-
-#include "http/detail/RangeServing.h"
+#include <Wt/WMemoryResource.h>
 
 #include <ostream>
+
+#include "http/detail/RangeServing.h"
 
 namespace Wt {
 
@@ -14,7 +13,8 @@ WMemoryResource::WMemoryResource() : WMemoryResource("text/plain") {}
 WMemoryResource::WMemoryResource(const std::string& mimeType)
     : mimeType_(mimeType), data_(std::make_shared<const std::vector<unsigned char>>()) {}
 
-WMemoryResource::WMemoryResource(const std::string& mimeType, const std::vector<unsigned char>& data)
+WMemoryResource::WMemoryResource(const std::string& mimeType,
+                                 const std::vector<unsigned char>& data)
     : mimeType_(mimeType), data_(std::make_shared<const std::vector<unsigned char>>(data)) {}
 
 WMemoryResource::~WMemoryResource() { beingDeleted(); }
@@ -31,8 +31,10 @@ void WMemoryResource::setData(const std::vector<unsigned char>& data) {
 }
 
 void WMemoryResource::setData(const unsigned char* data, int count) {
-  if (!data || count <= 0) setData(std::vector<unsigned char>());
-  else setData(std::vector<unsigned char>(data, data + count));
+  if (!data || count <= 0)
+    setData(std::vector<unsigned char>());
+  else
+    setData(std::vector<unsigned char>(data, data + count));
 }
 
 const std::vector<unsigned char> WMemoryResource::data() const {
@@ -59,7 +61,8 @@ void WMemoryResource::handleRequest(const Http::Request& request, Http::Response
     mimeType = mimeType_;
   }
   if (!mimeType.empty()) response.setMimeType(mimeType);
-  const Http::detail::BodyPart part = Http::detail::startEntityResponse(request, response, data->size());
+  const Http::detail::BodyPart part =
+      Http::detail::startEntityResponse(request, response, data->size());
   if (part.length > 0)
     response.out().write(reinterpret_cast<const char*>(data->data() + part.offset),
                          static_cast<std::streamsize>(part.length));

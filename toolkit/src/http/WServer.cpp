@@ -1,8 +1,14 @@
 // Sections: state | configuration | entry points and resources | lifecycle | signals |
 // posting | queries | ServerAccess
-#include <Wt/WServer.h>
-
 #include <Wt/WResource.h>
+#include <Wt/WServer.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <ctime>
+#include <mutex>
 
 #include "http/server/HttpServer.h"
 #include "http/server/IoExecutor.h"
@@ -11,13 +17,6 @@
 #include "http/server/ServerAccess.h"
 #include "http/server/ServerCore.h"
 #include "http/server/WtConfig.h"
-
-#include <atomic>
-#include <condition_variable>
-#include <csignal>
-#include <ctime>
-#include <mutex>
-#include <pthread.h>
 
 namespace Wt {
 
@@ -28,13 +27,13 @@ struct WServer::Impl {
   std::string wtConfigurationFile;  // from the constructor; --config replaces it
   std::shared_ptr<httpd::Router> router = std::make_shared<httpd::Router>();
 
-  mutable std::mutex mutex;  // everything below; never held while user code runs
+  mutable std::mutex mutex;         // everything below; never held while user code runs
   std::condition_variable changed;  // changing went false
   httpd::ServerOptions options;
   httpd::WtConfig wtConfig;
   httpd::ConnectionLimits limits;
-  std::shared_ptr<httpd::HttpServer> server;  // while running
-  bool changing = false;                      // a start() or stop() is under way
+  std::shared_ptr<httpd::HttpServer> server;       // while running
+  bool changing = false;                           // a start() or stop() is under way
   httpd::ServerAccess::EntryHandler entryHandler;  // for tests: instead of the web layer
 
   // Ends a start() or stop(): what runs now (null for nothing).

@@ -1,14 +1,13 @@
-#include <Wt/WStreamResource.h>
-
 #include <Wt/Http/Request.h>
 #include <Wt/Http/Response.h>
-
-#include "http/detail/RangeServing.h"
+#include <Wt/WStreamResource.h>
 
 #include <algorithm>
 #include <istream>
 #include <ostream>
 #include <vector>
+
+#include "http/detail/RangeServing.h"
 
 namespace Wt {
 
@@ -72,7 +71,8 @@ void WStreamResource::handleRequestPiecewise(const Http::Request& request, Http:
   std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
   std::ostream& out = response.out();
   while (remaining > 0 && input) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
     input.read(buffer.data(), static_cast<std::streamsize>(want));
     const std::streamsize got = input.gcount();
     if (got <= 0) break;

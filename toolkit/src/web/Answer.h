@@ -12,11 +12,11 @@
 //   ["focus",id] ["blur",id] ["js",id,script]
 #pragma once
 
-#include "../dom/DomChange.h"
-#include "ApplicationState.h"
-
 #include <string>
 #include <vector>
+
+#include "../dom/DomChange.h"
+#include "ApplicationState.h"
 
 namespace Wt::web {
 

@@ -6,13 +6,13 @@
 #include <Wt/WLink.h>
 #include <Wt/WString.h>
 
-#include "SessionLock.h"
-
 #include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "SessionLock.h"
 
 namespace Wt::web {
 
@@ -37,9 +37,9 @@ struct ApplicationState {
   std::shared_ptr<SessionLock> lock;  ///< the session's lock, or the application's own
 
   WString title;
-  bool titleChanged = false;          ///< since the last response
+  bool titleChanged = false;  ///< since the last response
   std::string internalPath = "/";
-  bool internalPathChanged = false;   ///< the page's URL has to follow
+  bool internalPathChanged = false;  ///< the page's URL has to follow
   std::vector<StyleSheet> styleSheets;
   std::size_t styleSheetsSent = 0;
   std::vector<RequiredScript> scripts;
@@ -49,16 +49,15 @@ struct ApplicationState {
   std::string redirect;
   bool quit = false;
   bool updatesEnabled = false;
-  bool updatesSent = false;           ///< updatesEnabled as the page last heard it
-  std::atomic<int> deferred{0};       ///< deferRendering() count; resumeRendering() from anywhere
+  bool updatesSent = false;      ///< updatesEnabled as the page last heard it
+  std::atomic<int> deferred{0};  ///< deferRendering() count; resumeRendering() from anywhere
   std::shared_ptr<WTheme> theme;
 
   /// Whether something beyond the widget tree waits to be sent.
   bool hasPending() const {
     return titleChanged || internalPathChanged || styleSheetsSent < styleSheets.size() ||
-           scriptsSent < scripts.size() || !javaScriptBefore.empty() ||
-           !javaScriptAfter.empty() || !redirect.empty() || quit ||
-           updatesEnabled != updatesSent;
+           scriptsSent < scripts.size() || !javaScriptBefore.empty() || !javaScriptAfter.empty() ||
+           !redirect.empty() || quit || updatesEnabled != updatesSent;
   }
 };
 

@@ -2,9 +2,9 @@
 // task or an UpdateLock and restored afterwards, so that it never leaks into the next task.
 #pragma once
 
-#include "SessionLock.h"
-
 #include <memory>
+
+#include "SessionLock.h"
 
 namespace Wt {
 class WApplication;

@@ -1,9 +1,9 @@
 #include "web/Environment.h"
 
+#include <strings.h>
+
 #include "core/detail/utf8.h"
 #include "http/detail/FormParsing.h"
-
-#include <strings.h>
 
 namespace Wt {
 

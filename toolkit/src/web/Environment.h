@@ -3,10 +3,10 @@
 
 #include <Wt/WEnvironment.h>
 
-#include "../http/detail/RequestData.h"
-
 #include <memory>
 #include <string>
+
+#include "../http/detail/RequestData.h"
 
 namespace Wt::web {
 

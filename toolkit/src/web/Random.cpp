@@ -1,8 +1,9 @@
 #include "web/Random.h"
 
+#include <sys/random.h>
+
 #include <cerrno>
 #include <stdexcept>
-#include <sys/random.h>
 
 namespace Wt::web {
 
@@ -31,8 +32,7 @@ std::string randomHex(std::size_t bytes) {
 bool constantTimeEquals(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
   unsigned char diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
 }
 

@@ -3,18 +3,18 @@
 #include <Wt/WApplication.h>
 #include <Wt/WResource.h>
 
-#include "http/detail/MessageImpl.h"
-#include "web/ApplicationState.h"
-#include "web/Current.h"
-#include "web/Random.h"
-#include "web/Session.h"
-
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "http/detail/MessageImpl.h"
+#include "web/ApplicationState.h"
+#include "web/Current.h"
+#include "web/Random.h"
+#include "web/Session.h"
 
 namespace Wt::web {
 

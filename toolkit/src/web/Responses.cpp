@@ -23,7 +23,8 @@ Http::detail::ResponseData errorResponse(int status, const std::string& reason) 
   return jsonResponse(status, std::move(body));
 }
 
-Http::detail::ResponseData errorPage(int status, const std::string& title, const std::string& text) {
+Http::detail::ResponseData errorPage(int status, const std::string& title,
+                                     const std::string& text) {
   Http::detail::ResponseData response;
   response.status = status;
   response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");

@@ -1,9 +1,9 @@
 // The web layer's own answers: JSON for the runtime, small HTML pages for browsers.
 #pragma once
 
-#include "../http/detail/RequestData.h"
-
 #include <string>
+
+#include "../http/detail/RequestData.h"
 
 namespace Wt::web {
 

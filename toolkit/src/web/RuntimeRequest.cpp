@@ -1,11 +1,11 @@
 #include "web/RuntimeRequest.h"
 
-#include "core/detail/utf8.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+
+#include "core/detail/utf8.h"
 
 namespace Wt::web {
 
@@ -70,16 +70,35 @@ bool isEventType(std::string_view text) noexcept {
 
 // The keys with a fixed meaning, as bits for the duplicate and presence checks.
 enum Key : std::uint32_t {
-  kSid = 1u << 0, kTok = 1u << 1, kCk = 1u << 2, kSeq = 1u << 3, kAck = 1u << 4,
-  kSig = 1u << 5, kEl = 1u << 6, kType = 1u << 7, kPath = 1u << 8,
-  kCx = 1u << 9, kCy = 1u << 10, kPx = 1u << 11, kPy = 1u << 12, kSx = 1u << 13,
-  kSy = 1u << 14, kWx = 1u << 15, kWy = 1u << 16, kDx = 1u << 17, kDy = 1u << 18,
-  kBtn = 1u << 19, kMod = 1u << 20, kKc = 1u << 21, kCc = 1u << 22, kWd = 1u << 23,
+  kSid = 1u << 0,
+  kTok = 1u << 1,
+  kCk = 1u << 2,
+  kSeq = 1u << 3,
+  kAck = 1u << 4,
+  kSig = 1u << 5,
+  kEl = 1u << 6,
+  kType = 1u << 7,
+  kPath = 1u << 8,
+  kCx = 1u << 9,
+  kCy = 1u << 10,
+  kPx = 1u << 11,
+  kPy = 1u << 12,
+  kSx = 1u << 13,
+  kSy = 1u << 14,
+  kWx = 1u << 15,
+  kWy = 1u << 16,
+  kDx = 1u << 17,
+  kDy = 1u << 18,
+  kBtn = 1u << 19,
+  kMod = 1u << 20,
+  kKc = 1u << 21,
+  kCc = 1u << 22,
+  kWd = 1u << 23,
 };
 
 constexpr std::uint32_t kCommon = kSid | kTok | kCk;
-constexpr std::uint32_t kDetails = kCx | kCy | kPx | kPy | kSx | kSy | kWx | kWy | kDx | kDy |
-                                   kBtn | kMod | kKc | kCc | kWd;
+constexpr std::uint32_t kDetails =
+    kCx | kCy | kPx | kPy | kSx | kSy | kWx | kWy | kDx | kDy | kBtn | kMod | kKc | kCc | kWd;
 
 struct KeyName {
   std::string_view name;
@@ -87,10 +106,10 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"sid", kSid}, {"tok", kTok}, {"ck", kCk},   {"seq", kSeq}, {"ack", kAck},  {"sig", kSig},
-    {"el", kEl},   {"type", kType}, {"path", kPath}, {"cx", kCx}, {"cy", kCy},  {"px", kPx},
-    {"py", kPy},   {"sx", kSx},   {"sy", kSy},   {"wx", kWx},   {"wy", kWy},   {"dx", kDx},
-    {"dy", kDy},   {"btn", kBtn}, {"mod", kMod}, {"kc", kKc},   {"cc", kCc},   {"wd", kWd},
+    {"sid", kSid}, {"tok", kTok},   {"ck", kCk},     {"seq", kSeq}, {"ack", kAck}, {"sig", kSig},
+    {"el", kEl},   {"type", kType}, {"path", kPath}, {"cx", kCx},   {"cy", kCy},   {"px", kPx},
+    {"py", kPy},   {"sx", kSx},     {"sy", kSy},     {"wx", kWx},   {"wy", kWy},   {"dx", kDx},
+    {"dy", kDy},   {"btn", kBtn},   {"mod", kMod},   {"kc", kKc},   {"cc", kCc},   {"wd", kWd},
 };
 
 bool fail(std::string& error, const char* why) {
@@ -110,15 +129,21 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
                           const RuntimeRequestLimits& limits, RuntimeRequest& out,
                           std::string& error) {
   out = RuntimeRequest();
-  const std::size_t maxFields = kFixedFields + (kind == RuntimeRequestKind::Event ? limits.maxFormValues : 0);
+  const std::size_t maxFields =
+      kFixedFields + (kind == RuntimeRequestKind::Event ? limits.maxFormValues : 0);
   if (static_cast<std::size_t>(std::count(body.begin(), body.end(), '&')) + 1 > maxFields)
     return fail(error, "too many fields");
 
   std::uint32_t allowed = kCommon;
   switch (kind) {
-    case RuntimeRequestKind::Event: allowed |= kSeq | kAck | kSig | kEl | kType | kPath | kDetails; break;
-    case RuntimeRequestKind::Poll: allowed |= kAck; break;
-    case RuntimeRequestKind::KeepAlive: break;
+    case RuntimeRequestKind::Event:
+      allowed |= kSeq | kAck | kSig | kEl | kType | kPath | kDetails;
+      break;
+    case RuntimeRequestKind::Poll:
+      allowed |= kAck;
+      break;
+    case RuntimeRequestKind::KeepAlive:
+      break;
   }
 
   std::uint32_t seen = 0;
@@ -133,7 +158,8 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
 
     const std::size_t eq = piece.find('=');
     if (piece.empty() || eq == std::string_view::npos) return fail(error, "malformed field");
-    if (!decodeComponent(piece.substr(0, eq), name) || !decodeComponent(piece.substr(eq + 1), value))
+    if (!decodeComponent(piece.substr(0, eq), name) ||
+        !decodeComponent(piece.substr(eq + 1), value))
       return fail(error, "bad escape");
 
     if (name.size() > 2 && name[0] == 'f' && name[1] == '.') {
@@ -154,8 +180,14 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
     JavaScriptEvent& e = out.event;
     bool ok = true;
     switch (known->key) {
-      case kSid: ok = isWellFormedSecret(value); out.sessionId = value; break;
-      case kTok: ok = isWellFormedSecret(value); out.token = value; break;
+      case kSid:
+        ok = isWellFormedSecret(value);
+        out.sessionId = value;
+        break;
+      case kTok:
+        ok = isWellFormedSecret(value);
+        out.token = value;
+        break;
       case kCk:
         ok = value == "0" || value == "1";
         out.cookiesEnabled = value == "1";
@@ -173,26 +205,59 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
         ok = !value.empty() && value.size() <= limits.maxNameBytes;
         out.elementId = Wt::detail::repairUtf8(value);
         break;
-      case kType: ok = isEventType(value); e.type = value; break;
+      case kType:
+        ok = isEventType(value);
+        e.type = value;
+        break;
       case kPath:
         ok = !value.empty() && value[0] == '/' && value.size() <= limits.maxPathBytes;
         out.internalPath = Wt::detail::repairUtf8(value);
         break;
-      case kCx: ok = parseInt32(value, e.clientX); break;
-      case kCy: ok = parseInt32(value, e.clientY); break;
-      case kPx: ok = parseInt32(value, e.documentX); break;
-      case kPy: ok = parseInt32(value, e.documentY); break;
-      case kSx: ok = parseInt32(value, e.screenX); break;
-      case kSy: ok = parseInt32(value, e.screenY); break;
-      case kWx: ok = parseInt32(value, e.widgetX); break;
-      case kWy: ok = parseInt32(value, e.widgetY); break;
-      case kDx: ok = parseInt32(value, e.dragDX); break;
-      case kDy: ok = parseInt32(value, e.dragDY); break;
-      case kBtn: ok = parseInt32(value, e.button) && e.button >= -1 && e.button <= 4; break;
-      case kMod: ok = parseInt32(value, e.modifiers) && e.modifiers >= 0 && e.modifiers <= 15; break;
-      case kKc: ok = parseInt32(value, e.keyCode) && e.keyCode >= 0 && e.keyCode <= 0xFFFF; break;
-      case kCc: ok = parseInt32(value, e.charCode) && e.charCode >= 0 && e.charCode <= 0x10FFFF; break;
-      case kWd: ok = parseInt32(value, e.wheelDelta); break;
+      case kCx:
+        ok = parseInt32(value, e.clientX);
+        break;
+      case kCy:
+        ok = parseInt32(value, e.clientY);
+        break;
+      case kPx:
+        ok = parseInt32(value, e.documentX);
+        break;
+      case kPy:
+        ok = parseInt32(value, e.documentY);
+        break;
+      case kSx:
+        ok = parseInt32(value, e.screenX);
+        break;
+      case kSy:
+        ok = parseInt32(value, e.screenY);
+        break;
+      case kWx:
+        ok = parseInt32(value, e.widgetX);
+        break;
+      case kWy:
+        ok = parseInt32(value, e.widgetY);
+        break;
+      case kDx:
+        ok = parseInt32(value, e.dragDX);
+        break;
+      case kDy:
+        ok = parseInt32(value, e.dragDY);
+        break;
+      case kBtn:
+        ok = parseInt32(value, e.button) && e.button >= -1 && e.button <= 4;
+        break;
+      case kMod:
+        ok = parseInt32(value, e.modifiers) && e.modifiers >= 0 && e.modifiers <= 15;
+        break;
+      case kKc:
+        ok = parseInt32(value, e.keyCode) && e.keyCode >= 0 && e.keyCode <= 0xFFFF;
+        break;
+      case kCc:
+        ok = parseInt32(value, e.charCode) && e.charCode >= 0 && e.charCode <= 0x10FFFF;
+        break;
+      case kWd:
+        ok = parseInt32(value, e.wheelDelta);
+        break;
     }
     if (!ok) return fail(error, "bad value");
   }
@@ -206,13 +271,16 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
       return fail(error, "incomplete signal");
     if (signal && (seen & kPath)) return fail(error, "signal and path");
     if (!signal && (seen & kDetails)) return fail(error, "details without a signal");
-    out.kind = signal ? EventKind::Signal : (seen & kPath) ? EventKind::InternalPath : EventKind::None;
+    out.kind = signal           ? EventKind::Signal
+               : (seen & kPath) ? EventKind::InternalPath
+                                : EventKind::None;
   }
 
   std::vector<const std::string*> names;
   names.reserve(out.formValues.size());
   for (const auto& [n, v] : out.formValues) names.push_back(&n);
-  std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+  std::sort(names.begin(), names.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
   for (std::size_t i = 1; i < names.size(); ++i)
     if (*names[i] == *names[i - 1]) return fail(error, "repeated form value");
   return true;

@@ -44,16 +44,16 @@ enum class EventKind {
 
 /// A decoded runtime request.
 struct RuntimeRequest {
-  std::string sessionId;         ///< sid
-  std::string token;             ///< tok
-  bool cookiesEnabled = false;   ///< ck: the browser keeps cookies
-  std::uint64_t seq = 0;         ///< events: 1 for the first, then one more each
-  std::uint64_t ack = 0;         ///< the last answer number the page applied
+  std::string sessionId;        ///< sid
+  std::string token;            ///< tok
+  bool cookiesEnabled = false;  ///< ck: the browser keeps cookies
+  std::uint64_t seq = 0;        ///< events: 1 for the first, then one more each
+  std::uint64_t ack = 0;        ///< the last answer number the page applied
   EventKind kind = EventKind::None;
-  unsigned signalId = 0;         ///< Signal: the signal's id
-  std::string elementId;         ///< Signal: the element that listened
-  JavaScriptEvent event;         ///< Signal: the event details
-  std::string internalPath;      ///< InternalPath: starts with '/'
+  unsigned signalId = 0;     ///< Signal: the signal's id
+  std::string elementId;     ///< Signal: the element that listened
+  JavaScriptEvent event;     ///< Signal: the event details
+  std::string internalPath;  ///< InternalPath: starts with '/'
   std::vector<std::pair<std::string, std::string>> formValues;  ///< name, value; names unique
 };
 

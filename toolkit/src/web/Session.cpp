@@ -10,6 +10,10 @@
 #include <Wt/WFormWidget.h>
 #include <Wt/WSignal.h>
 
+#include <algorithm>
+#include <exception>
+#include <utility>
+
 #include "dom/Escape.h"
 #include "dom/Renderer.h"
 #include "web/Answer.h"
@@ -23,10 +27,6 @@
 #include "web/ResourceKeys.h"
 #include "web/Responses.h"
 #include "web/RuntimeScript.h"
-
-#include <algorithm>
-#include <exception>
-#include <utility>
 
 namespace Wt::web {
 
@@ -177,15 +177,17 @@ void Session::start(const EntryPoint& entry, const std::shared_ptr<Exchange>& ex
   if (!failure.empty()) {
     logError(failure);
     lock_->release(token);
-    respond(exchange, errorPage(500, "Internal error",
-                                "The application could not be started. Reload the page to try again."));
+    respond(exchange,
+            errorPage(500, "Internal error",
+                      "The application could not be started. Reload the page to try again."));
     end();
     return;
   }
 
   app_ = std::move(app);
   if (settings().sessionTimeout.count() > 0)  // none: the session lasts until it quits
-    scheduleTimeoutCheck(std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout));
+    scheduleTimeoutCheck(
+        std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout));
   run(token, [this, &exchange] {
     if (ApplicationAccess::state(*app_).deferred.load() > 0) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -225,8 +227,8 @@ void Session::finish(Token token) {
   ResourceKeys::forgetSession(*this);
 
   respond(poll, endedResponse());
-  respond(held.exchange, held.page ? errorPage(410, "Session ended", "The session has ended.")
-                                   : endedResponse());
+  respond(held.exchange,
+          held.page ? errorPage(410, "Session ended", "The session has ended.") : endedResponse());
   for (auto& [seq, e] : early) respond(e.exchange, endedResponse());
 
   if (counted_) core_->sessionFinished();
@@ -246,7 +248,8 @@ void Session::checkTimeout() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (poll_ && !poll_->clientGone()) touch();  // an open poll is a page that is still there
   }
-  const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
+  const auto timeout =
+      std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
   const auto idle = sinceTicks(lastActivity_.load(std::memory_order_relaxed));
   if (idle >= timeout) {
     end();
@@ -397,7 +400,8 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
         ApplicationAccess::browserNavigated(*app_, request.internalPath);
       });
       break;
-    case EventKind::None: break;
+    case EventKind::None:
+      break;
   }
 
   if (ApplicationAccess::state(*app_).deferred.load() > 0) {
@@ -444,12 +448,13 @@ void Session::park(const std::shared_ptr<Exchange>& exchange) {
   }
   respond(replaced, jsonResponse(200, "{}"));
   std::weak_ptr<Session> weak = weak_from_this();
-  const std::chrono::seconds timeout =
-      settings().serverPushTimeout.count() > 0 ? settings().serverPushTimeout : std::chrono::seconds(50);
-  core_->executor.postAfter(
-      std::chrono::duration_cast<std::chrono::milliseconds>(timeout), [weak, generation] {
-        if (auto self = weak.lock()) self->pollTimedOut(generation);
-      });
+  const std::chrono::seconds timeout = settings().serverPushTimeout.count() > 0
+                                           ? settings().serverPushTimeout
+                                           : std::chrono::seconds(50);
+  core_->executor.postAfter(std::chrono::duration_cast<std::chrono::milliseconds>(timeout),
+                            [weak, generation] {
+                              if (auto self = weak.lock()) self->pollTimedOut(generation);
+                            });
 }
 
 void Session::pollTimedOut(std::uint64_t generation) {
@@ -503,8 +508,9 @@ std::string Session::renderPage() {
   std::vector<dom::DomChange> actions;
   dom::renderHtml(*app_->root(), body, actions);
 
-  std::string p = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
+  std::string p =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
   // Relative URLs resolve as they would at the entry point, whatever the internal path.
   p += "<base href=\"";
   dom::appendEscapedAttribute(p, entryPath_);
@@ -525,8 +531,10 @@ std::string Session::renderPage() {
   appendJsonString(boot, entryPath_);
   boot += ",\"path\":";
   appendJsonString(boot, st.internalPath);
-  const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
-  const long long keepAlive = timeout.count() > 0 ? std::max<long long>(timeout.count() / 3, 200) : 200000;
+  const auto timeout =
+      std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
+  const long long keepAlive =
+      timeout.count() > 0 ? std::max<long long>(timeout.count() / 3, 200) : 200000;
   boot += ",\"keepAlive\":" + std::to_string(keepAlive);
   appendApplicationMembers(boot, st, entryPath_, true);
   if (!actions.empty()) {
@@ -543,7 +551,8 @@ std::string Session::renderPage() {
     p += "\"></script>";
   }
   p += "<script defer src=\"";
-  dom::appendEscapedAttribute(p, entryPath_ + "?request=script&ver=" + std::string(runtimeScriptVersion()));
+  dom::appendEscapedAttribute(
+      p, entryPath_ + "?request=script&ver=" + std::string(runtimeScriptVersion()));
   p += "\"></script></head><body>";
   p += body;
   p += "</body></html>\n";

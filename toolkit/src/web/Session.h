@@ -5,11 +5,6 @@
 // Sections: DispatcherCore; Session.
 #pragma once
 
-#include "../http/detail/Exchange.h"
-#include "RuntimeRequest.h"
-#include "SessionDispatcher.h"
-#include "SessionLock.h"
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +16,11 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "../http/detail/Exchange.h"
+#include "RuntimeRequest.h"
+#include "SessionDispatcher.h"
+#include "SessionLock.h"
 
 namespace Wt {
 class WApplication;
@@ -133,7 +133,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void run(SessionLock::Token token, const std::function<void()>& body);
   void afterTask();
-  void processEvent(const std::shared_ptr<Http::detail::Exchange>& exchange, RuntimeRequest& request);
+  void processEvent(const std::shared_ptr<Http::detail::Exchange>& exchange,
+                    RuntimeRequest& request);
   void handleOne(const std::shared_ptr<Http::detail::Exchange>& exchange, RuntimeRequest& request);
   void drainEarly();
   void answerEvent(const std::shared_ptr<Http::detail::Exchange>& exchange, std::uint64_t seq);
@@ -156,23 +157,23 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // Holding the session lock.
   std::unique_ptr<WApplication> app_;
-  std::uint64_t answers_ = 0;          // answer numbers handed out
-  std::uint64_t lastSeq_ = 0;          // the last event processed
-  std::uint64_t lastAnswerSeq_ = 0;    // the event lastAnswer_ answered
-  std::string lastAnswer_;             // kept for a retried event
-  std::uint64_t lastPollNumber_ = 0;   // the answer lastPollAnswer_ carries
-  std::string lastPollAnswer_;         // kept for a poll whose answer was lost
+  std::uint64_t answers_ = 0;             // answer numbers handed out
+  std::uint64_t lastSeq_ = 0;             // the last event processed
+  std::uint64_t lastAnswerSeq_ = 0;       // the event lastAnswer_ answered
+  std::string lastAnswer_;                // kept for a retried event
+  std::uint64_t lastPollNumber_ = 0;      // the answer lastPollAnswer_ carries
+  std::string lastPollAnswer_;            // kept for a poll whose answer was lost
   std::map<std::uint64_t, Early> early_;  // events that came before their predecessors
 
   // Without the session lock: timers and the dispatcher read these.
-  mutable std::mutex mutex_;           // poll_, pollGeneration_, held_; exchanges answered after unlocking
+  mutable std::mutex mutex_;  // poll_, pollGeneration_, held_; exchanges answered after unlocking
   std::shared_ptr<Http::detail::Exchange> poll_;
   std::uint64_t pollGeneration_ = 0;
   Held held_;
   std::atomic<std::int64_t> lastActivity_{0};
   std::atomic<bool> ending_{false};
-  bool counted_ = false;               // sessionStarted() was called
-  std::string favicon_;                // the entry point's, set before any request can come
+  bool counted_ = false;  // sessionStarted() was called
+  std::string favicon_;   // the entry point's, set before any request can come
 };
 
 }  // namespace Wt::web

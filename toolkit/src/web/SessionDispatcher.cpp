@@ -10,23 +10,22 @@
 
 #include <Wt/WResource.h>
 #include <Wt/WServer.h>
+#include <strings.h>
+
+#include <atomic>
+#include <exception>
+#include <utility>
 
 #include "http/detail/FormParsing.h"
 #include "http/detail/RequestData.h"
+#include "web/Environment.h"
 #include "web/Log.h"
 #include "web/Random.h"
 #include "web/ResourceKeys.h"
 #include "web/Responses.h"
 #include "web/RuntimeRequest.h"
 #include "web/RuntimeScript.h"
-#include "web/Environment.h"
 #include "web/Session.h"
-
-#include <strings.h>
-
-#include <atomic>
-#include <exception>
-#include <utility>
 
 namespace Wt::web {
 
@@ -114,7 +113,8 @@ class Dispatcher final : public SessionDispatcher {
     std::shared_ptr<Session> session = core_->find(sessionId);
     if (!session || session->isEnding()) {
       if (fallback)
-        core_->executor.post([fallback = std::move(fallback)] { logged("a fallback function", fallback); });
+        core_->executor.post(
+            [fallback = std::move(fallback)] { logged("a fallback function", fallback); });
       return;
     }
     session->whenLocked(std::move(function), std::move(fallback));
@@ -193,7 +193,8 @@ class Dispatcher final : public SessionDispatcher {
 
   // Checks the session id, the token and (with cookie tracking) the cookie of a request;
   // answers a refusal itself and returns null.
-  std::shared_ptr<Session> admit(const std::shared_ptr<Exchange>& exchange, const RuntimeRequest& r) {
+  std::shared_ptr<Session> admit(const std::shared_ptr<Exchange>& exchange,
+                                 const RuntimeRequest& r) {
     std::shared_ptr<Session> session = core_->find(r.sessionId);
     if (!session || session->isEnding()) {
       exchange->respond(endedResponse());
@@ -237,9 +238,15 @@ class Dispatcher final : public SessionDispatcher {
     session->touch();
     if (decoded.cookiesEnabled) EnvironmentAccess::cookiesEnabled(session->environment());
     switch (kind) {
-      case RuntimeRequestKind::Event: session->event(exchange, std::move(decoded)); break;
-      case RuntimeRequestKind::Poll: session->poll(exchange, decoded.ack); break;
-      case RuntimeRequestKind::KeepAlive: exchange->respond(jsonResponse(200, "{}")); break;
+      case RuntimeRequestKind::Event:
+        session->event(exchange, std::move(decoded));
+        break;
+      case RuntimeRequestKind::Poll:
+        session->poll(exchange, decoded.ack);
+        break;
+      case RuntimeRequestKind::KeepAlive:
+        exchange->respond(jsonResponse(200, "{}"));
+        break;
     }
   }
 

@@ -2,14 +2,14 @@
 // the web layer (sessions and their applications).
 #pragma once
 
-#include "http/detail/Exchange.h"
-
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include "http/detail/Exchange.h"
 
 namespace Wt {
 class WApplication;
@@ -21,24 +21,24 @@ namespace Wt::web {
 
 /// The settings of a server that the web layer uses (from options and wt_config.xml).
 struct ServerSettings {
-  std::string appRoot;                              ///< --approot
-  std::string docRoot;                              ///< --docroot
-  std::string resourcesDir;                         ///< --resources-dir
-  std::string deployPath = "/";                     ///< --deploy-path
-  std::chrono::seconds sessionTimeout{600};         ///< <session-timeout>
-  std::chrono::seconds serverPushTimeout{50};       ///< <server-push-timeout>
-  bool cookieTracking = false;                      ///< <tracking>: true unless URL tracking
-  std::size_t maxRequestSize = 128 * 1024;          ///< <max-request-size>, in bytes
-  std::size_t maxFormDataSize = 5 * 1024 * 1024;    ///< <max-formdata-size>, in bytes
-  std::map<std::string, std::string> properties;    ///< <properties>
-  std::string serverSignature;                      ///< what WEnvironment::serverSignature() says
+  std::string appRoot;                            ///< --approot
+  std::string docRoot;                            ///< --docroot
+  std::string resourcesDir;                       ///< --resources-dir
+  std::string deployPath = "/";                   ///< --deploy-path
+  std::chrono::seconds sessionTimeout{600};       ///< <session-timeout>
+  std::chrono::seconds serverPushTimeout{50};     ///< <server-push-timeout>
+  bool cookieTracking = false;                    ///< <tracking>: true unless URL tracking
+  std::size_t maxRequestSize = 128 * 1024;        ///< <max-request-size>, in bytes
+  std::size_t maxFormDataSize = 5 * 1024 * 1024;  ///< <max-formdata-size>, in bytes
+  std::map<std::string, std::string> properties;  ///< <properties>
+  std::string serverSignature;                    ///< what WEnvironment::serverSignature() says
 };
 
 /// An application entry point: requests at and under `path` belong to its sessions.
 struct EntryPoint {
   EntryPointType type;
   std::function<std::unique_ptr<WApplication>(const WEnvironment&)> create;
-  std::string path;     ///< normalised: starts with '/', no trailing '/' except for "/"
+  std::string path;  ///< normalised: starts with '/', no trailing '/' except for "/"
   std::string favicon;
 };
 
@@ -48,7 +48,8 @@ class SessionDispatcher {
   virtual ~SessionDispatcher() = default;
 
   /// Handles a request for entry point `entry` (bootstrap page, events, polls, session resources).
-  virtual void handle(const EntryPoint& entry, std::shared_ptr<Http::detail::Exchange> exchange) = 0;
+  virtual void handle(const EntryPoint& entry,
+                      std::shared_ptr<Http::detail::Exchange> exchange) = 0;
 
   /// Runs function within the session's event loop, or fallback when there is no such session.
   virtual void post(const std::string& sessionId, std::function<void()> function,

@@ -9,7 +9,8 @@ namespace {
 
 // A granted task that the executor dropped unrun (it was stopping) still frees the lock.
 struct GrantedTask {
-  GrantedTask(SessionLock* lock, SessionLock::Token token, std::function<void(SessionLock::Token)> run)
+  GrantedTask(SessionLock* lock, SessionLock::Token token,
+              std::function<void(SessionLock::Token)> run)
       : lock(lock), token(token), run(std::move(run)) {}
   ~GrantedTask() {
     if (!ran) lock->release(token);

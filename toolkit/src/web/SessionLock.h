@@ -7,14 +7,14 @@
 // a thread that must block (an UpdateLock) waits in the same queue.
 #pragma once
 
-#include "../http/detail/Exchange.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+
+#include "../http/detail/Exchange.h"
 
 namespace Wt::web {
 

@@ -1,17 +1,16 @@
 #include <Wt/WApplication.h>
-
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WLink.h>
+
+#include <algorithm>
+#include <thread>
+#include <utility>
 
 #include "dom/Renderer.h"
 #include "web/ApplicationState.h"
 #include "web/Current.h"
 #include "web/Session.h"
-
-#include <algorithm>
-#include <thread>
-#include <utility>
 
 namespace Wt {
 

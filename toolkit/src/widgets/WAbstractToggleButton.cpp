@@ -24,7 +24,7 @@ void showState(dom::DomElement& input, CheckState state) {
     input.removeAttribute(kIndeterminate);
 }
 
-} // namespace
+}  // namespace
 
 WAbstractToggleButton::WAbstractToggleButton() { setInline(true); }
 
@@ -43,10 +43,8 @@ const WString& WAbstractToggleButton::text() const { return text_; }
 
 bool WAbstractToggleButton::setTextFormat(TextFormat textFormat) {
   bool changed = false;
-  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed))
-    return false;
-  if (changed)
-    repaint();
+  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed)) return false;
+  if (changed) repaint();
   return true;
 }
 
@@ -72,9 +70,12 @@ EventSignal<>& WAbstractToggleButton::unChecked() {
 
 WString WAbstractToggleButton::valueText() const {
   switch (state_) {
-  case CheckState::Checked: return "yes";
-  case CheckState::PartiallyChecked: return "maybe";
-  case CheckState::Unchecked: break;
+    case CheckState::Checked:
+      return "yes";
+    case CheckState::PartiallyChecked:
+      return "maybe";
+    case CheckState::Unchecked:
+      break;
   }
   return "no";
 }
@@ -100,13 +101,11 @@ void WAbstractToggleButton::setFormData(const std::string& value) {
   else
     return;
   state_ = state;
-  if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0}))
-    showState(*input, state);
+  if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0})) showState(*input, state);
 }
 
 void WAbstractToggleButton::setState(CheckState state) {
-  if (state_ == state)
-    return;
+  if (state_ == state) return;
   state_ = state;
   repaint();
 }
@@ -129,4 +128,4 @@ dom::DomElement& WAbstractToggleButton::formElement(dom::DomElement& root) {
   return root.children().front();
 }
 
-} // namespace Wt
+}  // namespace Wt

@@ -14,8 +14,7 @@ WAnchor::WAnchor(const WLink& link, const WString& text) : WAnchor(link) { setTe
 WAnchor::~WAnchor() = default;
 
 void WAnchor::setLink(const WLink& link) {
-  if (link_ == link)
-    return;
+  if (link_ == link) return;
   link_ = link;
   repaint();
 }
@@ -31,18 +30,15 @@ const WString& WAnchor::text() const { return text_; }
 
 bool WAnchor::setTextFormat(TextFormat textFormat) {
   bool changed = false;
-  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed))
-    return false;
-  if (changed)
-    repaint();
+  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed)) return false;
+  if (changed) repaint();
   return true;
 }
 
 TextFormat WAnchor::textFormat() const { return textFormat_; }
 
 void WAnchor::setTarget(LinkTarget target) {
-  if (target_ == target)
-    return;
+  if (target_ == target) return;
   target_ = target;
   repaint();
 }
@@ -54,13 +50,18 @@ void WAnchor::createDomElement(dom::DomElement& element) {
   element.setTag("a");
   detail::renderLink(element, "href", link_);
   switch (target_) {
-  case LinkTarget::Self: break;
-  case LinkTarget::ThisWindow: element.setAttribute("target", "_top"); break;
-  case LinkTarget::NewWindow:
-    element.setAttribute("target", "_blank");
-    element.setAttribute("rel", "noopener noreferrer");
-    break;
-  case LinkTarget::Download: element.setAttribute("download", ""); break;
+    case LinkTarget::Self:
+      break;
+    case LinkTarget::ThisWindow:
+      element.setAttribute("target", "_top");
+      break;
+    case LinkTarget::NewWindow:
+      element.setAttribute("target", "_blank");
+      element.setAttribute("rel", "noopener noreferrer");
+      break;
+    case LinkTarget::Download:
+      element.setAttribute("download", "");
+      break;
   }
   // The text has an element of its own, so that changing it leaves the children alone.
   dom::DomElement& label = element.addChild(dom::DomElement("span"));
@@ -68,4 +69,4 @@ void WAnchor::createDomElement(dom::DomElement& element) {
   detail::renderText(label, text_, textFormat_);
 }
 
-} // namespace Wt
+}  // namespace Wt

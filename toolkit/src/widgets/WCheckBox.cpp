@@ -10,15 +10,13 @@ WCheckBox::~WCheckBox() = default;
 
 void WCheckBox::setTristate(bool tristate) {
   tristate_ = tristate;
-  if (!tristate && state() == CheckState::PartiallyChecked)
-    setState(CheckState::Unchecked);
+  if (!tristate && state() == CheckState::PartiallyChecked) setState(CheckState::Unchecked);
 }
 
 bool WCheckBox::isTristate() const { return tristate_; }
 
 void WCheckBox::setCheckState(CheckState state) {
-  if (state == CheckState::PartiallyChecked && !tristate_)
-    return;
+  if (state == CheckState::PartiallyChecked && !tristate_) return;
   setState(state);
 }
 
@@ -26,4 +24,4 @@ CheckState WCheckBox::checkState() const { return state(); }
 
 const char* WCheckBox::inputType() const { return "checkbox"; }
 
-} // namespace Wt
+}  // namespace Wt

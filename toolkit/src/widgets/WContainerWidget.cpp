@@ -1,11 +1,10 @@
 #include <Wt/WContainerWidget.h>
-
 #include <Wt/WException.h>
+
+#include <algorithm>
 
 #include "dom/DomElement.h"
 #include "widgets/detail/WebWidgetExtras.h"
-
-#include <algorithm>
 
 namespace Wt {
 
@@ -13,21 +12,24 @@ namespace {
 
 const char* overflowName(Overflow overflow) {
   switch (overflow) {
-  case Overflow::Visible: return "visible";
-  case Overflow::Auto: return "auto";
-  case Overflow::Hidden: return "hidden";
-  case Overflow::Scroll: return "scroll";
+    case Overflow::Visible:
+      return "visible";
+    case Overflow::Auto:
+      return "auto";
+    case Overflow::Hidden:
+      return "hidden";
+    case Overflow::Scroll:
+      return "scroll";
   }
   return "visible";
 }
 
-} // namespace
+}  // namespace
 
 WContainerWidget::WContainerWidget() = default;
 
 WContainerWidget::~WContainerWidget() {
-  for (const auto& child : children_)
-    clearParent(child.get());
+  for (const auto& child : children_) clearParent(child.get());
   // Destroyed here rather than with the members, while this is still a whole container.
   std::vector<std::unique_ptr<WWidget>> doomed = std::move(children_);
   children_.clear();
@@ -35,8 +37,7 @@ WContainerWidget::~WContainerWidget() {
 }
 
 void WContainerWidget::insertAt(std::size_t index, std::unique_ptr<WWidget> widget) {
-  if (!widget)
-    return;
+  if (!widget) return;
   // Both mistakes would leave two owners (or a tree owning itself). Letting go of the
   // widget without destroying it is the one outcome that cannot corrupt memory.
   if (widget->parent()) {
@@ -71,8 +72,7 @@ void WContainerWidget::insertBefore(std::unique_ptr<WWidget> widget, WWidget* be
 std::unique_ptr<WWidget> WContainerWidget::removeWidget(WWidget* widget) {
   auto it = std::find_if(children_.begin(), children_.end(),
                          [widget](const auto& child) { return child.get() == widget; });
-  if (it == children_.end())
-    return nullptr;
+  if (it == children_.end()) return nullptr;
   std::unique_ptr<WWidget> removed = std::move(*it);
   children_.erase(it);
   widgetRemoved(removed.get());
@@ -82,17 +82,15 @@ std::unique_ptr<WWidget> WContainerWidget::removeWidget(WWidget* widget) {
 void WContainerWidget::clear() {
   std::vector<std::unique_ptr<WWidget>> doomed = std::move(children_);
   children_.clear();
-  for (const auto& child : doomed)
-    widgetRemoved(child.get());
-  doomed.clear(); // destroyed once the container is consistent again
+  for (const auto& child : doomed) widgetRemoved(child.get());
+  doomed.clear();  // destroyed once the container is consistent again
 }
 
 void WContainerWidget::childDestroyed(WWidget* child) {
   auto it = std::find_if(children_.begin(), children_.end(),
                          [child](const auto& c) { return c.get() == child; });
-  if (it == children_.end())
-    return;
-  it->release(); // it is being destroyed already
+  if (it == children_.end()) return;
+  it->release();  // it is being destroyed already
   children_.erase(it);
   widgetRemoved(child);
 }
@@ -100,23 +98,20 @@ void WContainerWidget::childDestroyed(WWidget* child) {
 int WContainerWidget::count() const { return static_cast<int>(children_.size()); }
 
 WWidget* WContainerWidget::widget(int index) const {
-  if (index < 0 || index >= count())
-    return nullptr;
+  if (index < 0 || index >= count()) return nullptr;
   return children_[static_cast<std::size_t>(index)].get();
 }
 
 int WContainerWidget::indexOf(WWidget* widget) const {
   for (std::size_t i = 0; i < children_.size(); ++i)
-    if (children_[i].get() == widget)
-      return static_cast<int>(i);
+    if (children_[i].get() == widget) return static_cast<int>(i);
   return -1;
 }
 
 std::vector<WWidget*> WContainerWidget::children() const {
   std::vector<WWidget*> result;
   result.reserve(children_.size());
-  for (const auto& child : children_)
-    result.push_back(child.get());
+  for (const auto& child : children_) result.push_back(child.get());
   return result;
 }
 
@@ -127,8 +122,7 @@ WWidget* WContainerWidget::domChild(int index) const {
 }
 
 void WContainerWidget::setContentAlignment(WFlags<AlignmentFlag> contentAlignment) {
-  if (contentAlignmentSet_ && contentAlignment_ == contentAlignment)
-    return;
+  if (contentAlignmentSet_ && contentAlignment_ == contentAlignment) return;
   contentAlignment_ = contentAlignment;
   contentAlignmentSet_ = true;
   repaint();
@@ -137,8 +131,7 @@ void WContainerWidget::setContentAlignment(WFlags<AlignmentFlag> contentAlignmen
 WFlags<AlignmentFlag> WContainerWidget::contentAlignment() const { return contentAlignment_; }
 
 void WContainerWidget::setPadding(const WLength& padding, WFlags<Side> sides) {
-  if (detail::setSides(padding_, paddingSet_, padding, sides))
-    repaint();
+  if (detail::setSides(padding_, paddingSet_, padding, sides)) repaint();
 }
 
 WLength WContainerWidget::padding(Side side) const {
@@ -156,8 +149,7 @@ void WContainerWidget::setOverflow(Overflow overflow, WFlags<Orientation> orient
     overflowY_ = overflow;
     changed = true;
   }
-  if (changed)
-    repaint();
+  if (changed) repaint();
 }
 
 void WContainerWidget::createDomElement(dom::DomElement& element) {
@@ -175,16 +167,13 @@ void WContainerWidget::createDomElement(dom::DomElement& element) {
       align = "right";
     else if (horizontal.test(AlignmentFlag::Left))
       align = "left";
-    if (align)
-      element.setStyle("text-align", align);
+    if (align) element.setStyle("text-align", align);
   }
   for (int i = 0; i < 4; ++i)
     if (paddingSet_ & (1 << i))
       element.setStyle(std::string("padding-") + detail::boxSideName(i), padding_[i].cssText());
-  if (overflowX_ != Overflow::Visible)
-    element.setStyle("overflow-x", overflowName(overflowX_));
-  if (overflowY_ != Overflow::Visible)
-    element.setStyle("overflow-y", overflowName(overflowY_));
+  if (overflowX_ != Overflow::Visible) element.setStyle("overflow-x", overflowName(overflowX_));
+  if (overflowY_ != Overflow::Visible) element.setStyle("overflow-y", overflowName(overflowY_));
 }
 
-} // namespace Wt
+}  // namespace Wt

@@ -12,8 +12,7 @@ WFormWidget::~WFormWidget() = default;
 void WFormWidget::setEnabled(bool enabled) { setDisabled(!enabled); }
 
 void WFormWidget::setReadOnly(bool readOnly) {
-  if (readOnly_ == readOnly)
-    return;
+  if (readOnly_ == readOnly) return;
   readOnly_ = readOnly;
   repaint();
 }
@@ -33,14 +32,11 @@ void WFormWidget::createDomElement(dom::DomElement& element) {
   WInteractWidget::createDomElement(element);
   dom::DomElement& field = formElement(element);
   field.setAttribute("name", id());
-  if (!isEnabled())
-    field.setAttribute("disabled", "disabled");
-  if (readOnly_)
-    field.setAttribute("readonly", "readonly");
-  if (!placeholder_.empty())
-    field.setAttribute("placeholder", placeholder_.toUTF8());
+  if (!isEnabled()) field.setAttribute("disabled", "disabled");
+  if (readOnly_) field.setAttribute("readonly", "readonly");
+  if (!placeholder_.empty()) field.setAttribute("placeholder", placeholder_.toUTF8());
 }
 
 dom::DomElement& WFormWidget::formElement(dom::DomElement& root) { return root; }
 
-} // namespace Wt
+}  // namespace Wt

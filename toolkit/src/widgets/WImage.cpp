@@ -17,8 +17,7 @@ WImage::WImage(const WLink& link, const WString& altText) : WImage(link) {
 WImage::~WImage() = default;
 
 void WImage::setImageLink(const WLink& link) {
-  if (link_ == link)
-    return;
+  if (link_ == link) return;
   link_ = link;
   repaint();
 }
@@ -41,4 +40,4 @@ void WImage::createDomElement(dom::DomElement& element) {
   element.setAttribute("alt", alternateText_.toUTF8());
 }
 
-} // namespace Wt
+}  // namespace Wt

@@ -56,4 +56,4 @@ EventSignal<WMouseEvent>& WInteractWidget::mouseWheel() {
   return eventSignal<WMouseEvent>(events::wheel);
 }
 
-} // namespace Wt
+}  // namespace Wt

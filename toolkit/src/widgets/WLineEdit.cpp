@@ -15,8 +15,7 @@ WLineEdit::WLineEdit(const WString& content) : text_(content) { setInline(true);
 WLineEdit::~WLineEdit() = default;
 
 void WLineEdit::setTextSize(int chars) {
-  if (textSize_ == chars)
-    return;
+  if (textSize_ == chars) return;
   textSize_ = chars;
   repaint();
 }
@@ -31,16 +30,13 @@ void WLineEdit::setText(const WString& text) {
 const WString& WLineEdit::text() const { return text_; }
 
 WString WLineEdit::displayText() const {
-  if (echoMode_ == EchoMode::Normal)
-    return text_;
+  if (echoMode_ == EchoMode::Normal) return text_;
   return WString::fromUTF8(std::string(detail::decodeUtf8(text_.toUTF8()).size(), '*'));
 }
 
 void WLineEdit::setMaxLength(int length) {
-  if (length < 0)
-    length = -1;
-  if (maxLength_ == length)
-    return;
+  if (length < 0) length = -1;
+  if (maxLength_ == length) return;
   maxLength_ = length;
   repaint();
 }
@@ -48,8 +44,7 @@ void WLineEdit::setMaxLength(int length) {
 int WLineEdit::maxLength() const { return maxLength_; }
 
 void WLineEdit::setEchoMode(EchoMode echoMode) {
-  if (echoMode_ == echoMode)
-    return;
+  if (echoMode_ == echoMode) return;
   echoMode_ = echoMode;
   repaint();
 }
@@ -73,10 +68,8 @@ void WLineEdit::createDomElement(dom::DomElement& element) {
   element.setTag("input");
   element.setAttribute("type", echoMode_ == EchoMode::Password ? "password" : "text");
   element.setAttribute("value", text_.toUTF8());
-  if (textSize_ > 0)
-    element.setAttribute("size", detail::formatInt(textSize_));
-  if (maxLength_ >= 0)
-    element.setAttribute("maxlength", detail::formatInt(maxLength_));
+  if (textSize_ > 0) element.setAttribute("size", detail::formatInt(textSize_));
+  if (maxLength_ >= 0) element.setAttribute("maxlength", detail::formatInt(maxLength_));
 }
 
-} // namespace Wt
+}  // namespace Wt

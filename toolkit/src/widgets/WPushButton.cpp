@@ -26,18 +26,15 @@ const WString& WPushButton::text() const { return text_; }
 
 bool WPushButton::setTextFormat(TextFormat textFormat) {
   bool changed = false;
-  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed))
-    return false;
-  if (changed)
-    repaint();
+  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed)) return false;
+  if (changed) repaint();
   return true;
 }
 
 TextFormat WPushButton::textFormat() const { return textFormat_; }
 
 void WPushButton::setLink(const WLink& link) {
-  if (link_ == link)
-    return;
+  if (link_ == link) return;
   link_ = link;
   repaint();
 }
@@ -56,4 +53,4 @@ void WPushButton::createDomElement(dom::DomElement& element) {
   detail::renderText(element, text_, textFormat_);
 }
 
-} // namespace Wt
+}  // namespace Wt

@@ -26,18 +26,15 @@ const WString& WText::text() const { return text_; }
 
 bool WText::setTextFormat(TextFormat textFormat) {
   bool changed = false;
-  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed))
-    return false;
-  if (changed)
-    repaint();
+  if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed)) return false;
+  if (changed) repaint();
   return true;
 }
 
 TextFormat WText::textFormat() const { return textFormat_; }
 
 void WText::setWordWrap(bool wordWrap) {
-  if (wordWrap_ == wordWrap)
-    return;
+  if (wordWrap_ == wordWrap) return;
   wordWrap_ = wordWrap;
   repaint();
 }
@@ -55,18 +52,26 @@ AlignmentFlag WText::textAlignment() const { return textAlignment_; }
 void WText::createDomElement(dom::DomElement& element) {
   WInteractWidget::createDomElement(element);
   element.setTag(isInline() ? "span" : "div");
-  if (!wordWrap_)
-    element.setStyle("white-space", "nowrap");
+  if (!wordWrap_) element.setStyle("white-space", "nowrap");
   if (textAlignmentSet_) {
     switch (textAlignment_) {
-    case AlignmentFlag::Left: element.setStyle("text-align", "left"); break;
-    case AlignmentFlag::Right: element.setStyle("text-align", "right"); break;
-    case AlignmentFlag::Center: element.setStyle("text-align", "center"); break;
-    case AlignmentFlag::Justify: element.setStyle("text-align", "justify"); break;
-    default: break;
+      case AlignmentFlag::Left:
+        element.setStyle("text-align", "left");
+        break;
+      case AlignmentFlag::Right:
+        element.setStyle("text-align", "right");
+        break;
+      case AlignmentFlag::Center:
+        element.setStyle("text-align", "center");
+        break;
+      case AlignmentFlag::Justify:
+        element.setStyle("text-align", "justify");
+        break;
+      default:
+        break;
     }
   }
   detail::renderText(element, text_, textFormat_);
 }
 
-} // namespace Wt
+}  // namespace Wt

@@ -1,6 +1,8 @@
+#include <Wt/WException.h>
 #include <Wt/WWebWidget.h>
 
-#include <Wt/WException.h>
+#include <algorithm>
+#include <cstring>
 
 #include "core/detail/number.h"
 #include "dom/DomEvents.h"
@@ -9,9 +11,6 @@
 #include "dom/XhtmlFilter.h"
 #include "widgets/detail/Text.h"
 #include "widgets/detail/WebWidgetExtras.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace Wt {
 
@@ -36,42 +35,42 @@ void applyStyleDeclarations(DomElement& element, std::string_view css) {
     std::string_view declaration = css.substr(0, end);
     css = end == std::string_view::npos ? std::string_view() : css.substr(end + 1);
     const std::size_t colon = declaration.find(':');
-    if (colon == std::string_view::npos)
-      continue;
+    if (colon == std::string_view::npos) continue;
     const std::string_view property = trim(declaration.substr(0, colon));
     const std::string_view value = trim(declaration.substr(colon + 1));
-    if (!property.empty() && !value.empty())
-      element.setStyle(property, std::string(value));
+    if (!property.empty() && !value.empty()) element.setStyle(property, std::string(value));
   }
 }
 
 const char* positionName(PositionScheme scheme) {
   switch (scheme) {
-  case PositionScheme::Static: return nullptr;
-  case PositionScheme::Relative: return "relative";
-  case PositionScheme::Absolute: return "absolute";
-  case PositionScheme::Fixed: return "fixed";
+    case PositionScheme::Static:
+      return nullptr;
+    case PositionScheme::Relative:
+      return "relative";
+    case PositionScheme::Absolute:
+      return "absolute";
+    case PositionScheme::Fixed:
+      return "fixed";
   }
   return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 WWebWidget::WWebWidget() = default;
 
 WWebWidget::~WWebWidget() = default;
 
 detail::WebWidgetExtras& WWebWidget::extras() {
-  if (!extras_)
-    extras_ = std::make_unique<detail::WebWidgetExtras>();
+  if (!extras_) extras_ = std::make_unique<detail::WebWidgetExtras>();
   return *extras_;
 }
 
 const std::string WWebWidget::id() const { return id_.empty() ? WObject::id() : id_; }
 
 void WWebWidget::setId(const std::string& id) {
-  if (id_ == id)
-    return;
+  if (id_ == id) return;
   id_ = id;
   repaint();
 }
@@ -79,8 +78,7 @@ void WWebWidget::setId(const std::string& id) {
 // --- geometry --------------------------------------------------------------------------------
 
 void WWebWidget::setPositionScheme(PositionScheme scheme) {
-  if (positionScheme() == scheme)
-    return;
+  if (positionScheme() == scheme) return;
   extras().positionScheme = scheme;
   repaint();
 }
@@ -91,8 +89,7 @@ PositionScheme WWebWidget::positionScheme() const {
 
 void WWebWidget::setOffsets(const WLength& offset, WFlags<Side> sides) {
   detail::WebWidgetExtras& e = extras();
-  if (detail::setSides(e.offsets, e.offsetsSet, offset, sides))
-    repaint();
+  if (detail::setSides(e.offsets, e.offsetsSet, offset, sides)) repaint();
 }
 
 WLength WWebWidget::offset(Side side) const {
@@ -101,8 +98,7 @@ WLength WWebWidget::offset(Side side) const {
 }
 
 void WWebWidget::resize(const WLength& width, const WLength& height) {
-  if (width_ == width && height_ == height)
-    return;
+  if (width_ == width && height_ == height) return;
   width_ = width;
   height_ = height;
   repaint();
@@ -114,8 +110,7 @@ WLength WWebWidget::height() const { return height_; }
 
 void WWebWidget::setMinimumSize(const WLength& width, const WLength& height) {
   detail::WebWidgetExtras& e = extras();
-  if (e.minimumWidth == width && e.minimumHeight == height)
-    return;
+  if (e.minimumWidth == width && e.minimumHeight == height) return;
   e.minimumWidth = width;
   e.minimumHeight = height;
   repaint();
@@ -123,14 +118,11 @@ void WWebWidget::setMinimumSize(const WLength& width, const WLength& height) {
 
 WLength WWebWidget::minimumWidth() const { return extras_ ? extras_->minimumWidth : WLength(0); }
 
-WLength WWebWidget::minimumHeight() const {
-  return extras_ ? extras_->minimumHeight : WLength(0);
-}
+WLength WWebWidget::minimumHeight() const { return extras_ ? extras_->minimumHeight : WLength(0); }
 
 void WWebWidget::setMaximumSize(const WLength& width, const WLength& height) {
   detail::WebWidgetExtras& e = extras();
-  if (e.maximumWidth == width && e.maximumHeight == height)
-    return;
+  if (e.maximumWidth == width && e.maximumHeight == height) return;
   e.maximumWidth = width;
   e.maximumHeight = height;
   repaint();
@@ -144,8 +136,7 @@ WLength WWebWidget::maximumHeight() const {
 
 void WWebWidget::setMargin(const WLength& margin, WFlags<Side> sides) {
   detail::WebWidgetExtras& e = extras();
-  if (detail::setSides(e.margins, e.marginsSet, margin, sides))
-    repaint();
+  if (detail::setSides(e.margins, e.marginsSet, margin, sides)) repaint();
 }
 
 WLength WWebWidget::margin(Side side) const {
@@ -156,8 +147,7 @@ WLength WWebWidget::margin(Side side) const {
 // --- visibility and state ----------------------------------------------------------------------
 
 void WWebWidget::setHidden(bool hidden, const WAnimation& animation) {
-  if (hidden_ == hidden)
-    return;
+  if (hidden_ == hidden) return;
   hidden_ = hidden;
   hiddenAnimation_ = animation;
   repaint();
@@ -168,11 +158,9 @@ bool WWebWidget::isHidden() const { return hidden_; }
 bool WWebWidget::isVisible() const { return !hidden_ && (!parent() || parent()->isVisible()); }
 
 void WWebWidget::setDisabled(bool disabled) {
-  if (disabled_ == disabled)
-    return;
+  if (disabled_ == disabled) return;
   disabled_ = disabled;
-  if (!parent() || parent()->isEnabled())
-    propagateSetEnabled(!disabled);
+  if (!parent() || parent()->isEnabled()) propagateSetEnabled(!disabled);
 }
 
 bool WWebWidget::isDisabled() const { return disabled_; }
@@ -185,8 +173,7 @@ void WWebWidget::propagateSetEnabled(bool enabled) {
   for (int i = 0; i < n; ++i) {
     // A child disabled itself stays disabled whatever its ancestors do.
     auto* child = dynamic_cast<WWebWidget*>(domChild(i));
-    if (child && !child->disabled_)
-      child->propagateSetEnabled(enabled);
+    if (child && !child->disabled_) child->propagateSetEnabled(enabled);
   }
 }
 
@@ -197,8 +184,7 @@ void WWebWidget::setStyleClass(const WString& styleClass) {
   for (std::string& name : detail::splitClasses(styleClass.toUTF8()))
     if (std::find(classes.begin(), classes.end(), name) == classes.end())
       classes.push_back(std::move(name));
-  if (classes == styleClasses_)
-    return;
+  if (classes == styleClasses_) return;
   styleClasses_ = std::move(classes);
   repaint();
 }
@@ -206,8 +192,7 @@ void WWebWidget::setStyleClass(const WString& styleClass) {
 WString WWebWidget::styleClass() const {
   std::string out;
   for (const std::string& name : styleClasses_) {
-    if (!out.empty())
-      out += ' ';
+    if (!out.empty()) out += ' ';
     out += name;
   }
   return WString::fromUTF8(out);
@@ -223,30 +208,26 @@ void WWebWidget::addStyleClass(const WString& styleClass, bool force) {
       changed = true;
     }
   }
-  if (changed)
-    repaint();
+  if (changed) repaint();
 }
 
 void WWebWidget::removeStyleClass(const WString& styleClass, bool force) {
   bool changed = false;
   for (const std::string& name : detail::splitClasses(styleClass.toUTF8())) {
     if (force && isRendered())
-      dom::Renderer::queueAction(*this,
-                                 DomChange{DomChange::Kind::RemoveClass, {}, name, {}, -1});
+      dom::Renderer::queueAction(*this, DomChange{DomChange::Kind::RemoveClass, {}, name, {}, -1});
     auto it = std::find(styleClasses_.begin(), styleClasses_.end(), name);
     if (it != styleClasses_.end()) {
       styleClasses_.erase(it);
       changed = true;
     }
   }
-  if (changed)
-    repaint();
+  if (changed) repaint();
 }
 
 bool WWebWidget::hasStyleClass(const WString& styleClass) const {
   const std::vector<std::string> names = detail::splitClasses(styleClass.toUTF8());
-  if (names.empty())
-    return false;
+  if (names.empty()) return false;
   for (const std::string& name : names)
     if (std::find(styleClasses_.begin(), styleClasses_.end(), name) == styleClasses_.end())
       return false;
@@ -282,14 +263,12 @@ void WWebWidget::setAttributeValue(const std::string& name, const WString& value
 WString WWebWidget::attributeValue(const std::string& name) const {
   if (extras_)
     for (const auto& [n, value] : extras_->attributes)
-      if (n == name)
-        return value;
+      if (n == name) return value;
   return WString();
 }
 
 void WWebWidget::setInline(bool isInline) {
-  if (inline_ == isInline)
-    return;
+  if (inline_ == isInline) return;
   inline_ = isInline;
   repaint();
 }
@@ -308,8 +287,7 @@ bool WWebWidget::hasFocus() const { return hasFocus_; }
 
 void WWebWidget::setTabIndex(int index) {
   detail::WebWidgetExtras& e = extras();
-  if (e.tabIndexSet && e.tabIndex == index)
-    return;
+  if (e.tabIndexSet && e.tabIndex == index) return;
   e.tabIndex = index;
   e.tabIndexSet = true;
   repaint();
@@ -331,8 +309,7 @@ void WWebWidget::signalExposed(EventSignalBase&) { repaint(); }
 
 EventSignalBase* WWebWidget::findEventSignal(const char* name) const {
   for (const auto& signal : eventSignals_)
-    if (std::strcmp(signal->name(), name) == 0)
-      return signal.get();
+    if (std::strcmp(signal->name(), name) == 0) return signal.get();
   return nullptr;
 }
 
@@ -340,8 +317,7 @@ EventSignalBase* WWebWidget::findEventSignal(const char* name) const {
 
 bool WWebWidget::removeScript(WString& text) {
   std::string markup = text.toUTF8();
-  if (!dom::removeScript(markup))
-    return false;
+  if (!dom::removeScript(markup)) return false;
   text = WString::fromUTF8(markup);
   return true;
 }
@@ -377,8 +353,7 @@ void WWebWidget::createDomElement(DomElement& element) {
   if (extras_) {
     for (const auto& [name, value] : extras_->attributes) {
       if (name == "class") {
-        for (const std::string& c : detail::splitClasses(value.toUTF8()))
-          element.addClass(c);
+        for (const std::string& c : detail::splitClasses(value.toUTF8())) element.addClass(c);
       } else if (name == "style") {
         applyStyleDeclarations(element, value.toUTF8());
       } else if (name != "id") {
@@ -386,43 +361,32 @@ void WWebWidget::createDomElement(DomElement& element) {
       }
     }
   }
-  for (const std::string& c : styleClasses_)
-    element.addClass(c);
+  for (const std::string& c : styleClasses_) element.addClass(c);
 
-  if (!width_.isAuto())
-    element.setStyle("width", width_.cssText());
-  if (!height_.isAuto())
-    element.setStyle("height", height_.cssText());
+  if (!width_.isAuto()) element.setStyle("width", width_.cssText());
+  if (!height_.isAuto()) element.setStyle("height", height_.cssText());
 
   if (extras_) {
     const detail::WebWidgetExtras& e = *extras_;
-    if (e.minimumWidth != WLength(0))
-      element.setStyle("min-width", e.minimumWidth.cssText());
-    if (e.minimumHeight != WLength(0))
-      element.setStyle("min-height", e.minimumHeight.cssText());
-    if (!e.maximumWidth.isAuto())
-      element.setStyle("max-width", e.maximumWidth.cssText());
-    if (!e.maximumHeight.isAuto())
-      element.setStyle("max-height", e.maximumHeight.cssText());
+    if (e.minimumWidth != WLength(0)) element.setStyle("min-width", e.minimumWidth.cssText());
+    if (e.minimumHeight != WLength(0)) element.setStyle("min-height", e.minimumHeight.cssText());
+    if (!e.maximumWidth.isAuto()) element.setStyle("max-width", e.maximumWidth.cssText());
+    if (!e.maximumHeight.isAuto()) element.setStyle("max-height", e.maximumHeight.cssText());
     if (const char* position = positionName(e.positionScheme))
       element.setStyle("position", position);
     for (int i = 0; i < 4; ++i) {
-      if (e.offsetsSet & (1 << i))
-        element.setStyle(detail::boxSideName(i), e.offsets[i].cssText());
+      if (e.offsetsSet & (1 << i)) element.setStyle(detail::boxSideName(i), e.offsets[i].cssText());
       if (e.marginsSet & (1 << i))
         element.setStyle(std::string("margin-") + detail::boxSideName(i), e.margins[i].cssText());
     }
-    if (!e.toolTip.empty())
-      element.setAttribute("title", e.toolTip.toUTF8());
-    if (e.tabIndexSet)
-      element.setAttribute("tabindex", Wt::detail::formatInt(e.tabIndex));
+    if (!e.toolTip.empty()) element.setAttribute("title", e.toolTip.toUTF8());
+    if (e.tabIndexSet) element.setAttribute("tabindex", Wt::detail::formatInt(e.tabIndex));
   }
 
   element.setHidden(hidden_, detail::animationText(hiddenAnimation_));
 
   for (const auto& signal : eventSignals_)
-    if (signal->isExposedSignal())
-      element.addListener(signal->name(), signal->id());
+    if (signal->isExposedSignal()) element.addListener(signal->name(), signal->id());
 }
 
-} // namespace Wt
+}  // namespace Wt

@@ -1,24 +1,22 @@
 #include <Wt/WWidget.h>
 
-#include "dom/Renderer.h"
-
 #include <ostream>
+
+#include "dom/Renderer.h"
 
 namespace Wt {
 
 WWidget::WWidget() = default;
 
 WWidget::~WWidget() {
-  if (parent_)
-    parent_->childDestroyed(this);
+  if (parent_) parent_->childDestroyed(this);
 }
 
 std::vector<WWidget*> WWidget::children() const {
   std::vector<WWidget*> result;
   const int n = domChildCount();
   result.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i)
-    result.push_back(domChild(i));
+  for (int i = 0; i < n; ++i) result.push_back(domChild(i));
   return result;
 }
 
@@ -69,22 +67,18 @@ std::string WWidget::jsRef() const {
 }
 
 WWidget* WWidget::find(const std::string& name) {
-  if (objectName() == name)
-    return this;
+  if (objectName() == name) return this;
   const int n = domChildCount();
   for (int i = 0; i < n; ++i)
-    if (WWidget* found = domChild(i)->find(name))
-      return found;
+    if (WWidget* found = domChild(i)->find(name)) return found;
   return nullptr;
 }
 
 WWidget* WWidget::findById(const std::string& id) {
-  if (this->id() == id)
-    return this;
+  if (this->id() == id) return this;
   const int n = domChildCount();
   for (int i = 0; i < n; ++i)
-    if (WWidget* found = domChild(i)->findById(id))
-      return found;
+    if (WWidget* found = domChild(i)->findById(id)) return found;
   return nullptr;
 }
 
@@ -97,8 +91,7 @@ void WWidget::htmlText(std::ostream& out) {
 }
 
 void WWidget::repaint() {
-  if (rendered_ && !dirty_)
-    dom::Renderer::markDirty(*this);
+  if (rendered_ && !dirty_) dom::Renderer::markDirty(*this);
 }
 
 int WWidget::domChildCount() const { return 0; }
@@ -117,4 +110,4 @@ void WWidget::widgetRemoved(WWidget* child) {
 
 void WWidget::childDestroyed(WWidget*) {}
 
-} // namespace Wt
+}  // namespace Wt

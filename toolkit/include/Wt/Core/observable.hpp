@@ -16,7 +16,8 @@ class SlotList;
 
 namespace Core {
 
-template <typename T> class observing_ptr;
+template <typename T>
+class observing_ptr;
 
 namespace Impl {
 
@@ -50,7 +51,8 @@ class SafeFunction {
 
 }  // namespace Impl
 
-/// A base class for objects whose life-time can be tracked by observing_ptr, bindSafe() and signals.
+/// A base class for objects whose life-time can be tracked by observing_ptr, bindSafe() and
+/// signals.
 class observable {
  public:
   /// Creates an observable; nothing is allocated until it is first observed.
@@ -82,7 +84,8 @@ class observable {
   }
 
  private:
-  template <typename T> friend class observing_ptr;
+  template <typename T>
+  friend class observing_ptr;
   friend class Wt::Signals::Impl::SlotList;
   friend class Wt::WObject;
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <Wt/Core/observable.hpp>
-
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -84,7 +83,8 @@ class observing_ptr {
   bool observedDeleted() const noexcept { return ptr_ && alive_.expired(); }
 
  private:
-  template <typename S> friend class observing_ptr;
+  template <typename S>
+  friend class observing_ptr;
 
   T* ptr_ = nullptr;
   std::weak_ptr<Impl::ObservableState> alive_;

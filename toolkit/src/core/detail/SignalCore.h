@@ -34,7 +34,10 @@ namespace Wt::Signals::Impl {
 struct Link {
   Link(std::weak_ptr<SignalCore> core, std::shared_ptr<SlotBase> slot,
        std::weak_ptr<Core::Impl::ObservableState> target, bool hasTarget) noexcept
-      : core(std::move(core)), target(std::move(target)), hasTarget(hasTarget), slot(std::move(slot)) {}
+      : core(std::move(core)),
+        target(std::move(target)),
+        hasTarget(hasTarget),
+        slot(std::move(slot)) {}
 
   // Cleared first by disconnect() and by the signal's destruction; isConnected() reads it.
   std::atomic<bool> connected{true};

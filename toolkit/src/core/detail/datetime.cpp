@@ -8,8 +8,7 @@ namespace Wt::detail {
 
 long long floorDiv(long long a, long long b) noexcept {
   long long q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0)))
-    --q;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
 }
 
@@ -40,7 +39,7 @@ void civilFromDays(long long days, long long& year, int& month, int& day) noexce
 }
 
 int weekdayFromDays(long long days) noexcept {
-  return static_cast<int>(floorMod(days + 3, 7)) + 1; // 1970-01-01 was a Thursday
+  return static_cast<int>(floorMod(days + 3, 7)) + 1;  // 1970-01-01 was a Thursday
 }
 
 namespace {
@@ -48,27 +47,41 @@ namespace {
 constexpr const char* kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                  "Friday", "Saturday", "Sunday"};
 constexpr const char* kShortDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 constexpr const char* kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 enum class Tok {
   Literal,
-  Day, Day2, DayName, DayNameFull,
-  Month, Month2, MonthName, MonthNameFull,
-  Year2, Year4,
-  Hour, Hour2,     // h hh: 12-hour clock when the format has AP or ap
-  Hour24, Hour24_2, // H HH
-  Minute, Minute2, Second, Second2,
-  Msec, Msec3,
-  AmPmUpper, AmPmLower,
+  Day,
+  Day2,
+  DayName,
+  DayNameFull,
+  Month,
+  Month2,
+  MonthName,
+  MonthNameFull,
+  Year2,
+  Year4,
+  Hour,
+  Hour2,  // h hh: 12-hour clock when the format has AP or ap
+  Hour24,
+  Hour24_2,  // H HH
+  Minute,
+  Minute2,
+  Second,
+  Second2,
+  Msec,
+  Msec3,
+  AmPmUpper,
+  AmPmLower,
 };
 
 struct Token {
   Tok kind;
-  std::string text; // for Literal
+  std::string text;  // for Literal
 };
 
 struct Tokens {
@@ -143,10 +156,10 @@ Tokens tokenize(std::string_view format, int parts) {
       continue;
     }
     std::size_t n = 1;
-    while (i + n < format.size() && format[i + n] == c)
-      ++n;
+    while (i + n < format.size() && format[i + n] == c) ++n;
     if (date && c == 'd')
-      addRun(tokens, c, n, {{4, Tok::DayNameFull}, {3, Tok::DayName}, {2, Tok::Day2}, {1, Tok::Day}});
+      addRun(tokens, c, n,
+             {{4, Tok::DayNameFull}, {3, Tok::DayName}, {2, Tok::Day2}, {1, Tok::Day}});
     else if (date && c == 'M')
       addRun(tokens, c, n,
              {{4, Tok::MonthNameFull}, {3, Tok::MonthName}, {2, Tok::Month2}, {1, Tok::Month}});
@@ -176,11 +189,9 @@ int weekdayOf(const DateTimeFields& f) {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsWithNoCase(std::string_view text, std::size_t pos, std::string_view word) {
-  if (text.size() - pos < word.size())
-    return false;
+  if (text.size() - pos < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (lower(text[pos + i]) != lower(word[i]))
-      return false;
+    if (lower(text[pos + i]) != lower(word[i])) return false;
   return true;
 }
 
@@ -192,8 +203,7 @@ bool readNumber(std::string_view text, std::size_t& pos, int minDigits, int maxD
     v = v * 10 + (text[pos + n] - '0');
     ++n;
   }
-  if (n < minDigits)
-    return false;
+  if (n < minDigits) return false;
   pos += static_cast<std::size_t>(n);
   value = v;
   return true;
@@ -213,17 +223,15 @@ bool readName(std::string_view text, std::size_t& pos, const char* const* names,
   return false;
 }
 
-} // namespace
+}  // namespace
 
 const char* dayName(int weekday, bool full) noexcept {
-  if (weekday < 1 || weekday > 7)
-    return "";
+  if (weekday < 1 || weekday > 7) return "";
   return full ? kDays[weekday - 1] : kShortDays[weekday - 1];
 }
 
 const char* monthName(int month, bool full) noexcept {
-  if (month < 1 || month > 12)
-    return "";
+  if (month < 1 || month > 12) return "";
   return full ? kMonths[month - 1] : kShortMonths[month - 1];
 }
 
@@ -233,29 +241,75 @@ std::string formatDateTime(std::string_view format, int parts, const DateTimeFie
   std::string out;
   for (const Token& token : tokens.list) {
     switch (token.kind) {
-    case Tok::Literal: out += token.text; break;
-    case Tok::Day: appendInt(out, f.day); break;
-    case Tok::Day2: appendInt(out, f.day, 2); break;
-    case Tok::DayName: out += dayName(weekdayOf(f), false); break;
-    case Tok::DayNameFull: out += dayName(weekdayOf(f), true); break;
-    case Tok::Month: appendInt(out, f.month); break;
-    case Tok::Month2: appendInt(out, f.month, 2); break;
-    case Tok::MonthName: out += monthName(f.month, false); break;
-    case Tok::MonthNameFull: out += monthName(f.month, true); break;
-    case Tok::Year2: appendInt(out, floorMod(f.year, 100), 2); break;
-    case Tok::Year4: appendInt(out, f.year, 4); break;
-    case Tok::Hour: appendInt(out, tokens.twelveHour ? hour12 : f.hour); break;
-    case Tok::Hour2: appendInt(out, tokens.twelveHour ? hour12 : f.hour, 2); break;
-    case Tok::Hour24: appendInt(out, f.hour); break;
-    case Tok::Hour24_2: appendInt(out, f.hour, 2); break;
-    case Tok::Minute: appendInt(out, f.minute); break;
-    case Tok::Minute2: appendInt(out, f.minute, 2); break;
-    case Tok::Second: appendInt(out, f.second); break;
-    case Tok::Second2: appendInt(out, f.second, 2); break;
-    case Tok::Msec: appendInt(out, f.msec); break;
-    case Tok::Msec3: appendInt(out, f.msec, 3); break;
-    case Tok::AmPmUpper: out += f.hour < 12 ? "AM" : "PM"; break;
-    case Tok::AmPmLower: out += f.hour < 12 ? "am" : "pm"; break;
+      case Tok::Literal:
+        out += token.text;
+        break;
+      case Tok::Day:
+        appendInt(out, f.day);
+        break;
+      case Tok::Day2:
+        appendInt(out, f.day, 2);
+        break;
+      case Tok::DayName:
+        out += dayName(weekdayOf(f), false);
+        break;
+      case Tok::DayNameFull:
+        out += dayName(weekdayOf(f), true);
+        break;
+      case Tok::Month:
+        appendInt(out, f.month);
+        break;
+      case Tok::Month2:
+        appendInt(out, f.month, 2);
+        break;
+      case Tok::MonthName:
+        out += monthName(f.month, false);
+        break;
+      case Tok::MonthNameFull:
+        out += monthName(f.month, true);
+        break;
+      case Tok::Year2:
+        appendInt(out, floorMod(f.year, 100), 2);
+        break;
+      case Tok::Year4:
+        appendInt(out, f.year, 4);
+        break;
+      case Tok::Hour:
+        appendInt(out, tokens.twelveHour ? hour12 : f.hour);
+        break;
+      case Tok::Hour2:
+        appendInt(out, tokens.twelveHour ? hour12 : f.hour, 2);
+        break;
+      case Tok::Hour24:
+        appendInt(out, f.hour);
+        break;
+      case Tok::Hour24_2:
+        appendInt(out, f.hour, 2);
+        break;
+      case Tok::Minute:
+        appendInt(out, f.minute);
+        break;
+      case Tok::Minute2:
+        appendInt(out, f.minute, 2);
+        break;
+      case Tok::Second:
+        appendInt(out, f.second);
+        break;
+      case Tok::Second2:
+        appendInt(out, f.second, 2);
+        break;
+      case Tok::Msec:
+        appendInt(out, f.msec);
+        break;
+      case Tok::Msec3:
+        appendInt(out, f.msec, 3);
+        break;
+      case Tok::AmPmUpper:
+        out += f.hour < 12 ? "AM" : "PM";
+        break;
+      case Tok::AmPmLower:
+        out += f.hour < 12 ? "am" : "pm";
+        break;
     }
   }
   return out;
@@ -266,71 +320,99 @@ bool parseDateTime(std::string_view text, std::string_view format, int parts,
   const Tokens tokens = tokenize(format, parts);
   DateTimeFields f = fields;
   std::size_t pos = 0;
-  bool clockHour = false; // hour read by h or hh, so on the 12-hour clock when AP is present
-  int pm = -1;            // -1: no AM/PM read, 0: AM, 1: PM
+  bool clockHour = false;  // hour read by h or hh, so on the 12-hour clock when AP is present
+  int pm = -1;             // -1: no AM/PM read, 0: AM, 1: PM
   int ignored = 0;
   for (const Token& token : tokens.list) {
     bool ok = true;
     switch (token.kind) {
-    case Tok::Literal:
-      ok = text.substr(pos, token.text.size()) == token.text;
-      pos += ok ? token.text.size() : 0;
-      break;
-    case Tok::Day: ok = readNumber(text, pos, 1, 2, f.day); break;
-    case Tok::Day2: ok = readNumber(text, pos, 2, 2, f.day); break;
-    // The day name is redundant with the date; it has to be a name but is not checked against it.
-    case Tok::DayName: ok = readName(text, pos, kShortDays, 7, ignored); break;
-    case Tok::DayNameFull: ok = readName(text, pos, kDays, 7, ignored); break;
-    case Tok::Month: ok = readNumber(text, pos, 1, 2, f.month); break;
-    case Tok::Month2: ok = readNumber(text, pos, 2, 2, f.month); break;
-    case Tok::MonthName: ok = readName(text, pos, kShortMonths, 12, f.month); break;
-    case Tok::MonthNameFull: ok = readName(text, pos, kMonths, 12, f.month); break;
-    case Tok::Year2:
-      // Two-digit years pivot like POSIX strptime's %y: 69..99 -> 19xx, 00..68 -> 20xx.
-      ok = readNumber(text, pos, 2, 2, f.year);
-      if (ok)
-        f.year += f.year >= 69 ? 1900 : 2000;
-      break;
-    case Tok::Year4: {
-      const bool negative = pos < text.size() && text[pos] == '-';
-      pos += negative;
-      ok = readNumber(text, pos, 4, 4, f.year);
-      if (negative)
-        f.year = -f.year;
-      break;
+      case Tok::Literal:
+        ok = text.substr(pos, token.text.size()) == token.text;
+        pos += ok ? token.text.size() : 0;
+        break;
+      case Tok::Day:
+        ok = readNumber(text, pos, 1, 2, f.day);
+        break;
+      case Tok::Day2:
+        ok = readNumber(text, pos, 2, 2, f.day);
+        break;
+      // The day name is redundant with the date; it has to be a name but is not checked against it.
+      case Tok::DayName:
+        ok = readName(text, pos, kShortDays, 7, ignored);
+        break;
+      case Tok::DayNameFull:
+        ok = readName(text, pos, kDays, 7, ignored);
+        break;
+      case Tok::Month:
+        ok = readNumber(text, pos, 1, 2, f.month);
+        break;
+      case Tok::Month2:
+        ok = readNumber(text, pos, 2, 2, f.month);
+        break;
+      case Tok::MonthName:
+        ok = readName(text, pos, kShortMonths, 12, f.month);
+        break;
+      case Tok::MonthNameFull:
+        ok = readName(text, pos, kMonths, 12, f.month);
+        break;
+      case Tok::Year2:
+        // Two-digit years pivot like POSIX strptime's %y: 69..99 -> 19xx, 00..68 -> 20xx.
+        ok = readNumber(text, pos, 2, 2, f.year);
+        if (ok) f.year += f.year >= 69 ? 1900 : 2000;
+        break;
+      case Tok::Year4: {
+        const bool negative = pos < text.size() && text[pos] == '-';
+        pos += negative;
+        ok = readNumber(text, pos, 4, 4, f.year);
+        if (negative) f.year = -f.year;
+        break;
+      }
+      case Tok::Hour:
+        ok = readNumber(text, pos, 1, 2, f.hour);
+        clockHour = true;
+        break;
+      case Tok::Hour2:
+        ok = readNumber(text, pos, 2, 2, f.hour);
+        clockHour = true;
+        break;
+      case Tok::Hour24:
+        ok = readNumber(text, pos, 1, 2, f.hour);
+        break;
+      case Tok::Hour24_2:
+        ok = readNumber(text, pos, 2, 2, f.hour);
+        break;
+      case Tok::Minute:
+        ok = readNumber(text, pos, 1, 2, f.minute);
+        break;
+      case Tok::Minute2:
+        ok = readNumber(text, pos, 2, 2, f.minute);
+        break;
+      case Tok::Second:
+        ok = readNumber(text, pos, 1, 2, f.second);
+        break;
+      case Tok::Second2:
+        ok = readNumber(text, pos, 2, 2, f.second);
+        break;
+      case Tok::Msec:
+        ok = readNumber(text, pos, 1, 3, f.msec);
+        break;
+      case Tok::Msec3:
+        ok = readNumber(text, pos, 3, 3, f.msec);
+        break;
+      case Tok::AmPmUpper:
+      case Tok::AmPmLower:
+        if (startsWithNoCase(text, pos, "am"))
+          pm = 0;
+        else if (startsWithNoCase(text, pos, "pm"))
+          pm = 1;
+        else
+          ok = false;
+        pos += 2;
+        break;
     }
-    case Tok::Hour:
-      ok = readNumber(text, pos, 1, 2, f.hour);
-      clockHour = true;
-      break;
-    case Tok::Hour2:
-      ok = readNumber(text, pos, 2, 2, f.hour);
-      clockHour = true;
-      break;
-    case Tok::Hour24: ok = readNumber(text, pos, 1, 2, f.hour); break;
-    case Tok::Hour24_2: ok = readNumber(text, pos, 2, 2, f.hour); break;
-    case Tok::Minute: ok = readNumber(text, pos, 1, 2, f.minute); break;
-    case Tok::Minute2: ok = readNumber(text, pos, 2, 2, f.minute); break;
-    case Tok::Second: ok = readNumber(text, pos, 1, 2, f.second); break;
-    case Tok::Second2: ok = readNumber(text, pos, 2, 2, f.second); break;
-    case Tok::Msec: ok = readNumber(text, pos, 1, 3, f.msec); break;
-    case Tok::Msec3: ok = readNumber(text, pos, 3, 3, f.msec); break;
-    case Tok::AmPmUpper:
-    case Tok::AmPmLower:
-      if (startsWithNoCase(text, pos, "am"))
-        pm = 0;
-      else if (startsWithNoCase(text, pos, "pm"))
-        pm = 1;
-      else
-        ok = false;
-      pos += 2;
-      break;
-    }
-    if (!ok)
-      return false;
+    if (!ok) return false;
   }
-  if (pos != text.size())
-    return false;
+  if (pos != text.size()) return false;
   if (clockHour && tokens.twelveHour && pm >= 0) {
     if (f.hour < 1 || f.hour > 12)
       f.hour = -1;
@@ -341,4 +423,4 @@ bool parseDateTime(std::string_view text, std::string_view format, int parts,
   return true;
 }
 
-} // namespace Wt::detail
+}  // namespace Wt::detail

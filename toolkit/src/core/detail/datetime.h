@@ -43,4 +43,4 @@ std::string formatDateTime(std::string_view format, int parts, const DateTimeFie
 bool parseDateTime(std::string_view text, std::string_view format, int parts,
                    DateTimeFields& fields);
 
-} // namespace Wt::detail
+}  // namespace Wt::detail

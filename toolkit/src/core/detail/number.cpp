@@ -13,21 +13,19 @@ namespace {
 // fraction digits for the smallest subnormals (shortest round-trip needs at most 327 of them).
 constexpr std::size_t kBufferSize = 400;
 
-} // namespace
+}  // namespace
 
 std::string formatPlain(double value) {
-  if (value == 0.0)
-    return "0"; // also for -0.0
+  if (value == 0.0) return "0";  // also for -0.0
   char buffer[kBufferSize];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  if (result.ec != std::errc())
-    return "0";
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return "0";
   return std::string(buffer, result.ptr);
 }
 
 std::string formatNumber(double value) {
-  if (value == 0.0)
-    return "0";
+  if (value == 0.0) return "0";
   if (!std::isfinite(value))
     return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
 
@@ -44,12 +42,10 @@ std::string formatNumber(double value) {
   const std::size_t e = text.find('e');
   std::string digits;
   for (char c : text.substr(0, e))
-    if (c != '.')
-      digits += c;
+    if (c != '.') digits += c;
   int exponent = 0;
   std::string_view expText = text.substr(e + 1);
-  if (expText.front() == '+')
-    expText.remove_prefix(1);
+  if (expText.front() == '+') expText.remove_prefix(1);
   std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
 
   // value = 0.digits * 10^n
@@ -88,8 +84,7 @@ void appendInt(std::string& out, long long value, int minDigits) {
     ++digits;
   }
   const auto length = static_cast<int>(result.ptr - digits);
-  if (length < minDigits)
-    out.append(static_cast<std::size_t>(minDigits - length), '0');
+  if (length < minDigits) out.append(static_cast<std::size_t>(minDigits - length), '0');
   out.append(digits, result.ptr);
 }
 
@@ -100,22 +95,20 @@ std::string formatInt(long long value) {
 }
 
 bool parseInt(std::string_view text, int& value) noexcept {
-  if (text.empty())
-    return false;
+  if (text.empty()) return false;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 bool parseDouble(std::string_view text, double& value) noexcept {
-  if (text.empty())
-    return false;
+  if (text.empty()) return false;
   double parsed = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed,
-                                      std::chars_format::general);
+  const auto result =
+      std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(parsed))
     return false;
   value = parsed;
   return true;
 }
 
-} // namespace Wt::detail
+}  // namespace Wt::detail

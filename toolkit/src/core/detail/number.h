@@ -20,10 +20,11 @@ void appendInt(std::string& out, long long value, int minDigits = 1);
 /// Decimal text of value.
 std::string formatInt(long long value);
 
-/// Parses all of text as a decimal integer (optional leading '-'); false on anything else or overflow.
+/// Parses all of text as a decimal integer (optional leading '-'); false on anything else or
+/// overflow.
 bool parseInt(std::string_view text, int& value) noexcept;
 
 /// Parses all of text as a finite decimal floating point number; false on anything else.
 bool parseDouble(std::string_view text, double& value) noexcept;
 
-} // namespace Wt::detail
+}  // namespace Wt::detail

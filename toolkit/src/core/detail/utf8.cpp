@@ -11,8 +11,8 @@ constexpr char32_t kIllFormed = 0xFFFFFFFF;
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 struct Step {
-  char32_t codePoint; // kIllFormed for an ill-formed subsequence
-  std::size_t length; // bytes consumed, at least 1
+  char32_t codePoint;  // kIllFormed for an ill-formed subsequence
+  std::size_t length;  // bytes consumed, at least 1
 };
 
 // Decodes the sequence starting at p. An ill-formed sequence consumes its maximal subpart: the
@@ -21,8 +21,7 @@ struct Step {
 // which is what browsers and Python's errors="replace" do).
 Step decodeOne(const unsigned char* p, std::size_t available) noexcept {
   const unsigned char lead = p[0];
-  if (lead < 0x80)
-    return {lead, 1};
+  if (lead < 0x80) return {lead, 1};
 
   std::size_t continuations;
   char32_t codePoint;
@@ -51,8 +50,7 @@ Step decodeOne(const unsigned char* p, std::size_t available) noexcept {
   }
 
   for (std::size_t i = 1; i <= continuations; ++i) {
-    if (i >= available || p[i] < low || p[i] > high)
-      return {kIllFormed, i};
+    if (i >= available || p[i] < low || p[i] > high) return {kIllFormed, i};
     low = 0x80;
     high = 0xBF;
     codePoint = (codePoint << 6) | (p[i] & 0x3F);
@@ -66,15 +64,13 @@ std::size_t asciiPrefix(const unsigned char* p, std::size_t n) noexcept {
   for (; i + 8 <= n; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, p + i, 8);
-    if (word & 0x8080808080808080ULL)
-      break;
+    if (word & 0x8080808080808080ULL) break;
   }
-  while (i < n && p[i] < 0x80)
-    ++i;
+  while (i < n && p[i] < 0x80) ++i;
   return i;
 }
 
-} // namespace
+}  // namespace
 
 bool isValidUtf8(std::string_view text) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -82,11 +78,9 @@ bool isValidUtf8(std::string_view text) noexcept {
   std::size_t i = 0;
   while (i < n) {
     i += asciiPrefix(p + i, n - i);
-    if (i == n)
-      break;
+    if (i == n) break;
     const Step step = decodeOne(p + i, n - i);
-    if (step.codePoint == kIllFormed)
-      return false;
+    if (step.codePoint == kIllFormed) return false;
     i += step.length;
   }
   return true;
@@ -98,11 +92,10 @@ std::string repairUtf8(std::string_view text) {
   std::string out;
   out.reserve(n);
   std::size_t i = 0;
-  std::size_t runStart = 0; // start of the pending well-formed run, copied in one go
+  std::size_t runStart = 0;  // start of the pending well-formed run, copied in one go
   while (i < n) {
     i += asciiPrefix(p + i, n - i);
-    if (i == n)
-      break;
+    if (i == n) break;
     const Step step = decodeOne(p + i, n - i);
     if (step.codePoint == kIllFormed) {
       out.append(text.data() + runStart, i - runStart);
@@ -124,8 +117,7 @@ bool appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    if (c >= 0xD800 && c <= 0xDFFF)
-      return false;
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
     out += static_cast<char>(0xE0 | (c >> 12));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
@@ -153,4 +145,4 @@ std::u32string decodeUtf8(std::string_view text) {
   return out;
 }
 
-} // namespace Wt::detail
+}  // namespace Wt::detail

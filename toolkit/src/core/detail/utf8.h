@@ -19,4 +19,4 @@ bool appendUtf8(std::string& out, char32_t codePoint);
 /// Decodes text to code points, ill-formed input decoded as repairUtf8() would repair it.
 std::u32string decodeUtf8(std::string_view text);
 
-} // namespace Wt::detail
+}  // namespace Wt::detail

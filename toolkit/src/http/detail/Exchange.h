@@ -7,12 +7,12 @@
 // thread pool through an Executor.
 #pragma once
 
-#include "RequestData.h"
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "RequestData.h"
 
 namespace Wt::Http::detail {
 

@@ -83,7 +83,8 @@ void addUrlEncoded(FormData& form, std::string_view text, const FormLimits& limi
     if (!piece.empty()) {
       const std::size_t eq = piece.find('=');
       std::string name = percentDecode(piece.substr(0, eq), true);
-      std::string value = eq == std::string_view::npos ? std::string() : percentDecode(piece.substr(eq + 1), true);
+      std::string value =
+          eq == std::string_view::npos ? std::string() : percentDecode(piece.substr(eq + 1), true);
       if (!addParameter(form, std::move(name), std::move(value), limits)) return;
     }
     if (amp == std::string_view::npos) break;
@@ -115,8 +116,10 @@ void addMultipart(FormData& form, std::string_view body, std::string_view bounda
       if (colon == std::string_view::npos) continue;
       const std::string_view name = trimWhitespace(line.substr(0, colon));
       const std::string_view value = trimWhitespace(line.substr(colon + 1));
-      if (equalsIgnoreCase(name, "Content-Disposition")) disposition = std::string(value);
-      else if (equalsIgnoreCase(name, "Content-Type")) contentType = std::string(value);
+      if (equalsIgnoreCase(name, "Content-Disposition"))
+        disposition = std::string(value);
+      else if (equalsIgnoreCase(name, "Content-Type"))
+        contentType = std::string(value);
     }
 
     // The content runs up to the line end before the next delimiter; an empty part may be

@@ -1,15 +1,17 @@
 #include "http/detail/HeaderText.h"
 
-#include "core/detail/utf8.h"
-
 #include <charconv>
 #include <limits>
+
+#include "core/detail/utf8.h"
 
 namespace Wt::Http::detail {
 
 namespace {
 
-char lowerAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool isTokenChar(unsigned char c) noexcept {
   if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
@@ -95,7 +97,8 @@ ValueWithParameters parseValueWithParameters(std::string_view text) {
     if (pos < text.size() && text[pos] == '"') {
       ++pos;
       while (pos < text.size() && text[pos] != '"') {
-        if (text[pos] == '\\' && pos + 1 < text.size() && (text[pos + 1] == '"' || text[pos + 1] == '\\'))
+        if (text[pos] == '\\' && pos + 1 < text.size() &&
+            (text[pos + 1] == '"' || text[pos + 1] == '\\'))
           ++pos;
         value += text[pos++];
       }
@@ -103,7 +106,8 @@ ValueWithParameters parseValueWithParameters(std::string_view text) {
       pos = text.find(';', pos);
     } else {
       const std::size_t end = text.find(';', pos);
-      value = std::string(trimWhitespace(text.substr(pos, end == std::string_view::npos ? end : end - pos)));
+      value = std::string(
+          trimWhitespace(text.substr(pos, end == std::string_view::npos ? end : end - pos)));
       pos = end;
     }
     if (!name.empty()) result.params.emplace_back(std::move(name), std::move(value));
@@ -114,9 +118,14 @@ ValueWithParameters parseValueWithParameters(std::string_view text) {
 std::string contentDispositionValue(ContentDisposition disposition, std::string_view fileName) {
   std::string result;
   switch (disposition) {
-    case ContentDisposition::None: return result;
-    case ContentDisposition::Attachment: result = "attachment"; break;
-    case ContentDisposition::Inline: result = "inline"; break;
+    case ContentDisposition::None:
+      return result;
+    case ContentDisposition::Attachment:
+      result = "attachment";
+      break;
+    case ContentDisposition::Inline:
+      result = "inline";
+      break;
   }
   if (fileName.empty()) return result;
 
@@ -142,8 +151,10 @@ std::string contentDispositionValue(ContentDisposition disposition, std::string_
     result += "; filename*=UTF-8''";
     for (char ch : name) {
       const auto c = static_cast<unsigned char>(ch);
-      if (isAttrChar(c)) result += ch;
-      else appendPercentByte(result, c);
+      if (isAttrChar(c))
+        result += ch;
+      else
+        appendPercentByte(result, c);
     }
   }
   return result;
@@ -153,7 +164,8 @@ ByteRangeSpecifier parseByteRanges(std::string_view header, std::uint64_t size) 
   ByteRangeSpecifier none;
   std::string_view text = trimWhitespace(header);
   const std::size_t eq = text.find('=');
-  if (eq == std::string_view::npos || !equalsIgnoreCase(trimWhitespace(text.substr(0, eq)), "bytes"))
+  if (eq == std::string_view::npos ||
+      !equalsIgnoreCase(trimWhitespace(text.substr(0, eq)), "bytes"))
     return none;
   text.remove_prefix(eq + 1);
 
@@ -173,8 +185,7 @@ ByteRangeSpecifier parseByteRanges(std::string_view header, std::uint64_t size) 
       if (firstText.empty()) {
         // "-N": the last N bytes.
         if (!parseOffset(lastText, last)) return none;
-        if (last > 0 && size > 0)
-          result.emplace_back(size - std::min(last, size), size - 1);
+        if (last > 0 && size > 0) result.emplace_back(size - std::min(last, size), size - 1);
       } else {
         if (!parseOffset(firstText, first)) return none;
         if (lastText.empty()) {

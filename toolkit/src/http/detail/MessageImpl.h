@@ -5,15 +5,15 @@
 #include <Wt/Http/Response.h>
 #include <Wt/WResource.h>
 
-#include "HeaderText.h"
-#include "RequestData.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "HeaderText.h"
+#include "RequestData.h"
 
 namespace Wt::Http {
 

@@ -2,10 +2,10 @@
 
 #include <Wt/WResource.h>
 
+#include <exception>
+
 #include "http/detail/HeaderText.h"
 #include "http/detail/MessageImpl.h"
-
-#include <exception>
 
 namespace Wt::Http::detail {
 
@@ -40,12 +40,15 @@ Request makeRequest(RequestData data, const FormLimits& limits) {
 
   const std::string* contentType = nullptr;  // the first one, as Request::headerValue() reads it
   for (const auto& [name, value] : data.headers) {
-    if (equalsIgnoreCase(name, "Cookie")) addCookies(impl->cookies, value);
-    else if (!contentType && equalsIgnoreCase(name, "Content-Type")) contentType = &value;
+    if (equalsIgnoreCase(name, "Cookie"))
+      addCookies(impl->cookies, value);
+    else if (!contentType && equalsIgnoreCase(name, "Content-Type"))
+      contentType = &value;
   }
 
   impl->bodySize = data.body.size();
-  const ValueWithParameters type = parseValueWithParameters(contentType ? *contentType : std::string());
+  const ValueWithParameters type =
+      parseValueWithParameters(contentType ? *contentType : std::string());
   bool formBody = true;
   if (equalsIgnoreCase(type.value, "application/x-www-form-urlencoded")) {
     addUrlEncoded(form, data.body, limits);

@@ -6,10 +6,10 @@
 #include <Wt/Http/Request.h>
 #include <Wt/Http/Response.h>
 
-#include "FormParsing.h"
-
 #include <string>
 #include <vector>
+
+#include "FormParsing.h"
 
 namespace Wt {
 class WResource;
@@ -19,24 +19,24 @@ namespace Wt::Http::detail {
 
 /// A request as the server parsed it. Text is as received (not decoded, not repaired).
 struct RequestData {
-  std::string method = "GET";     ///< the request method
-  std::string path;               ///< the mount path that matched
-  std::string pathInfo;           ///< the rest of the path: "" or "/..."
-  std::string queryString;        ///< the raw query, without '?'
+  std::string method = "GET";      ///< the request method
+  std::string path;                ///< the mount path that matched
+  std::string pathInfo;            ///< the rest of the path: "" or "/..."
+  std::string queryString;         ///< the raw query, without '?'
   std::string urlScheme = "http";  ///< "http" or "https"
-  Request::HeaderList headers;    ///< header fields in arrival order
-  std::string clientAddress;      ///< the peer's IP address
-  std::string serverName;         ///< the name the server answers to
-  std::string serverPort;         ///< the port the request arrived on
-  std::string body;               ///< the whole body
+  Request::HeaderList headers;     ///< header fields in arrival order
+  std::string clientAddress;       ///< the peer's IP address
+  std::string serverName;          ///< the name the server answers to
+  std::string serverPort;          ///< the port the request arrived on
+  std::string body;                ///< the whole body
 };
 
 /// A finished response, ready to be written out.
 struct ResponseData {
-  int status = 200;            ///< the status code
+  int status = 200;              ///< the status code
   Response::HeaderList headers;  ///< in order; Content-Length last, absent for 1xx, 204 and 304
-  std::string body;            ///< the body (empty for HEAD, 1xx, 204 and 304)
-  std::string error;           ///< what the handler threw, or "" when it did not throw
+  std::string body;              ///< the body (empty for HEAD, 1xx, 204 and 304)
+  std::string error;             ///< what the handler threw, or "" when it did not throw
 };
 
 /// Builds a request. Its parameters are the query string's pairs, then those of an

@@ -7,9 +7,8 @@
 
 #include <Wt/WResource.h>
 
-#include "http/detail/HeaderText.h"
-#include "http/server/IoExecutor.h"
-
+#include <algorithm>
+#include <array>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream.hpp>
@@ -20,13 +19,13 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/write.hpp>
-
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <ctime>
 #include <optional>
 #include <type_traits>
+
+#include "http/detail/HeaderText.h"
+#include "http/server/IoExecutor.h"
 
 namespace Wt::httpd {
 
@@ -107,7 +106,8 @@ void serveRequest(const std::shared_ptr<ServerCore>& core,
     if (route.mount && route.mount->entry && core->dispatcher) {
       request.path = route.path;
       request.pathInfo = route.pathInfo;
-      auto exchange = std::make_shared<ServerExchange>(std::move(request), connection, seq, clientGone);
+      auto exchange =
+          std::make_shared<ServerExchange>(std::move(request), connection, seq, clientGone);
       try {
         core->dispatcher->handle(*route.mount->entry, exchange);
       } catch (const std::exception& e) {
@@ -169,7 +169,7 @@ class Connection final : public ConnectionBase {
     ReadingBody,  // each piece within bodyTimeout
     Handling,     // a worker or the web layer has the request
     Writing,
-    Lingering,    // answered for the last time; draining what the client still sends
+    Lingering,  // answered for the last time; draining what the client still sends
   };
 
   std::shared_ptr<Connection> shared() {
@@ -188,15 +188,16 @@ class Connection final : public ConnectionBase {
     const auto remote = socket().remote_endpoint(ec);
     if (ec) return closeNow();
     info_.peer = remote.address();
-    info_.serverName = core_->options.serverName.empty() ? local.address().to_string()
-                                                         : core_->options.serverName;
+    info_.serverName =
+        core_->options.serverName.empty() ? local.address().to_string() : core_->options.serverName;
     info_.serverPort = std::to_string(local.port());
     info_.scheme = isTls<Stream> ? "https" : "http";
     if constexpr (isTls<Stream>) {
       phase_ = Phase::Starting;
       arm(core_->limits.handshakeTimeout);
-      stream_.async_handshake(ssl::stream_base::server,
-                              [self = shared()](const beast::error_code& ec) { self->onHandshake(ec); });
+      stream_.async_handshake(
+          ssl::stream_base::server,
+          [self = shared()](const beast::error_code& ec) { self->onHandshake(ec); });
     } else {
       startRequest();
     }
@@ -235,10 +236,9 @@ class Connection final : public ConnectionBase {
     if (room == 0) return;
     readPending_ = true;
     // Into a buffer of its own: the parser consumes buffer_ while this read is pending.
-    stream_.async_read_some(net::buffer(incoming_.data(), room),
-                            [self = shared()](const beast::error_code& ec, std::size_t n) {
-                              self->onRead(ec, n);
-                            });
+    stream_.async_read_some(
+        net::buffer(incoming_.data(), room),
+        [self = shared()](const beast::error_code& ec, std::size_t n) { self->onRead(ec, n); });
   }
 
   void onRead(const beast::error_code& ec, std::size_t n) {
@@ -287,8 +287,8 @@ class Connection final : public ConnectionBase {
     version_ = head.version();
     method_ = std::string(head.method_string());
     target_ = std::string(head.target());
-    if (const int refused = checkHead(*parser_, core_->settings.maxRequestSize,
-                                      core_->settings.maxFormDataSize)) {
+    if (const int refused =
+            checkHead(*parser_, core_->settings.maxRequestSize, core_->settings.maxFormDataSize)) {
       answerAndClose(refused);
       return false;
     }
@@ -370,11 +370,11 @@ class Connection final : public ConnectionBase {
   }
 
   void doWrite() {
-    arm(core_->limits.writeTimeout);  // again for every piece: a client that stops reading is dropped
-    http::async_write_some(stream_, *serializer_,
-                           [self = shared()](const beast::error_code& ec, std::size_t) {
-                             self->onWrite(ec);
-                           });
+    arm(core_->limits
+            .writeTimeout);  // again for every piece: a client that stops reading is dropped
+    http::async_write_some(
+        stream_, *serializer_,
+        [self = shared()](const beast::error_code& ec, std::size_t) { self->onWrite(ec); });
   }
 
   void onWrite(const beast::error_code& ec) {
@@ -445,8 +445,8 @@ class Connection final : public ConnectionBase {
   const std::shared_ptr<ServerCore> core_;
   Stream stream_;
   net::steady_timer deadline_;
-  beast::flat_buffer buffer_;                   // what was read and not yet parsed
-  std::array<char, 16 * 1024> incoming_;        // what the pending read fills
+  beast::flat_buffer buffer_;             // what was read and not yet parsed
+  std::array<char, 16 * 1024> incoming_;  // what the pending read fills
   std::optional<RequestParser> parser_;
   std::optional<WireResponse> response_;
   std::optional<http::response_serializer<OutBody>> serializer_;

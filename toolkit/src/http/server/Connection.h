@@ -2,12 +2,11 @@
 // worker, writes the answers in order; and the Exchange the web layer answers through.
 #pragma once
 
-#include "http/server/ServerCore.h"
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
-
 #include <memory>
+
+#include "http/server/ServerCore.h"
 
 namespace Wt::httpd {
 

@@ -1,18 +1,17 @@
 #include "http/server/HttpServer.h"
 
 #include <Wt/WServer.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <csignal>
+#include <fstream>
+#include <sstream>
 
 #include "http/server/Listener.h"
 #include "http/server/ServerCore.h"
 #include "http/server/Tls.h"
-
-#include <boost/asio/ip/tcp.hpp>
-
-#include <csignal>
-#include <fstream>
-#include <sstream>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace Wt::httpd {
 
@@ -44,7 +43,8 @@ class HandlerDispatcher final : public web::SessionDispatcher {
   using Handler = std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)>;
   explicit HandlerDispatcher(Handler handler) : handler_(std::move(handler)) {}
 
-  void handle(const web::EntryPoint& entry, std::shared_ptr<Http::detail::Exchange> exchange) override {
+  void handle(const web::EntryPoint& entry,
+              std::shared_ptr<Http::detail::Exchange> exchange) override {
     handler_(entry.path, std::move(exchange));
   }
   void post(const std::string&, std::function<void()>, std::function<void()> fallback) override {
@@ -97,8 +97,8 @@ bool HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls
       endpoints.emplace_back(ip, address.port);
     } else {
       tcp::resolver resolver(io_);
-      const auto results = resolver.resolve(address.host, std::to_string(address.port),
-                                            tcp::resolver::passive, ec);
+      const auto results =
+          resolver.resolve(address.host, std::to_string(address.port), tcp::resolver::passive, ec);
       if (ec) {
         logError("cannot resolve '" + address.host + "': " + ec.message());
         return false;

@@ -2,15 +2,9 @@
 // the web layer. WServer makes one per start() and stops and drops it in stop().
 #pragma once
 
-#include "http/server/IoExecutor.h"
-#include "http/server/Options.h"
-#include "http/server/WtConfig.h"
-#include "http/server/Router.h"
-
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
-
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -19,6 +13,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "http/server/IoExecutor.h"
+#include "http/server/Options.h"
+#include "http/server/Router.h"
+#include "http/server/WtConfig.h"
 
 namespace Wt::httpd {
 
@@ -52,7 +51,8 @@ class HttpServer {
   std::shared_ptr<web::SessionDispatcher> dispatcher() const;
 
   /// Makes start() hand entry point requests to handler instead of the web layer (tests).
-  void replaceWebLayer(std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)> handler);
+  void replaceWebLayer(
+      std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)> handler);
 
   /// Whether the calling thread is one of the workers.
   bool onWorkerThread() const;

@@ -1,11 +1,10 @@
 #include "http/server/IoExecutor.h"
 
-#include "http/server/Log.h"
-
 #include <boost/asio/post.hpp>
-
 #include <exception>
 #include <string>
+
+#include "http/server/Log.h"
 
 namespace Wt::httpd {
 

@@ -1,14 +1,13 @@
 // The Executor the web layer runs its work on: the server's io_context and worker threads.
 #pragma once
 
-#include "http/detail/Exchange.h"
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
-
 #include <memory>
 #include <mutex>
 #include <set>
+
+#include "http/detail/Exchange.h"
 
 namespace Wt::httpd {
 

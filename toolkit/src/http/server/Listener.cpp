@@ -1,10 +1,10 @@
 #include "http/server/Listener.h"
 
-#include "http/server/Connection.h"
-
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
+
+#include "http/server/Connection.h"
 
 namespace Wt::httpd {
 
@@ -47,11 +47,11 @@ void Listener::close() {
 void Listener::doAccept() {
   if (closed_) return;
   // Each connection gets a strand of its own.
-  acceptor_.async_accept(net::make_strand(io_),
-                         [self = shared_from_this()](const boost::system::error_code& ec,
-                                                     tcp::socket socket) {
-                           self->onAccept(ec, std::move(socket));
-                         });
+  acceptor_.async_accept(
+      net::make_strand(io_),
+      [self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
+        self->onAccept(ec, std::move(socket));
+      });
 }
 
 void Listener::onAccept(const boost::system::error_code& ec, tcp::socket socket) {

@@ -1,14 +1,13 @@
 // An acceptor on one address: accepts connections until closed.
 #pragma once
 
-#include "http/server/ServerCore.h"
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
-
 #include <memory>
+
+#include "http/server/ServerCore.h"
 
 namespace Wt::httpd {
 

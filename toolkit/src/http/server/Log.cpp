@@ -2,12 +2,12 @@
 
 #include <Wt/WServer.h>
 
-#include "http/server/HttpDate.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "http/server/HttpDate.h"
 
 namespace Wt::httpd {
 
@@ -66,8 +66,10 @@ AccessLog::AccessLog(const std::string& target) {
 }
 
 AccessLog::~AccessLog() {
-  if (owned_) std::fclose(file_);
-  else if (file_) std::fflush(file_);
+  if (owned_)
+    std::fclose(file_);
+  else if (file_)
+    std::fflush(file_);
 }
 
 void AccessLog::log(std::string_view client, std::string_view method, std::string_view target,

@@ -3,15 +3,14 @@
 
 #include <Wt/WServer.h>
 
+#include <algorithm>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/status.hpp>
+#include <charconv>
+
 #include "http/detail/FormParsing.h"
 #include "http/detail/HeaderText.h"
 #include "http/server/HttpDate.h"
-
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/status.hpp>
-
-#include <algorithm>
-#include <charconv>
 
 namespace Wt::httpd {
 
@@ -127,11 +126,14 @@ int checkHead(RequestParser& parser, std::uint64_t maxRequestSize, std::uint64_t
 std::optional<Target> parseTarget(std::string_view target) {
   // Absolute form: "http://host:port/path?query".
   for (std::string_view scheme : {"http://", "https://"}) {
-    if (target.size() >= scheme.size() && equalsIgnoreCase(target.substr(0, scheme.size()), scheme)) {
+    if (target.size() >= scheme.size() &&
+        equalsIgnoreCase(target.substr(0, scheme.size()), scheme)) {
       target.remove_prefix(scheme.size());
       const auto slash = target.find_first_of("/?");
-      if (slash == std::string_view::npos) target = "/";
-      else target.remove_prefix(slash);
+      if (slash == std::string_view::npos)
+        target = "/";
+      else
+        target.remove_prefix(slash);
       break;
     }
   }
@@ -172,9 +174,11 @@ TrustedProxies::TrustedProxies(const ProxyTrust& trust)
     }
     if (ec) throw WServer::Exception("bad trusted proxy address '" + text + "'");
     if (address.is_v4())
-      v4_.push_back(net::ip::network_v4(address.to_v4(), static_cast<unsigned short>(prefix)).canonical());
+      v4_.push_back(
+          net::ip::network_v4(address.to_v4(), static_cast<unsigned short>(prefix)).canonical());
     else
-      v6_.push_back(net::ip::network_v6(address.to_v6(), static_cast<unsigned short>(prefix)).canonical());
+      v6_.push_back(
+          net::ip::network_v6(address.to_v6(), static_cast<unsigned short>(prefix)).canonical());
   }
 }
 
@@ -196,8 +200,8 @@ bool TrustedProxies::trusts(const net::ip::address& given) const {
 }
 
 std::pair<std::string, std::string> TrustedProxies::resolve(const net::ip::address& peer,
-                                                           const WireRequest& request,
-                                                           const std::string& scheme) const {
+                                                            const WireRequest& request,
+                                                            const std::string& scheme) const {
   std::pair<std::string, std::string> result(peer.to_string(), scheme);
   if ((!trustAll_ && v4_.empty() && v6_.empty()) || !trusts(peer)) return result;
 
@@ -223,8 +227,10 @@ std::pair<std::string, std::string> TrustedProxies::resolve(const net::ip::addre
   }
 
   const auto proto = Http::detail::trimWhitespace(request["X-Forwarded-Proto"]);
-  if (equalsIgnoreCase(proto, "https")) result.second = "https";
-  else if (equalsIgnoreCase(proto, "http")) result.second = "http";
+  if (equalsIgnoreCase(proto, "https"))
+    result.second = "https";
+  else if (equalsIgnoreCase(proto, "http"))
+    result.second = "http";
   return result;
 }
 

@@ -3,10 +3,7 @@
 // No I/O here, so the fuzz target runs the same code the connections run.
 #pragma once
 
-#include "http/detail/RequestData.h"
-#include "http/server/Options.h"
-#include "http/server/WtConfig.h"
-
+#include <array>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/network_v4.hpp>
 #include <boost/asio/ip/network_v6.hpp>
@@ -17,8 +14,6 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/optional.hpp>
-
-#include <array>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -26,6 +21,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "http/detail/RequestData.h"
+#include "http/server/Options.h"
+#include "http/server/WtConfig.h"
 
 namespace Wt::httpd {
 
@@ -77,10 +76,10 @@ using WireResponse = http::response<OutBody>;
 
 /// A response on its way out, before the head is finished.
 struct Outgoing {
-  int status = 200;                          ///< the status code
-  Http::Response::HeaderList headers;        ///< without Content-Length
-  OutBody::value_type body;                  ///< the body (empty for HEAD)
-  std::optional<std::uint64_t> headLength;   ///< for HEAD: the length a GET would carry
+  int status = 200;                         ///< the status code
+  Http::Response::HeaderList headers;       ///< without Content-Length
+  OutBody::value_type body;                 ///< the body (empty for HEAD)
+  std::optional<std::uint64_t> headLength;  ///< for HEAD: the length a GET would carry
 };
 
 /// Turns what a resource or the web layer answered into a response to send.
@@ -127,7 +126,8 @@ class TrustedProxies {
   explicit TrustedProxies(const ProxyTrust& trust = ProxyTrust());
 
   /// The client's address and the scheme, given the direct peer and the request's headers.
-  std::pair<std::string, std::string> resolve(const net::ip::address& peer, const WireRequest& request,
+  std::pair<std::string, std::string> resolve(const net::ip::address& peer,
+                                              const WireRequest& request,
                                               const std::string& scheme) const;
 
  private:
@@ -141,10 +141,10 @@ class TrustedProxies {
 
 /// What a connection knows about itself.
 struct ConnectionInfo {
-  net::ip::address peer;    ///< the direct peer
-  std::string serverName;   ///< --servername, or the local address
-  std::string serverPort;   ///< the local port
-  std::string scheme;       ///< "http" or "https"
+  net::ip::address peer;   ///< the direct peer
+  std::string serverName;  ///< --servername, or the local address
+  std::string serverPort;  ///< the local port
+  std::string scheme;      ///< "http" or "https"
 };
 
 /// Makes the seam's request; its path and pathInfo are left for the router to fill.

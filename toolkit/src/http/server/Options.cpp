@@ -1,12 +1,7 @@
 // Sections: values | option table | command line and file | wt_config.xml | public functions
 #include "http/server/Options.h"
-#include "http/server/WtConfig.h"
 
 #include <Wt/WServer.h>
-
-#include "http/detail/HeaderText.h"
-
-#include <pugixml.hpp>
 
 #include <charconv>
 #include <fstream>
@@ -14,8 +9,12 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string_view>
+
+#include "http/detail/HeaderText.h"
+#include "http/server/WtConfig.h"
 
 namespace Wt::httpd {
 
@@ -104,7 +103,8 @@ const std::vector<Option>& optionTable() {
          if (n == 0) throw BadValue{};
          o.threads = n == -1 ? 10 : n;
        }},
-      {"servername", 0, Kind::Value, [](ServerOptions& o, const std::string& v) { o.serverName = v; }},
+      {"servername", 0, Kind::Value,
+       [](ServerOptions& o, const std::string& v) { o.serverName = v; }},
       {"docroot", 0, Kind::Value,
        [](ServerOptions& o, const std::string& v) {
          const auto semicolon = v.find(';');
@@ -124,7 +124,8 @@ const std::vector<Option>& optionTable() {
        [](ServerOptions& o, const std::string& v) { o.resourcesDir = v; }},
       {"approot", 0, Kind::Value, [](ServerOptions& o, const std::string& v) { o.appRoot = v; }},
       {"errroot", 0, Kind::Value, [](ServerOptions& o, const std::string& v) { o.errRoot = v; }},
-      {"accesslog", 0, Kind::Value, [](ServerOptions& o, const std::string& v) { o.accessLog = v; }},
+      {"accesslog", 0, Kind::Value,
+       [](ServerOptions& o, const std::string& v) { o.accessLog = v; }},
       {"no-compression", 0, Kind::Flag,
        [](ServerOptions& o, const std::string&) { o.noCompression = true; }},
       {"deploy-path", 0, Kind::Value,
@@ -146,7 +147,9 @@ const std::vector<Option>& optionTable() {
        }},
       // HTTP.
       {"http-listen", 0, Kind::Repeated,
-       [](ServerOptions& o, const std::string& v) { o.httpListen.push_back(parseListen(v, 8080)); }},
+       [](ServerOptions& o, const std::string& v) {
+         o.httpListen.push_back(parseListen(v, 8080));
+       }},
       {"http-address", 0, Kind::Value,
        [](ServerOptions& o, const std::string& v) {
          if (v.empty()) throw BadValue{};
@@ -160,7 +163,9 @@ const std::vector<Option>& optionTable() {
        }},
       // HTTPS.
       {"https-listen", 0, Kind::Repeated,
-       [](ServerOptions& o, const std::string& v) { o.httpsListen.push_back(parseListen(v, 8443)); }},
+       [](ServerOptions& o, const std::string& v) {
+         o.httpsListen.push_back(parseListen(v, 8443));
+       }},
       {"https-address", 0, Kind::Value,
        [](ServerOptions& o, const std::string& v) {
          if (v.empty()) throw BadValue{};
@@ -176,15 +181,19 @@ const std::vector<Option>& optionTable() {
        [](ServerOptions& o, const std::string& v) { o.sslCertificate = v; }},
       {"ssl-private-key", 0, Kind::Value,
        [](ServerOptions& o, const std::string& v) { o.sslPrivateKey = v; }},
-      {"ssl-tmp-dh", 0, Kind::Value, [](ServerOptions& o, const std::string& v) { o.sslTmpDh = v; }},
-      {"ssl-enable-v3", 0, Kind::Flag, [](ServerOptions&, const std::string&) {}},  // never: TLS 1.2+
+      {"ssl-tmp-dh", 0, Kind::Value,
+       [](ServerOptions& o, const std::string& v) { o.sslTmpDh = v; }},
+      {"ssl-enable-v3", 0, Kind::Flag,
+       [](ServerOptions&, const std::string&) {}},  // never: TLS 1.2+
       {"ssl-client-verification", 0, Kind::Value,
        [](ServerOptions& o, const std::string& v) {
          if (v != "none" && v != "optional" && v != "required") throw BadValue{};
          o.sslClientVerification = v;
        }},
       {"ssl-verify-depth", 0, Kind::Value,
-       [](ServerOptions& o, const std::string& v) { o.sslVerifyDepth = parseInteger<int>(v, 0, 100); }},
+       [](ServerOptions& o, const std::string& v) {
+         o.sslVerifyDepth = parseInteger<int>(v, 0, 100);
+       }},
       {"ssl-ca-certificates", 0, Kind::Value,
        [](ServerOptions& o, const std::string& v) { o.sslCaCertificates = v; }},
       {"ssl-cipherlist", 0, Kind::Value,
@@ -237,8 +246,10 @@ std::vector<Given> scanCommandLine(const std::vector<std::string>& args) {
     if (g.option->kind == Kind::Flag) {
       if (g.value) throw Exception("option '" + g.spelling + "' does not take any arguments");
     } else if (!g.value) {
-      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) g.value = args[++i];
-      else throw Exception("the required argument for option '" + g.spelling + "' is missing");
+      if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
+        g.value = args[++i];
+      else
+        throw Exception("the required argument for option '" + g.spelling + "' is missing");
     }
     given.push_back(std::move(g));
   }
@@ -268,7 +279,8 @@ std::vector<Given> scanFile(const std::string& text, const std::string& fileName
         try {
           if (!parseBool(*g.value)) continue;
         } catch (const BadValue&) {
-          throw Exception("the argument ('" + *g.value + "') for option '" + name + "' is invalid" + where);
+          throw Exception("the argument ('" + *g.value + "') for option '" + name + "' is invalid" +
+                          where);
         }
       }
       g.value.reset();
@@ -304,13 +316,15 @@ void apply(ServerOptions& options, const std::vector<Given>& given,
 std::size_t kilobytes(const pugi::xml_node& node, const char* name, const std::string& fileName) {
   const std::string text(Http::detail::trimWhitespace(node.child_value()));
   try {
-    return parseInteger<std::size_t>(text, 0, std::numeric_limits<std::size_t>::max() / 1024) * 1024;
+    return parseInteger<std::size_t>(text, 0, std::numeric_limits<std::size_t>::max() / 1024) *
+           1024;
   } catch (const BadValue&) {
     throw Exception("bad value '" + text + "' for <" + name + "> in '" + fileName + "'");
   }
 }
 
-std::chrono::seconds seconds(const pugi::xml_node& node, const char* name, const std::string& fileName) {
+std::chrono::seconds seconds(const pugi::xml_node& node, const char* name,
+                             const std::string& fileName) {
   const std::string text(Http::detail::trimWhitespace(node.child_value()));
   try {
     return std::chrono::seconds(parseInteger<long long>(text, -1, 100LL * 365 * 24 * 3600));
@@ -331,15 +345,19 @@ bool boolean(const pugi::xml_node& node, const char* name, const std::string& fi
 void applySettings(WtConfig& config, const pugi::xml_node& app, const std::string& fileName) {
   WtConfig& s = config;
   if (const auto session = app.child("session-management")) {
-    if (const auto node = session.child("timeout")) s.sessionTimeout = seconds(node, "timeout", fileName);
+    if (const auto node = session.child("timeout"))
+      s.sessionTimeout = seconds(node, "timeout", fileName);
     if (const auto node = session.child("server-push-timeout"))
       s.serverPushTimeout = seconds(node, "server-push-timeout", fileName);
     if (const auto node = session.child("tracking")) {
       const std::string tracking(Http::detail::trimWhitespace(node.child_value()));
-      if (tracking == "URL") s.cookieTracking = false;
-      else if (tracking == "Auto" || tracking == "Combined") s.cookieTracking = true;
-      else throw Exception("bad value '" + tracking + "' for <tracking> in '" + fileName +
-                           "' (Auto, URL or Combined)");
+      if (tracking == "URL")
+        s.cookieTracking = false;
+      else if (tracking == "Auto" || tracking == "Combined")
+        s.cookieTracking = true;
+      else
+        throw Exception("bad value '" + tracking + "' for <tracking> in '" + fileName +
+                        "' (Auto, URL or Combined)");
     }
   }
   if (const auto node = app.child("max-request-size"))
@@ -415,10 +433,12 @@ WtConfig parseWtConfig(const std::string& xml, const std::string& applicationPat
   WtConfig config;
   // Settings for every application first, then those for this one.
   for (const auto app : server.children("application-settings"))
-    if (std::string_view(app.attribute("location").value()) == "*") applySettings(config, app, fileName);
+    if (std::string_view(app.attribute("location").value()) == "*")
+      applySettings(config, app, fileName);
   if (!applicationPath.empty())
     for (const auto app : server.children("application-settings"))
-      if (app.attribute("location").value() == applicationPath) applySettings(config, app, fileName);
+      if (app.attribute("location").value() == applicationPath)
+        applySettings(config, app, fileName);
   return config;
 }
 

@@ -11,59 +11,59 @@ namespace Wt::httpd {
 
 /// Where to listen: a host (an IP address, a name, or "" for all IPv4 addresses) and a port.
 struct ListenAddress {
-  std::string host;        ///< as given, without the brackets of an IPv6 address
+  std::string host;         ///< as given, without the brackets of an IPv6 address
   unsigned short port = 0;  ///< 0: any free port
 };
 
 /// Limits and time-outs of a connection. Tests shorten them through ServerAccess.
 struct ConnectionLimits {
-  std::size_t headerLimit = 32 * 1024;                    ///< request line and headers, bytes
-  std::chrono::milliseconds headerTimeout{30'000};        ///< to receive a whole head (and idle)
-  std::chrono::milliseconds bodyTimeout{30'000};          ///< without any body byte arriving
-  std::chrono::milliseconds writeTimeout{30'000};         ///< without any byte leaving
-  std::chrono::milliseconds handshakeTimeout{10'000};     ///< TLS handshake
-  std::chrono::milliseconds lingerTimeout{2'000};         ///< draining before a close
-  std::size_t lingerLimit = 1024 * 1024;                  ///< bytes drained before a close
-  std::size_t pipelineLimit = 64 * 1024;                  ///< bytes read ahead while answering
-  std::chrono::milliseconds stopGrace{5'000};             ///< for work to drain at stop()
+  std::size_t headerLimit = 32 * 1024;                 ///< request line and headers, bytes
+  std::chrono::milliseconds headerTimeout{30'000};     ///< to receive a whole head (and idle)
+  std::chrono::milliseconds bodyTimeout{30'000};       ///< without any body byte arriving
+  std::chrono::milliseconds writeTimeout{30'000};      ///< without any byte leaving
+  std::chrono::milliseconds handshakeTimeout{10'000};  ///< TLS handshake
+  std::chrono::milliseconds lingerTimeout{2'000};      ///< draining before a close
+  std::size_t lingerLimit = 1024 * 1024;               ///< bytes drained before a close
+  std::size_t pipelineLimit = 64 * 1024;               ///< bytes read ahead while answering
+  std::chrono::milliseconds stopGrace{5'000};          ///< for work to drain at stop()
 };
 
 /// The built-in httpd options.
 struct ServerOptions {
-  int threads = 10;                        ///< -t, --threads (-1: the default)
-  std::string serverName;                  ///< --servername
-  std::string docRoot;                     ///< --docroot, without its static paths
-  std::vector<std::string> staticPaths;    ///< --docroot "dir;/a,/b": always static
-  std::string resourcesDir;                ///< --resources-dir
-  std::string appRoot;                     ///< --approot
-  std::string errRoot;                     ///< --errroot (accepted, not used)
-  std::string accessLog;                   ///< --accesslog: a file, "-" for stdout, "" for none
-  bool noCompression = false;              ///< --no-compression (nothing is compressed anyway)
-  std::string deployPath = "/";            ///< --deploy-path
-  std::string sessionIdPrefix;             ///< --session-id-prefix (accepted, not used)
-  std::string pidFile;                     ///< -p, --pid-file
-  std::string wtConfig;                    ///< -c, --config: the wt_config.xml to read
-  std::size_t maxMemoryRequestSize = 128 * 1024;  ///< --max-memory-request-size (not used)
-  bool gdb = false;                        ///< --gdb (accepted, not used)
+  int threads = 10;                      ///< -t, --threads (-1: the default)
+  std::string serverName;                ///< --servername
+  std::string docRoot;                   ///< --docroot, without its static paths
+  std::vector<std::string> staticPaths;  ///< --docroot "dir;/a,/b": always static
+  std::string resourcesDir;              ///< --resources-dir
+  std::string appRoot;                   ///< --approot
+  std::string errRoot;                   ///< --errroot (accepted, not used)
+  std::string accessLog;                 ///< --accesslog: a file, "-" for stdout, "" for none
+  bool noCompression = false;            ///< --no-compression (nothing is compressed anyway)
+  std::string deployPath = "/";          ///< --deploy-path
+  std::string sessionIdPrefix;           ///< --session-id-prefix (accepted, not used)
+  std::string pidFile;                   ///< -p, --pid-file
+  std::string wtConfig;                  ///< -c, --config: the wt_config.xml to read
+  std::size_t maxMemoryRequestSize = 128 * 1024;    ///< --max-memory-request-size (not used)
+  bool gdb = false;                                 ///< --gdb (accepted, not used)
   std::string staticCacheControl = "max-age=3600";  ///< --static-cache-control
 
-  std::vector<ListenAddress> httpListen;   ///< --http-listen (repeatable)
-  std::string httpAddress = "0.0.0.0";     ///< --http-address
-  unsigned short httpPort = 8080;          ///< --http-port
-  bool httpAddressGiven = false;           ///< --http-address or --http-port was given
+  std::vector<ListenAddress> httpListen;  ///< --http-listen (repeatable)
+  std::string httpAddress = "0.0.0.0";    ///< --http-address
+  unsigned short httpPort = 8080;         ///< --http-port
+  bool httpAddressGiven = false;          ///< --http-address or --http-port was given
 
-  std::vector<ListenAddress> httpsListen;  ///< --https-listen (repeatable)
-  std::string httpsAddress = "0.0.0.0";    ///< --https-address
-  unsigned short httpsPort = 8443;         ///< --https-port
-  bool httpsAddressGiven = false;          ///< --https-address or --https-port was given
-  std::string sslCertificate;              ///< --ssl-certificate (a PEM chain file)
-  std::string sslPrivateKey;               ///< --ssl-private-key (a PEM file)
-  std::string sslTmpDh;                    ///< --ssl-tmp-dh (PEM Diffie-Hellman parameters)
+  std::vector<ListenAddress> httpsListen;      ///< --https-listen (repeatable)
+  std::string httpsAddress = "0.0.0.0";        ///< --https-address
+  unsigned short httpsPort = 8443;             ///< --https-port
+  bool httpsAddressGiven = false;              ///< --https-address or --https-port was given
+  std::string sslCertificate;                  ///< --ssl-certificate (a PEM chain file)
+  std::string sslPrivateKey;                   ///< --ssl-private-key (a PEM file)
+  std::string sslTmpDh;                        ///< --ssl-tmp-dh (PEM Diffie-Hellman parameters)
   std::string sslClientVerification = "none";  ///< --ssl-client-verification
-  int sslVerifyDepth = 1;                  ///< --ssl-verify-depth
-  std::string sslCaCertificates;           ///< --ssl-ca-certificates
-  std::string sslCipherList;               ///< --ssl-cipherlist
-  bool sslPreferServerCiphers = false;     ///< --ssl-prefer-server-ciphers
+  int sslVerifyDepth = 1;                      ///< --ssl-verify-depth
+  std::string sslCaCertificates;               ///< --ssl-ca-certificates
+  std::string sslCipherList;                   ///< --ssl-cipherlist
+  bool sslPreferServerCiphers = false;         ///< --ssl-prefer-server-ciphers
 
   /// Where to listen for HTTP (empty when only HTTPS was asked for).
   std::vector<ListenAddress> httpEndpoints() const;

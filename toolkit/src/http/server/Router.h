@@ -2,13 +2,13 @@
 // prefix that ends on a '/' boundary. Readers take a snapshot; writers swap in a new table.
 #pragma once
 
-#include "web/SessionDispatcher.h"
-
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "web/SessionDispatcher.h"
 
 namespace Wt {
 class WResource;
@@ -18,10 +18,10 @@ namespace Wt::httpd {
 
 /// One mount: a resource or an entry point.
 struct Mount {
-  std::string path;                           ///< normalised
-  bool atDeployPath = false;                  ///< added with an empty path: follows the deploy path
-  std::shared_ptr<WResource> resource;        ///< for a resource
-  std::shared_ptr<web::EntryPoint> entry;     ///< for an entry point
+  std::string path;                        ///< normalised
+  bool atDeployPath = false;               ///< added with an empty path: follows the deploy path
+  std::shared_ptr<WResource> resource;     ///< for a resource
+  std::shared_ptr<web::EntryPoint> entry;  ///< for an entry point
 };
 
 /// The mounts at one moment.

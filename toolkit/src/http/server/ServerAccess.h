@@ -4,12 +4,12 @@
 
 #include <Wt/WServer.h>
 
-#include "Options.h"
-#include "WtConfig.h"
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "Options.h"
+#include "WtConfig.h"
 
 namespace Wt::Http::detail {
 class Exchange;

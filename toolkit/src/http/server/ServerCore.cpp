@@ -39,8 +39,8 @@ ServerCore::ServerCore(ServerOptions o, ConnectionLimits l, WtConfig config,
   if (!options.accessLog.empty()) accessLog = std::make_unique<AccessLog>(options.accessLog);
 }
 
-std::optional<Outgoing> ServerCore::serveListedStatic(const std::string& path,
-                                                      const Http::detail::RequestData& request) const {
+std::optional<Outgoing> ServerCore::serveListedStatic(
+    const std::string& path, const Http::detail::RequestData& request) const {
   if (resourcesRoot.valid() && pathIsUnder(path, "/resources")) {
     const auto file = resourcesRoot.resolve(pathBelow(path, "/resources"));
     if (!file) return statusResponse(404);

@@ -2,17 +2,8 @@
 // the access log, the web layer, and the registry of open connections.
 #pragma once
 
-#include "http/server/Log.h"
-#include "http/server/Message.h"
-#include "http/server/Options.h"
-#include "http/server/WtConfig.h"
-#include "http/server/Router.h"
-#include "http/server/StaticFiles.h"
-#include "web/SessionDispatcher.h"
-
-#include <boost/asio/io_context.hpp>
-
 #include <atomic>
+#include <boost/asio/io_context.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +11,14 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "http/server/Log.h"
+#include "http/server/Message.h"
+#include "http/server/Options.h"
+#include "http/server/Router.h"
+#include "http/server/StaticFiles.h"
+#include "http/server/WtConfig.h"
+#include "web/SessionDispatcher.h"
 
 namespace Wt::httpd {
 
@@ -54,10 +53,10 @@ struct ServerCore {
   const TrustedProxies proxies;
   const std::shared_ptr<Router> router;
   const StaticRoot docRoot;
-  const StaticRoot resourcesRoot;      ///< --resources-dir, served at /resources
-  std::unique_ptr<AccessLog> accessLog;  ///< null for none
+  const StaticRoot resourcesRoot;                ///< --resources-dir, served at /resources
+  std::unique_ptr<AccessLog> accessLog;          ///< null for none
   web::SessionDispatcher* dispatcher = nullptr;  ///< set before the first connection
-  boost::asio::io_context* io = nullptr;          ///< where work is posted
+  boost::asio::io_context* io = nullptr;         ///< where work is posted
 
   /// Serves path from a static root if it is one of --docroot's static paths or lies under
   /// /resources (with --resources-dir); nothing otherwise.

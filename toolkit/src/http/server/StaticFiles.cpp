@@ -2,17 +2,16 @@
 
 #include <Wt/Http/Request.h>
 #include <Wt/Http/Response.h>
-
-#include "http/detail/HeaderText.h"
-#include "http/detail/MessageImpl.h"
-#include "http/detail/RangeServing.h"
-#include "http/server/HttpDate.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "http/detail/HeaderText.h"
+#include "http/detail/MessageImpl.h"
+#include "http/detail/RangeServing.h"
+#include "http/server/HttpDate.h"
 
 namespace Wt::httpd {
 
@@ -107,16 +106,25 @@ std::string mimeTypeFor(std::string_view fileName) {
     const char* extension;
     const char* type;
   } types[] = {
-      {"html", "text/html; charset=utf-8"}, {"htm", "text/html; charset=utf-8"},
-      {"css", "text/css; charset=utf-8"},   {"js", "text/javascript; charset=utf-8"},
+      {"html", "text/html; charset=utf-8"},
+      {"htm", "text/html; charset=utf-8"},
+      {"css", "text/css; charset=utf-8"},
+      {"js", "text/javascript; charset=utf-8"},
       {"mjs", "text/javascript; charset=utf-8"},
-      {"json", "application/json"},         {"png", "image/png"},
-      {"jpg", "image/jpeg"},                {"jpeg", "image/jpeg"},
-      {"gif", "image/gif"},                 {"svg", "image/svg+xml"},
-      {"ico", "image/x-icon"},              {"txt", "text/plain; charset=utf-8"},
-      {"woff", "font/woff"},                {"woff2", "font/woff2"},
-      {"wasm", "application/wasm"},         {"pdf", "application/pdf"},
-      {"xml", "application/xml"},           {"map", "application/json"},
+      {"json", "application/json"},
+      {"png", "image/png"},
+      {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},
+      {"svg", "image/svg+xml"},
+      {"ico", "image/x-icon"},
+      {"txt", "text/plain; charset=utf-8"},
+      {"woff", "font/woff"},
+      {"woff2", "font/woff2"},
+      {"wasm", "application/wasm"},
+      {"pdf", "application/pdf"},
+      {"xml", "application/xml"},
+      {"map", "application/json"},
   };
   const auto slash = fileName.rfind('/');
   if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);

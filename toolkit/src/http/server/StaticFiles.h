@@ -2,13 +2,13 @@
 // directory), its type, and the answer to a request for it (ranges, validators, 304).
 #pragma once
 
-#include "http/detail/RequestData.h"
-#include "http/server/Message.h"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "http/detail/RequestData.h"
+#include "http/server/Message.h"
 
 namespace Wt::httpd {
 

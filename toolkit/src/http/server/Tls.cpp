@@ -1,7 +1,6 @@
 #include "http/server/Tls.h"
 
 #include <Wt/WServer.h>
-
 #include <openssl/ssl.h>
 
 #include <string>
@@ -21,8 +20,8 @@ void check(const boost::system::error_code& ec, const std::string& what) {
 std::unique_ptr<ssl::context> makeTlsContext(const ServerOptions& options) {
   auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
   context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                       ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
-                       ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+                       ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                       ssl::context::single_dh_use);
   SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
 
   boost::system::error_code ec;

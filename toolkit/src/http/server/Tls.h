@@ -1,11 +1,10 @@
 // The TLS side of HTTPS: a server context from the --ssl-* options (TLS 1.2 or later).
 #pragma once
 
-#include "http/server/Options.h"
-
 #include <boost/asio/ssl/context.hpp>
-
 #include <memory>
+
+#include "http/server/Options.h"
 
 namespace Wt::httpd {
 

@@ -9,11 +9,9 @@
 namespace Wt::detail {
 
 bool filterXhtml(WString& text, TextFormat format) {
-  if (format != TextFormat::XHTML || !text.literal())
-    return true;
+  if (format != TextFormat::XHTML || !text.literal()) return true;
   std::string markup = text.toUTF8();
-  if (!dom::removeScript(markup))
-    return false;
+  if (!dom::removeScript(markup)) return false;
   text = WString::fromUTF8(markup);
   return true;
 }
@@ -21,15 +19,19 @@ bool filterXhtml(WString& text, TextFormat format) {
 void renderText(dom::DomElement& element, const WString& text, TextFormat format) {
   std::string content = text.toUTF8();
   switch (format) {
-  case TextFormat::Plain: element.setText(std::move(content)); return;
-  case TextFormat::UnsafeXHTML: element.setMarkup(std::move(content)); return;
-  case TextFormat::XHTML:
-    // Literal text was filtered when it was set; a message's text is only known now.
-    if (text.literal() || dom::removeScript(content))
-      element.setMarkup(std::move(content));
-    else
+    case TextFormat::Plain:
       element.setText(std::move(content));
-    return;
+      return;
+    case TextFormat::UnsafeXHTML:
+      element.setMarkup(std::move(content));
+      return;
+    case TextFormat::XHTML:
+      // Literal text was filtered when it was set; a message's text is only known now.
+      if (text.literal() || dom::removeScript(content))
+        element.setMarkup(std::move(content));
+      else
+        element.setText(std::move(content));
+      return;
   }
 }
 
@@ -44,24 +46,34 @@ std::vector<std::string> splitClasses(std::string_view classes) {
     while (end < classes.size() && classes[end] != ' ' && classes[end] != '\t' &&
            classes[end] != '\n' && classes[end] != '\r' && classes[end] != '\f')
       ++end;
-    if (end > i)
-      names.emplace_back(classes.substr(i, end - i));
+    if (end > i) names.emplace_back(classes.substr(i, end - i));
     i = end;
   }
   return names;
 }
 
 std::string animationText(const WAnimation& animation) {
-  if (animation.empty())
-    return {};
+  if (animation.empty()) return {};
   const char* timing = "linear";
   switch (animation.timingFunction()) {
-  case TimingFunction::Ease: timing = "ease"; break;
-  case TimingFunction::Linear: timing = "linear"; break;
-  case TimingFunction::EaseIn: timing = "ease-in"; break;
-  case TimingFunction::EaseOut: timing = "ease-out"; break;
-  case TimingFunction::EaseInOut: timing = "ease-in-out"; break;
-  case TimingFunction::CubicBezier: timing = "cubic-bezier(0.25,0.1,0.25,1)"; break;
+    case TimingFunction::Ease:
+      timing = "ease";
+      break;
+    case TimingFunction::Linear:
+      timing = "linear";
+      break;
+    case TimingFunction::EaseIn:
+      timing = "ease-in";
+      break;
+    case TimingFunction::EaseOut:
+      timing = "ease-out";
+      break;
+    case TimingFunction::EaseInOut:
+      timing = "ease-in-out";
+      break;
+    case TimingFunction::CubicBezier:
+      timing = "cubic-bezier(0.25,0.1,0.25,1)";
+      break;
   }
   std::string out;
   appendInt(out, animation.effects().value());
@@ -73,8 +85,7 @@ std::string animationText(const WAnimation& animation) {
 }
 
 void renderLink(dom::DomElement& element, const char* attribute, const WLink& link) {
-  if (link.isNull())
-    return;
+  if (link.isNull()) return;
   element.setAttribute(attribute, link.url());
   // The runtime follows an internal path itself (history API) instead of loading a page.
   if (link.type() == LinkType::InternalPath)
@@ -83,23 +94,20 @@ void renderLink(dom::DomElement& element, const char* attribute, const WLink& li
 
 bool assignText(WString& text, TextFormat& format, const WString& newText) {
   text = newText;
-  if (filterXhtml(text, format))
-    return true;
+  if (filterXhtml(text, format)) return true;
   format = TextFormat::Plain;
   return false;
 }
 
 bool changeTextFormat(WString& text, TextFormat& format, TextFormat newFormat, bool& changed) {
   changed = false;
-  if (format == newFormat)
-    return true;
+  if (format == newFormat) return true;
   WString filtered = text;
-  if (!filterXhtml(filtered, newFormat))
-    return false;
+  if (!filterXhtml(filtered, newFormat)) return false;
   text = std::move(filtered);
   format = newFormat;
   changed = true;
   return true;
 }
 
-} // namespace Wt::detail
+}  // namespace Wt::detail

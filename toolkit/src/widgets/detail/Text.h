@@ -46,4 +46,4 @@ std::string animationText(const WAnimation& animation);
 /// Writes a link's target to element: attribute (href, src, ...) and the internal path marker.
 void renderLink(dom::DomElement& element, const char* attribute, const WLink& link);
 
-} // namespace Wt::detail
+}  // namespace Wt::detail

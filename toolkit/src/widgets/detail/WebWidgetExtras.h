@@ -23,11 +23,16 @@ inline const char* boxSideName(int side) {
 /// The box side a Side names, or -1 for the centers and None.
 inline int boxSideIndex(Side side) {
   switch (side) {
-  case Side::Top: return BoxTop;
-  case Side::Right: return BoxRight;
-  case Side::Bottom: return BoxBottom;
-  case Side::Left: return BoxLeft;
-  default: return -1;
+    case Side::Top:
+      return BoxTop;
+    case Side::Right:
+      return BoxRight;
+    case Side::Bottom:
+      return BoxBottom;
+    case Side::Left:
+      return BoxLeft;
+    default:
+      return -1;
   }
 }
 
@@ -35,8 +40,7 @@ inline int boxSideIndex(Side side) {
 inline bool setSides(WLength (&values)[4], int& setMask, const WLength& value, WFlags<Side> sides) {
   bool changed = false;
   for (Side side : {Side::Top, Side::Right, Side::Bottom, Side::Left}) {
-    if (!sides.test(side))
-      continue;
+    if (!sides.test(side)) continue;
     const int i = boxSideIndex(side);
     if (!(setMask & (1 << i)) || values[i] != value) {
       values[i] = value;
@@ -55,12 +59,12 @@ struct WebWidgetExtras {
   WLength minimumWidth{0}, minimumHeight{0};
   WLength maximumWidth, maximumHeight;
   WLength margins[4] = {WLength(0), WLength(0), WLength(0), WLength(0)};
-  int marginsSet = 0; // bit i: side i of margins was set
+  int marginsSet = 0;  // bit i: side i of margins was set
   WLength offsets[4];
-  int offsetsSet = 0; // bit i: side i of offsets was set
+  int offsetsSet = 0;  // bit i: side i of offsets was set
   PositionScheme positionScheme = PositionScheme::Static;
   int tabIndex = 0;
   bool tabIndexSet = false;
 };
 
-} // namespace Wt::detail
+}  // namespace Wt::detail
