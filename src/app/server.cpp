@@ -16,6 +16,7 @@
 
 #include "core/casters.h"
 #include "core/ownership.h"
+#include "core/thread_state.h"
 #include "module/registration.h"
 
 namespace korvel {
@@ -50,6 +51,7 @@ class PyApplicationFactory {
   }
 
   std::unique_ptr<WApplication> operator()(const Wt::WEnvironment &environment) const {
+    keep_thread_state();
     nb::gil_scoped_acquire gil;
     nb::object env = nb::cast(&environment, nb::rv_policy::reference);
     nb::object result = (*factory_)(env);  // a Python error leaves as nb::python_error

@@ -135,6 +135,7 @@ void register_signal_wrappers(nb::module_ &m) {
 }  // namespace
 
 void register_events_and_signals(nb::module_ &m) {
+  watch_interpreter_exit();
   register_coordinates(m);
   register_enumerations(m);
   register_events(m);

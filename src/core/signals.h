@@ -23,6 +23,7 @@
 
 #include "core/casters.h"
 #include "core/registry.h"
+#include "core/thread_state.h"
 
 namespace korvel {
 
@@ -93,6 +94,7 @@ struct PySlot {
   int param_count;
 
   void operator()(Args... args) const {
+    keep_thread_state();
     nb::gil_scoped_acquire gil;
     try {
       if constexpr (sizeof...(Args) == 0) {

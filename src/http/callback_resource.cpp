@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/thread_state.h"
 #include "http/http_groups.h"
 
 namespace korvel {
@@ -67,6 +68,7 @@ class CallbackResource final : public Wt::WResource {
   }
 
   void handleRequest(const Wt::Http::Request &request, Wt::Http::Response &response) override {
+    keep_thread_state();
     nb::gil_scoped_acquire gil;
     bool failed = false;
     try {

@@ -1,0 +1,204 @@
+"""Click-to-update latency in a real browser: korvel against NiceGUI.
+
+Headless Chromium (driven by Playwright) opens the compared page (a button
+whose Python slot sets a text to "clicked N") in 1 and in 10 pages at once,
+each page in a browser context of its own, so each has its own session. A
+script inside every page clicks the button N times in a row and times each
+click from the moment before `click()` to the moment a MutationObserver sees
+the text become "clicked N", so Playwright's own round trips never count.
+With 10 pages every page starts at the same instant and they click
+concurrently. A run is a fresh set of pages on a server that stays up; the
+figures are p50 and p99 over all clicks of a run, as median (min-max) over
+the runs.
+"""
+
+from __future__ import annotations
+
+import contextlib
+import os
+import shutil
+import time
+
+from common import (APPS, BUILD, KORVEL_PYTHON, PEER_PYTHON, ROOT, Figure, Section, free_port,
+                    log, percentile, ratio, server_process)
+
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+CHROMIUM_ARGS = [
+    "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+]
+PAGE_COUNTS = (1, 10)
+WARM_UP = 10           # clicks per page before the counted ones
+CLICK_TIMEOUT_MS = 10_000
+
+# Installed in every page. `prepare()` finds the button and the text; `clicks(n, warm,
+# startAt, timeoutMs)` waits for the common start time (Date.now() ms), then clicks
+# warm + n times, one after the other, and resolves with the n counted latencies in ms
+# (it rejects when a click's text does not come within timeoutMs). A click is `button.click()`,
+# which dispatches the click event a user's click ends with; both pages act on that
+# event alone. Between clicks the page yields one task, as a user's next click would
+# come in a task of its own.
+PAGE_SCRIPT = r"""
+() => {
+  const textOf = (el) => (el && el.isConnected ? el.textContent.trim() : '');
+  const findText = () => Array.from(document.body.querySelectorAll('*')).find(
+    (el) => el.children.length === 0 && /^clicked \d+$/.test(el.textContent.trim()));
+  const yieldTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  window.__bench = {
+    prepare() {
+      const button = Array.from(document.querySelectorAll('button')).find(
+        (b) => /change/i.test(b.textContent));
+      const text = findText();
+      if (!button || !text) return false;
+      this.button = button;
+      this.text = text;
+      return true;
+    },
+    clickOnce(timeoutMs) {
+      const self = this;
+      const now = textOf(self.text) || textOf(self.text = findText());
+      const target = 'clicked ' + (parseInt(now.slice(8), 10) + 1);
+      return new Promise((resolve, reject) => {
+        let timer = null;
+        const observer = new MutationObserver(() => {
+          let current = textOf(self.text);
+          if (!current) current = textOf(self.text = findText());
+          if (current !== target) return;
+          const elapsed = performance.now() - start;
+          observer.disconnect();
+          clearTimeout(timer);
+          resolve(elapsed);
+        });
+        observer.observe(document.body, { childList: true, characterData: true, subtree: true });
+        timer = setTimeout(() => {
+          observer.disconnect();
+          reject(new Error('no "' + target + '" within ' + timeoutMs + ' ms'));
+        }, timeoutMs);
+        const start = performance.now();
+        self.button.click();
+      });
+    },
+    async clicks(n, warm, startAt, timeoutMs) {
+      while (Date.now() < startAt) await new Promise((r) => setTimeout(r, startAt - Date.now()));
+      const samples = [];
+      for (let i = 0; i < warm + n; i++) {
+        const elapsed = await this.clickOnce(timeoutMs);
+        if (i >= warm) samples.push(elapsed);
+        await yieldTask();
+      }
+      return samples;
+    },
+  };
+}
+"""
+
+# The page is ready once its runtime listens (korvel) or its socket is connected (NiceGUI).
+READY = "() => (window.Wt !== undefined) || (window.socket !== undefined && window.socket.connected)"
+
+
+def _clicks_per_page(ctx, pages):
+    if ctx.quick:
+        return 40 if pages > 1 else 100
+    return 200 if pages > 1 else 500
+
+
+def _open_pages(browser, url, count):
+    contexts, pages = [], []
+    for _ in range(count):
+        context = browser.new_context()
+        context.set_default_timeout(30_000)
+        page = context.new_page()
+        page.goto(url)
+        contexts.append(context)
+        pages.append(page)
+    for page in pages:
+        page.wait_for_function(READY)
+        page.evaluate(PAGE_SCRIPT)
+        if not page.evaluate("() => window.__bench.prepare()"):
+            raise RuntimeError(f"{url}: no button and text on the page")
+    return contexts, pages
+
+
+def measure(browser, url, pages, clicks):
+    """One run: fresh pages, all clicking at once. Returns (p50, p99) in ms."""
+    contexts, opened = _open_pages(browser, url, pages)
+    try:
+        start_at = int(time.time() * 1000) + 200 + 5 * pages
+        for page in opened:  # started without waiting: the pages run side by side
+            page.evaluate(
+                "([n, warm, at, limit]) => { window.__run = window.__bench.clicks(n, warm, at, limit);"
+                " window.__run.catch(() => {}); }",
+                [clicks, WARM_UP, start_at, CLICK_TIMEOUT_MS])
+        samples = []
+        for page in opened:
+            samples += page.evaluate("() => window.__run")
+    finally:
+        for context in contexts:
+            context.close()
+    return percentile(samples, 0.5), percentile(samples, 0.99)
+
+
+@contextlib.contextmanager
+def _servers():
+    korvel_port, nicegui_port = free_port(), free_port()
+    korvel_env = {"PYTHONPATH": os.pathsep.join([str(BUILD), str(ROOT / "python")])}
+    with server_process([KORVEL_PYTHON, APPS / "korvel_app.py", korvel_port], korvel_port,
+                        "/hello", env=korvel_env), \
+            server_process([PEER_PYTHON, APPS / "nicegui_app.py", nicegui_port], nicegui_port):
+        yield {"korvel": f"http://127.0.0.1:{korvel_port}/",
+               "NiceGUI": f"http://127.0.0.1:{nicegui_port}/"}
+
+
+def run(ctx):
+    from playwright.sync_api import sync_playwright
+
+    systems = ("korvel", "NiceGUI")
+    p50 = {(s, n): [] for s in systems for n in PAGE_COUNTS}
+    p99 = {(s, n): [] for s in systems for n in PAGE_COUNTS}
+    with _servers() as urls, sync_playwright() as playwright:
+        browser = playwright.chromium.launch(executable_path=CHROMIUM, headless=True,
+                                             args=CHROMIUM_ARGS)
+        try:
+            for repeat in range(ctx.repeats):
+                for pages in PAGE_COUNTS:
+                    for system in systems:
+                        median, tail = measure(browser, urls[system], pages,
+                                               _clicks_per_page(ctx, pages))
+                        p50[system, pages].append(median)
+                        p99[system, pages].append(tail)
+                        log(f"clicks: run {repeat + 1}, {system}, {pages} page(s): "
+                            f"p50 {median:.2f} ms, p99 {tail:.2f} ms")
+        finally:
+            browser.close()
+
+    section = Section(
+        "Click-to-update latency in Chromium",
+        ["pages", "system", "p50 ms", "p99 ms", "p50 NiceGUI/korvel", "p99 NiceGUI/korvel"],
+        notes=(
+            f"Headless Chromium through Playwright; each page in its own browser context (its own "
+            f"session), all pages of a run clicking at the same time. A script in the page clicks "
+            f"with `button.click()` (the click event a user's click dispatches) and times each "
+            f"click until a MutationObserver sees the text become \"clicked N\", then yields one "
+            f"task and clicks again. Per page: {WARM_UP} warm-up clicks, then "
+            f"{_clicks_per_page(ctx, 1)} counted clicks with 1 page and "
+            f"{_clicks_per_page(ctx, 10)} with 10 pages. p50 and p99 over all counted clicks of "
+            f"a run; median (min-max) over {ctx.repeats} runs, each with fresh pages. Aim: "
+            f"korvel at least 3x faster at 10 pages."))
+    for pages in PAGE_COUNTS:
+        figures = {s: (Figure(p50[s, pages], 2), Figure(p99[s, pages], 2)) for s in systems}
+        for system in systems:
+            median, tail = figures[system]
+            is_peer = system != "korvel"
+            section.rows.append([
+                pages, system, median, tail,
+                ratio(median, figures["korvel"][0]) if is_peer else "",
+                ratio(tail, figures["korvel"][1]) if is_peer else "",
+            ])
+    return [section]
+
+
+if __name__ == "__main__":
+    from common import Context
+
+    print(run(Context(repeats=2, quick=True))[0].markdown())
