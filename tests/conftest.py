@@ -1,6 +1,11 @@
 import gc
 import shutil
 import sys
+from pathlib import Path
+
+# The extension comes from PYTHONPATH when it names a build tree (make test
+# names build/); otherwise from the project's build/.
+sys.path.append(str(Path(__file__).resolve().parent.parent / "build"))
 
 import pytest
 from playwright.sync_api import sync_playwright

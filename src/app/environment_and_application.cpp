@@ -11,6 +11,7 @@
 #include "app/app_groups.h"
 #include "core/casters.h"
 #include "core/signals.h"
+#include "core/thread_state.h"
 
 namespace korvel {
 
@@ -23,7 +24,7 @@ using Wt::WApplication;
 // so the wait happens with the interpreter lock released.
 struct PyUpdateLock {
   explicit PyUpdateLock(WApplication *app) {
-    nb::gil_scoped_release release;
+    BlockingCall wait;
     lock.emplace(app);
   }
 

@@ -9,6 +9,8 @@
 #include <nanobind/stl/string.h>
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -76,16 +78,38 @@ class PyApplicationFactory {
 
 // The server as Python holds it: destroying a running server stops it first,
 // with the interpreter lock released while its threads finish.
+// Every live server, so that the ones still running when the interpreter
+// exits are stopped while their workers can still run Python.
+std::mutex servers_mutex;
+std::set<WServer *> servers;
+
 class PyServer final : public WServer {
  public:
-  using WServer::WServer;
+  PyServer() : PyServer(std::string{}) {}
+  explicit PyServer(const std::string &application_path) : WServer(application_path) {
+    std::lock_guard lock(servers_mutex);
+    servers.insert(this);
+  }
   ~PyServer() override {
+    {
+      std::lock_guard lock(servers_mutex);
+      servers.erase(this);
+    }
     if (isRunning()) {
-      nb::gil_scoped_release release;
+      BlockingCall wait;
       stop();
     }
   }
 };
+
+// At exit: stop the servers still running, with the interpreter lock released
+// so that requests in flight finish their Python calls first.
+void stop_running_servers() {
+  BlockingCall wait;
+  std::lock_guard lock(servers_mutex);
+  for (WServer *server : servers)
+    if (server->isRunning()) server->stop();
+}
 
 void set_server_configuration(PyServer &server, nb::handle argv, const std::string &wt_config) {
   if (PyUnicode_Check(argv.ptr()) || PyBytes_Check(argv.ptr()) || !PySequence_Check(argv.ptr()))
@@ -106,6 +130,7 @@ void set_server_configuration(PyServer &server, nb::handle argv, const std::stri
 }  // namespace
 
 void register_server(nb::module_ &m) {
+  nb::module_::import_("atexit").attr("register")(nb::cpp_function(&stop_running_servers));
   nb::enum_<Wt::EntryPointType>(m, "EntryPointType")
       .value("Application", Wt::EntryPointType::Application)
       .value("WidgetSet", Wt::EntryPointType::WidgetSet)
@@ -135,12 +160,12 @@ void register_server(nb::module_ &m) {
           "path of the server's address.")
       .def("start", [](PyServer &server) { return server.start(); })
       .def(
-          "stop", [](PyServer &server) { server.stop(); }, nb::call_guard<nb::gil_scoped_release>())
+          "stop", [](PyServer &server) { server.stop(); }, nb::call_guard<BlockingCall>())
       .def(
-          "run", [](PyServer &server) { server.run(); }, nb::call_guard<nb::gil_scoped_release>())
+          "run", [](PyServer &server) { server.run(); }, nb::call_guard<BlockingCall>())
       .def("is_running", [](const PyServer &server) { return server.isRunning(); })
       .def_static("wait_for_shutdown", &WServer::waitForShutdown,
-                  nb::call_guard<nb::gil_scoped_release>())
+                  nb::call_guard<BlockingCall>())
       .def(
           "post",
           [](PyServer &server, const std::string &session_id, std::function<void()> function,

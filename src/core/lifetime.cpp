@@ -11,8 +11,16 @@ namespace {
 // The binding data of every marked object: it only says "may have handles".
 char handled_marker;
 
+// How many KeptMemory records exist. Touched only with the interpreter lock held.
+std::size_t kept_records = 0;
+
 // Memory kept for a stale handle. Touched only with the interpreter lock held.
 struct KeptMemory {
+  KeptMemory() noexcept { ++kept_records; }
+  ~KeptMemory() { --kept_records; }
+  KeptMemory(const KeptMemory &) = delete;
+  KeptMemory &operator=(const KeptMemory &) = delete;
+
   void *memory = nullptr;  // set once the toolkit confirms it kept the memory
   bool handle_alive = true;
 };
@@ -85,6 +93,8 @@ void memory_kept(void *token, void *memory) noexcept {
 void mark_handled(const Wt::WObject *object) noexcept {
   if (!object->bindingData()) const_cast<Wt::WObject *>(object)->setBindingData(&handled_marker);
 }
+
+std::size_t guarded_handle_count() noexcept { return kept_records; }
 
 void install_lifetime_guard() noexcept {
   Wt::WObject::setDestroyHooks(&object_destroyed, &memory_kept);

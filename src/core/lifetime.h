@@ -9,9 +9,16 @@
 // found there.
 #pragma once
 
+#include <cstddef>
+
 namespace korvel {
 
 /// Installs the toolkit's destroy hooks; called once by the module body.
 void install_lifetime_guard() noexcept;
+
+/// Returns how many stale handles are guarded now: objects the toolkit destroyed while a
+/// Python handle to them was alive (their memory is kept or about to be). Needs the
+/// interpreter lock.
+std::size_t guarded_handle_count() noexcept;
 
 }  // namespace korvel

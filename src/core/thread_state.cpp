@@ -3,6 +3,10 @@
 #include <nanobind/nanobind.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace nb = nanobind;
 
@@ -12,7 +16,34 @@ namespace {
 
 // Set by an atexit function: from then on the interpreter may be finalizing,
 // and a thread that takes its lock may be stopped there.
-std::atomic<bool> interpreter_exiting{false};
+std::atomic<bool> exiting{false};
+
+// The interpreter's main thread, which goes on to finalize it.
+unsigned long main_thread = 0;
+
+// Toolkit threads that are retaking the interpreter lock, counted so that the
+// exit waits for them instead of finalizing under them (CPython ends a thread
+// that asks for the lock after that inside the request, unwinding C++ frames
+// that cannot be unwound: the process aborts).
+std::mutex gate;
+std::condition_variable retaken;
+int retaking = 0;
+
+// False once the exit began: the caller must not ask for the lock.
+bool begin_retake() {
+  std::lock_guard lock(gate);
+  if (exiting.load()) return false;
+  ++retaking;
+  return true;
+}
+
+void end_retake() {
+  {
+    std::lock_guard lock(gate);
+    --retaking;
+  }
+  retaken.notify_all();
+}
 
 class KeptThreadState {
  public:
@@ -24,9 +55,10 @@ class KeptThreadState {
   ~KeptThreadState() {
     // At the thread's end. Once the interpreter is exiting it frees every
     // thread state itself: leave this one to it.
-    if (!state_ || interpreter_exiting.load() || !nb::is_alive()) return;
+    if (!state_ || !begin_retake()) return;
     PyEval_RestoreThread(state_);
     PyGILState_Release(entered_);  // the last release: destroys the state
+    end_retake();
   }
   KeptThreadState(const KeptThreadState &) = delete;
   KeptThreadState &operator=(const KeptThreadState &) = delete;
@@ -39,13 +71,40 @@ class KeptThreadState {
 }  // namespace
 
 void keep_thread_state() noexcept {
-  if (interpreter_exiting.load()) return;
+  if (exiting.load()) return;
   static thread_local KeptThreadState state;
 }
 
+bool interpreter_exiting() noexcept { return exiting.load(); }
+
+BlockingCall::BlockingCall() noexcept : state_(PyEval_SaveThread()) {}
+
+BlockingCall::~BlockingCall() {
+  if (PyThread_get_thread_ident() == main_thread) {
+    PyEval_RestoreThread(state_);
+    return;
+  }
+  if (!begin_retake()) {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));  // until the process ends
+  }
+  PyEval_RestoreThread(state_);
+  end_retake();
+}
+
 void watch_interpreter_exit() {
-  nb::module_::import_("atexit").attr("register")(
-      nb::cpp_function([] { interpreter_exiting.store(true); }));
+  main_thread = nb::cast<unsigned long>(
+      nb::module_::import_("threading").attr("main_thread")().attr("ident"));
+  nb::module_::import_("atexit").attr("register")(nb::cpp_function([] {
+    // From here on no thread starts to retake the lock; the ones that already
+    // asked for it get it before the interpreter goes on to finalize.
+    std::unique_lock lock(gate);
+    exiting.store(true);
+    if (retaking == 0) return;
+    PyThreadState *state = PyEval_SaveThread();
+    retaken.wait(lock, [] { return retaking == 0; });
+    lock.unlock();
+    PyEval_RestoreThread(state);
+  }));
 }
 
 }  // namespace korvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Python.h>
+
 namespace korvel {
 
 /// Call on a toolkit thread just before taking the interpreter lock.
@@ -12,6 +14,26 @@ namespace korvel {
 /// Threads Python made, and any thread once the interpreter exits, are left
 /// alone.
 void keep_thread_state() noexcept;
+
+/// Whether the interpreter has begun to exit (its atexit functions run).
+bool interpreter_exiting() noexcept;
+
+/// Releases the interpreter lock around a call that blocks (a server stop, a
+/// wait for a session lock), like nb::gil_scoped_release, with one
+/// difference: a thread other than the main one that returns from the call
+/// after the interpreter began to exit stays parked instead of retaking the
+/// lock. CPython ends such a thread inside the lock acquisition, which unwinds
+/// through C++ frames that cannot be unwound and aborts the whole process.
+class BlockingCall {
+ public:
+  BlockingCall() noexcept;
+  ~BlockingCall();
+  BlockingCall(const BlockingCall &) = delete;
+  BlockingCall &operator=(const BlockingCall &) = delete;
+
+ private:
+  PyThreadState *state_;
+};
 
 /// Registers the atexit function after which no new thread state is kept and
 /// none is destroyed by its thread (the exiting interpreter frees them all).

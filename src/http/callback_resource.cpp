@@ -61,7 +61,7 @@ class CallbackResource final : public Wt::WResource {
     // this resource may be waiting for that lock while beingDeleted() waits
     // for the request: wait without it.
     {
-      nb::gil_scoped_release release;
+      BlockingCall wait;
       beingDeleted();
     }
     callback_.reset();

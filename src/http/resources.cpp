@@ -36,27 +36,75 @@ nb::bytes to_bytes(const std::vector<unsigned char> &data) {
   return nb::bytes(reinterpret_cast<const char *>(data.data()), data.size());
 }
 
+// Text of a request as str. The toolkit hands it on as the client sent it, so ill-formed
+// UTF-8 is repaired here: each bad sequence becomes U+FFFD, and a handler never fails just
+// by reading what a client sent.
+nb::str network_text(const std::string &value) {
+  PyObject *text =
+      PyUnicode_DecodeUTF8(value.data(), static_cast<Py_ssize_t>(value.size()), "replace");
+  if (!text) throw nb::python_error();
+  return nb::steal<nb::str>(text);
+}
+
 nb::object optional_string(const std::string *value) {
   if (!value) return nb::none();
-  return nb::cast(*value);
+  return network_text(*value);
+}
+
+nb::typed<nb::list, nb::str> text_list(const Wt::Http::ParameterValues &values) {
+  nb::typed<nb::list, nb::str> list;
+  for (const std::string &value : values) list.append(network_text(value));
+  return list;
+}
+
+// Names that coincide once repaired keep the values of both.
+nb::typed<nb::dict, nb::str, nb::typed<nb::list, nb::str>> parameter_dict(
+    const Wt::Http::ParameterMap &parameters) {
+  nb::typed<nb::dict, nb::str, nb::typed<nb::list, nb::str>> dict;
+  for (const auto &[name, values] : parameters) {
+    nb::str key = network_text(name);
+    if (dict.contains(key))
+      nb::borrow<nb::list>(dict[key]).extend(text_list(values));
+    else
+      dict[key] = text_list(values);
+  }
+  return dict;
+}
+
+// Names that coincide once repaired: the first (in name order) wins.
+nb::typed<nb::dict, nb::str, nb::str> cookie_dict(const Wt::Http::Request::CookieMap &cookies) {
+  nb::typed<nb::dict, nb::str, nb::str> dict;
+  for (const auto &[name, value] : cookies) {
+    nb::str key = network_text(name);
+    if (!dict.contains(key)) dict[key] = network_text(value);
+  }
+  return dict;
+}
+
+// A property of a request that holds text.
+template <std::string (Wt::Http::Request::*Getter)() const>
+nb::str text_of(const Wt::Http::Request &request) {
+  return network_text((request.*Getter)());
 }
 
 void register_request(nb::module_ &http) {
   using Wt::Http::Request;
   nb::class_<Request>(http, "Request", nb::never_destruct())
-      .def_prop_ro("method", &Request::method,
+      .def_prop_ro("method", &text_of<&Request::method>,
                    "HTTP method as a string ('GET', 'POST', 'PUT', ...).")
-      .def_prop_ro("path", &Request::path, "The deploy path at which this request was received.")
-      .def_prop_ro("path_info", &Request::pathInfo, "Additional path info beyond the deploy path.")
-      .def_prop_ro("query_string", &Request::queryString)
-      .def_prop_ro("url_scheme", &Request::urlScheme)
-      .def_prop_ro("content_type", &Request::contentType)
+      .def_prop_ro("path", &text_of<&Request::path>,
+                   "The deploy path at which this request was received.")
+      .def_prop_ro("path_info", &text_of<&Request::pathInfo>,
+                   "Additional path info beyond the deploy path.")
+      .def_prop_ro("query_string", &text_of<&Request::queryString>)
+      .def_prop_ro("url_scheme", &text_of<&Request::urlScheme>)
+      .def_prop_ro("content_type", &text_of<&Request::contentType>)
       .def_prop_ro("content_length", &Request::contentLength)
-      .def_prop_ro("user_agent", &Request::userAgent)
-      .def_prop_ro("client_address", &Request::clientAddress)
-      .def_prop_ro("host_name", &Request::hostName)
-      .def_prop_ro("server_name", &Request::serverName)
-      .def_prop_ro("server_port", &Request::serverPort)
+      .def_prop_ro("user_agent", &text_of<&Request::userAgent>)
+      .def_prop_ro("client_address", &text_of<&Request::clientAddress>)
+      .def_prop_ro("host_name", &text_of<&Request::hostName>)
+      .def_prop_ro("server_name", &text_of<&Request::serverName>)
+      .def_prop_ro("server_port", &text_of<&Request::serverPort>)
       .def(
           "get_parameter",
           [](const Request &r, const std::string &name) {
@@ -67,15 +115,18 @@ void register_request(nb::module_ &http) {
       .def(
           "get_parameter_values",
           [](const Request &r, const std::string &name) {
-            return Wt::Http::ParameterValues(r.getParameterValues(name));
+            return text_list(r.getParameterValues(name));
           },
           nb::arg("name"), "All values for a parameter (e.g. `?n=a&n=b` \u2192 ['a','b']).")
       .def_prop_ro(
-          "parameters",
-          [](const Request &r) { return Wt::Http::ParameterMap(r.getParameterMap()); },
+          "parameters", [](const Request &r) { return parameter_dict(r.getParameterMap()); },
           "All query/POST parameters as a dict[str, list[str]].")
-      .def("header_value", &Request::headerValue, nb::arg("field"),
-           "Header value (empty string if absent).")
+      .def(
+          "header_value",
+          [](const Request &r, const std::string &field) {
+            return network_text(r.headerValue(field));
+          },
+          nb::arg("field"), "Header value (empty string if absent).")
       .def(
           "cookie_value",
           [](const Request &r, const std::string &name) {
@@ -84,7 +135,7 @@ void register_request(nb::module_ &http) {
           nb::arg("name"), nb::sig("def cookie_value(self, name: str) -> str | None"),
           "Cookie value, or None if absent.")
       .def_prop_ro(
-          "cookies", [](const Request &r) { return Request::CookieMap(r.cookies()); },
+          "cookies", [](const Request &r) { return cookie_dict(r.cookies()); },
           "All cookies as a dict[str, str].")
       .def(
           "body",

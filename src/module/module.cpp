@@ -1,11 +1,19 @@
 // The extension module _korvel: its entry point, the order in which the
 // binding groups are registered, and the module-level functions.
 #include <Wt/WLink.h>
+#include <Wt/WObject.h>
+#include <Wt/WServer.h>
 #include <nanobind/stl/string.h>
 
+#include <chrono>
+
 #include "core/casters.h"
+#include "core/lifetime.h"
 #include "core/registry.h"
 #include "module/registration.h"
+// The toolkit's doors for tests (standard headers only).
+#include "../../toolkit/src/http/server/ServerAccess.h"
+#include "../../toolkit/src/web/SessionCount.h"
 
 namespace nb = nanobind;
 
@@ -30,6 +38,43 @@ constexpr RegisterFunction registration_order[] = {
     register_length_and_animation,
 };
 
+// The toolkit server behind a Python WServer (or a subclass of it).
+Wt::WServer &toolkit_server(nb::handle server_type, nb::handle server) {
+  if (!PyObject_TypeCheck(server.ptr(), reinterpret_cast<PyTypeObject *>(server_type.ptr())) ||
+      !nb::inst_ready(server))
+    throw nb::type_error("expected a WServer");
+  // The bound class derives from WServer alone, so the object starts with it.
+  return *nb::inst_ptr<Wt::WServer>(server);
+}
+
+// Private functions for tests: counts of what the toolkit and the binding hold, and a way
+// to shorten a server's connection deadlines. Not part of the API.
+void define_test_functions(nb::module_ &m) {
+  m.def(
+      "_live_session_count", [] { return Wt::web::liveSessionCount(); },
+      "Count of sessions that exist in the process (ended ones until they are destroyed).");
+  m.def(
+      "_live_object_count", [] { return Wt::WObject::liveCount(); },
+      "Count of toolkit objects (WObject) that exist in the process.");
+  m.def(
+      "_guarded_handle_count", [] { return guarded_handle_count(); },
+      "Count of toolkit objects destroyed while a Python handle to them lived, whose memory "
+      "is kept until that handle dies.");
+  nb::handle server_type = m.attr("WServer");
+  m.def(
+      "_set_connection_deadlines",
+      [server_type](nb::handle server, int head_ms, int body_ms) {
+        if (head_ms <= 0 || body_ms <= 0) throw nb::value_error("deadlines must be positive");
+        auto &limits = Wt::httpd::ServerAccess::limits(toolkit_server(server_type, server));
+        limits.headerTimeout = std::chrono::milliseconds(head_ms);
+        limits.bodyTimeout = std::chrono::milliseconds(body_ms);
+      },
+      nb::arg("server"), nb::arg("head_ms"), nb::arg("body_ms"),
+      "Set the deadlines the server's next start() gives connections: for a request's whole "
+      "head (and an idle keep-alive connection), and for each piece of a body (30 s each by "
+      "default).");
+}
+
 void define_module_functions(nb::module_ &m) {
   m.def(
       "_cleanup_all_connections", [] { connection_registry().cleanup_all_connections(); },
@@ -53,6 +98,7 @@ void module_body(nb::module_ &m) {
   m.attr("__doc__") = nb::str("Python bindings for the Wt (Web Toolkit) library.");
   for (RegisterFunction register_group : registration_order) register_group(m);
   define_module_functions(m);
+  define_test_functions(m);
 }
 
 }  // namespace

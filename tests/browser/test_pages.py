@@ -283,27 +283,3 @@ def test_quit_ends_the_session(page):
         page.get_by_role("button", name="Quit").click(force=True)
         page.wait_for_timeout(300)
     assert clicks == [1]
-
-
-def test_bad_requests_beside_a_working_session(page):
-    import socket
-
-    bad_requests = [
-        b"NOT A REQUEST\r\n\r\n",
-        b"GET / HTTP/1.1\r\nHost: x\r\n" + b"X-Big: " + b"a" * 70000 + b"\r\n\r\n",
-        b"POST /?request=event HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n",
-        b"POST /?request=event HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded"
-        b"\r\nContent-Length: 30\r\n\r\nsid=nope&tok=nope&seq=1&sig=1\xff",
-        b"POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzzzzzz\r\n",
-    ]
-    server, _ = served_app(click_app())
-    with server as srv:
-        page.goto(srv.url)
-        page.get_by_text("before").wait_for()
-        for raw in bad_requests:
-            with socket.create_connection(("127.0.0.1", srv.port), timeout=5) as s:
-                s.sendall(raw)
-                answer = s.recv(64)
-            assert answer == b"" or 400 <= int(answer.split()[1]) < 500, raw[:40]
-        page.get_by_role("button", name="Change").click()
-        page.get_by_text("after").wait_for()

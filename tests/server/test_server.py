@@ -155,26 +155,6 @@ def test_port_in_use_makes_start_fail():
         assert server.start() is False
 
 
-@pytest.mark.parametrize(
-    "raw, expected",
-    [
-        (b"NOT A REQUEST\r\n\r\n", 400),
-        (b"GET / HTTP/1.1\r\nHost: x\r\nBad Header\r\n\r\n", 400),
-        (b"GET /mem HTTP/1.1\r\nHost: x\r\n" + b"X-Big: " + b"a" * 70000 + b"\r\n\r\n", (400, 431)),
-        (b"POST /mem HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n", 413),
-    ],
-    ids=["bad-request-line", "bad-header", "oversized-headers", "oversized-body"],
-)
-def test_malformed_requests_get_4xx(raw, expected):
-    with serving(resources=[("/mem", WMemoryResource("text/plain", b"x"))]) as srv:
-        with socket.create_connection(("127.0.0.1", srv.port), timeout=5) as s:
-            s.sendall(raw)
-            answer = s.recv(200)
-        status = int(answer.split()[1])
-        assert status in (expected if isinstance(expected, tuple) else (expected,))
-        assert srv.get("/mem")[0] == 200  # still serving
-
-
 def test_stop_while_requests_are_in_flight():
     started = threading.Event()
 

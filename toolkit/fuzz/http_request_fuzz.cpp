@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int refused = 0;
     beast::error_code ec;
     while (!parser.is_done()) {
-      ec = feedParser(parser, buffer);
+      ec = feedParser(parser, buffer, 2048);
       if (ec == http::error::need_more) {
         if (sent == input.size()) break;  // the client sends nothing more
         if (buffer.size() >= buffer.max_size()) {

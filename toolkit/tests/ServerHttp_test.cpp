@@ -534,6 +534,8 @@ TEST(ServerWire, MalformedRequestsAreAnsweredAndClosedWithoutHarmingOthers) {
       {"broken chunk size",
        "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\nZZ\r\nabc\r\n0\r\n\r\n",
        400},
+      {"short broken chunk size",  // no more bytes follow: refused at once, not at a deadline
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
       {"chunk without its CRLF",
        "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n0\r\n\r\n",
        400},

@@ -81,6 +81,10 @@ class WObject : public Core::observable {
   /// Frees the memory of an object that was kept.
   static void releaseMemory(void* memory) noexcept;
 
+  /// Returns how many objects exist in the process (constructed and not yet destroyed), so
+  /// that a binding's tests can see that ended sessions leave none behind.
+  static std::size_t liveCount() noexcept;
+
   /// Allocates an object.
   static void* operator new(std::size_t size);
   /// Frees an object's memory, unless its destroy hook asked to keep it.

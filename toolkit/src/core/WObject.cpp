@@ -11,6 +11,7 @@ namespace Wt {
 namespace {
 
 std::atomic<unsigned> nextObjectId{0};
+std::atomic<std::size_t> liveObjects{0};
 
 std::string base36(unsigned value) {
   static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -64,9 +65,14 @@ void WObject::operator delete(void* memory) noexcept { deallocate(memory); }
 
 void WObject::operator delete(void* memory, std::size_t) noexcept { deallocate(memory); }
 
-WObject::WObject() : id_(nextObjectId.fetch_add(1, std::memory_order_relaxed)) {}
+std::size_t WObject::liveCount() noexcept { return liveObjects.load(std::memory_order_relaxed); }
+
+WObject::WObject() : id_(nextObjectId.fetch_add(1, std::memory_order_relaxed)) {
+  liveObjects.fetch_add(1, std::memory_order_relaxed);
+}
 
 WObject::~WObject() {
+  liveObjects.fetch_sub(1, std::memory_order_relaxed);
   // Disconnect what is bound to this object before the children go: their
   // destructors may emit signals whose slots would call into this object.
   markDestroyed();

@@ -27,6 +27,7 @@
 #include "web/ResourceKeys.h"
 #include "web/Responses.h"
 #include "web/RuntimeScript.h"
+#include "web/SessionCount.h"
 
 namespace Wt::web {
 
@@ -37,6 +38,8 @@ namespace {
 
 // Events that arrive ahead of their predecessors wait, up to this many.
 constexpr std::size_t kMaxEarlyEvents = 16;
+
+std::atomic<std::size_t> liveSessions{0};
 
 std::int64_t nowTicks() noexcept {
   return std::chrono::steady_clock::now().time_since_epoch().count();
@@ -52,6 +55,8 @@ void respond(const std::shared_ptr<Exchange>& exchange, Http::detail::ResponseDa
 }
 
 }  // namespace
+
+std::size_t liveSessionCount() noexcept { return liveSessions.load(std::memory_order_relaxed); }
 
 // --- DispatcherCore ------------------------------------------------------------------------
 
@@ -126,6 +131,7 @@ Session::Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
       environment_(std::move(environment)),
       lock_(std::make_shared<SessionLock>(&core_->executor)) {
   touch();
+  liveSessions.fetch_add(1, std::memory_order_relaxed);
 }
 
 Session::~Session() {
@@ -137,6 +143,7 @@ Session::~Session() {
     lock_->release(token);
   }
   ResourceKeys::forgetSession(*this);
+  liveSessions.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void Session::touch() noexcept { lastActivity_.store(nowTicks(), std::memory_order_relaxed); }

@@ -271,7 +271,7 @@ class Connection final : public ConnectionBase {
   void parse() {
     while (!continuing_) {
       if (phase_ == Phase::ReadingBody && parser_->is_done()) return onRequest();
-      const beast::error_code ec = feedParser(*parser_, buffer_);
+      const beast::error_code ec = feedParser(*parser_, buffer_, core_->limits.headerLimit);
       if (ec == http::error::need_more) {
         if (buffer_.size() >= buffer_.max_size()) return answerAndClose(431);
         return readSome();

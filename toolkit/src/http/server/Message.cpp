@@ -81,13 +81,32 @@ void configureParser(RequestParser& parser, std::size_t headerLimit, std::uint64
   parser.body_limit(bodyLimit);
 }
 
-beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer) {
+namespace {
+
+// Whether the unparsed bytes of a chunked body are "0\r\n" or the start of it: a last chunk
+// that came alone, or may still turn out to.
+bool mayBeLoneLastChunk(const beast::flat_buffer& buffer) {
+  constexpr std::string_view lastChunk = "0\r\n";
+  const std::string_view bytes(static_cast<const char*>(buffer.data().data()), buffer.size());
+  return lastChunk.starts_with(bytes.substr(0, lastChunk.size()));
+}
+
+}  // namespace
+
+beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer,
+                             std::size_t chunkLineLimit) {
   beast::error_code ec = http::error::need_more;
+  const bool inChunks = parser.is_header_done() && parser.chunked();
   // Beast 1.81 asserts (in builds with assertions) when a chunked body is resumed with fewer
-  // than five bytes after a last chunk that came alone ("0\r\n", then one byte). A chunked
-  // body cannot end in fewer than five unparsed bytes, so waiting for them loses nothing.
-  if (parser.is_header_done() && parser.chunked() && buffer.size() < 5) return ec;
+  // than five bytes after a last chunk that came alone ("0\r\n", then one byte). Only those
+  // bytes are held back until there are five: a chunked body cannot end in fewer, and
+  // anything else (a malformed size line as short as "z\r\n") goes to the parser at once.
+  if (inChunks && buffer.size() < 5 && mayBeLoneLastChunk(buffer)) return ec;
   if (buffer.size() > 0) buffer.consume(parser.put(buffer.data(), ec));
+  // The parser consumes chunk data as it comes, so what it leaves is a size line (with its
+  // extensions) or the last chunk's trailers, still without their end: bounded like a head.
+  if (inChunks && ec == http::error::need_more && buffer.size() > chunkLineLimit)
+    ec = http::error::bad_chunk;
   return ec;
 }
 

@@ -93,7 +93,10 @@ Outgoing statusResponse(int status);
 void configureParser(RequestParser& parser, std::size_t headerLimit, std::uint64_t bodyLimit);
 
 /// Gives the parser what buffer holds and consumes what it used; need_more asks for more.
-beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer);
+/// A chunk's size line, or the trailers, longer than chunkLineLimit without their end is
+/// bad_chunk.
+beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer,
+                             std::size_t chunkLineLimit);
 
 /// The status to answer a failed parse with (400, 413, 431), or 0 when the connection just
 /// ends (the peer closed, or stopped half-way).

@@ -1,0 +1,90 @@
+"""A thousand sessions that time out leave nothing behind.
+
+Counts, not resident memory: the sessions the toolkit holds, the Python connections the
+binding records, the toolkit's live objects, and the stale handles the binding guards all
+come back to where they were once every session has timed out.
+"""
+
+import concurrent.futures
+import gc
+import http.client
+import time
+
+import _korvel
+import korvel
+import pytest
+from korvel import WApplication, WPushButton, WText
+from serving import serving
+
+SESSIONS = 1000
+CLIENTS = 8  # parallel keep-alive connections opening them
+SETTLE_BOUND = 30.0  # seconds for every session to time out (1 s each) and be destroyed
+
+
+def counts():
+    gc.collect()
+    return {
+        "sessions": _korvel._live_session_count(),
+        "connections": korvel._live_connection_count(),
+        "objects": _korvel._live_object_count(),
+        "guarded handles": _korvel._guarded_handle_count(),
+    }
+
+
+def open_sessions(port, n):
+    """GET / n times over one keep-alive connection; returns the statuses."""
+    statuses = []
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+    try:
+        for _ in range(n):
+            connection.request("GET", "/", headers={"Accept": "text/html"})
+            response = connection.getresponse()
+            response.read()
+            statuses.append(response.status)
+    finally:
+        connection.close()
+    return statuses
+
+
+def test_a_thousand_sessions_time_out_and_leave_nothing_behind(tmp_path):
+    config = tmp_path / "wt_config.xml"
+    config.write_text(
+        "<server><application-settings location=\"*\"><session-management>"
+        "<timeout>1</timeout></session-management></application-settings></server>")
+    clicks = []
+    texts = []  # a Python handle into each session, kept past its end
+
+    def factory(env):
+        app = WApplication(env)
+        texts.append(app.root.add_widget(WText("session")))
+        button = app.root.add_widget(WPushButton("Click"))
+        button.clicked.connect(lambda: clicks.append(1))
+        return app
+
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+        baseline = counts()
+        with concurrent.futures.ThreadPoolExecutor(CLIENTS) as pool:
+            batches = pool.map(open_sessions, [srv.port] * CLIENTS, [SESSIONS // CLIENTS] * CLIENTS)
+            statuses = [status for batch in batches for status in batch]
+        assert statuses == [200] * SESSIONS
+        assert len(texts) == SESSIONS
+        # The first ones may have timed out already, not all of them.
+        peak = counts()
+        assert peak["sessions"] > baseline["sessions"]
+        assert peak["connections"] > baseline["connections"]
+
+        # Every session times out, and its application, widgets and slot go.
+        gone = dict(baseline, **{"guarded handles": baseline["guarded handles"] + SESSIONS})
+        deadline = time.monotonic() + SETTLE_BOUND
+        now = counts()
+        while now != gone and time.monotonic() < deadline:
+            time.sleep(0.2)
+            now = counts()
+        assert now == gone
+
+        # The handles kept in Python outlived their widgets: unusable, then forgotten.
+        with pytest.raises(TypeError), pytest.warns(RuntimeWarning, match="uninitialized"):
+            texts[0].text
+        texts.clear()
+        assert counts() == baseline
+    assert not clicks
