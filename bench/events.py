@@ -1,0 +1,104 @@
+"""Event throughput of korvel: sessions clicking the page's button in a closed loop (send
+the click, wait for the answer, send the next) at 1, 10, 100 and 1,000 concurrent
+sessions, through the protocol runtime.js speaks (loadclient/korvel_session.py).
+
+Each run starts a fresh server; each level opens its own sessions, clicks for a warm-up,
+then counts the events answered within a fixed window. Throughput is events answered in
+the window per second; latency is from a click's send to its checked answer.
+"""
+
+from __future__ import annotations
+
+import os
+import time
+
+import common
+from common import Figure, Section
+from loadclient import pool
+
+LEVELS = (1, 10, 100, 1000)
+SERVER_THREADS = 4
+# Client processes per level: enough that none of them is near a full core (the notes give
+# the busiest one's load), few enough to leave the cores to the server.
+CLIENT_PROCESSES = {1: 1, 10: 3, 100: 3, 1000: 3}
+
+
+def _server_cpu_s(pid: int) -> float:
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
+
+
+def measure_level(port: int, server_pid: int, sessions: int, warmup: float, duration: float):
+    """One run at one level: (events/s, p50 ms, p99 ms, busiest client's CPU share,
+    server cores used)."""
+    parts = pool.split(sessions, CLIENT_PROCESSES[sessions])
+    with pool.workers([["events", port, n] for n in parts]) as clients:
+        for client in clients:
+            if client.receive().get("ready") is None:
+                raise RuntimeError("a load client did not open its sessions")
+        t0 = time.monotonic() + 0.2
+        t1, t2 = t0 + warmup, t0 + warmup + duration
+        for client in clients:
+            client.send({"start": t0, "measure": t1, "end": t2})
+        time.sleep(max(0.0, t1 - time.monotonic()))
+        server_before = _server_cpu_s(server_pid)
+        time.sleep(max(0.0, t2 - time.monotonic()))
+        server_cpu = _server_cpu_s(server_pid) - server_before
+        results = [client.receive() for client in clients]
+    for result in results:
+        if result["error_count"]:
+            raise RuntimeError(f"{result['error_count']} sessions failed: {result['errors']}")
+    latencies = [x for r in results for x in r["latencies_us"]]
+    if not latencies:
+        raise RuntimeError("no event was answered in the window")
+    return (len(latencies) / duration,
+            common.percentile(latencies, 0.50) / 1000,
+            common.percentile(latencies, 0.99) / 1000,
+            max(r["cpu_s"] for r in results) / duration,
+            server_cpu / duration)
+
+
+def run(ctx):
+    warmup, duration = (0.5, 1.0) if ctx.quick else (1.0, 3.0)
+    samples = {level: [] for level in LEVELS}
+    for repeat in range(ctx.repeats):
+        port = common.free_port()
+        args = [common.KORVEL_PYTHON, common.APPS / "korvel_app.py", port,
+                "--threads", SERVER_THREADS]
+        with common.server_process(args, port, env={"PYTHONPATH": f"{common.BUILD}:{common.ROOT / 'python'}"}) as server:
+            for level in LEVELS:
+                result = measure_level(port, server.pid, level, warmup, duration)
+                common.log(f"events: run {repeat + 1}, {level} sessions: {result[0]:.0f}/s, "
+                           f"p50 {result[1]:.2f} ms, p99 {result[2]:.2f} ms, busiest client "
+                           f"{result[3]:.0%} of a core, server {result[4]:.1f} cores")
+                samples[level].append(result)
+
+    section = Section(
+        "Event throughput (korvel)",
+        ["sessions", "events/s", "p50 latency ms", "p99 latency ms", "client processes",
+         "busiest client, share of a core", "server cores used"],
+        notes=(
+            "Each session loads the page, then clicks its button in a closed loop through the "
+            "protocol runtime.js speaks (urlencoded event POSTs with sid, tok, seq, ack, the "
+            "signal and the mouse fields, on one keep-alive connection), checking that every "
+            "answer carries the new text. "
+            f"Per run: a fresh server with {SERVER_THREADS} worker threads, and per level "
+            f"{warmup:g} s of warm-up, then {duration:g} s counted. The sessions are spread over "
+            "the client processes given (asyncio with uvloop); the busiest one's CPU share shows "
+            "that the clients are not what limits the rate."))
+    for level in LEVELS:
+        rows = samples[level]
+        section.rows.append([
+            level,
+            Figure([r[0] for r in rows]),
+            Figure([r[1] for r in rows], 2),
+            Figure([r[2] for r in rows], 2),
+            CLIENT_PROCESSES[level],
+            f"{max(r[3] for r in rows):.0%}",
+            Figure([r[4] for r in rows], 1),
+        ])
+    return [section]
+
+
+if __name__ == "__main__":
+    print(run(common.Context(repeats=2, quick=True))[0].markdown())
