@@ -43,10 +43,12 @@ def main():
     parser.add_argument("--timeout", type=int, default=600, help="session time-out in seconds")
     args = parser.parse_args()
 
+    # The page's events and pushes go over a WebSocket, as NiceGUI's do by default.
     config = Path(tempfile.mkdtemp()) / "wt_config.xml"
     config.write_text(
         '<server><application-settings location="*"><session-management>'
-        f"<timeout>{args.timeout}</timeout></session-management></application-settings></server>")
+        f"<timeout>{args.timeout}</timeout></session-management>"
+        "<web-sockets>true</web-sockets></application-settings></server>")
     server = WServer()
     server.set_server_configuration(
         ["korvel-bench", "--http-address", "127.0.0.1", "--http-port", str(args.port),

@@ -10,7 +10,19 @@ from korvel import (CallbackResource, UpdateLock, WApplication, WLineEdit, WPush
 from serving import serving
 
 
-def served_app(build, path="/"):
+@pytest.fixture(params=["http", "websocket"])
+def transport(request, tmp_path):
+    """How the page talks to the server: POSTs and the long poll, or one WebSocket
+    (<web-sockets>); the server arguments that choose it."""
+    if request.param == "http":
+        return []
+    config = tmp_path / "wt_config.xml"
+    config.write_text('<server><application-settings location="*">'
+                      "<web-sockets>true</web-sockets></application-settings></server>")
+    return ["--config", str(config)]
+
+
+def served_app(build, path="/", transport=()):
     """Serves one entry point whose application is made by build(app)."""
     apps = []
 
@@ -20,7 +32,7 @@ def served_app(build, path="/"):
         build(app)
         return app
 
-    return serving(entry_points=[(path, factory)]), apps
+    return serving(entry_points=[(path, factory)], extra_args=transport), apps
 
 
 def click_app(before="before", label="Change", after="after"):
@@ -34,8 +46,8 @@ def click_app(before="before", label="Change", after="after"):
     return build
 
 
-def test_click_changes_a_text(page):
-    server, _ = served_app(click_app())
+def test_click_changes_a_text(page, transport):
+    server, _ = served_app(click_app(), transport=transport)
     with server as srv:
         page.goto(srv.url)
         page.get_by_text("before").wait_for()
@@ -43,14 +55,14 @@ def test_click_changes_a_text(page):
         page.get_by_text("after").wait_for()
 
 
-def test_typed_text_reaches_python_unchanged(page):
+def test_typed_text_reaches_python_unchanged(page, transport):
     def build(app):
         edit = app.root.add_widget(WLineEdit())
         echo = app.root.add_widget(WText(""))
         button = app.root.add_widget(WPushButton("Echo"))
         button.clicked.connect(lambda: setattr(echo, "text", "got:" + edit.text))
 
-    server, _ = served_app(build)
+    server, _ = served_app(build, transport=transport)
     with server as srv:
         page.goto(srv.url)
         page.locator("input").fill("Grüße ✓ 😀")
@@ -147,7 +159,7 @@ def test_disconnect_all_slots_stops_clicks(page):
         assert count == [1]
 
 
-def test_title_internal_path_and_back_button(page):
+def test_title_internal_path_and_back_button(page, transport):
     paths = []
 
     def build(app):
@@ -157,7 +169,7 @@ def test_title_internal_path_and_back_button(page):
         out = app.root.add_widget(WText("env:" + app.environment.internal_path))
         out.id = "env"
 
-    server, _ = served_app(build, "/app")
+    server, _ = served_app(build, "/app", transport)
     with server as srv:
         page.goto(srv.url + "/app/start")
         assert page.title() == "Korvel test"
@@ -186,7 +198,7 @@ def test_do_javascript_after_require(page):
         page.wait_for_function("window.answer === 42")
 
 
-def test_push_from_background_threads(page):
+def test_push_from_background_threads(page, transport):
     holder = {}
 
     def build(app):
@@ -194,7 +206,7 @@ def test_push_from_background_threads(page):
         holder["app"] = app
         holder["text"] = app.root.add_widget(WText("idle"))
 
-    server, _ = served_app(build)
+    server, _ = served_app(build, transport=transport)
     with server as srv:
         page.goto(srv.url)
         page.get_by_text("idle").wait_for()
@@ -268,14 +280,14 @@ def test_two_browsers_get_independent_sessions(browser):
             two.close()
 
 
-def test_quit_ends_the_session(page):
+def test_quit_ends_the_session(page, transport):
     clicks = []
 
     def build(app):
         button = app.root.add_widget(WPushButton("Quit"))
         button.clicked.connect(lambda: (clicks.append(1), app.quit()))
 
-    server, _ = served_app(build)
+    server, _ = served_app(build, transport=transport)
     with server as srv:
         page.goto(srv.url)
         page.get_by_role("button", name="Quit").click()
@@ -283,3 +295,50 @@ def test_quit_ends_the_session(page):
         page.get_by_role("button", name="Quit").click(force=True)
         page.wait_for_timeout(300)
     assert clicks == [1]
+
+
+# A socket that closes right after carrying its first event: the answer never arrives on it.
+DROP_SOCKET_AFTER_EVENT = """
+const Native = window.WebSocket;
+window.WebSocket = class extends Native {
+  send(data) {
+    super.send(data);
+    if (String(data).indexOf('seq=') >= 0) this.close();
+  }
+};
+"""
+
+
+@pytest.mark.parametrize("socket_fails", [False, True])
+def test_events_go_over_the_socket_and_fall_back_to_http(page, tmp_path, socket_fails):
+    clicks = []
+
+    def build(app):
+        text = app.root.add_widget(WText("clicks 0"))
+        button = app.root.add_widget(WPushButton("Count"))
+
+        def clicked():
+            clicks.append(1)
+            text.text = f"clicks {len(clicks)}"
+
+        button.clicked.connect(clicked)
+
+    config = tmp_path / "wt_config.xml"
+    config.write_text('<server><application-settings location="*">'
+                      "<web-sockets>true</web-sockets></application-settings></server>")
+    if socket_fails:
+        page.add_init_script(DROP_SOCKET_AFTER_EVENT)
+    posts = []
+    page.on("request", lambda r: posts.append(r.url) if r.method == "POST" else None)
+    server, _ = served_app(build, transport=["--config", str(config)])
+    with server as srv:
+        with page.expect_websocket() as opened:
+            page.goto(srv.url)
+        opened.value.wait_for_event("framesent")  # the keep-alive it starts with
+        for n in (1, 2, 3):
+            page.get_by_role("button", name="Count").click()
+            page.get_by_text(f"clicks {n}").wait_for()
+    # Each click counted once: an event the socket lost went again, with its seq, over HTTP.
+    assert len(clicks) == 3
+    events = [url for url in posts if "request=event" in url]
+    assert len(events) == (3 if socket_fails else 0)

@@ -6,9 +6,12 @@
 // settings, first actions). Every request is a POST of urlencoded fields to
 // <entry>?request=event|poll|keepalive; every answer is JSON, numbered by the server, and
 // applied in that order (see docs/architecture.md, "Sessions and the update protocol").
+// When the boot object says so ("ws"), events and keep-alives go as text frames over a
+// WebSocket at <entry>?request=ws instead, and pushes come over it instead of the long poll;
+// if the socket fails, the page goes back to POSTs and the long poll for good.
 //
 // Sections: state; errors; answers; operations; animations; scripts and style sheets;
-// events; requests; internal paths; the ended state; start.
+// events; requests; the socket; internal paths; the ended state; start.
 (function () {
   'use strict';
 
@@ -49,6 +52,9 @@
   let cookiesReported = false;
   let lastRequest = 0;
   let keepAliveTimer = null;
+  let socket = null;             // the WebSocket, while it is opening or open
+  let socketOpen = false;
+  let onSocket = null;           // the event sent on the socket and not answered yet
   const dirty = new Set();       // names of form elements changed since the last event
   let mouseDown = null;          // screen position of the last mousedown, for drag deltas
   const idleWaiters = [];
@@ -500,6 +506,18 @@
     return fields;
   }
 
+  /** Sends body as a request of kind (over the socket when it is open); resolves with the
+   *  answer's JSON or null. */
+  function request(kind, body, eventSeq) {
+    if (socketOpen && kind === 'event') return sendOnSocket(body, eventSeq);
+    if (socketOpen && kind === 'keepalive') {
+      lastRequest = Date.now();
+      socket.send(body);
+      return Promise.resolve(null);
+    }
+    return send(kind, body, 0);
+  }
+
   /** POSTs body as a request of kind; resolves with the answer's JSON or null. */
   function send(kind, body, attempt) {
     lastRequest = Date.now();
@@ -555,7 +573,7 @@
       if (element) fields.append('f.' + name, formValue(element));
     });
     dirty.clear();
-    send('event', fields.toString(), 0).then(receive).then(function () {
+    request('event', fields.toString(), seq).then(receive).then(function () {
       sending = false;
       pump();
     });
@@ -567,7 +585,7 @@
   }
 
   function poll() {
-    if (polling || !updates || ended) return;
+    if (polling || !updates || ended || socket) return;  // the socket carries the pushes
     polling = true;
     const fields = baseFields();
     fields.append('ack', String(received));
@@ -584,7 +602,7 @@
   function keepAlive(interval) {
     if (ended) return;
     if (!polling && !sending && Date.now() - lastRequest >= interval * 0.9)
-      send('keepalive', baseFields().toString(), 0);
+      request('keepalive', baseFields().toString());
   }
 
   function settle() {
@@ -605,6 +623,66 @@
       idleWaiters.push(resolve);
       settle();
     });
+  }
+
+  // --- the socket ----------------------------------------------------------------------------
+
+  // One event at a time is on the socket (as over HTTP); its answer carries its seq. Every
+  // other frame with a number is a push. A socket that closes with an event unanswered hands
+  // it to HTTP with the same seq: the server answers a repeated seq with the answer it gave.
+
+  function openSocket() {
+    const scheme = window.location.protocol === 'https:' ? 'wss' : 'ws';
+    try {
+      socket = new WebSocket(scheme + '://' + window.location.host + entry + '?request=ws');
+    } catch (e) {
+      report('opening the socket', e);
+      socket = null;
+      return;
+    }
+    socket.onopen = guard('the socket', function () {
+      socketOpen = true;
+      socket.send(baseFields().toString());  // a keep-alive: the server now pushes here
+      lastRequest = Date.now();
+    });
+    socket.onmessage = guard('the socket', function (message) {
+      const answer = JSON.parse(message.data);
+      if (answer.session === 'ended') {
+        showEnded('The session has ended. Reload the page to start again.');
+        return;
+      }
+      if (onSocket && answer.seq === onSocket.seq) {
+        const pending = onSocket;
+        onSocket = null;
+        if (typeof answer.error === 'string')
+          report('event', new Error('the server refused it (' + answer.error + ')'));
+        pending.resolve(typeof answer.n === 'number' ? answer : null);
+        return;
+      }
+      receive(answer);
+    });
+    socket.onclose = guard('the socket', socketLost);
+  }
+
+  function sendOnSocket(body, eventSeq) {
+    lastRequest = Date.now();
+    return new Promise(function (resolve) {
+      onSocket = { seq: eventSeq, body: body, resolve: resolve };
+      socket.send(body);
+    });
+  }
+
+  // From now on the page talks HTTP: what the socket left unanswered, and the long poll.
+  function socketLost() {
+    socket = null;
+    socketOpen = false;
+    const pending = onSocket;
+    onSocket = null;
+    if (pending) {
+      if (ended) pending.resolve(null);
+      else send('event', pending.body, 0).then(pending.resolve);
+    }
+    if (!ended) poll();
   }
 
   // --- internal paths ------------------------------------------------------------------------
@@ -668,6 +746,7 @@
     updates = false;
     queue.length = 0;
     if (keepAliveTimer) clearInterval(keepAliveTimer);
+    if (socket) socket.close();
     const bar = document.createElement('div');
     bar.className = 'Wt-ended';
     bar.setAttribute('role', 'alert');
@@ -711,6 +790,7 @@
     document.addEventListener('click', guard('links', onClick), false);
     window.addEventListener('popstate', guard('history', onPopState));
 
+    if (boot.ws === true && typeof WebSocket === 'function') openSocket();
     const interval = Math.max(200, boot.keepAlive || 200000);
     keepAliveTimer = setInterval(guard('keep-alive', function () { keepAlive(interval); }), interval);
     lastRequest = Date.now();

@@ -215,10 +215,12 @@ void Session::end() {
 
 void Session::finish(Token token) {
   std::shared_ptr<Exchange> poll;
+  std::shared_ptr<RuntimeSocket> socket;
   Held held;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     poll = std::move(poll_);
+    socket = std::move(socket_);
     held = std::move(held_);
     held_ = Held();
   }
@@ -234,6 +236,10 @@ void Session::finish(Token token) {
   ResourceKeys::forgetSession(*this);
 
   respond(poll, endedResponse());
+  if (socket) {
+    socket->send(endedResponse().body);
+    socket->closeWith(RuntimeSocket::kNormal);
+  }
   respond(held.exchange,
           held.page ? errorPage(410, "Session ended", "The session has ended.") : endedResponse());
   for (auto& [seq, e] : early) respond(e.exchange, endedResponse());
@@ -253,7 +259,8 @@ void Session::checkTimeout() {
   if (isEnding()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (poll_ && !poll_->clientGone()) touch();  // an open poll is a page that is still there
+    // An open poll or socket is a page that is still there.
+    if ((poll_ && !poll_->clientGone()) || (socket_ && socket_->isOpen())) touch();
   }
   const auto timeout =
       std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
@@ -318,6 +325,15 @@ void Session::afterTask() {
 void Session::pushIfPending() {
   ApplicationState& st = ApplicationAccess::state(*app_);
   if (!dom::hasChanges(*app_->root()) && !st.hasPending()) return;
+  if (st.updatesEnabled || st.updatesSent) {
+    // With server push on, the page's socket carries what its long poll would have.
+    if (std::shared_ptr<RuntimeSocket> socket = openSocket()) {
+      lastPollAnswer_ = collectAnswer(0);
+      lastPollNumber_ = answers_;
+      socket->send(lastPollAnswer_);
+      return;
+    }
+  }
   std::shared_ptr<Exchange> poll;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -444,6 +460,25 @@ void Session::poll(std::shared_ptr<Exchange> exchange, std::uint64_t ack) {
       [exchange] { respond(exchange, endedResponse()); });
 }
 
+void Session::attachSocket(std::shared_ptr<RuntimeSocket> socket) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    socket_ = std::move(socket);
+  }
+  updateRequested();  // what waits for a push goes out now
+}
+
+void Session::detachSocket(const RuntimeSocket* socket) {
+  std::shared_ptr<RuntimeSocket> dropped;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (socket_.get() == socket) dropped = std::move(socket_);
+}
+
+std::shared_ptr<RuntimeSocket> Session::openSocket() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return socket_ && socket_->isOpen() ? socket_ : nullptr;
+}
+
 void Session::park(const std::shared_ptr<Exchange>& exchange) {
   std::shared_ptr<Exchange> replaced;
   std::uint64_t generation = 0;
@@ -543,6 +578,7 @@ std::string Session::renderPage() {
   const long long keepAlive =
       timeout.count() > 0 ? std::max<long long>(timeout.count() / 3, 200) : 200000;
   boot += ",\"keepAlive\":" + std::to_string(keepAlive);
+  if (settings().webSockets) boot += ",\"ws\":true";
   appendApplicationMembers(boot, st, entryPath_, true);
   if (!actions.empty()) {
     boot += ",\"ops\":";

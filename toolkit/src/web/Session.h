@@ -102,6 +102,11 @@ class Session : public std::enable_shared_from_this<Session> {
   void event(std::shared_ptr<Http::detail::Exchange> exchange, RuntimeRequest request);
   /// Handles a poll request.
   void poll(std::shared_ptr<Http::detail::Exchange> exchange, std::uint64_t ack);
+  /// Takes the page's WebSocket: pushes go over it (instead of the long poll) while it is
+  /// open, it counts as activity, and the end of the session closes it.
+  void attachSocket(std::shared_ptr<RuntimeSocket> socket);
+  /// Forgets socket, if it is the page's.
+  void detachSocket(const RuntimeSocket* socket);
   /// Runs body holding the lock with instance() set; orElse instead (on the executor, without
   /// the lock) when the session has ended or ends first. Either may be empty.
   void whenLocked(std::function<void()> body, std::function<void()> orElse);
@@ -140,6 +145,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void answerEvent(const std::shared_ptr<Http::detail::Exchange>& exchange, std::uint64_t seq);
   void answerPage(const std::shared_ptr<Http::detail::Exchange>& exchange);
   void pushIfPending();
+  std::shared_ptr<RuntimeSocket> openSocket() const;
   std::string collectAnswer(std::uint64_t seq);
   std::string renderPage();
   void park(const std::shared_ptr<Http::detail::Exchange>& exchange);
@@ -166,8 +172,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::map<std::uint64_t, Early> early_;  // events that came before their predecessors
 
   // Without the session lock: timers and the dispatcher read these.
-  mutable std::mutex mutex_;  // poll_, pollGeneration_, held_; exchanges answered after unlocking
+  mutable std::mutex mutex_;  // poll_, pollGeneration_, held_, socket_; answers go after unlocking
   std::shared_ptr<Http::detail::Exchange> poll_;
+  std::shared_ptr<RuntimeSocket> socket_;
   std::uint64_t pollGeneration_ = 0;
   Held held_;
   std::atomic<std::int64_t> lastActivity_{0};

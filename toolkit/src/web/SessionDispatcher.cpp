@@ -6,6 +6,8 @@
 //   poll        POST from the runtime: the long poll of server push
 //   keepalive   POST from the runtime: the page is still open
 //   resource    GET (or any method) of a session-private resource, by its key
+//   ws          GET with a WebSocket upgrade (the server handles it, see openSocket()): the
+//               page's events and pushes over one socket
 #include "web/SessionDispatcher.h"
 
 #include <Wt/WResource.h>
@@ -18,6 +20,7 @@
 
 #include "http/detail/FormParsing.h"
 #include "http/detail/RequestData.h"
+#include "web/Admission.h"
 #include "web/Environment.h"
 #include "web/Log.h"
 #include "web/Random.h"
@@ -26,6 +29,7 @@
 #include "web/RuntimeRequest.h"
 #include "web/RuntimeScript.h"
 #include "web/Session.h"
+#include "web/SocketChannel.h"
 
 namespace Wt::web {
 
@@ -42,14 +46,6 @@ std::string headerOf(const RequestData& request, const char* name) {
   for (const auto& [n, v] : request.headers)
     if (::strcasecmp(n.c_str(), name) == 0) return v;
   return std::string();
-}
-
-const std::string* cookieOf(const RequestData& request, const char* name,
-                            Http::Request::CookieMap& cookies) {
-  for (const auto& [n, v] : request.headers)
-    if (::strcasecmp(n.c_str(), "Cookie") == 0) Http::detail::addCookies(cookies, v);
-  const auto it = cookies.find(name);
-  return it == cookies.end() ? nullptr : &it->second;
 }
 
 // A page load, as opposed to an image, a script or a style sheet the browser asks for at a
@@ -118,6 +114,12 @@ class Dispatcher final : public SessionDispatcher {
       return;
     }
     session->whenLocked(std::move(function), std::move(fallback));
+  }
+
+  std::shared_ptr<SocketHandler> openSocket(const EntryPoint& entry, const RequestData& upgrade,
+                                            std::shared_ptr<RuntimeSocket> socket) override {
+    if (!core_->settings.webSockets || entry.type != EntryPointType::Application) return nullptr;
+    return makeSocketChannel(core_, upgrade, std::move(socket));
   }
 
   void postAll(std::function<void()> function) override {
@@ -191,30 +193,6 @@ class Dispatcher final : public SessionDispatcher {
     exchange->respond(std::move(response));
   }
 
-  // Checks the session id, the token and (with cookie tracking) the cookie of a request;
-  // answers a refusal itself and returns null.
-  std::shared_ptr<Session> admit(const std::shared_ptr<Exchange>& exchange,
-                                 const RuntimeRequest& r) {
-    std::shared_ptr<Session> session = core_->find(r.sessionId);
-    if (!session || session->isEnding()) {
-      exchange->respond(endedResponse());
-      return nullptr;
-    }
-    if (!constantTimeEquals(r.token, session->token())) {
-      exchange->respond(errorResponse(403, "forbidden"));
-      return nullptr;
-    }
-    if (core_->settings.cookieTracking) {
-      Http::Request::CookieMap cookies;
-      const std::string* cookie = cookieOf(exchange->request(), kSessionCookie, cookies);
-      if (!cookie || !constantTimeEquals(*cookie, session->id())) {
-        exchange->respond(errorResponse(403, "forbidden"));
-        return nullptr;
-      }
-    }
-    return session;
-  }
-
   void runtimeRequest(RuntimeRequestKind kind, const std::shared_ptr<Exchange>& exchange) {
     const RequestData& request = exchange->request();
     if (request.method != "POST") {
@@ -223,26 +201,17 @@ class Dispatcher final : public SessionDispatcher {
       exchange->respond(std::move(response));
       return;
     }
-    if (request.body.size() > core_->settings.maxRequestSize) {
-      exchange->respond(errorResponse(413, "too large"));
+    Admission admitted = admitRuntimeRequest(*core_, kind, request.body, request);
+    if (admitted.refusal) {
+      exchange->respond(std::move(*admitted.refusal));
       return;
     }
-    RuntimeRequest decoded;
-    std::string error;
-    if (!decodeRuntimeRequest(kind, request.body, core_->limits, decoded, error)) {
-      exchange->respond(errorResponse(400, error));
-      return;
-    }
-    std::shared_ptr<Session> session = admit(exchange, decoded);
-    if (!session) return;
-    session->touch();
-    if (decoded.cookiesEnabled) EnvironmentAccess::cookiesEnabled(session->environment());
     switch (kind) {
       case RuntimeRequestKind::Event:
-        session->event(exchange, std::move(decoded));
+        admitted.session->event(exchange, std::move(admitted.request));
         break;
       case RuntimeRequestKind::Poll:
-        session->poll(exchange, decoded.ack);
+        admitted.session->poll(exchange, admitted.request.ack);
         break;
       case RuntimeRequestKind::KeepAlive:
         exchange->respond(jsonResponse(200, "{}"));
@@ -261,13 +230,10 @@ class Dispatcher final : public SessionDispatcher {
       exchange->respond(notFound());
       return;
     }
-    if (core_->settings.cookieTracking) {
-      Http::Request::CookieMap cookies;
-      const std::string* cookie = cookieOf(exchange->request(), kSessionCookie, cookies);
-      if (!cookie || !constantTimeEquals(*cookie, session->id())) {
-        exchange->respond(notFound());
-        return;
-      }
+    if (core_->settings.cookieTracking &&
+        !carriesSessionCookie(exchange->request(), session->id())) {
+      exchange->respond(notFound());
+      return;
     }
     session->touch();
     std::string ver = version ? *version : std::string();

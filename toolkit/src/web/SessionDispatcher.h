@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ struct ServerSettings {
   bool cookieTracking = false;                    ///< <tracking>: true unless URL tracking
   std::size_t maxRequestSize = 128 * 1024;        ///< <max-request-size>, in bytes
   std::size_t maxFormDataSize = 5 * 1024 * 1024;  ///< <max-formdata-size>, in bytes
+  bool webSockets = false;                        ///< <web-sockets>: the page opens a WebSocket
   std::map<std::string, std::string> properties;  ///< <properties>
   std::string serverSignature;                    ///< what WEnvironment::serverSignature() says
 };
@@ -42,6 +44,35 @@ struct EntryPoint {
   std::string favicon;
 };
 
+/// A WebSocket the page's runtime opened (?request=ws), as the web layer sees it. The server
+/// implements it; every member may be called from any thread.
+class RuntimeSocket {
+ public:
+  /// Close codes the web layer uses.
+  static constexpr std::uint16_t kNormal = 1000;           ///< the session ended
+  static constexpr std::uint16_t kPolicyViolation = 1008;  ///< a refused frame
+  static constexpr std::uint16_t kInternalError = 1011;    ///< the frame could not be answered
+
+  virtual ~RuntimeSocket() = default;
+  /// Queues one text frame; dropped once the socket is closing.
+  virtual void send(std::string text) = 0;
+  /// Sends what is queued, then closes with code.
+  virtual void closeWith(std::uint16_t code) = 0;
+  /// Whether the socket is open: accepted, and neither closing nor closed.
+  virtual bool isOpen() const = 0;
+};
+
+/// What the web layer does with the frames of a RuntimeSocket.
+class SocketHandler {
+ public:
+  virtual ~SocketHandler() = default;
+  /// Handles one text frame: the body the runtime would POST. Frames come one at a time, in
+  /// order, on worker threads.
+  virtual void message(std::string frame) = 0;
+  /// The socket is closed (by either side); no frame follows.
+  virtual void closed() = 0;
+};
+
 /// The web layer, as the server sees it. All members may be called from any thread.
 class SessionDispatcher {
  public:
@@ -50,6 +81,15 @@ class SessionDispatcher {
   /// Handles a request for entry point `entry` (bootstrap page, events, polls, session resources).
   virtual void handle(const EntryPoint& entry,
                       std::shared_ptr<Http::detail::Exchange> exchange) = 0;
+
+  /// Takes a WebSocket opened at entry point `entry` by the upgrade request `upgrade` (already
+  /// checked: same origin, web-sockets on); null refuses it.
+  virtual std::shared_ptr<SocketHandler> openSocket(const EntryPoint& entry,
+                                                    const Http::detail::RequestData& upgrade,
+                                                    std::shared_ptr<RuntimeSocket> socket) {
+    (void)entry, (void)upgrade, (void)socket;
+    return nullptr;
+  }
 
   /// Runs function within the session's event loop, or fallback when there is no such session.
   virtual void post(const std::string& sessionId, std::function<void()> function,

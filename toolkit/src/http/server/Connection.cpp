@@ -26,6 +26,7 @@
 
 #include "http/detail/HeaderText.h"
 #include "http/server/IoExecutor.h"
+#include "http/server/WebSocket.h"
 
 namespace Wt::httpd {
 
@@ -230,14 +231,21 @@ class Connection final : public ConnectionBase {
     if (readPending_ || closed_) return;
     const bool answering = phase_ == Phase::Handling || phase_ == Phase::Writing;
     if (answering && buffer_.size() >= core_->limits.pipelineLimit) return;  // until answered
+    // Heads and idle connections read into the small buffer; bodies into a large one
+    // that exists only while a body is read, so that an idle connection stays small.
+    const bool large = phase_ == Phase::ReadingBody || phase_ == Phase::Lingering;
+    if (large && !largeIncoming_) largeIncoming_ = std::make_unique<char[]>(kLargeRead);
+    if (!large) largeIncoming_.reset();  // no read is pending: nothing points into it
+    incoming_ = large ? largeIncoming_.get() : smallIncoming_.data();
+    const std::size_t capacity = large ? kLargeRead : smallIncoming_.size();
     const std::size_t room = phase_ == Phase::Lingering
-                                 ? incoming_.size()
-                                 : std::min(incoming_.size(), buffer_.max_size() - buffer_.size());
+                                 ? capacity
+                                 : std::min(capacity, buffer_.max_size() - buffer_.size());
     if (room == 0) return;
     readPending_ = true;
     // Into a buffer of its own: the parser consumes buffer_ while this read is pending.
     stream_.async_read_some(
-        net::buffer(incoming_.data(), room),
+        net::buffer(incoming_, room),
         [self = shared()](const beast::error_code& ec, std::size_t n) { self->onRead(ec, n); });
   }
 
@@ -255,7 +263,7 @@ class Connection final : public ConnectionBase {
       if ((drained_ += n) > core_->limits.lingerLimit) return closeNow();
       return readSome();
     }
-    net::buffer_copy(buffer_.prepare(n), net::buffer(incoming_.data(), n));
+    net::buffer_copy(buffer_.prepare(n), net::buffer(incoming_, n));
     buffer_.commit(n);
     switch (phase_) {
       case Phase::ReadingBody:
@@ -331,6 +339,18 @@ class Connection final : public ConnectionBase {
     const std::optional<Target> target = parseTarget(target_);
     if (!target) return answerAndClose(400);
 
+    if (core_->settings.webSockets && request.method() == http::verb::get &&
+        request.count(http::field::upgrade) > 0) {
+      if (auto upgrade =
+              decideUpgrade(*core_, request, *target,
+                            toRequestData(WireRequest(request), *target, info_, core_->proxies))) {
+        if (upgrade->status) return answerAndClose(upgrade->status);
+        // The socket takes the stream: nothing may be pending on it, nor read ahead.
+        if (readPending_ || continuing_ || buffer_.size() > 0) return answerAndClose(400);
+        return handOver(std::move(request), *target, *upgrade->entry);
+      }
+    }
+
     RequestData data = toRequestData(std::move(request), *target, info_, core_->proxies);
     logClient_ = data.clientAddress;
     phase_ = Phase::Handling;
@@ -343,6 +363,18 @@ class Connection final : public ConnectionBase {
                            path = target->path, gone = gone_]() mutable {
       serveRequest(core, self, seq, std::move(data), path, gone);
     });
+  }
+
+  // Gives the stream to the runtime's WebSocket; this connection is done.
+  void handOver(WireRequest upgrade, const Target& target, const web::EntryPoint& entry) {
+    RequestData data = toRequestData(WireRequest(upgrade), target, info_, core_->proxies);
+    closed_ = true;
+    gone_->store(true);
+    deadline_.cancel();
+    if (enrolled_) core_->leave(id_);
+    enrolled_ = false;
+    self_.reset();
+    startWebSocket(core_, std::move(stream_), std::move(upgrade), data, entry);
   }
 
   void answerAndClose(int status) {
@@ -445,8 +477,11 @@ class Connection final : public ConnectionBase {
   const std::shared_ptr<ServerCore> core_;
   Stream stream_;
   net::steady_timer deadline_;
-  beast::flat_buffer buffer_;             // what was read and not yet parsed
-  std::array<char, 16 * 1024> incoming_;  // what the pending read fills
+  beast::flat_buffer buffer_;  // what was read and not yet parsed
+  static constexpr std::size_t kLargeRead = 16 * 1024;
+  std::array<char, 2 * 1024> smallIncoming_;  // what a read of a head fills
+  std::unique_ptr<char[]> largeIncoming_;     // what a read of a body fills, while one is read
+  char* incoming_ = nullptr;                  // the one the pending read fills
   std::optional<RequestParser> parser_;
   std::optional<WireResponse> response_;
   std::optional<http::response_serializer<OutBody>> serializer_;

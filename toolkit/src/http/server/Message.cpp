@@ -18,11 +18,18 @@ using Http::detail::equalsIgnoreCase;
 
 // --- response body ---------------------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kChunkSize = 16 * 1024;  // bytes of a file read per piece
+}  // namespace
+
 void OutBody::writer::init(beast::error_code& ec) {
   ec = {};
   if (!body_.fromFile) return;
   remaining_ = body_.length;
-  if (remaining_ > 0) body_.file.seek(body_.offset, ec);
+  if (remaining_ > 0) {
+    chunk_ = std::make_unique<char[]>(kChunkSize);
+    body_.file.seek(body_.offset, ec);
+  }
 }
 
 boost::optional<std::pair<OutBody::writer::const_buffers_type, bool>> OutBody::writer::get(
@@ -35,8 +42,8 @@ boost::optional<std::pair<OutBody::writer::const_buffers_type, bool>> OutBody::w
   }
   if (remaining_ == 0) return boost::none;
   const std::size_t want =
-      static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, chunk_.size()));
-  const std::size_t got = body_.file.read(chunk_.data(), want, ec);
+      static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, kChunkSize));
+  const std::size_t got = body_.file.read(chunk_.get(), want, ec);
   if (ec) return boost::none;
   if (got == 0) {
     // The file shrank since it was measured: the promised length cannot be kept.
@@ -44,7 +51,7 @@ boost::optional<std::pair<OutBody::writer::const_buffers_type, bool>> OutBody::w
     return boost::none;
   }
   remaining_ -= got;
-  return {{net::const_buffer(chunk_.data(), got), remaining_ > 0}};
+  return {{net::const_buffer(chunk_.get(), got), remaining_ > 0}};
 }
 
 // --- answers ---------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <boost/optional.hpp>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,9 @@ struct OutBody {
     value_type& body_;
     std::uint64_t remaining_ = 0;
     bool textSent_ = false;
-    std::array<char, 16 * 1024> chunk_;
+    // File pieces pass through here; allocated for file bodies only, so that the
+    // serializer every connection holds stays small.
+    std::unique_ptr<char[]> chunk_;
   };
 };
 

@@ -364,6 +364,8 @@ void applySettings(WtConfig& config, const pugi::xml_node& app, const std::strin
     s.maxRequestSize = kilobytes(node, "max-request-size", fileName);
   if (const auto node = app.child("max-formdata-size"))
     s.maxFormDataSize = kilobytes(node, "max-formdata-size", fileName);
+  if (const auto node = app.child("web-sockets"))
+    s.webSockets = boolean(node, "web-sockets", fileName);
   if (const auto node = app.child("behind-reverse-proxy"))
     config.proxy.trustAll = boolean(node, "behind-reverse-proxy", fileName);
   if (const auto trusted = app.child("trusted-proxy-config")) {

@@ -9,6 +9,7 @@ web::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& co
   settings.cookieTracking = config.cookieTracking;
   settings.maxRequestSize = config.maxRequestSize;
   settings.maxFormDataSize = config.maxFormDataSize;
+  settings.webSockets = config.webSockets;
   settings.properties = config.properties;
   auto property = [&](const char* name) {
     auto it = settings.properties.find(name);

@@ -1,0 +1,342 @@
+// Sections: the upgrade | the socket (accept, read, write, close) | starting
+//
+// All of a socket's state lives on its strand (the executor of the connection it came from).
+// One read is in flight at a time, and the next starts once the web layer has taken the
+// frame, so frames reach it in order; writes go out one at a time from a queue.
+#include "http/server/WebSocket.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <string>
+
+#include "http/detail/HeaderText.h"
+
+namespace Wt::httpd {
+
+namespace websocket = boost::beast::websocket;
+namespace ssl = boost::asio::ssl;
+using tcp = boost::asio::ip::tcp;
+using Http::detail::RequestData;
+
+namespace {
+
+// A socket that receives nothing for this long is closed; a ping goes out half-way.
+constexpr std::chrono::seconds kIdleTimeout{60};
+// Answers waiting to be written beyond this: the peer does not read, and the socket closes.
+constexpr std::size_t kMaxQueuedBytes = 8 * 1024 * 1024;
+
+bool asksForRuntimeSocket(std::string_view query) {
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    if (query.substr(0, amp) == "request=ws") return true;
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+  return false;
+}
+
+std::string_view headerOf(const RequestData& data, std::string_view name) {
+  for (const auto& [n, v] : data.headers)
+    if (Http::detail::equalsIgnoreCase(n, name)) return v;
+  return {};
+}
+
+// host[:port] without the scheme's default port, lower-cased.
+std::string authority(std::string_view hostPort, std::string_view scheme) {
+  std::string out(Http::detail::trimWhitespace(hostPort));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string_view defaultPort = scheme == "https" ? ":443" : ":80";
+  if (out.size() > defaultPort.size() && out.ends_with(defaultPort))
+    out.resize(out.size() - defaultPort.size());
+  return out;
+}
+
+}  // namespace
+
+// --- the upgrade -----------------------------------------------------------------------------
+
+bool isSameOrigin(std::string_view origin, std::string_view scheme, std::string_view host) {
+  origin = Http::detail::trimWhitespace(origin);
+  const std::size_t sep = origin.find("://");
+  if (sep == std::string_view::npos || host.empty()) return false;
+  if (!Http::detail::equalsIgnoreCase(origin.substr(0, sep), scheme)) return false;
+  const std::string_view rest = origin.substr(sep + 3);
+  if (rest.empty() || rest.find_first_of("/?#@") != std::string_view::npos) return false;
+  return authority(rest, scheme) == authority(host, scheme);
+}
+
+std::optional<UpgradeDecision> decideUpgrade(const ServerCore& core, const WireRequest& request,
+                                             const Target& target, const RequestData& data) {
+  if (!core.settings.webSockets || !core.dispatcher || !websocket::is_upgrade(request) ||
+      !asksForRuntimeSocket(target.query))
+    return std::nullopt;
+  const Route route = core.router->match(target.path);
+  if (!route.mount || route.mount->resource || !route.mount->entry) return std::nullopt;
+  UpgradeDecision decision;
+  // A browser sends the page's origin with every WebSocket; the cookie alone must not let
+  // another site's page open one.
+  if (!isSameOrigin(headerOf(data, "Origin"), data.urlScheme, headerOf(data, "Host")))
+    decision.status = 403;
+  else
+    decision.entry = route.mount->entry;
+  return decision;
+}
+
+// --- the socket ------------------------------------------------------------------------------
+
+namespace {
+
+template <typename Stream>
+class SocketConnection final : public ConnectionBase, public web::RuntimeSocket {
+ public:
+  SocketConnection(std::shared_ptr<ServerCore> core, Stream stream, WireRequest upgrade)
+      : core_(std::move(core)),
+        ws_(std::move(stream)),
+        deadline_(ws_.get_executor()),
+        upgrade_(std::move(upgrade)) {}
+
+  void setHandler(std::shared_ptr<web::SocketHandler> handler) { handler_ = std::move(handler); }
+
+  // --- ConnectionBase
+
+  void start() override {
+    net::dispatch(ws_.get_executor(), [self = shared()] { self->onStart(); });
+  }
+
+  void close() override {
+    net::post(ws_.get_executor(), [self = shared()] { self->closeNow(); });
+  }
+
+  void deliver(std::uint64_t, Outgoing) override {}  // no HTTP answers on a socket
+
+  // --- web::RuntimeSocket
+
+  void send(std::string text) override {
+    onStrand(
+        [text = std::move(text)](SocketConnection& self) mutable { self.onSend(std::move(text)); });
+  }
+
+  void closeWith(std::uint16_t code) override {
+    onStrand([code](SocketConnection& self) { self.onCloseWith(code); });
+  }
+
+  bool isOpen() const override { return open_.load(); }
+
+ private:
+  std::shared_ptr<SocketConnection> shared() {
+    return std::static_pointer_cast<SocketConnection>(shared_from_this());
+  }
+
+  template <typename F>
+  void onStrand(F f) {
+    std::lock_guard<std::mutex> lock(core_->ioMutex);
+    if (!core_->ioAlive) return;
+    net::post(ws_.get_executor(), [self = shared(), f = std::move(f)]() mutable { f(*self); });
+  }
+
+  // --- accept
+
+  void onStart() {
+    if (!core_->enroll(id_, shared_from_this())) return closeNow();
+    enrolled_ = true;
+    if (!handler_) {
+      // The web layer refused it: an HTTP answer, as for any request it does not serve.
+      static constexpr char kRefused[] =
+          "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      arm(core_->limits.writeTimeout);
+      net::async_write(
+          ws_.next_layer(), net::buffer(kRefused, sizeof kRefused - 1),
+          [self = shared()](const beast::error_code&, std::size_t) { self->closeNow(); });
+      return;
+    }
+    websocket::stream_base::timeout timeouts;
+    timeouts.handshake_timeout = core_->limits.handshakeTimeout;  // the opening and the closing
+    timeouts.idle_timeout = kIdleTimeout;
+    timeouts.keep_alive_pings = true;
+    ws_.set_option(timeouts);
+    ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+      response.set(http::field::server, kServerSignature);
+    }));
+    ws_.read_message_max(core_->settings.maxRequestSize);
+    ws_.auto_fragment(false);
+    ws_.async_accept(upgrade_,
+                     [self = shared()](const beast::error_code& ec) { self->onAccept(ec); });
+  }
+
+  void onAccept(const beast::error_code& ec) {
+    upgrade_ = WireRequest();
+    if (closed_) return;
+    if (ec) return closeNow();
+    open_ = true;
+    read();
+  }
+
+  // --- read
+
+  void read() {
+    if (closed_ || closeCode_) return;
+    ws_.async_read(
+        buffer_, [self = shared()](const beast::error_code& ec, std::size_t) { self->onRead(ec); });
+  }
+
+  void onRead(const beast::error_code& ec) {
+    if (closed_) return;
+    // The peer closed, the stream failed, or a frame was too large (answered with 1009).
+    if (ec) return closeNow();
+    if (!ws_.got_text()) {
+      buffer_.clear();
+      return onCloseWith(static_cast<std::uint16_t>(websocket::close_code::unknown_data));
+    }
+    std::string frame = beast::buffers_to_string(buffer_.data());
+    buffer_.clear();
+    // Off the strand, as a request is: the web layer may answer on this thread.
+    net::post(*core_->io,
+              [self = shared(), handler = handler_, frame = std::move(frame)]() mutable {
+                try {
+                  handler->message(std::move(frame));
+                } catch (const std::exception& e) {
+                  logError(std::string("a socket frame could not be handled: ") + e.what());
+                  self->closeWith(web::RuntimeSocket::kInternalError);
+                }
+                self->onStrand([](SocketConnection& s) { s.read(); });
+              });
+  }
+
+  // --- write
+
+  void onSend(std::string text) {
+    if (closed_ || closeCode_ || !open_) return;
+    queuedBytes_ += text.size();
+    if (queuedBytes_ > kMaxQueuedBytes) {
+      logWarning("a WebSocket peer is not reading its answers; closing it");
+      return closeNow();
+    }
+    queue_.push_back(std::move(text));
+    writeNext();
+  }
+
+  void writeNext() {
+    if (writing_ || closed_) return;
+    if (queue_.empty()) {
+      if (closeCode_ && !closing_) startClose();
+      return;
+    }
+    writing_ = true;
+    ws_.text(true);
+    arm(core_->limits.writeTimeout);  // a peer that stops reading is dropped
+    ws_.async_write(
+        net::buffer(queue_.front()),
+        [self = shared()](const beast::error_code& ec, std::size_t) { self->onWrite(ec); });
+  }
+
+  void onWrite(const beast::error_code& ec) {
+    writing_ = false;
+    disarm();
+    if (closed_) return;
+    if (ec) return closeNow();
+    queuedBytes_ -= queue_.front().size();
+    queue_.pop_front();
+    writeNext();
+  }
+
+  // --- close
+
+  void onCloseWith(std::uint16_t code) {
+    if (closed_ || closeCode_) return;
+    closeCode_ = code;
+    open_ = false;
+    if (!writing_) writeNext();
+  }
+
+  // What is queued has gone out: the closing handshake, then the connection goes.
+  void startClose() {
+    closing_ = true;
+    arm(core_->limits.handshakeTimeout);
+    ws_.async_close(websocket::close_reason(closeCode_),
+                    [self = shared()](const beast::error_code&) { self->closeNow(); });
+  }
+
+  void arm(std::chrono::milliseconds timeout) {
+    deadline_.expires_after(timeout);
+    deadline_.async_wait([self = shared()](const beast::error_code& ec) {
+      if (ec == net::error::operation_aborted || self->closed_) return;
+      if (self->deadline_.expiry() > net::steady_timer::clock_type::now()) return;
+      self->closeNow();
+    });
+  }
+
+  void disarm() { deadline_.expires_at(net::steady_timer::time_point::max()); }
+
+  void closeNow() {
+    if (closed_) return;
+    closed_ = true;
+    open_ = false;
+    deadline_.cancel();
+    beast::error_code ignored;
+    auto& socket = beast::get_lowest_layer(ws_);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+    queue_.clear();
+    if (enrolled_) core_->leave(id_);
+    if (auto handler = std::move(handler_)) handler->closed();
+  }
+
+  const std::shared_ptr<ServerCore> core_;
+  websocket::stream<Stream> ws_;
+  net::steady_timer deadline_;
+  WireRequest upgrade_;  // until accepted
+  std::shared_ptr<web::SocketHandler> handler_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> queue_;  // frames to write; the first is being written
+  std::size_t queuedBytes_ = 0;
+  std::atomic<bool> open_{false};
+  std::uint16_t closeCode_ = 0;  // closing once the queue is written
+  std::uint64_t id_ = 0;
+  bool enrolled_ = false;
+  bool writing_ = false;
+  bool closing_ = false;  // the closing handshake is under way
+  bool closed_ = false;
+};
+
+template <typename Stream>
+void start(std::shared_ptr<ServerCore> core, Stream stream, WireRequest upgrade,
+           const RequestData& data, const web::EntryPoint& entry) {
+  web::SessionDispatcher* dispatcher = core->dispatcher;
+  auto socket =
+      std::make_shared<SocketConnection<Stream>>(core, std::move(stream), std::move(upgrade));
+  if (dispatcher) {
+    try {
+      socket->setHandler(dispatcher->openSocket(entry, data, socket));
+    } catch (const std::exception& e) {
+      logError(std::string("the web layer could not take a WebSocket: ") + e.what());
+    }
+  }
+  socket->start();
+}
+
+}  // namespace
+
+// --- starting --------------------------------------------------------------------------------
+
+void startWebSocket(std::shared_ptr<ServerCore> core, tcp::socket stream, WireRequest upgrade,
+                    const RequestData& data, const web::EntryPoint& entry) {
+  start(std::move(core), std::move(stream), std::move(upgrade), data, entry);
+}
+
+void startWebSocket(std::shared_ptr<ServerCore> core, ssl::stream<tcp::socket> stream,
+                    WireRequest upgrade, const RequestData& data, const web::EntryPoint& entry) {
+  start(std::move(core), std::move(stream), std::move(upgrade), data, entry);
+}
+
+}  // namespace Wt::httpd

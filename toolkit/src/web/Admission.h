@@ -1,0 +1,34 @@
+// The checks every runtime request passes, whether it came as a POST or as a WebSocket
+// frame: the size limit, the strict decoder, the session id, the token (in constant time)
+// and, with cookie tracking, the session cookie.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "http/detail/RequestData.h"
+#include "web/RuntimeRequest.h"
+
+namespace Wt::web {
+
+class Session;
+struct DispatcherCore;
+
+/// A runtime request that passed the checks, or the answer that refuses it.
+struct Admission {
+  std::shared_ptr<Session> session;                   ///< null when refused
+  RuntimeRequest request;                             ///< the decoded request
+  std::optional<Http::detail::ResponseData> refusal;  ///< 400, 403, 404 (ended) or 413
+};
+
+/// Checks and decodes body as a runtime request of kind; carrier is the HTTP request it came
+/// with (the POST, or a WebSocket's upgrade request), for its cookies. An admitted request
+/// counts as activity of its session, and reports whether the browser keeps cookies.
+Admission admitRuntimeRequest(DispatcherCore& core, RuntimeRequestKind kind, std::string_view body,
+                              const Http::detail::RequestData& carrier);
+
+/// Whether carrier holds the session cookie of sessionId (compared in constant time).
+bool carriesSessionCookie(const Http::detail::RequestData& carrier, const std::string& sessionId);
+
+}  // namespace Wt::web

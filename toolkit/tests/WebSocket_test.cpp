@@ -1,0 +1,491 @@
+// The runtime's WebSocket (<web-sockets>), through the real server on 127.0.0.1 with Beast's
+// WebSocket client: the setting, the origin check, frames handled as the runtime's POSTs,
+// refusals, pushes, limits, the session's end, TLS and the server's stop.
+#include "../src/http/server/WebSocket.h"
+
+#include <Wt/WApplication.h>
+#include <Wt/WContainerWidget.h>
+#include <Wt/WEnvironment.h>
+#include <Wt/WPushButton.h>
+#include <Wt/WServer.h>
+#include <Wt/WText.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../src/http/server/ServerAccess.h"
+#include "ServerTestClient.h"
+
+using namespace Wt;
+using servertest::Client;
+using servertest::TempDir;
+using namespace std::chrono_literals;
+namespace websocket = boost::beast::websocket;
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace ssl = boost::asio::ssl;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+class SocketApp : public WApplication {
+ public:
+  explicit SocketApp(const WEnvironment& env) : WApplication(env) {
+    text = root()->addNew<WText>("ready");
+    text->setId("t");
+    button = root()->addNew<WPushButton>("go");
+    button->setId("b");
+    button->clicked().connect([this] { text->setText("clicked " + std::to_string(++clicks)); });
+  }
+  WText* text;
+  WPushButton* button;
+  int clicks = 0;
+};
+
+struct Options {
+  bool webSockets = true;
+  bool cookies = false;
+  bool tls = false;
+  std::function<void(SocketApp&)> setup{};
+};
+
+// A server on a free loopback port with an application at /app; apps are the live ones.
+class WebServer {
+ public:
+  explicit WebServer(Options options) {
+    std::string config = "<server><application-settings location=\"*\">";
+    config += options.webSockets ? "<web-sockets>true</web-sockets>" : "";
+    config += "<session-management><tracking>";
+    config += options.cookies ? "Auto" : "URL";
+    config += "</tracking></session-management><max-request-size>4</max-request-size>";
+    config += "</application-settings></server>";
+    std::vector<std::string> args = {"test",
+                                     "--http-address",
+                                     "127.0.0.1",
+                                     "--http-port",
+                                     "0",
+                                     "--threads",
+                                     "4",
+                                     "--config",
+                                     dir_.write("wt_config.xml", config).string()};
+    if (options.tls) {
+      const auto [cert, key] = servertest::makeSelfSignedCertificate(dir_.path());
+      certificate = cert;
+      for (const std::string& a :
+           {std::string("--https-address"), std::string("127.0.0.1"), std::string("--https-port"),
+            std::string("0"), std::string("--ssl-certificate"), cert,
+            std::string("--ssl-private-key"), key})
+        args.push_back(a);
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    server.setServerConfiguration(static_cast<int>(argv.size()), argv.data());
+    httpd::ServerAccess::limits(server).stopGrace = 10s;
+    auto setup = options.setup;
+    server.addEntryPoint(
+        EntryPointType::Application,
+        [this, setup](const WEnvironment& env) {
+          auto app = std::make_unique<SocketApp>(env);
+          if (setup) setup(*app);
+          latest = app.get();
+          return app;
+        },
+        "/app");
+    started = server.start();
+    port = server.httpPort();
+    if (options.tls) tlsPort = httpd::ServerAccess::httpsPort(server);
+  }
+
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+  TempDir dir_;
+  WServer server;
+  std::string certificate;
+  std::atomic<SocketApp*> latest{nullptr};
+  bool started = false;
+  int port = 0;
+  int tlsPort = 0;
+};
+
+std::string between(const std::string& text, const std::string& open, const std::string& close) {
+  const auto start = text.find(open);
+  if (start == std::string::npos) return {};
+  const auto end = text.find(close, start + open.size());
+  return end == std::string::npos ? std::string()
+                                  : text.substr(start + open.size(), end - start - open.size());
+}
+
+// A page as loaded, with what its runtime would send.
+struct Page {
+  std::string html, sid, tok, cookie;
+  std::uint64_t seq = 0;
+
+  std::string fields() const { return "sid=" + sid + "&tok=" + tok; }
+  std::string click() {
+    const std::regex tag("<button id=\"b\"[^>]*data-wt-ev=\"click:([0-9]+)\"");
+    std::smatch m;
+    const std::string signal = std::regex_search(html, m, tag) ? std::string(m[1]) : "";
+    return fields() + "&seq=" + std::to_string(++seq) + "&sig=" + signal + "&el=b&type=click";
+  }
+};
+
+Page load(int port) {
+  Page page;
+  Client client(port);
+  const auto reply = client.get("/app");
+  if (!reply) return page;
+  page.html = reply->body;
+  page.cookie = reply->header("Set-Cookie").substr(0, reply->header("Set-Cookie").find(';'));
+  const std::string boot =
+      between(page.html, "<script type=\"application/json\" id=\"wt-boot\">", "</script>");
+  page.sid = between(boot, "\"sid\":\"", "\"");
+  page.tok = between(boot, "\"tok\":\"", "\"");
+  return page;
+}
+
+std::optional<servertest::Reply> post(int port, const std::string& kind, const std::string& body,
+                                      const std::string& headers = "") {
+  Client client(port);
+  return client.request("POST", "/app?request=" + kind,
+                        "Content-Type: application/x-www-form-urlencoded\r\n" + headers, body);
+}
+
+// A WebSocket client whose every operation gives up after a time-out.
+template <typename Next>
+class BasicSocketClient {
+ public:
+  /// Connects over plain TCP.
+  explicit BasicSocketClient(int port) requires std::is_same_v<Next, tcp::socket> : ws_(io_),
+                                                                                    port_(port) {
+    connected_ = !run([&](auto done) {
+      beast::get_lowest_layer(ws_).async_connect(endpoint(port), [done](auto ec) { done(ec); });
+    });
+  }
+
+  /// Connects over TLS, trusting only trustedCertificate.
+  BasicSocketClient(int port, const std::string& trustedCertificate) requires(
+      !std::is_same_v<Next, tcp::socket>)
+      : tls_(makeContext(trustedCertificate)), ws_(io_, *tls_), port_(port) {
+    connected_ = !run([&](auto done) {
+      beast::get_lowest_layer(ws_).async_connect(endpoint(port), [done](auto ec) { done(ec); });
+    });
+    connected_ =
+        connected_ && !run([&](auto done) {
+          ws_.next_layer().async_handshake(ssl::stream_base::client, [done](auto ec) { done(ec); });
+        });
+  }
+
+  /// The opening handshake at target with that Origin header (none when empty); returns the
+  /// status the server answered (101 when the socket is open), or 0 on a failure.
+  int open(const std::string& origin, const std::string& target = "/app?request=ws",
+           const std::string& cookie = "") {
+    if (!connected_) return 0;
+    ws_.set_option(websocket::stream_base::decorator([origin, cookie](websocket::request_type& r) {
+      if (!origin.empty()) r.set(beast::http::field::origin, origin);
+      if (!cookie.empty()) r.set(beast::http::field::cookie, cookie);
+    }));
+    websocket::response_type response;
+    const auto ec = run([&](auto done) {
+      ws_.async_handshake(response, "127.0.0.1:" + std::to_string(port_), target,
+                          [done](auto e) { done(e); });
+    });
+    if (ec && ec != websocket::error::upgrade_declined) return 0;
+    return static_cast<int>(response.result_int());
+  }
+
+  /// Sends one frame.
+  bool write(const std::string& data, bool binary = false) {
+    ws_.binary(binary);
+    return !run([&](auto done) {
+      ws_.async_write(net::buffer(data), [done](auto ec, std::size_t) { done(ec); });
+    });
+  }
+
+  /// Reads one frame; nothing once the socket closed (see closeCode()) or the time ran out.
+  std::optional<std::string> read(std::chrono::milliseconds timeout = 3s) {
+    beast::flat_buffer buffer;
+    const auto ec =
+        run([&](auto done) { ws_.async_read(buffer, [done](auto e, std::size_t) { done(e); }); },
+            timeout);
+    if (ec) {
+      closed_ = ec != net::error::timed_out;
+      return std::nullopt;
+    }
+    return beast::buffers_to_string(buffer.data());
+  }
+
+  /// Reads until a frame holding text arrives; false when the socket closed first.
+  bool readUntil(const std::string& text) {
+    while (auto frame = read())
+      if (frame->find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  /// Whether the server closed the socket (a read ended with the close), and its code.
+  bool closed() const { return closed_; }
+  int closeCode() const { return ws_.reason().code; }
+
+ private:
+  static tcp::endpoint endpoint(int port) {
+    return tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+  }
+
+  static std::unique_ptr<ssl::context> makeContext(const std::string& certificate) {
+    auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
+    context->load_verify_file(certificate);
+    context->set_verify_mode(ssl::verify_peer);
+    return context;
+  }
+
+  template <typename Start>
+  beast::error_code run(Start start, std::chrono::milliseconds timeout = 3s) {
+    beast::error_code result;
+    bool done = false;
+    start([&result, &done](beast::error_code ec) {
+      result = ec;
+      done = true;
+    });
+    io_.restart();
+    io_.run_for(timeout);
+    if (done) return result;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).close(ignored);
+    io_.restart();
+    io_.run();
+    return net::error::timed_out;
+  }
+
+  net::io_context io_;
+  std::unique_ptr<ssl::context> tls_;
+  websocket::stream<Next> ws_;
+  int port_;
+  bool connected_ = false;
+  bool closed_ = false;
+};
+
+using SocketClient = BasicSocketClient<tcp::socket>;
+using TlsSocketClient = BasicSocketClient<ssl::stream<tcp::socket>>;
+
+bool has(const std::optional<std::string>& frame, const std::string& text) {
+  return frame && frame->find(text) != std::string::npos;
+}
+
+// --- the setting and the upgrade -------------------------------------------------------------
+
+TEST(WebSocketSetting, ReadFromWtConfigOffByDefault) {
+  const auto parse = [](const std::string& inner) {
+    return httpd::parseWtConfig("<server><application-settings location=\"*\">" + inner +
+                                    "</application-settings></server>",
+                                "", "wt_config.xml");
+  };
+  EXPECT_FALSE(parse("").webSockets);
+  EXPECT_TRUE(parse("<web-sockets>true</web-sockets>").webSockets);
+  EXPECT_FALSE(parse("<web-sockets>false</web-sockets>").webSockets);
+  EXPECT_THROW(parse("<web-sockets>sometimes</web-sockets>"), WServer::Exception);
+}
+
+TEST(WebSocketUpgrade, OffTheRequestIsServedAsBeforeAndThePageOpensNoSocket) {
+  WebServer web({.webSockets = false});
+  ASSERT_TRUE(web.started);
+  const Page page = load(web.port);
+  EXPECT_EQ(std::string::npos, page.html.find("\"ws\":")) << page.html;
+  SocketClient client(web.port);
+  EXPECT_EQ(404, client.open(web.origin()));
+}
+
+TEST(WebSocketUpgrade, OnlyThePagesOwnOriginMayOpenIt) {
+  WebServer web({});
+  ASSERT_TRUE(web.started);
+  EXPECT_NE(std::string::npos, load(web.port).html.find("\"ws\":true"));
+  const std::string port = std::to_string(web.port);
+  const struct {
+    std::string origin;
+    int status;
+  } cases[] = {
+      {"http://127.0.0.1:" + port, 101},
+      {"HTTP://127.0.0.1:" + port, 101},
+      {"", 403},                                // no Origin
+      {"null", 403},                            // an opaque origin
+      {"http://evil.example:" + port, 403},     // another host
+      {"http://127.0.0.1:1" + port, 403},       // another port
+      {"https://127.0.0.1:" + port, 403},       // another scheme
+      {"http://127.0.0.1:" + port + "/", 403},  // not an origin
+      {"http://user@127.0.0.1:" + port, 403},
+  };
+  for (const auto& c : cases) {
+    SocketClient client(web.port);
+    EXPECT_EQ(c.status, client.open(c.origin)) << c.origin;
+  }
+  // Only the runtime's socket at an entry point: anything else is an ordinary request.
+  SocketClient elsewhere(web.port);
+  EXPECT_EQ(404, elsewhere.open(web.origin(), "/app?request=nothing"));
+  SocketClient noPage(web.port);
+  EXPECT_EQ(404, noPage.open(web.origin(), "/nowhere?request=ws"));
+}
+
+TEST(WebSocketUpgrade, SameOriginIgnoresDefaultPortsAndCase) {
+  const struct {
+    const char* origin;
+    const char* scheme;
+    const char* host;
+    bool same;
+  } cases[] = {
+      {"http://Example.org", "http", "example.org:80", true},
+      {"https://example.org:443", "https", "EXAMPLE.org", true},
+      {"https://example.org", "http", "example.org", false},
+      {"http://example.org:8080", "http", "example.org", false},
+      {"http://example.org", "http", "", false},
+      {"example.org", "http", "example.org", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.same, httpd::isSameOrigin(c.origin, c.scheme, c.host)) << c.origin << " " << c.host;
+}
+
+// --- frames ----------------------------------------------------------------------------------
+
+TEST(WebSocketFrames, AnEventFrameIsAnsweredLikeItsPostAndARepeatedSeqGetsTheSameAnswer) {
+  WebServer web({});
+  ASSERT_TRUE(web.started);
+  Page page = load(web.port);
+  SocketClient client(web.port);
+  ASSERT_EQ(101, client.open(web.origin()));
+  ASSERT_TRUE(client.write(page.click()));
+  const auto answer = client.read();
+  EXPECT_TRUE(has(answer, "\"n\":1,\"seq\":1")) << answer.value_or("(none)");
+  EXPECT_TRUE(has(answer, "\"t\",\"clicked 1\"]")) << answer.value_or("(none)");
+
+  // The page lost the socket before the answer: it sends the same event over HTTP.
+  const std::string again = page.fields() + "&seq=1&sig=0&el=b&type=click";
+  const auto retried = post(web.port, "event", again);
+  ASSERT_TRUE(retried);
+  EXPECT_EQ(200, retried->status);
+  EXPECT_EQ(*answer, retried->body);
+  EXPECT_EQ(1, web.latest.load()->clicks);
+
+  // A keep-alive frame gets no answer; the next event does.
+  ASSERT_TRUE(client.write(page.fields()));
+  ASSERT_TRUE(client.write(page.click()));
+  EXPECT_TRUE(has(client.read(), "clicked 2"));
+}
+
+TEST(WebSocketFrames, RefusedFramesCloseTheSocketAndLeaveTheSessionAlone) {
+  WebServer web({.cookies = true});
+  ASSERT_TRUE(web.started);
+  Page page = load(web.port);
+  Page other = load(web.port);
+  ASSERT_FALSE(page.cookie.empty());
+  const std::string wrongToken = "sid=" + page.sid + "&tok=" + other.tok + "&seq=1";
+  const std::string unknown = "sid=0123456789abcdef0123456789abcdef&tok=" + page.tok + "&seq=1";
+  const struct {
+    const char* what;
+    std::vector<std::string> frames;
+    std::string cookie;
+    int code;
+  } cases[] = {
+      {"wrong token", {wrongToken}, page.cookie, 1008},
+      {"unknown session", {unknown}, page.cookie, 1008},
+      {"no cookie", {page.fields()}, "", 1008},
+      {"malformed", {page.fields() + "&bogus=1"}, page.cookie, 1008},
+      {"another session's frame", {page.fields(), other.fields()}, page.cookie, 1008},
+      {"binary", {}, page.cookie, 1003},
+      {"too large", {page.fields() + "&f.e=" + std::string(5000, 'x')}, page.cookie, 1009},
+  };
+  for (const auto& c : cases) {
+    SocketClient client(web.port);
+    ASSERT_EQ(101, client.open(web.origin(), "/app?request=ws", c.cookie)) << c.what;
+    if (c.frames.empty()) {
+      ASSERT_TRUE(client.write(page.fields(), true));
+    }
+    for (const auto& frame : c.frames) client.write(frame);
+    EXPECT_FALSE(client.read()) << c.what;
+    EXPECT_TRUE(client.closed()) << c.what;
+    EXPECT_EQ(c.code, client.closeCode()) << c.what;
+  }
+  // The session goes on over HTTP, with the first seq still unused.
+  const auto reply = post(web.port, "event", page.click(), "Cookie: " + page.cookie + "\r\n");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(200, reply->status);
+  EXPECT_NE(std::string::npos, reply->body.find("clicked 1")) << reply->body;
+}
+
+// --- pushes and the end ----------------------------------------------------------------------
+
+TEST(WebSocketPush, ChangesFromOtherThreadsArePushedOverTheSocket) {
+  WebServer web({.setup = [](SocketApp& app) { app.enableUpdates(); }});
+  ASSERT_TRUE(web.started);
+  Page page = load(web.port);
+  SocketClient client(web.port);
+  ASSERT_EQ(101, client.open(web.origin()));
+  ASSERT_TRUE(client.write(page.fields()));  // binds the socket, as the runtime does first
+  {
+    WApplication::UpdateLock lock(web.latest.load());
+    ASSERT_TRUE(lock);
+    web.latest.load()->text->setText("pushed");
+  }
+  EXPECT_TRUE(client.readUntil("\"t\",\"pushed\"]"));
+  web.server.post(
+      page.sid, [] { static_cast<SocketApp*>(WApplication::instance())->text->setText("posted"); });
+  EXPECT_TRUE(client.readUntil("\"t\",\"posted\"]"));
+  // No long poll is needed meanwhile, and the pushes count as its answers: a poll that
+  // says it missed the last one gets it again.
+  const auto poll = post(web.port, "poll", page.fields() + "&ack=1");
+  ASSERT_TRUE(poll);
+  EXPECT_NE(std::string::npos, poll->body.find("posted")) << poll->body;
+}
+
+TEST(WebSocketEnd, QuitAnswersThenSaysEndedAndClosesNormally) {
+  WebServer web(
+      {.setup = [](SocketApp& app) { app.button->clicked().connect([&app] { app.quit(); }); }});
+  ASSERT_TRUE(web.started);
+  Page page = load(web.port);
+  SocketClient client(web.port);
+  ASSERT_EQ(101, client.open(web.origin()));
+  ASSERT_TRUE(client.write(page.click()));
+  EXPECT_TRUE(has(client.read(), "\"quit\":true"));
+  EXPECT_EQ(std::optional<std::string>("{\"session\":\"ended\"}"), client.read());
+  EXPECT_FALSE(client.read());
+  EXPECT_TRUE(client.closed());
+  EXPECT_EQ(1000, client.closeCode());
+}
+
+TEST(WebSocketEnd, StopWithOpenSocketsEndsThemAndReturnsPromptly) {
+  WebServer web({.tls = true});
+  ASSERT_TRUE(web.started);
+  ASSERT_GT(web.tlsPort, 0);
+  Page plainPage = load(web.port);
+  SocketClient plain(web.port);
+  ASSERT_EQ(101, plain.open(web.origin()));
+  ASSERT_TRUE(plain.write(plainPage.click()));
+  EXPECT_TRUE(has(plain.read(), "clicked 1"));
+
+  // The same over TLS: the origin is the https one.
+  Page tlsPage = load(web.port);
+  TlsSocketClient secure(web.tlsPort, web.certificate);
+  ASSERT_EQ(403, TlsSocketClient(web.tlsPort, web.certificate).open(web.origin()));
+  ASSERT_EQ(101, secure.open("https://127.0.0.1:" + std::to_string(web.tlsPort)));
+  ASSERT_TRUE(secure.write(tlsPage.click()));
+  EXPECT_TRUE(has(secure.read(), "clicked 1"));
+  SocketClient idle(web.port);  // open, never used
+  ASSERT_EQ(101, idle.open(web.origin()));
+
+  const auto before = std::chrono::steady_clock::now();
+  web.server.stop();
+  // Well within the ten-second grace: nothing waited for the sockets.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+  EXPECT_EQ(std::optional<std::string>("{\"session\":\"ended\"}"), plain.read());
+  EXPECT_FALSE(plain.read());
+  EXPECT_TRUE(plain.closed());
+  EXPECT_FALSE(idle.read());
+  EXPECT_TRUE(idle.closed());
+}
+
+}  // namespace
