@@ -13,7 +13,6 @@ from __future__ import annotations
 import contextlib
 import http.client
 import os
-import signal
 import subprocess
 import tempfile
 import time
@@ -125,14 +124,7 @@ def _first_page_ms(name: str, args: list, env: dict, cwd: str, port: int, stamp:
             time.sleep(0.001)
         raise RuntimeError(f"{name}'s server served no page on port {port}")
     finally:
-        with contextlib.suppress(ProcessLookupError):
-            os.killpg(process.pid, signal.SIGTERM)
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
-        process.stderr.close()
+        common.stop_process(process)
 
 
 def run(ctx):

@@ -43,8 +43,10 @@ class Served:
 
 
 @contextlib.contextmanager
-def serving(entry_points=(), resources=(), extra_args=(), config=""):
-    """Serves `entry_points` ((path, factory) pairs) and `resources` ((path, resource))."""
+def serving(entry_points=(), resources=(), extra_args=(), config="", configure=None):
+    """Serves `entry_points` ((path, factory) pairs) and `resources` ((path, resource)).
+
+    `configure`, if given, is called with the server just before it starts."""
     port = free_port()
     server = korvel.WServer()
     server.set_server_configuration(
@@ -54,6 +56,8 @@ def serving(entry_points=(), resources=(), extra_args=(), config=""):
         server.add_entry_point(korvel.EntryPointType.Application, factory, path)
     for path, resource in resources:
         server.add_resource(resource, path)
+    if configure:
+        configure(server)
     assert server.start()
     try:
         wait_until_listening(port)

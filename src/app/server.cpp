@@ -103,12 +103,13 @@ class PyServer final : public WServer {
 };
 
 // At exit: stop the servers still running, with the interpreter lock released
-// so that requests in flight finish their Python calls first.
+// so that requests in flight finish their Python calls first. stop() also
+// waits for a stop that another thread began (such a server no longer says it
+// is running), so no worker is left in Python when the interpreter finalizes.
 void stop_running_servers() {
   BlockingCall wait;
   std::lock_guard lock(servers_mutex);
-  for (WServer *server : servers)
-    if (server->isRunning()) server->stop();
+  for (WServer *server : servers) server->stop();
 }
 
 void set_server_configuration(PyServer &server, nb::handle argv, const std::string &wt_config) {
@@ -164,8 +165,7 @@ void register_server(nb::module_ &m) {
       .def(
           "run", [](PyServer &server) { server.run(); }, nb::call_guard<BlockingCall>())
       .def("is_running", [](const PyServer &server) { return server.isRunning(); })
-      .def_static("wait_for_shutdown", &WServer::waitForShutdown,
-                  nb::call_guard<BlockingCall>())
+      .def_static("wait_for_shutdown", &WServer::waitForShutdown, nb::call_guard<BlockingCall>())
       .def(
           "post",
           [](PyServer &server, const std::string &session_id, std::function<void()> function,

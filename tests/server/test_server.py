@@ -8,7 +8,7 @@ import pytest
 
 import korvel
 from korvel import CallbackResource, EntryPointType, WApplication, WMemoryResource, WServer
-from serving import free_port, serving
+from serving import serving
 
 
 def test_server_construction_and_configuration_errors():

@@ -13,9 +13,8 @@ import socket
 from collections import namedtuple
 
 import _korvel
-import korvel
 from korvel import CallbackResource, WApplication, WLineEdit, WMemoryResource, WPushButton, WText
-from serving import Served, free_port, wait_until_listening
+from serving import serving
 
 # The server's deadlines for a request's head and for each piece of its body in this test
 # (30 s by default), and how long any case may take to be answered or closed.
@@ -100,25 +99,8 @@ CASES = [
 ]
 
 
-@contextlib.contextmanager
-def serving_with_deadlines(entry_points, resources):
-    """Like serving(), with the short head and body deadlines of this test."""
-    port = free_port()
-    server = korvel.WServer()
-    server.set_server_configuration(
-        ["korvel-test", "--http-address", "127.0.0.1", "--http-port", str(port),
-         "--docroot", ".", "--threads", "4"])
-    for path, factory in entry_points:
-        server.add_entry_point(korvel.EntryPointType.Application, factory, path)
-    for path, resource in resources:
-        server.add_resource(resource, path)
+def short_deadlines(server):
     _korvel._set_connection_deadlines(server, DEADLINE_MS, DEADLINE_MS)
-    assert server.start()
-    try:
-        wait_until_listening(port)
-        yield Served(server, port)
-    finally:
-        server.stop()
 
 
 def send(port, request):
@@ -179,7 +161,7 @@ def test_bad_requests_beside_a_working_session(page):
         response.write("ok")
 
     resources = [("/mem", WMemoryResource("text/plain", b"x")), ("/echo", CallbackResource(echo))]
-    with serving_with_deadlines([("/", factory)], resources) as srv:
+    with serving([("/", factory)], resources, configure=short_deadlines) as srv:
         page.goto(srv.url)
         page.get_by_text("before").wait_for()
         boot = json.loads(page.locator("#wt-boot").text_content())
