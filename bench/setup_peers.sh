@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what `make bench` needs beyond `make setup`: wrk and hyperfine from
+# Installs what `make bench` needs beyond `make setup`: wrk from
 # Debian, and the compared systems in a virtual environment of their own
 # (.venv-bench), so that their dependencies never touch the project's .venv.
 # Idempotent, like scripts/setup.sh.
@@ -13,7 +13,7 @@ log() { printf 'bench setup: %s\n' "$*"; }
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 missing=()
-for pkg in wrk hyperfine; do
+for pkg in wrk; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi
