@@ -13,11 +13,14 @@ import os
 import time
 
 import common
-from common import Figure, Section
+from common import Figure, Section, ratio
 from loadclient import pool
 
 LEVELS = (1, 10, 100, 1000)
-SERVER_THREADS = 4
+# The servers compared, with their worker threads: korvel with the compared application's
+# default and with one thread (no two workers hand the interpreter lock to each other), and
+# the same application on the toolkit alone (bench/cpp/toolkit_app.cpp, the binding's cost).
+SERVERS = (("korvel", 4), ("korvel", 1), ("toolkit C++", 4))
 # Client processes per level: enough that none of them is near a full core (the notes give
 # the busiest one's load), few enough to leave the cores to the server.
 CLIENT_PROCESSES = {1: 1, 10: 3, 100: 3, 1000: 3}
@@ -58,39 +61,59 @@ def measure_level(port: int, server_pid: int, sessions: int, warmup: float, dura
             server_cpu / duration)
 
 
+def _server_args(system: str, port: int, threads: int) -> tuple[list, dict]:
+    if system == "korvel":
+        return ([common.KORVEL_PYTHON, common.APPS / "korvel_app.py", port, "--threads", threads],
+                {"PYTHONPATH": f"{common.BUILD}:{common.ROOT / 'python'}"})
+    program = common.BUILD / "bench" / "toolkit_app"
+    if not program.exists():
+        raise RuntimeError(f"{program} is missing: run `make build` first")
+    return ([program, "--http-address", "127.0.0.1", "--http-port", port, "--docroot", ".",
+             "--threads", threads], {})
+
+
 def run(ctx):
-    warmup, duration = (0.5, 1.0) if ctx.quick else (1.0, 3.0)
-    samples = {level: [] for level in LEVELS}
+    warmup, duration = (0.5, 1.0) if ctx.quick else (1.0, 2.0)
+    samples = {(server, level): [] for server in SERVERS for level in LEVELS}
     for repeat in range(ctx.repeats):
-        port = common.free_port()
-        args = [common.KORVEL_PYTHON, common.APPS / "korvel_app.py", port,
-                "--threads", SERVER_THREADS]
-        with common.server_process(args, port, env={"PYTHONPATH": f"{common.BUILD}:{common.ROOT / 'python'}"}) as server:
-            for level in LEVELS:
-                result = measure_level(port, server.pid, level, warmup, duration)
-                common.log(f"events: run {repeat + 1}, {level} sessions: {result[0]:.0f}/s, "
-                           f"p50 {result[1]:.2f} ms, p99 {result[2]:.2f} ms, busiest client "
-                           f"{result[3]:.0%} of a core, server {result[4]:.1f} cores")
-                samples[level].append(result)
+        for system, threads in SERVERS:
+            port = common.free_port()
+            args, env = _server_args(system, port, threads)
+            with common.server_process(args, port, env=env) as server:
+                for level in LEVELS:
+                    result = measure_level(port, server.pid, level, warmup, duration)
+                    common.log(
+                        f"events: run {repeat + 1}, {system} {threads} threads, {level} "
+                        f"sessions: {result[0]:.0f}/s, p50 {result[1]:.2f} ms, p99 "
+                        f"{result[2]:.2f} ms, busiest client {result[3]:.0%} of a core, "
+                        f"server {result[4]:.1f} cores")
+                    samples[(system, threads), level].append(result)
 
     section = Section(
         "Event throughput (korvel)",
-        ["sessions", "events/s", "p50 latency ms", "p99 latency ms", "client processes",
+        ["server", "threads", "sessions", "events/s", "of C++ (4 threads)", "p50 latency ms", "p99 latency ms", "client processes",
          "busiest client, share of a core", "server cores used"],
         notes=(
             "Each session loads the page, then clicks its button in a closed loop through the "
             "protocol runtime.js speaks (urlencoded event POSTs with sid, tok, seq, ack, the "
             "signal and the mouse fields, on one keep-alive connection), checking that every "
             "answer carries the new text. "
-            f"Per run: a fresh server with {SERVER_THREADS} worker threads, and per level "
+            "Per run and server: a fresh server with the worker threads given, and per level "
             f"{warmup:g} s of warm-up, then {duration:g} s counted. The sessions are spread over "
             "the client processes given (asyncio with uvloop); the busiest one's CPU share shows "
-            "that the clients are not what limits the rate."))
-    for level in LEVELS:
-        rows = samples[level]
+            "that the clients are not what limits the rate. Each event's slot takes the "
+            "interpreter lock on the worker that runs it; with several workers busy, much of "
+            "their time goes to handing that lock to one another."))
+    cpp = ("toolkit C++", 4)
+    for (system, threads), level in samples:
+        rows = samples[(system, threads), level]
+        rate = Figure([r[0] for r in rows])
         section.rows.append([
+            system,
+            threads,
             level,
-            Figure([r[0] for r in rows]),
+            rate,
+            "-" if (system, threads) == cpp else ratio(rate, Figure([r[0] for r in samples[cpp, level]])),
             Figure([r[1] for r in rows], 2),
             Figure([r[2] for r in rows], 2),
             CLIENT_PROCESSES[level],

@@ -1,5 +1,5 @@
 """Resource requests per second: korvel's CallbackResource, the toolkit's own
-WResource in a C++ program (bench/cpp/resource_server.cpp, the binding's cost),
+WResource in a C++ program (bench/cpp/toolkit_app.cpp, the binding's cost),
 and uvicorn with Starlette (one worker), all answering GET /hello with
 "hello world" as text/plain, loaded by wrk with the same settings.
 
@@ -55,7 +55,7 @@ def _wrk(port: int, seconds: int) -> tuple[float, float]:
 
 def _systems(ports: dict[str, int]) -> list[tuple[str, list[object], dict]]:
     build = common.BUILD
-    server = build / "bench" / "resource_server"
+    server = build / "bench" / "toolkit_app"
     if not server.exists():
         raise RuntimeError(f"{server} is missing: run `make build` first")
     korvel_env = {"PYTHONPATH": f"{build}:{common.ROOT / 'python'}"}

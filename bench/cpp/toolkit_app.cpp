@@ -1,19 +1,26 @@
-// The toolkit alone serving the benchmark's resource: /hello answers "hello world" as
-// text/plain, as bench/apps/korvel_app.py's CallbackResource does, so that the two differ only
-// by the binding. The arguments are WServer's own (--http-address, --http-port, --threads, ...);
-// the program runs until SIGINT, SIGTERM or SIGHUP.
+// The compared application on the toolkit alone, so that it and bench/apps/korvel_app.py differ
+// only by the binding: `/` is a page with a text "clicked 0" and a button whose slot sets it to
+// "clicked N"; /hello answers "hello world" as text/plain. The arguments are WServer's own
+// (--http-address, --http-port, --threads, --config ...); the program runs until SIGINT,
+// SIGTERM or SIGHUP.
 //
-//     resource_server --http-address 127.0.0.1 --http-port 8080 --docroot . --threads 4
+//     toolkit_app --http-address 127.0.0.1 --http-port 8080 --docroot . --threads 4
 #include <Wt/Http/Request.h>
 #include <Wt/Http/Response.h>
+#include <Wt/WApplication.h>
+#include <Wt/WContainerWidget.h>
+#include <Wt/WEnvironment.h>
+#include <Wt/WPushButton.h>
 #include <Wt/WResource.h>
 #include <Wt/WServer.h>
+#include <Wt/WText.h>
 #include <pthread.h>
 
 #include <csignal>
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -27,6 +34,16 @@ class HelloResource final : public Wt::WResource {
   }
 };
 
+std::unique_ptr<Wt::WApplication> makeApplication(const Wt::WEnvironment& environment) {
+  auto app = std::make_unique<Wt::WApplication>(environment);
+  app->setTitle("bench");
+  auto* text = app->root()->addNew<Wt::WText>("clicked 0");
+  auto* button = app->root()->addNew<Wt::WPushButton>("Change");
+  button->clicked().connect(
+      [text, count = 0]() mutable { text->setText("clicked " + std::to_string(++count)); });
+  return app;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -35,6 +52,7 @@ int main(int argc, char* argv[]) {
     Wt::WServer server(argv[0]);
     server.setServerConfiguration(argc, argv);
     server.addResource(resource, "/hello");
+    server.addEntryPoint(Wt::EntryPointType::Application, &makeApplication, "/");
     // Blocked before start() so that a signal arriving while the server starts waits for
     // waitForShutdown() instead of ending the process (the workers block them too).
     sigset_t signals;
@@ -46,7 +64,7 @@ int main(int argc, char* argv[]) {
     server.stop();
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "resource_server: " << e.what() << '\n';
+    std::cerr << "toolkit_app: " << e.what() << '\n';
   }
   return 1;
 }
