@@ -1,6 +1,6 @@
 // The runtime's WebSocket (<web-sockets>), through the real server on 127.0.0.1 with Beast's
-// WebSocket client: the setting, the origin check, frames handled as the runtime's POSTs,
-// refusals, pushes, limits, the session's end, TLS and the server's stop.
+// WebSocket client: the setting, the origin check, the access log, frames handled as the
+// runtime's POSTs, refusals, pushes, the session's life and end, TLS, the server's stop, limits.
 #include "../src/http/server/WebSocket.h"
 
 #include <Wt/WApplication.h>
@@ -11,15 +11,19 @@
 #include <Wt/WText.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../src/http/server/ServerAccess.h"
@@ -39,22 +43,29 @@ namespace {
 
 class SocketApp : public WApplication {
  public:
-  explicit SocketApp(const WEnvironment& env) : WApplication(env) {
+  SocketApp(const WEnvironment& env, std::atomic<int>& destroyed)
+      : WApplication(env), destroyed_(destroyed) {
     text = root()->addNew<WText>("ready");
     text->setId("t");
     button = root()->addNew<WPushButton>("go");
     button->setId("b");
     button->clicked().connect([this] { text->setText("clicked " + std::to_string(++clicks)); });
   }
+  ~SocketApp() override { ++destroyed_; }
   WText* text;
   WPushButton* button;
   int clicks = 0;
+
+ private:
+  std::atomic<int>& destroyed_;
 };
 
 struct Options {
   bool webSockets = true;
   bool cookies = false;
   bool tls = false;
+  int sessionTimeout = 0;  // seconds; 0 for the default
+  bool accessLog = false;  // to accessLogPath()
   std::function<void(SocketApp&)> setup{};
 };
 
@@ -66,7 +77,10 @@ class WebServer {
     config += options.webSockets ? "<web-sockets>true</web-sockets>" : "";
     config += "<session-management><tracking>";
     config += options.cookies ? "Auto" : "URL";
-    config += "</tracking></session-management><max-request-size>4</max-request-size>";
+    config += "</tracking>";
+    if (options.sessionTimeout)
+      config += "<timeout>" + std::to_string(options.sessionTimeout) + "</timeout>";
+    config += "</session-management><max-request-size>4</max-request-size>";
     config += "</application-settings></server>";
     std::vector<std::string> args = {"test",
                                      "--http-address",
@@ -77,6 +91,10 @@ class WebServer {
                                      "4",
                                      "--config",
                                      dir_.write("wt_config.xml", config).string()};
+    if (options.accessLog) {
+      args.push_back("--accesslog");
+      args.push_back(accessLogPath());
+    }
     if (options.tls) {
       const auto [cert, key] = servertest::makeSelfSignedCertificate(dir_.path());
       certificate = cert;
@@ -94,7 +112,7 @@ class WebServer {
     server.addEntryPoint(
         EntryPointType::Application,
         [this, setup](const WEnvironment& env) {
-          auto app = std::make_unique<SocketApp>(env);
+          auto app = std::make_unique<SocketApp>(env, destroyed);
           if (setup) setup(*app);
           latest = app.get();
           return app;
@@ -106,8 +124,10 @@ class WebServer {
   }
 
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+  std::string accessLogPath() const { return (dir_.path() / "access.log").string(); }
 
   TempDir dir_;
+  std::atomic<int> destroyed{0};  // applications destroyed; outlives the server
   WServer server;
   std::string certificate;
   std::atomic<SocketApp*> latest{nullptr};
@@ -163,9 +183,16 @@ std::optional<servertest::Reply> post(int port, const std::string& kind, const s
 template <typename Next>
 class BasicSocketClient {
  public:
-  /// Connects over plain TCP.
-  explicit BasicSocketClient(int port) requires std::is_same_v<Next, tcp::socket> : ws_(io_),
-                                                                                    port_(port) {
+  /// Connects over plain TCP; with receiveBuffer, the socket's receive buffer is that small
+  /// (and stays so), so that little of what the server writes waits unread in the kernel.
+  explicit BasicSocketClient(int port,
+                             int receiveBuffer = 0) requires std::is_same_v<Next, tcp::socket>
+      : ws_(io_), port_(port) {
+    if (receiveBuffer) {
+      auto& socket = beast::get_lowest_layer(ws_);
+      socket.open(tcp::v4());
+      socket.set_option(net::socket_base::receive_buffer_size(receiveBuffer));
+    }
     connected_ = !run([&](auto done) {
       beast::get_lowest_layer(ws_).async_connect(endpoint(port), [done](auto ec) { done(ec); });
     });
@@ -279,6 +306,28 @@ bool has(const std::optional<std::string>& frame, const std::string& text) {
   return frame && frame->find(text) != std::string::npos;
 }
 
+bool has(const std::optional<servertest::Reply>& reply, int status, const std::string& text) {
+  return reply && reply->status == status && reply->body.find(text) != std::string::npos;
+}
+
+// Whether condition holds within the time, checking it every 20 ms.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds within = 5s) {
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::vector<std::string> linesOf(const std::string& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // --- the setting and the upgrade -------------------------------------------------------------
 
 TEST(WebSocketSetting, ReadFromWtConfigOffByDefault) {
@@ -348,6 +397,48 @@ TEST(WebSocketUpgrade, SameOriginIgnoresDefaultPortsAndCase) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.same, httpd::isSameOrigin(c.origin, c.scheme, c.host)) << c.origin << " " << c.host;
+}
+
+TEST(WebSocketUpgrade, TheAnswerToAnUpgradeIsInTheAccessLog) {
+  WebServer web({.accessLog = true});
+  ASSERT_TRUE(web.started);
+  Page page = load(web.port);
+  SocketClient accepted(web.port);
+  ASSERT_EQ(101, accepted.open(web.origin(), "/app?request=ws&k=SECRET"));
+  ASSERT_TRUE(accepted.write(page.click()));
+  ASSERT_TRUE(has(accepted.read(), "clicked 1"));  // the server is done with the upgrade
+  SocketClient foreign(web.port);
+  ASSERT_EQ(403, foreign.open("http://evil.example"));
+  // An upgrade that Beast refuses (it has no key; the Host has no port) is logged with its answer.
+  Client malformed(web.port);
+  const auto refused =
+      malformed.get("/app?request=ws&k=SECRET",
+                    "Upgrade: websocket\r\nConnection: Upgrade\r\nOrigin: http://127.0.0.1"
+                    "\r\nSec-WebSocket-Version: 13\r\n");
+  ASSERT_TRUE(refused);
+  ASSERT_EQ(400, refused->status);
+
+  // Each line is written once its answer has gone out, which the client may see first.
+  const std::string ws = "] \"GET /app HTTP/1.1\" ";
+  std::vector<std::string> lines;
+  const auto count = [&lines](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(), [&text](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(eventually([&] {
+    lines = linesOf(web.accessLogPath());
+    return lines.size() >= 4;
+  }));
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_EQ(1, count(ws + "200 "));  // the page
+  EXPECT_EQ(1, count(ws + "101 -"));
+  EXPECT_EQ(1, count(ws + "403 "));
+  EXPECT_EQ(1, count(ws + "400 "));
+  for (const auto& line : lines) {
+    EXPECT_EQ(0u, line.find("127.0.0.1 - - [")) << line;
+    EXPECT_EQ(std::string::npos, line.find("SECRET")) << line;
+  }
 }
 
 // --- frames ----------------------------------------------------------------------------------
@@ -442,6 +533,25 @@ TEST(WebSocketPush, ChangesFromOtherThreadsArePushedOverTheSocket) {
   EXPECT_NE(std::string::npos, poll->body.find("posted")) << poll->body;
 }
 
+TEST(WebSocketLife, AnOpenSocketKeepsItsPageAlivePastTheSessionTimeOut) {
+  WebServer web({.sessionTimeout = 1});
+  ASSERT_TRUE(web.started);
+  Page kept = load(web.port);
+  Page idle = load(web.port);  // the same wait, without a socket
+  SocketClient client(web.port);
+  ASSERT_EQ(101, client.open(web.origin()));
+  ASSERT_TRUE(client.write(kept.fields()));  // binds it, as the runtime's first frame does
+
+  // Over two time-outs with nothing sent on either page.
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_TRUE(eventually([&web] { return web.destroyed.load() == 1; }));
+  const auto ended = post(web.port, "keepalive", idle.fields());
+  EXPECT_TRUE(has(ended, 404, "\"session\":\"ended\""));
+  ASSERT_TRUE(client.write(kept.click()));
+  EXPECT_TRUE(has(client.read(), "clicked 1"));
+  EXPECT_EQ(1, web.destroyed.load());
+}
+
 TEST(WebSocketEnd, QuitAnswersThenSaysEndedAndClosesNormally) {
   WebServer web(
       {.setup = [](SocketApp& app) { app.button->clicked().connect([&app] { app.quit(); }); }});
@@ -486,6 +596,63 @@ TEST(WebSocketEnd, StopWithOpenSocketsEndsThemAndReturnsPromptly) {
   EXPECT_TRUE(plain.closed());
   EXPECT_FALSE(idle.read());
   EXPECT_TRUE(idle.closed());
+}
+
+// --- limits ----------------------------------------------------------------------------------
+
+TEST(WebSocketLimits, APeerThatStopsReadingLosesItsSocketAndNothingElse) {
+  WebServer web({.setup = [](SocketApp& app) {
+    app.enableUpdates();
+    app.text->setTextFormat(TextFormat::Plain);
+  }});
+  ASSERT_TRUE(web.started);
+  Page stalled = load(web.port);
+  Page other = load(web.port);
+  SocketClient client(web.port, 64 * 1024);
+  ASSERT_EQ(101, client.open(web.origin()));
+  ASSERT_TRUE(client.write(stalled.click()));  // binds it
+  ASSERT_TRUE(has(client.read(), "clicked 1"));
+
+  // From here the client reads nothing. A poll is answered only once the page has no socket:
+  // while it has one, each task's changes go over it as the task ends (the ack says no poll
+  // answer was missed).
+  auto poll = std::async(std::launch::async, [&web, &stalled] {
+    return Client(web.port, 10s)
+        .request("POST", "/app?request=poll", "Content-Type: application/x-www-form-urlencoded\r\n",
+                 stalled.fields() + "&ack=1000000");
+  });
+  const auto answered = [&poll](std::chrono::milliseconds wait) {
+    return poll.wait_for(wait) == std::future_status::ready;
+  };
+  const auto change = [&web, &stalled](std::string text) {
+    auto done = std::make_shared<std::promise<void>>();
+    web.server.post(stalled.sid, [done, text = std::move(text)] {
+      static_cast<SocketApp*>(WApplication::instance())->text->setText(text);
+      done->set_value();
+    });
+    return done->get_future().wait_for(3s) == std::future_status::ready;
+  };
+  // Pushes of 1 MiB until the socket is dropped: its 8 MiB queue fills once the kernel's
+  // buffers are full, long before the write time-out (30 s) could close it.
+  int pushed = 0;
+  for (; pushed < 64 && !answered(0ms); ++pushed)
+    ASSERT_TRUE(change(std::string(1 << 20, 'x') + std::to_string(pushed)));
+  // The last pushes may have been taken by the socket while it was closing.
+  for (int i = 0; i < 50 && !answered(100ms); ++i)
+    ASSERT_TRUE(change("after " + std::to_string(i)));
+  ASSERT_TRUE(answered(0ms));
+  EXPECT_TRUE(has(poll.get(), 200, "[\"text\",\"t\","));
+
+  // The server closed the connection: the client reads what the kernel still held, then the
+  // end of the stream (a read that times out would mean it is still open).
+  int frames = 0;
+  while (client.read(2s)) ++frames;
+  EXPECT_TRUE(client.closed());
+  EXPECT_LT(frames, pushed);
+
+  // Both sessions go on over HTTP.
+  EXPECT_TRUE(has(post(web.port, "event", other.click()), 200, "clicked 1"));
+  EXPECT_TRUE(has(post(web.port, "event", stalled.click()), 200, "clicked 2"));
 }
 
 }  // namespace

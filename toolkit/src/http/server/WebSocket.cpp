@@ -100,11 +100,13 @@ namespace {
 template <typename Stream>
 class SocketConnection final : public ConnectionBase, public web::RuntimeSocket {
  public:
-  SocketConnection(std::shared_ptr<ServerCore> core, Stream stream, WireRequest upgrade)
+  SocketConnection(std::shared_ptr<ServerCore> core, Stream stream, WireRequest upgrade,
+                   std::string client)
       : core_(std::move(core)),
         ws_(std::move(stream)),
         deadline_(ws_.get_executor()),
-        upgrade_(std::move(upgrade)) {}
+        upgrade_(std::move(upgrade)),
+        client_(std::move(client)) {}
 
   void setHandler(std::shared_ptr<web::SocketHandler> handler) { handler_ = std::move(handler); }
 
@@ -155,9 +157,11 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
       static constexpr char kRefused[] =
           "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
       arm(core_->limits.writeTimeout);
-      net::async_write(
-          ws_.next_layer(), net::buffer(kRefused, sizeof kRefused - 1),
-          [self = shared()](const beast::error_code&, std::size_t) { self->closeNow(); });
+      net::async_write(ws_.next_layer(), net::buffer(kRefused, sizeof kRefused - 1),
+                       [self = shared()](const beast::error_code& ec, std::size_t) {
+                         if (!ec) self->logUpgrade(404, 0);
+                         self->closeNow();
+                       });
       return;
     }
     websocket::stream_base::timeout timeouts;
@@ -165,8 +169,12 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
     timeouts.idle_timeout = kIdleTimeout;
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
-    ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+    // Beast calls it for the answer it writes, the 101 or its refusal of a malformed upgrade;
+    // the stream it belongs to is a member, so this outlives it.
+    ws_.set_option(websocket::stream_base::decorator([this](websocket::response_type& response) {
       response.set(http::field::server, kServerSignature);
+      answerStatus_ = response.result_int();
+      answerBytes_ = response.body().size();
     }));
     ws_.read_message_max(core_->settings.maxRequestSize);
     ws_.auto_fragment(false);
@@ -175,11 +183,21 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
   }
 
   void onAccept(const beast::error_code& ec) {
+    // A WebSocket error is Beast's refusal, written out; any other one, a failed write.
+    if (!ec || ec.category() == websocket::make_error_code(websocket::error::closed).category())
+      logUpgrade(answerStatus_, answerBytes_);
     upgrade_ = WireRequest();
     if (closed_) return;
     if (ec) return closeNow();
     open_ = true;
     read();
+  }
+
+  // One access-log line for the upgrade, as a connection writes one for each answer.
+  void logUpgrade(unsigned status, std::uint64_t bytes) {
+    if (!core_->accessLog || status == 0) return;
+    core_->accessLog->log(client_, upgrade_.method_string(), upgrade_.target(), upgrade_.version(),
+                          static_cast<int>(status), bytes);
   }
 
   // --- read
@@ -295,7 +313,10 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
   const std::shared_ptr<ServerCore> core_;
   websocket::stream<Stream> ws_;
   net::steady_timer deadline_;
-  WireRequest upgrade_;  // until accepted
+  WireRequest upgrade_;        // until accepted
+  const std::string client_;   // for the access log
+  unsigned answerStatus_ = 0;  // of the answer to the upgrade
+  std::uint64_t answerBytes_ = 0;
   std::shared_ptr<web::SocketHandler> handler_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;  // frames to write; the first is being written
@@ -313,8 +334,13 @@ template <typename Stream>
 void start(std::shared_ptr<ServerCore> core, Stream stream, WireRequest upgrade,
            const RequestData& data, const web::EntryPoint& entry) {
   web::SessionDispatcher* dispatcher = core->dispatcher;
-  auto socket =
-      std::make_shared<SocketConnection<Stream>>(core, std::move(stream), std::move(upgrade));
+  std::string client = data.clientAddress;
+  if (client.empty()) {
+    beast::error_code ignored;
+    client = beast::get_lowest_layer(stream).remote_endpoint(ignored).address().to_string();
+  }
+  auto socket = std::make_shared<SocketConnection<Stream>>(core, std::move(stream),
+                                                           std::move(upgrade), std::move(client));
   if (dispatcher) {
     try {
       socket->setHandler(dispatcher->openSocket(entry, data, socket));
