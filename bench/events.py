@@ -90,7 +90,7 @@ def run(ctx):
                     samples[(system, threads), level].append(result)
 
     section = Section(
-        "Event throughput (korvel)",
+        "Event throughput",
         ["server", "threads", "sessions", "events/s", "of C++ (4 threads)", "p50 latency ms", "p99 latency ms", "client processes",
          "busiest client, share of a core", "server cores used"],
         notes=(
