@@ -19,6 +19,7 @@
 #include "../src/http/server/ServerAccess.h"
 #include "HttpTestSupport.h"
 #include "ServerTestClient.h"
+#include "WebTestSupport.h"
 
 using httptest::FunctionResource;
 using servertest::Client;
@@ -28,14 +29,9 @@ using Wt::WServer;
 using Wt::Http::detail::Exchange;
 using Wt::httpd::ServerAccess;
 using namespace std::chrono_literals;
+using webtest::configure;
 
 namespace {
-
-void configure(WServer& server, std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  server.setServerConfiguration(static_cast<int>(argv.size()), argv.data());
-}
 
 // What the tests' stand-in for the web layer answers: "entry|path|pathInfo|query|method".
 void answerAsEntry(const std::string& entryPath, std::shared_ptr<Exchange> exchange) {

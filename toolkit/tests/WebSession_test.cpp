@@ -26,11 +26,18 @@
 #include "../src/web/Hooks.h"
 #include "HttpTestSupport.h"
 #include "ServerTestClient.h"
+#include "WebTestSupport.h"
 
 using namespace Wt;
 using servertest::Client;
 using servertest::Reply;
 using servertest::TempDir;
+using webtest::between;
+using webtest::Boot;
+using webtest::configure;
+using webtest::eventually;
+using webtest::postRuntime;
+using webtest::readBoot;
 using namespace std::chrono_literals;
 
 namespace {
@@ -134,9 +141,7 @@ class WebServer {
                                      "4",
                                      "--config",
                                      dir_.write("wt_config.xml", config).string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    server.setServerConfiguration(static_cast<int>(argv.size()), argv.data());
+    configure(server, std::move(args));
     httpd::ServerAccess::limits(server).stopGrace = 2s;
     auto setup = options.setup;
     server.addEntryPoint(
@@ -157,14 +162,6 @@ class WebServer {
   bool started = false;
   int port = 0;
 };
-
-std::string between(const std::string& text, const std::string& open, const std::string& close) {
-  const auto start = text.find(open);
-  if (start == std::string::npos) return {};
-  const auto end = text.find(close, start + open.size());
-  return end == std::string::npos ? std::string()
-                                  : text.substr(start + open.size(), end - start - open.size());
-}
 
 std::string unescape(std::string text) {
   for (std::size_t at; (at = text.find("&amp;")) != std::string::npos;) text.replace(at, 5, "&");
@@ -205,18 +202,15 @@ Page load(int port, const std::string& target = "/app", const std::string& heade
   page.status = reply->status;
   page.html = reply->body;
   page.cookie = reply->header("Set-Cookie");
-  const std::string boot =
-      between(page.html, "<script type=\"application/json\" id=\"wt-boot\">", "</script>");
-  page.sid = between(boot, "\"sid\":\"", "\"");
-  page.tok = between(boot, "\"tok\":\"", "\"");
+  const Boot boot = readBoot(page.html);
+  page.sid = boot.sid;
+  page.tok = boot.tok;
   return page;
 }
 
 std::optional<Reply> post(int port, const std::string& kind, const std::string& body,
                           const std::string& headers = "", std::chrono::milliseconds timeout = 3s) {
-  Client client(port, timeout);
-  return client.request("POST", "/app?request=" + kind,
-                        "Content-Type: application/x-www-form-urlencoded\r\n" + headers, body);
+  return postRuntime(port, kind, body, headers, timeout);
 }
 
 std::string rawPost(const std::string& kind, const std::string& body) {
@@ -228,17 +222,6 @@ std::string rawPost(const std::string& kind, const std::string& body) {
 
 bool contains(const std::optional<Reply>& reply, const std::string& text) {
   return reply && reply->body.find(text) != std::string::npos;
-}
-
-// Waits until pred holds, checking now and then; false when the time runs out first.
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds timeout = 2s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 TestApp& appOf(Probe& probe) {

@@ -28,10 +28,17 @@
 
 #include "../src/http/server/ServerAccess.h"
 #include "ServerTestClient.h"
+#include "WebTestSupport.h"
 
 using namespace Wt;
 using servertest::Client;
 using servertest::TempDir;
+using webtest::between;
+using webtest::Boot;
+using webtest::configure;
+using webtest::eventually;
+using webtest::postRuntime;
+using webtest::readBoot;
 using namespace std::chrono_literals;
 namespace websocket = boost::beast::websocket;
 namespace net = boost::asio;
@@ -104,9 +111,7 @@ class WebServer {
             std::string("--ssl-private-key"), key})
         args.push_back(a);
     }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    server.setServerConfiguration(static_cast<int>(argv.size()), argv.data());
+    configure(server, std::move(args));
     httpd::ServerAccess::limits(server).stopGrace = 10s;
     auto setup = options.setup;
     server.addEntryPoint(
@@ -136,14 +141,6 @@ class WebServer {
   int tlsPort = 0;
 };
 
-std::string between(const std::string& text, const std::string& open, const std::string& close) {
-  const auto start = text.find(open);
-  if (start == std::string::npos) return {};
-  const auto end = text.find(close, start + open.size());
-  return end == std::string::npos ? std::string()
-                                  : text.substr(start + open.size(), end - start - open.size());
-}
-
 // A page as loaded, with what its runtime would send.
 struct Page {
   std::string html, sid, tok, cookie;
@@ -165,18 +162,15 @@ Page load(int port) {
   if (!reply) return page;
   page.html = reply->body;
   page.cookie = reply->header("Set-Cookie").substr(0, reply->header("Set-Cookie").find(';'));
-  const std::string boot =
-      between(page.html, "<script type=\"application/json\" id=\"wt-boot\">", "</script>");
-  page.sid = between(boot, "\"sid\":\"", "\"");
-  page.tok = between(boot, "\"tok\":\"", "\"");
+  const Boot boot = readBoot(page.html);
+  page.sid = boot.sid;
+  page.tok = boot.tok;
   return page;
 }
 
 std::optional<servertest::Reply> post(int port, const std::string& kind, const std::string& body,
                                       const std::string& headers = "") {
-  Client client(port);
-  return client.request("POST", "/app?request=" + kind,
-                        "Content-Type: application/x-www-form-urlencoded\r\n" + headers, body);
+  return postRuntime(port, kind, body, headers);
 }
 
 // A WebSocket client whose every operation gives up after a time-out.
@@ -308,17 +302,6 @@ bool has(const std::optional<std::string>& frame, const std::string& text) {
 
 bool has(const std::optional<servertest::Reply>& reply, int status, const std::string& text) {
   return reply && reply->status == status && reply->body.find(text) != std::string::npos;
-}
-
-// Whether condition holds within the time, checking it every 20 ms.
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds within = 5s) {
-  const auto until = std::chrono::steady_clock::now() + within;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 std::vector<std::string> linesOf(const std::string& file) {
