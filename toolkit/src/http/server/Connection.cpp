@@ -341,10 +341,12 @@ class Connection final : public ConnectionBase {
 
     if (core_->settings.webSockets && request.method() == http::verb::get &&
         request.count(http::field::upgrade) > 0) {
-      if (auto upgrade =
-              decideUpgrade(*core_, request, *target,
-                            toRequestData(WireRequest(request), *target, info_, core_->proxies))) {
-        if (upgrade->status) return answerAndClose(upgrade->status);
+      const RequestData data = toRequestData(WireRequest(request), *target, info_, core_->proxies);
+      if (auto upgrade = decideUpgrade(*core_, request, *target, data)) {
+        if (upgrade->status) {
+          logClient_ = data.clientAddress;  // the refusal's log line names the client
+          return answerAndClose(upgrade->status);
+        }
         // The socket takes the stream: nothing may be pending on it, nor read ahead.
         if (readPending_ || continuing_ || buffer_.size() > 0) return answerAndClose(400);
         return handOver(std::move(request), *target, *upgrade->entry);
