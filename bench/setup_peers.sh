@@ -10,19 +10,10 @@ venv="$root/.venv-bench"
 base_python="$root/.venv/bin/python"
 
 log() { printf 'bench setup: %s\n' "$*"; }
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+# shellcheck source=scripts/lib.sh
+. "$root/scripts/lib.sh"
 
-missing=()
-for pkg in wrk; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
-done
-if ((${#missing[@]})); then
-  log "installing Debian packages: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+install_debian_packages wrk
 
 # The same interpreter as the project's, found through .venv's own config.
 if [ ! -x "$venv/bin/python" ]; then
@@ -32,10 +23,4 @@ if [ ! -x "$venv/bin/python" ]; then
   "$home/python$version" -m venv "$venv"
 fi
 
-stamp="$venv/.requirements.sha256"
-want="$(sha256sum "$root/bench/requirements-peers.txt" | cut -d' ' -f1)"
-if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
-  log "installing the compared systems from bench/requirements-peers.txt"
-  "$venv/bin/python" -m pip install -q --disable-pip-version-check -r "$root/bench/requirements-peers.txt"
-  echo "$want" >"$stamp"
-fi
+install_requirements "$venv" "$root/bench/requirements-peers.txt"

@@ -11,7 +11,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 venv="$root/.venv"
 
 log() { printf 'setup: %s\n' "$*"; }
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+# shellcheck source=scripts/lib.sh
+. "$root/scripts/lib.sh"
 
 # --- 1. Debian packages ------------------------------------------------------
 debian_packages=(
@@ -23,17 +24,7 @@ debian_packages=(
   chromium
 )
 
-missing=()
-for pkg in "${debian_packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
-done
-if ((${#missing[@]})); then
-  log "installing Debian packages: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+install_debian_packages "${debian_packages[@]}"
 
 # A comma-decimal locale, so that tests can prove numbers in text do not
 # follow the process locale.
@@ -76,10 +67,4 @@ if [ ! -x "$venv/bin/python" ] || ! python_ok "$venv/bin/python"; then
 fi
 
 # --- 3. Pinned Python packages --------------------------------------------------
-stamp="$venv/.requirements.sha256"
-want="$(sha256sum "$root/requirements.txt" | cut -d' ' -f1)"
-if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
-  log "installing Python packages from requirements.txt"
-  "$venv/bin/python" -m pip install -q --disable-pip-version-check -r "$root/requirements.txt"
-  echo "$want" >"$stamp"
-fi
+install_requirements "$venv" "$root/requirements.txt"
