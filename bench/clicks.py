@@ -15,12 +15,11 @@ the runs.
 from __future__ import annotations
 
 import contextlib
-import os
 import shutil
 import time
 
-from common import (APPS, BUILD, KORVEL_PYTHON, PEER_PYTHON, ROOT, Figure, Section, free_port,
-                    log, percentile, ratio, server_process)
+from common import (APPS, PEER_PYTHON, Figure, Section, free_port, korvel_app, log, percentile,
+                    ratio, server_process)
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 CHROMIUM_ARGS = [
@@ -142,9 +141,8 @@ def measure(browser, url, pages, clicks):
 @contextlib.contextmanager
 def _servers():
     korvel_port, nicegui_port = free_port(), free_port()
-    korvel_env = {"PYTHONPATH": os.pathsep.join([str(BUILD), str(ROOT / "python")])}
-    with server_process([KORVEL_PYTHON, APPS / "korvel_app.py", korvel_port], korvel_port,
-                        "/hello", env=korvel_env), \
+    korvel_args, korvel_env = korvel_app(korvel_port)
+    with server_process(korvel_args, korvel_port, "/hello", env=korvel_env), \
             server_process([PEER_PYTHON, APPS / "nicegui_app.py", nicegui_port], nicegui_port):
         yield {"korvel": f"http://127.0.0.1:{korvel_port}/",
                "NiceGUI": f"http://127.0.0.1:{nicegui_port}/"}

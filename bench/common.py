@@ -29,6 +29,25 @@ KORVEL_PYTHON = ROOT / ".venv" / "bin" / "python"
 PEER_PYTHON = ROOT / ".venv-bench" / "bin" / "python"
 
 
+def korvel_env() -> dict:
+    """The environment additions under which KORVEL_PYTHON imports the built korvel."""
+    return {"PYTHONPATH": os.pathsep.join([str(BUILD), str(ROOT / "python")])}
+
+
+def korvel_app(port: int, threads: int = 4) -> tuple[list, dict]:
+    """The arguments and environment of the compared application on korvel."""
+    return [KORVEL_PYTHON, APPS / "korvel_app.py", port, "--threads", threads], korvel_env()
+
+
+def toolkit_app(port: int, threads: int) -> tuple[list, dict]:
+    """The arguments and environment of the compared application on the toolkit alone."""
+    program = BUILD / "bench" / "toolkit_app"
+    if not program.exists():
+        raise RuntimeError(f"{program} is missing: run `make build` first")
+    return ([program, "--http-address", "127.0.0.1", "--http-port", port, "--docroot", ".",
+             "--threads", threads], {})
+
+
 @dataclasses.dataclass
 class Context:
     repeats: int = 5

@@ -61,24 +61,14 @@ def measure_level(port: int, server_pid: int, sessions: int, warmup: float, dura
             server_cpu / duration)
 
 
-def _server_args(system: str, port: int, threads: int) -> tuple[list, dict]:
-    if system == "korvel":
-        return ([common.KORVEL_PYTHON, common.APPS / "korvel_app.py", port, "--threads", threads],
-                {"PYTHONPATH": f"{common.BUILD}:{common.ROOT / 'python'}"})
-    program = common.BUILD / "bench" / "toolkit_app"
-    if not program.exists():
-        raise RuntimeError(f"{program} is missing: run `make build` first")
-    return ([program, "--http-address", "127.0.0.1", "--http-port", port, "--docroot", ".",
-             "--threads", threads], {})
-
-
 def run(ctx):
     warmup, duration = (0.5, 1.0) if ctx.quick else (1.0, 2.0)
     samples = {(server, level): [] for server in SERVERS for level in LEVELS}
     for repeat in range(ctx.repeats):
         for system, threads in SERVERS:
             port = common.free_port()
-            args, env = _server_args(system, port, threads)
+            app = common.korvel_app if system == "korvel" else common.toolkit_app
+            args, env = app(port, threads)
             with common.server_process(args, port, env=env) as server:
                 for level in LEVELS:
                     result = measure_level(port, server.pid, level, warmup, duration)

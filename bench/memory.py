@@ -26,8 +26,7 @@ OPENING_PROCESSES = 4  # client processes that open (and then hold) the sessions
 
 def _server_args(system: str, port: int) -> tuple[list, dict]:
     if system == "korvel":
-        return ([common.KORVEL_PYTHON, common.APPS / "korvel_app.py", port, "--threads", 4],
-                {"PYTHONPATH": f"{common.BUILD}:{common.ROOT / 'python'}"})
+        return common.korvel_app(port)
     return [common.PEER_PYTHON, common.APPS / "nicegui_app.py", port], {}
 
 

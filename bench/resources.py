@@ -54,18 +54,9 @@ def _wrk(port: int, seconds: int) -> tuple[float, float]:
 
 
 def _systems(ports: dict[str, int]) -> list[tuple[str, list[object], dict]]:
-    build = common.BUILD
-    server = build / "bench" / "toolkit_app"
-    if not server.exists():
-        raise RuntimeError(f"{server} is missing: run `make build` first")
-    korvel_env = {"PYTHONPATH": f"{build}:{common.ROOT / 'python'}"}
     return [
-        ("korvel CallbackResource",
-         [common.KORVEL_PYTHON, common.APPS / "korvel_app.py", ports["korvel"],
-          "--threads", SERVER_THREADS], korvel_env),
-        ("toolkit WResource (C++, no Python)",
-         [server, "--http-address", "127.0.0.1", "--http-port", ports["cpp"], "--docroot", ".",
-          "--threads", SERVER_THREADS], {}),
+        ("korvel CallbackResource", *common.korvel_app(ports["korvel"], SERVER_THREADS)),
+        ("toolkit WResource (C++, no Python)", *common.toolkit_app(ports["cpp"], SERVER_THREADS)),
         ("uvicorn + Starlette (one worker)",
          [common.PEER_PYTHON, common.APPS / "starlette_app.py", ports["uvicorn"]], {}),
     ]

@@ -67,7 +67,7 @@ runpy.run_path(app_file, run_name="__main__")
 
 
 def _korvel_env() -> dict:
-    return {**os.environ, "PYTHONPATH": f"{common.BUILD}:{common.ROOT / 'python'}"}
+    return {**os.environ, **common.korvel_env()}
 
 
 def _peer_env() -> dict:
