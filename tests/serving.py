@@ -2,7 +2,9 @@
 
 import contextlib
 import http.client
+import os
 import socket
+import sys
 import time
 
 import korvel
@@ -12,6 +14,13 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def python_env():
+    """The environment for a Python subprocess that imports korvel as this process does."""
+    env = dict(os.environ)
+    env["PYTHONPATH"] = os.pathsep.join(p for p in sys.path if p)
+    return env
 
 
 def wait_until_listening(port, timeout=10.0):

@@ -1,11 +1,12 @@
 """The interpreter exits while a server still works: the process ends cleanly."""
 
-import os
 import subprocess
 import sys
 import textwrap
 
 import pytest
+
+from serving import python_env
 
 SERVE = """
     import threading, time, urllib.request
@@ -49,8 +50,7 @@ ENDINGS = {
 
 @pytest.mark.parametrize("ending", ENDINGS)
 def test_exit_with_a_busy_server(tmp_path, ending):
-    env = dict(os.environ)
-    env["PYTHONPATH"] = os.pathsep.join(p for p in sys.path if p)
+    env = python_env()
     for delay in ("0.005", "0.01", "0.012", "0.015"):
         script = tmp_path / "serve.py"
         script.write_text(textwrap.dedent(SERVE) + textwrap.dedent(ENDINGS[ending]).format(

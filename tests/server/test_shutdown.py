@@ -1,10 +1,9 @@
-import os
 import signal
 import subprocess
 import sys
 import textwrap
 
-from serving import free_port, wait_until_listening
+from serving import free_port, python_env, wait_until_listening
 
 
 def test_run_returns_on_sigterm_and_the_process_exits_cleanly(tmp_path):
@@ -21,8 +20,7 @@ def test_run_returns_on_sigterm_and_the_process_exits_cleanly(tmp_path):
         server.run()
         print("stopped", server.is_running())
     """))
-    env = dict(os.environ)
-    env["PYTHONPATH"] = os.pathsep.join(p for p in sys.path if p)
+    env = python_env()
     process = subprocess.Popen([sys.executable, str(script)], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:

@@ -7,7 +7,6 @@ Python again: every handler and slot has finished (or never started) by then.
 import concurrent.futures
 import http.client
 import json
-import os
 import queue
 import re
 import signal
@@ -17,7 +16,7 @@ import textwrap
 import threading
 import time
 
-from serving import free_port, wait_until_listening
+from serving import free_port, python_env, wait_until_listening
 
 SLOW = 0.4  # seconds each handler and slot takes
 RESOURCE_REQUESTS = 6
@@ -111,8 +110,7 @@ def test_sigterm_during_run_with_requests_in_flight(tmp_path):
     port = free_port()
     script = tmp_path / "serve.py"
     script.write_text(textwrap.dedent(SCRIPT.format(port=port, slow=SLOW)))
-    env = dict(os.environ)
-    env["PYTHONPATH"] = os.pathsep.join(p for p in sys.path if p)
+    env = python_env()
     process = subprocess.Popen([sys.executable, str(script)], env=env, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, text=True)
     lines = queue.Queue()
