@@ -91,19 +91,21 @@ class SocketChannel final : public SocketHandler {
  public:
   SocketChannel(std::shared_ptr<DispatcherCore> core, const RequestData& upgrade,
                 std::shared_ptr<RuntimeSocket> socket)
-      : core_(std::move(core)), upgrade_(upgrade), socket_(std::move(socket)) {
+      : core_(std::move(core)), socket_(std::move(socket)) {
     // What an event's exchange shows of its request: the upgrade's, as a POST of the frame's
-    // kind (the body is not kept: nothing reads it once decoded).
-    upgrade_.method = "POST";
-    upgrade_.queryString = "request=event";
-    upgrade_.body.clear();
-    eventRequest_ = std::make_shared<const RequestData>(upgrade_);
+    // kind (the body is not kept: nothing reads it once decoded). Its cookies are the
+    // upgrade's, which every frame is checked against.
+    auto request = std::make_shared<RequestData>(upgrade);
+    request->method = "POST";
+    request->queryString = "request=event";
+    request->body.clear();
+    eventRequest_ = std::move(request);
   }
 
   void message(std::string frame) override {
     const RuntimeRequestKind kind =
         hasField(frame, "seq") ? RuntimeRequestKind::Event : RuntimeRequestKind::KeepAlive;
-    Admission admitted = admitRuntimeRequest(*core_, kind, frame, upgrade_);
+    Admission admitted = admitRuntimeRequest(*core_, kind, frame, *eventRequest_);
     if (admitted.refusal) return socket_->closeWith(RuntimeSocket::kPolicyViolation);
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -138,9 +140,8 @@ class SocketChannel final : public SocketHandler {
 
  private:
   const std::shared_ptr<DispatcherCore> core_;
-  RequestData upgrade_;
   const std::shared_ptr<RuntimeSocket> socket_;
-  std::shared_ptr<const RequestData> eventRequest_;
+  std::shared_ptr<const RequestData> eventRequest_;  // also the carrier of the cookies
 
   std::mutex mutex_;  // session_, bound_, closed_
   std::weak_ptr<Session> session_;
