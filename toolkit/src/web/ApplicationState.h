@@ -71,6 +71,10 @@ struct ApplicationAccess {
   static void browserNavigated(WApplication& app, const std::string& path);
 };
 
+/// Whether app has something to send: marked changes in its widget tree, or page-wide state
+/// that waits (ApplicationState::hasPending()).
+bool hasUnsentChanges(const WApplication& app);
+
 /// Returns the URL of the page at internal path for an entry point at entryPath.
 std::string internalPathUrl(const std::string& entryPath, const std::string& internalPath);
 

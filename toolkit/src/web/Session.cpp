@@ -19,7 +19,6 @@
 #include "web/Answer.h"
 #include "web/ApplicationState.h"
 #include "web/Current.h"
-#include "web/Environment.h"
 #include "web/Hooks.h"
 #include "web/Json.h"
 #include "web/Log.h"
@@ -221,11 +220,9 @@ void Session::finish(Token token) {
     std::lock_guard<std::mutex> lock(mutex_);
     poll = std::move(poll_);
     socket = std::move(socket_);
-    held = std::move(held_);
-    held_ = Held();
+    held = std::exchange(held_, Held());
   }
-  std::map<std::uint64_t, Early> early = std::move(early_);
-  early_.clear();
+  std::map<std::uint64_t, Early> early = std::exchange(early_, {});
   const void* endedApplication = app_.get();
   {
     CurrentScope scope(app_.get(), lock_, token);
@@ -308,8 +305,7 @@ void Session::afterTask() {
   Held held;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    held = std::move(held_);
-    held_ = Held();
+    held = std::exchange(held_, Held());
   }
   if (held.exchange) {
     if (held.page)
@@ -323,14 +319,12 @@ void Session::afterTask() {
 }
 
 void Session::pushIfPending() {
-  ApplicationState& st = ApplicationAccess::state(*app_);
-  if (!dom::hasChanges(*app_->root()) && !st.hasPending()) return;
+  if (!hasUnsentChanges(*app_)) return;
+  const ApplicationState& st = ApplicationAccess::state(*app_);
   if (st.updatesEnabled || st.updatesSent) {
     // With server push on, the page's socket carries what its long poll would have.
     if (std::shared_ptr<RuntimeSocket> socket = openSocket()) {
-      lastPollAnswer_ = collectAnswer(0);
-      lastPollNumber_ = answers_;
-      socket->send(lastPollAnswer_);
+      socket->send(collectPollAnswer());
       return;
     }
   }
@@ -340,9 +334,7 @@ void Session::pushIfPending() {
     poll = std::move(poll_);
   }
   if (!poll) return;
-  lastPollAnswer_ = collectAnswer(0);
-  lastPollNumber_ = answers_;
-  respond(poll, jsonResponse(200, lastPollAnswer_));
+  respond(poll, jsonResponse(200, collectPollAnswer()));
 }
 
 void Session::updateRequested() {
@@ -448,11 +440,8 @@ void Session::poll(std::shared_ptr<Exchange> exchange, std::uint64_t ack) {
           respond(exchange, jsonResponse(200, lastPollAnswer_));  // its answer got lost
           return;
         }
-        ApplicationState& st = ApplicationAccess::state(*app_);
-        if (st.deferred.load() == 0 && (dom::hasChanges(*app_->root()) || st.hasPending())) {
-          lastPollAnswer_ = collectAnswer(0);
-          lastPollNumber_ = answers_;
-          respond(exchange, jsonResponse(200, lastPollAnswer_));
+        if (ApplicationAccess::state(*app_).deferred.load() == 0 && hasUnsentChanges(*app_)) {
+          respond(exchange, jsonResponse(200, collectPollAnswer()));
           return;
         }
         park(exchange);
@@ -528,6 +517,12 @@ std::string Session::collectAnswer(std::uint64_t seq) {
   }
   out += '}';
   return out;
+}
+
+const std::string& Session::collectPollAnswer() {
+  lastPollAnswer_ = collectAnswer(0);
+  lastPollNumber_ = answers_;
+  return lastPollAnswer_;
 }
 
 void Session::answerPage(const std::shared_ptr<Exchange>& exchange) {

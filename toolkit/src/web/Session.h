@@ -147,6 +147,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void pushIfPending();
   std::shared_ptr<RuntimeSocket> openSocket() const;
   std::string collectAnswer(std::uint64_t seq);
+  /// Collects an answer as a poll or push carries it and keeps it as the last poll answer.
+  const std::string& collectPollAnswer();
   std::string renderPage();
   void park(const std::shared_ptr<Http::detail::Exchange>& exchange);
   void pollTimedOut(std::uint64_t generation);

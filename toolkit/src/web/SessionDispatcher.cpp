@@ -23,7 +23,6 @@
 #include "web/Admission.h"
 #include "web/Environment.h"
 #include "web/Log.h"
-#include "web/Random.h"
 #include "web/ResourceKeys.h"
 #include "web/Responses.h"
 #include "web/RuntimeRequest.h"

@@ -162,8 +162,7 @@ WApplication::UpdateLock::~UpdateLock() {
   web::Session* session = h.app->state_->session;
   bool push = false;
   if (session && !session->isEnding()) {
-    const ApplicationState& st = *h.app->state_;
-    push = dom::hasChanges(*h.app->root()) || st.hasPending() || session->hasHeldResponse();
+    push = web::hasUnsentChanges(*h.app) || session->hasHeldResponse();
   }
   const std::shared_ptr<web::SessionLock> lock = std::move(h.lock);
   const web::SessionLock::Token token = h.token;
@@ -182,6 +181,10 @@ void ApplicationAccess::browserNavigated(WApplication& app, const std::string& p
   if (path == st.internalPath) return;
   st.internalPath = path;
   app.internalPathChanged_.emit(path);
+}
+
+bool hasUnsentChanges(const WApplication& app) {
+  return dom::hasChanges(*app.root()) || ApplicationAccess::state(app).hasPending();
 }
 
 std::string internalPathUrl(const std::string& entryPath, const std::string& internalPath) {
