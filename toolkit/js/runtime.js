@@ -33,6 +33,7 @@
     'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input'];
   const TARGET_ONLY = ['focus', 'blur', 'load'];
   const COALESCED = ['mousemove', 'wheel'];
+  const SESSION_ENDED = 'The session has ended. Reload the page to start again.';
 
   let sid = '';
   let tok = '';
@@ -136,7 +137,7 @@
         else history.pushState(state, '', answer.url);
       }
       if (typeof answer.updates === 'boolean') setUpdates(answer.updates);
-      if (answer.quit) showEnded('The session has ended. Reload the page to start again.');
+      if (answer.quit) showEnded(SESSION_ENDED);
       if (typeof answer.redirect === 'string') window.location.assign(answer.redirect);
     });
   }
@@ -511,8 +512,7 @@
   function request(kind, body, eventSeq) {
     if (socketOpen && kind === 'event') return sendOnSocket(body, eventSeq);
     if (socketOpen && kind === 'keepalive') {
-      lastRequest = Date.now();
-      socket.send(body);
+      sendFrame(body);
       return Promise.resolve(null);
     }
     return send(kind, body, 0);
@@ -530,7 +530,7 @@
     }).then(function (response) {
       if (response.ok) return response.json();
       if (response.status === 404 || response.status === 403) {
-        showEnded('The session has ended. Reload the page to start again.');
+        showEnded(SESSION_ENDED);
         return null;
       }
       if (response.status >= 500) throw new Error('the server answered ' + response.status);
@@ -642,13 +642,12 @@
     }
     socket.onopen = guard('the socket', function () {
       socketOpen = true;
-      socket.send(baseFields().toString());  // a keep-alive: the server now pushes here
-      lastRequest = Date.now();
+      sendFrame(baseFields().toString());  // a keep-alive: the server now pushes here
     });
     socket.onmessage = guard('the socket', function (message) {
       const answer = JSON.parse(message.data);
       if (answer.session === 'ended') {
-        showEnded('The session has ended. Reload the page to start again.');
+        showEnded(SESSION_ENDED);
         return;
       }
       if (onSocket && answer.seq === onSocket.seq) {
@@ -664,11 +663,16 @@
     socket.onclose = guard('the socket', socketLost);
   }
 
-  function sendOnSocket(body, eventSeq) {
+  /** Sends one frame on the socket; it counts as a request, as a POST would. */
+  function sendFrame(body) {
     lastRequest = Date.now();
+    socket.send(body);
+  }
+
+  function sendOnSocket(body, eventSeq) {
     return new Promise(function (resolve) {
       onSocket = { seq: eventSeq, body: body, resolve: resolve };
-      socket.send(body);
+      sendFrame(body);
     });
   }
 
