@@ -36,6 +36,7 @@ using webtest::between;
 using webtest::Boot;
 using webtest::configure;
 using webtest::eventually;
+using webtest::loopbackArgs;
 using webtest::postRuntime;
 using webtest::readBoot;
 using namespace std::chrono_literals;
@@ -132,16 +133,7 @@ class WebServer {
         std::to_string(options.pushTimeout) + "</server-push-timeout><tracking>" +
         (options.cookies ? "Auto" : "URL") +
         "</tracking></session-management></application-settings></server>";
-    std::vector<std::string> args = {"test",
-                                     "--http-address",
-                                     "127.0.0.1",
-                                     "--http-port",
-                                     "0",
-                                     "--threads",
-                                     "4",
-                                     "--config",
-                                     dir_.write("wt_config.xml", config).string()};
-    configure(server, std::move(args));
+    configure(server, loopbackArgs(dir_.write("wt_config.xml", config).string()));
     httpd::ServerAccess::limits(server).stopGrace = 2s;
     auto setup = options.setup;
     server.addEntryPoint(

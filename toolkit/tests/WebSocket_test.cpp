@@ -37,6 +37,7 @@ using webtest::between;
 using webtest::Boot;
 using webtest::configure;
 using webtest::eventually;
+using webtest::loopbackArgs;
 using webtest::postRuntime;
 using webtest::readBoot;
 using namespace std::chrono_literals;
@@ -89,15 +90,7 @@ class WebServer {
       config += "<timeout>" + std::to_string(options.sessionTimeout) + "</timeout>";
     config += "</session-management><max-request-size>4</max-request-size>";
     config += "</application-settings></server>";
-    std::vector<std::string> args = {"test",
-                                     "--http-address",
-                                     "127.0.0.1",
-                                     "--http-port",
-                                     "0",
-                                     "--threads",
-                                     "4",
-                                     "--config",
-                                     dir_.write("wt_config.xml", config).string()};
+    std::vector<std::string> args = loopbackArgs(dir_.write("wt_config.xml", config).string());
     if (options.accessLog) {
       args.push_back("--accesslog");
       args.push_back(accessLogPath());

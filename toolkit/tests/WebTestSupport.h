@@ -23,6 +23,13 @@ inline void configure(Wt::WServer& server, std::vector<std::string> args) {
   server.setServerConfiguration(static_cast<int>(argv.size()), argv.data());
 }
 
+/// The arguments of a server on a free loopback port with four threads, configured by the
+/// wt_config.xml at configPath (the first argument is the program name).
+inline std::vector<std::string> loopbackArgs(const std::string& configPath) {
+  return {"test", "--http-address", "127.0.0.1", "--http-port", "0", "--threads",
+          "4",    "--config",       configPath};
+}
+
 /// The text between the first open in text and the close after it; empty when either is missing.
 inline std::string between(const std::string& text, const std::string& open,
                            const std::string& close) {
