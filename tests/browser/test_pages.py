@@ -10,16 +10,19 @@ from korvel import (CallbackResource, UpdateLock, WApplication, WLineEdit, WPush
 from serving import serving
 
 
-@pytest.fixture(params=["http", "websocket"])
-def transport(request, tmp_path):
-    """How the page talks to the server: POSTs and the long poll, or one WebSocket
-    (<web-sockets>); the server arguments that choose it."""
-    if request.param == "http":
-        return []
+def websocket_args(tmp_path):
+    """Server arguments that turn <web-sockets> on, through a wt_config.xml in tmp_path."""
     config = tmp_path / "wt_config.xml"
     config.write_text('<server><application-settings location="*">'
                       "<web-sockets>true</web-sockets></application-settings></server>")
     return ["--config", str(config)]
+
+
+@pytest.fixture(params=["http", "websocket"])
+def transport(request, tmp_path):
+    """How the page talks to the server: POSTs and the long poll, or one WebSocket
+    (<web-sockets>); the server arguments that choose it."""
+    return [] if request.param == "http" else websocket_args(tmp_path)
 
 
 def served_app(build, path="/", transport=()):
@@ -323,14 +326,11 @@ def test_events_go_over_the_socket_and_fall_back_to_http(page, tmp_path, socket_
 
         button.clicked.connect(clicked)
 
-    config = tmp_path / "wt_config.xml"
-    config.write_text('<server><application-settings location="*">'
-                      "<web-sockets>true</web-sockets></application-settings></server>")
     if socket_fails:
         page.add_init_script(DROP_SOCKET_AFTER_EVENT)
     posts = []
     page.on("request", lambda r: posts.append(r.url) if r.method == "POST" else None)
-    server, _ = served_app(build, transport=["--config", str(config)])
+    server, _ = served_app(build, transport=websocket_args(tmp_path))
     with server as srv:
         with page.expect_websocket() as opened:
             page.goto(srv.url)
