@@ -18,6 +18,7 @@
 
 #include "core/casters.h"
 #include "core/ownership.h"
+#include "core/signals.h"
 #include "core/thread_state.h"
 #include "module/registration.h"
 
@@ -28,29 +29,12 @@ namespace {
 using Wt::WApplication;
 using Wt::WServer;
 
-// The callback of an entry point: one strong reference to the Python factory
-// per copy, added and released with the interpreter lock held.
+// The callback of an entry point: its copies share one strong reference to the
+// Python factory, released with the interpreter lock held.
 class PyApplicationFactory {
  public:
   explicit PyApplicationFactory(nb::object factory)
-      : factory_(new nb::object(std::move(factory))) {}
-  PyApplicationFactory(PyApplicationFactory &&other) noexcept
-      : factory_(std::exchange(other.factory_, nullptr)) {}
-  PyApplicationFactory(const PyApplicationFactory &other) {
-    nb::gil_scoped_acquire gil;
-    factory_ = new nb::object(*other.factory_);
-  }
-  PyApplicationFactory &operator=(const PyApplicationFactory &) = delete;
-  ~PyApplicationFactory() {
-    if (!factory_) return;
-    if (!nb::is_alive()) {
-      (void)factory_->release();  // the interpreter is gone: leave the reference
-      delete factory_;
-      return;
-    }
-    nb::gil_scoped_acquire gil;
-    delete factory_;
-  }
+      : factory_(make_shared_callable(std::move(factory))) {}
 
   std::unique_ptr<WApplication> operator()(const Wt::WEnvironment &environment) const {
     keep_thread_state();
@@ -73,7 +57,7 @@ class PyApplicationFactory {
   }
 
  private:
-  nb::object *factory_ = nullptr;
+  SharedCallable factory_;
 };
 
 // The server as Python holds it: destroying a running server stops it first,
