@@ -97,31 +97,21 @@ void register_connection(nb::module_ &m) {
       .def("is_connected", &Connection::isConnected);
 }
 
-template <class Sig, class... Args>
-void bind_emit(nb::class_<Sig> &cls) {
-  cls.def("emit", [](Sig &signal, Args... args) { signal.emit(args...); });
+// A signal Python can make and emit itself, Wt::Signal<Args...>.
+template <class... Args>
+void bind_signal(nb::module_ &m, const char *name) {
+  using Sig = Wt::Signal<Args...>;
+  bind_signal_wrapper<Sig, Args...>(m, name)
+      .def(nb::init<>())
+      .def("emit", [](Sig &signal, Args... args) { signal.emit(args...); });
 }
 
 void register_signal_wrappers(nb::module_ &m) {
-  auto signal = bind_signal_wrapper<Wt::Signal<>>(m, "Signal");
-  signal.def(nb::init<>());
-  bind_emit<Wt::Signal<>>(signal);
-
-  auto int_signal = bind_signal_wrapper<Wt::Signal<int>, int>(m, "IntSignal");
-  int_signal.def(nb::init<>());
-  bind_emit<Wt::Signal<int>, int>(int_signal);
-
-  auto bool_signal = bind_signal_wrapper<Wt::Signal<bool>, bool>(m, "BoolSignal");
-  bool_signal.def(nb::init<>());
-  bind_emit<Wt::Signal<bool>, bool>(bool_signal);
-
-  auto double_signal = bind_signal_wrapper<Wt::Signal<double>, double>(m, "DoubleSignal");
-  double_signal.def(nb::init<>());
-  bind_emit<Wt::Signal<double>, double>(double_signal);
-
-  auto string_signal = bind_signal_wrapper<Wt::Signal<Wt::WString>, Wt::WString>(m, "StringSignal");
-  string_signal.def(nb::init<>());
-  bind_emit<Wt::Signal<Wt::WString>, Wt::WString>(string_signal);
+  bind_signal<>(m, "Signal");
+  bind_signal<int>(m, "IntSignal");
+  bind_signal<bool>(m, "BoolSignal");
+  bind_signal<double>(m, "DoubleSignal");
+  bind_signal<Wt::WString>(m, "StringSignal");
 
   bind_signal_wrapper<Wt::EventSignal<Wt::NoClass>>(m, "EventSignal");
   bind_signal_wrapper<Wt::EventSignal<Wt::WMouseEvent>, Wt::WMouseEvent>(m, "MouseEventSignal");
