@@ -12,6 +12,19 @@ namespace Wt::dom {
 
 using Kind = DomChange::Kind;
 
+namespace {
+
+// Appends change with widget's HTML as its value, then the actions that rendering handed out.
+void appendRendered(WWidget& widget, DomChange change, std::vector<DomChange>& out) {
+  std::vector<DomChange> actions;
+  Renderer::render(widget, change.value, &actions);
+  out.push_back(std::move(change));
+  out.insert(out.end(), std::make_move_iterator(actions.begin()),
+             std::make_move_iterator(actions.end()));
+}
+
+}  // namespace
+
 void renderHtml(WWidget& widget, std::string& out, std::vector<DomChange>& actions) {
   Renderer::render(widget, out, &actions);
 }
@@ -97,12 +110,7 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
     DomElement now;
     widget.createDomElement(now);
     if (!st.snapshot.sameShape(now)) {
-      DomChange replace{Kind::Replace, st.snapshot.id(), {}, {}, -1};
-      std::vector<DomChange> actions;
-      render(widget, replace.value, &actions);
-      out.push_back(std::move(replace));
-      out.insert(out.end(), std::make_move_iterator(actions.begin()),
-                 std::make_move_iterator(actions.end()));
+      appendRendered(widget, DomChange{Kind::Replace, st.snapshot.id(), {}, {}, -1}, out);
       return;
     }
     // Removals run before the rest of the batch, so they name elements by their old ids.
@@ -129,12 +137,7 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
     for (int i = 0; i < n; ++i) {
       WWidget& child = *widget.domChild(i);
       if (child.rendered_) continue;
-      DomChange insert{Kind::Insert, st.snapshot.id(), {}, {}, offset + i};
-      std::vector<DomChange> actions;
-      render(child, insert.value, &actions);
-      out.push_back(std::move(insert));
-      out.insert(out.end(), std::make_move_iterator(actions.begin()),
-                 std::make_move_iterator(actions.end()));
+      appendRendered(child, DomChange{Kind::Insert, st.snapshot.id(), {}, {}, offset + i}, out);
     }
   }
 
@@ -188,10 +191,6 @@ void Renderer::childLeft(WWidget& parent, WWidget& child) {
   }
   forget(child);
 }
-
-}  // namespace Wt::dom
-
-namespace Wt::dom {
 
 EventSignalBase* Renderer::eventSignal(WWebWidget& widget, unsigned signalId) {
   for (const auto& signal : widget.eventSignals_)
