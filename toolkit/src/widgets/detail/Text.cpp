@@ -1,6 +1,7 @@
 #include "widgets/detail/Text.h"
 
 #include <Wt/WLink.h>
+#include <Wt/WWebWidget.h>
 
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
@@ -9,11 +10,7 @@
 namespace Wt::detail {
 
 bool filterXhtml(WString& text, TextFormat format) {
-  if (format != TextFormat::XHTML || !text.literal()) return true;
-  std::string markup = text.toUTF8();
-  if (!dom::removeScript(markup)) return false;
-  text = WString::fromUTF8(markup);
-  return true;
+  return format != TextFormat::XHTML || !text.literal() || WWebWidget::removeScript(text);
 }
 
 void renderText(dom::DomElement& element, const WString& text, TextFormat format) {
@@ -35,17 +32,21 @@ void renderText(dom::DomElement& element, const WString& text, TextFormat format
   }
 }
 
+namespace {
+
+bool isClassSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+}  // namespace
+
 std::vector<std::string> splitClasses(std::string_view classes) {
   std::vector<std::string> names;
   std::size_t i = 0;
   while (i < classes.size()) {
-    while (i < classes.size() && (classes[i] == ' ' || classes[i] == '\t' || classes[i] == '\n' ||
-                                  classes[i] == '\r' || classes[i] == '\f'))
-      ++i;
+    while (i < classes.size() && isClassSeparator(classes[i])) ++i;
     std::size_t end = i;
-    while (end < classes.size() && classes[end] != ' ' && classes[end] != '\t' &&
-           classes[end] != '\n' && classes[end] != '\r' && classes[end] != '\f')
-      ++end;
+    while (end < classes.size() && !isClassSeparator(classes[end])) ++end;
     if (end > i) names.emplace_back(classes.substr(i, end - i));
     i = end;
   }
