@@ -13,25 +13,13 @@
 #include <vector>
 
 #include "../src/dom/Renderer.h"
+#include "WidgetTestSupport.h"
 
 using namespace Wt;
+using widgettest::changes;
+using widgettest::make;
 
 namespace {
-
-template <class W, class... Args>
-std::unique_ptr<W> make(const std::string& id, Args&&... args) {
-  auto widget = std::make_unique<W>(std::forward<Args>(args)...);
-  widget->setId(id);
-  return widget;
-}
-
-std::vector<std::string> changes(WWidget& root) {
-  std::vector<dom::DomChange> records;
-  dom::collectChanges(root, records);
-  std::vector<std::string> out;
-  for (const dom::DomChange& c : records) out.push_back(dom::describe(c));
-  return out;
-}
 
 std::string join(const std::vector<std::string>& lines) {
   std::string out;

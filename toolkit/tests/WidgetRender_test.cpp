@@ -18,23 +18,13 @@
 #include <vector>
 
 #include "../src/dom/Escape.h"
+#include "WidgetTestSupport.h"
 
 using namespace Wt;
+using widgettest::html;
+using widgettest::make;
 
 namespace {
-
-std::string html(WWidget& widget) {
-  std::string out;
-  widget.htmlText(out);
-  return out;
-}
-
-template <class W, class... Args>
-std::unique_ptr<W> make(const std::string& id, Args&&... args) {
-  auto widget = std::make_unique<W>(std::forward<Args>(args)...);
-  widget->setId(id);
-  return widget;
-}
 
 const char* const kHostile = "<script>alert('x')</script> & \"q\"";
 const char* const kHostileEscaped =

@@ -14,18 +14,12 @@
 #include <vector>
 
 #include "../src/dom/Renderer.h"
+#include "WidgetTestSupport.h"
 
 using namespace Wt;
+using widgettest::changes;
 
 namespace {
-
-std::vector<std::string> changes(WWidget& root) {
-  std::vector<dom::DomChange> records;
-  dom::collectChanges(root, records);
-  std::vector<std::string> out;
-  for (const dom::DomChange& c : records) out.push_back(dom::describe(c));
-  return out;
-}
 
 void render(WWidget& widget) {
   std::string html;
