@@ -11,12 +11,12 @@
 #include <mutex>
 
 #include "http/server/HttpServer.h"
-#include "http/server/IoExecutor.h"
 #include "http/server/Options.h"
 #include "http/server/Router.h"
 #include "http/server/ServerAccess.h"
 #include "http/server/ServerCore.h"
 #include "http/server/WtConfig.h"
+#include "web/Log.h"
 
 namespace Wt {
 
@@ -56,6 +56,14 @@ namespace {
 
 std::atomic<WServer*> latestServer{nullptr};
 std::atomic<bool> shutdownRequested{false};
+
+// The signals run() and waitForShutdown() take as a request to shut down.
+sigset_t shutdownSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  return signals;
+}
 
 httpd::WtConfig readWtConfig(const std::string& file, const std::string& applicationPath) {
   if (file.empty()) return httpd::WtConfig();
@@ -184,9 +192,7 @@ void WServer::stop() {
 void WServer::run() {
   // Block the shutdown signals before starting, so that one arriving while the
   // server starts is taken by waitForShutdown() instead of ending the process.
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  const sigset_t signals = shutdownSignals();
   sigset_t saved;
   pthread_sigmask(SIG_BLOCK, &signals, &saved);
   struct RestoreMask {
@@ -206,9 +212,7 @@ bool WServer::isRunning() const {
 // --- signals ---------------------------------------------------------------------------------
 
 int WServer::waitForShutdown() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  const sigset_t signals = shutdownSignals();
   // Blocked in this thread only, and only while it waits; sigtimedwait() takes them.
   sigset_t saved;
   pthread_sigmask(SIG_BLOCK, &signals, &saved);
@@ -241,7 +245,7 @@ void WServer::post(const std::string& sessionId, const std::function<void()>& fu
     dispatcher->post(sessionId, std::move(task), std::move(fallback));
   } else if (fallback) {
     // Not running: there is no session of that id.
-    httpd::runLogged(fallback, "a post() fallback");
+    web::logged("a post() fallback", fallback);
   }
 }
 

@@ -40,7 +40,7 @@ class SignalsBlocked {
 // Stands in for the web layer in tests: entry point requests go to a function.
 class HandlerDispatcher final : public web::SessionDispatcher {
  public:
-  using Handler = std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)>;
+  using Handler = ServerAccess::EntryHandler;
   explicit HandlerDispatcher(Handler handler) : handler_(std::move(handler)) {}
 
   void handle(const web::EntryPoint& entry,
@@ -59,7 +59,7 @@ class HandlerDispatcher final : public web::SessionDispatcher {
 
 }  // namespace
 
-void HttpServer::replaceWebLayer(HandlerDispatcher::Handler handler) {
+void HttpServer::replaceWebLayer(ServerAccess::EntryHandler handler) {
   entryHandler_ = std::move(handler);
 }
 
@@ -184,7 +184,7 @@ void HttpServer::stop() {
 
   // Sessions first: their pending requests are answered while connections still exist.
   if (auto dispatcher = this->dispatcher())
-    runLogged([&dispatcher] { dispatcher->shutdown(); }, "ending the sessions");
+    web::logged("ending the sessions", [&dispatcher] { dispatcher->shutdown(); });
   for (const auto& listener : listeners_) listener->close();
   core_->closeAll();
   executor_.stop();
@@ -211,7 +211,7 @@ void HttpServer::stop() {
     dispatcher.swap(dispatcher_);
   }
   core_->dispatcher = nullptr;
-  runLogged([&dispatcher] { dispatcher.reset(); }, "destroying the web layer");
+  web::logged("destroying the web layer", [&dispatcher] { dispatcher.reset(); });
   listeners_.clear();
 
   if (!core_->options.pidFile.empty()) ::unlink(core_->options.pidFile.c_str());

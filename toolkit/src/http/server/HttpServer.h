@@ -17,6 +17,7 @@
 #include "http/server/IoExecutor.h"
 #include "http/server/Options.h"
 #include "http/server/Router.h"
+#include "http/server/ServerAccess.h"
 #include "http/server/WtConfig.h"
 
 namespace Wt::httpd {
@@ -51,8 +52,7 @@ class HttpServer {
   std::shared_ptr<web::SessionDispatcher> dispatcher() const;
 
   /// Makes start() hand entry point requests to handler instead of the web layer (tests).
-  void replaceWebLayer(
-      std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)> handler);
+  void replaceWebLayer(ServerAccess::EntryHandler handler);
 
   /// Whether the calling thread is one of the workers.
   bool onWorkerThread() const;
@@ -70,7 +70,7 @@ class HttpServer {
   std::shared_ptr<web::SessionDispatcher> dispatcher_;
   std::vector<std::shared_ptr<Listener>> listeners_;
   std::vector<std::thread> threads_;
-  std::function<void(const std::string&, std::shared_ptr<Http::detail::Exchange>)> entryHandler_;
+  ServerAccess::EntryHandler entryHandler_;
   std::mutex finishedMutex_;
   std::condition_variable finishedChanged_;
   std::size_t finished_ = 0;

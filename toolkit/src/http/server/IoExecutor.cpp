@@ -1,24 +1,12 @@
 #include "http/server/IoExecutor.h"
 
 #include <boost/asio/post.hpp>
-#include <exception>
-#include <string>
 
-#include "http/server/Log.h"
+#include "web/Log.h"
 
 namespace Wt::httpd {
 
 namespace net = boost::asio;
-
-void runLogged(const std::function<void()>& task, const char* what) {
-  try {
-    task();
-  } catch (const std::exception& e) {
-    logError(std::string(what) + " threw: " + e.what());
-  } catch (...) {
-    logError(std::string(what) + " threw an unknown exception");
-  }
-}
 
 IoExecutor::IoExecutor(net::io_context& io) : io_(io) {}
 
@@ -27,7 +15,7 @@ void IoExecutor::post(std::function<void()> task) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopped_) return;  // the parameter drops the task, after the lock is released
   // Moving the task into the handler neither copies nor calls it.
-  net::post(io_, [task = std::move(task)] { runLogged(task, "a posted task"); });
+  net::post(io_, [task = std::move(task)] { web::logged("a posted task", task); });
 }
 
 void IoExecutor::postAfter(std::chrono::milliseconds delay, std::function<void()> task) {
@@ -43,7 +31,7 @@ void IoExecutor::postAfter(std::chrono::milliseconds delay, std::function<void()
       timers_.erase(timer);
     }
     if (ec == net::error::operation_aborted) return;  // stopping: the task is dropped here
-    runLogged(task, "a delayed task");
+    web::logged("a delayed task", task);
   });
 }
 

@@ -12,7 +12,7 @@
 namespace Wt::httpd {
 
 /// Posts tasks to the io_context; a delayed task waits on a timer that stop() cancels.
-/// Every task runs inside a catch-all: what it throws is logged, and the workers go on.
+/// Every task runs inside web::logged(): what it throws is logged, and the workers go on.
 class IoExecutor final : public Http::detail::Executor {
  public:
   explicit IoExecutor(boost::asio::io_context& io);
@@ -29,8 +29,5 @@ class IoExecutor final : public Http::detail::Executor {
   bool stopped_ = false;
   std::set<std::shared_ptr<boost::asio::steady_timer>> timers_;
 };
-
-/// Runs task, logging what it throws; what names it in the log.
-void runLogged(const std::function<void()>& task, const char* what);
 
 }  // namespace Wt::httpd

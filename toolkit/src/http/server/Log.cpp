@@ -13,8 +13,6 @@ namespace Wt::httpd {
 
 namespace {
 
-std::mutex logMutex;
-
 void appendEscaped(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   for (const char ch : text) {
@@ -30,17 +28,6 @@ void appendEscaped(std::string& out, std::string_view text) {
 }
 
 }  // namespace
-
-void logMessage(std::string_view level, std::string_view message) {
-  std::string line = "[korvel] ";
-  line += level;
-  line += ": ";
-  line += message;
-  line += '\n';
-  std::lock_guard<std::mutex> lock(logMutex);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
 
 std::string logRequestLine(std::string_view method, std::string_view target, unsigned version) {
   std::string line;

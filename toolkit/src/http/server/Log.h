@@ -7,16 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "web/Log.h"
+
 namespace Wt::httpd {
 
-/// Writes one line of the server's own log: "[korvel] <level>: <message>".
-void logMessage(std::string_view level, std::string_view message);
-
-/// Writes "error" lines.
-inline void logError(std::string_view message) { logMessage("error", message); }
-
-/// Writes "warning" lines.
-inline void logWarning(std::string_view message) { logMessage("warning", message); }
+// The server's own messages share the web layer's lines: "[korvel] <level>: <message>".
+using web::logError;
+using web::logWarning;
 
 /// One line per answered request, to a file or standard output; safe from any thread.
 class AccessLog {
