@@ -25,7 +25,6 @@
 #include <type_traits>
 
 #include "http/detail/HeaderText.h"
-#include "http/server/IoExecutor.h"
 #include "http/server/WebSocket.h"
 
 namespace Wt::httpd {
@@ -349,7 +348,7 @@ class Connection final : public ConnectionBase {
         }
         // The socket takes the stream: nothing may be pending on it, nor read ahead.
         if (readPending_ || continuing_ || buffer_.size() > 0) return answerAndClose(400);
-        return handOver(std::move(request), *target, *upgrade->entry);
+        return handOver(std::move(request), data, *upgrade->entry);
       }
     }
 
@@ -368,8 +367,7 @@ class Connection final : public ConnectionBase {
   }
 
   // Gives the stream to the runtime's WebSocket; this connection is done.
-  void handOver(WireRequest upgrade, const Target& target, const web::EntryPoint& entry) {
-    RequestData data = toRequestData(WireRequest(upgrade), target, info_, core_->proxies);
+  void handOver(WireRequest upgrade, const RequestData& data, const web::EntryPoint& entry) {
     closed_ = true;
     gone_->store(true);
     deadline_.cancel();
