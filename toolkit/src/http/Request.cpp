@@ -64,9 +64,8 @@ const ParameterValues& Request::getParameterValues(const std::string& name) cons
 const ParameterMap& Request::getParameterMap() const { return impl_->parameters; }
 
 std::string Request::headerValue(const std::string& field) const {
-  for (const auto& [name, value] : impl_->data.headers)
-    if (detail::equalsIgnoreCase(name, field)) return value;
-  return std::string();
+  const std::string* value = detail::findHeader(impl_->data, field);
+  return value ? *value : std::string();
 }
 
 const Request::HeaderList& Request::headers() const { return impl_->data.headers; }

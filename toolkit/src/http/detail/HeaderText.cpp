@@ -72,6 +72,18 @@ bool hasControlCharacter(std::string_view text) noexcept {
   return false;
 }
 
+std::vector<std::string_view> splitList(std::string_view text) {
+  std::vector<std::string_view> items;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = trimWhitespace(text.substr(0, comma));
+    if (!item.empty()) items.push_back(item);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return items;
+}
+
 const std::string* ValueWithParameters::param(std::string_view name) const {
   for (const auto& [n, v] : params)
     if (equalsIgnoreCase(n, name)) return &v;
@@ -169,37 +181,30 @@ ByteRangeSpecifier parseByteRanges(std::string_view header, std::uint64_t size) 
     return none;
   text.remove_prefix(eq + 1);
 
+  const std::vector<std::string_view> items = splitList(text);  // empty elements are allowed
+  if (items.empty()) return none;
   ByteRangeSpecifier result;
-  bool anyItem = false;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    const std::string_view item = trimWhitespace(text.substr(0, comma));
-    if (!item.empty()) {  // empty list elements are allowed
-      anyItem = true;
-      const std::size_t dash = item.find('-');
-      if (dash == std::string_view::npos) return none;
-      const std::string_view firstText = trimWhitespace(item.substr(0, dash));
-      const std::string_view lastText = trimWhitespace(item.substr(dash + 1));
-      std::uint64_t first = 0;
-      std::uint64_t last = 0;
-      if (firstText.empty()) {
-        // "-N": the last N bytes.
-        if (!parseOffset(lastText, last)) return none;
-        if (last > 0 && size > 0) result.emplace_back(size - std::min(last, size), size - 1);
-      } else {
-        if (!parseOffset(firstText, first)) return none;
-        if (lastText.empty()) {
-          last = std::numeric_limits<std::uint64_t>::max();
-        } else if (!parseOffset(lastText, last) || last < first) {
-          return none;
-        }
-        if (first < size) result.emplace_back(first, std::min(last, size - 1));
+  for (const std::string_view item : items) {
+    const std::size_t dash = item.find('-');
+    if (dash == std::string_view::npos) return none;
+    const std::string_view firstText = trimWhitespace(item.substr(0, dash));
+    const std::string_view lastText = trimWhitespace(item.substr(dash + 1));
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    if (firstText.empty()) {
+      // "-N": the last N bytes.
+      if (!parseOffset(lastText, last)) return none;
+      if (last > 0 && size > 0) result.emplace_back(size - std::min(last, size), size - 1);
+    } else {
+      if (!parseOffset(firstText, first)) return none;
+      if (lastText.empty()) {
+        last = std::numeric_limits<std::uint64_t>::max();
+      } else if (!parseOffset(lastText, last) || last < first) {
+        return none;
       }
+      if (first < size) result.emplace_back(first, std::min(last, size - 1));
     }
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
   }
-  if (!anyItem) return none;
   result.setSatisfiable(!result.empty());
   return result;
 }

@@ -25,6 +25,9 @@ bool isToken(std::string_view text) noexcept;
 /// Whether text has a control character other than tab (CR, LF and NUL among them).
 bool hasControlCharacter(std::string_view text) noexcept;
 
+/// The items of a comma-separated list, trimmed; empty ones are left out.
+std::vector<std::string_view> splitList(std::string_view text);
+
 /// A header value of the form `value; name=token; name="quoted"`.
 struct ValueWithParameters {
   std::string value;                                        ///< before the first ';', trimmed

@@ -33,6 +33,12 @@ bool hasNoBody(int status) { return status < 200 || status == 204 || status == 3
 
 }  // namespace
 
+const std::string* findHeader(const RequestData& request, std::string_view name) {
+  for (const auto& [n, v] : request.headers)
+    if (equalsIgnoreCase(n, name)) return &v;
+  return nullptr;
+}
+
 Request makeRequest(RequestData data, const FormLimits& limits) {
   auto impl = std::make_unique<RequestAccess::Impl>();
   FormData form;

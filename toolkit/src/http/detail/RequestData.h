@@ -7,6 +7,7 @@
 #include <Wt/Http/Response.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FormParsing.h"
@@ -30,6 +31,9 @@ struct RequestData {
   std::string serverPort;          ///< the port the request arrived on
   std::string body;                ///< the whole body
 };
+
+/// The value of the first header of request named name (in any case), or null.
+const std::string* findHeader(const RequestData& request, std::string_view name);
 
 /// A finished response, ready to be written out.
 struct ResponseData {

@@ -235,14 +235,8 @@ std::pair<std::string, std::string> TrustedProxies::resolve(const net::ip::addre
   std::vector<std::string_view> hops;
   for (const auto& field : request) {
     if (!equalsIgnoreCase(field.name_string(), header_)) continue;
-    std::string_view list = field.value();
-    while (!list.empty()) {
-      const auto comma = list.find(',');
-      const auto hop = Http::detail::trimWhitespace(list.substr(0, comma));
-      if (!hop.empty()) hops.push_back(hop);
-      if (comma == std::string_view::npos) break;
-      list.remove_prefix(comma + 1);
-    }
+    const auto listed = Http::detail::splitList(field.value());
+    hops.insert(hops.end(), listed.begin(), listed.end());
   }
   for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
     beast::error_code ec;

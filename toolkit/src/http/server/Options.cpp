@@ -7,9 +7,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <map>
 #include <optional>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -111,14 +111,9 @@ const std::vector<Option>& optionTable() {
          o.docRoot = v.substr(0, semicolon);
          o.staticPaths.clear();
          if (semicolon == std::string::npos) return;
-         std::string_view list = std::string_view(v).substr(semicolon + 1);
-         while (!list.empty()) {
-           const auto comma = list.find(',');
-           const std::string item(Http::detail::trimWhitespace(list.substr(0, comma)));
-           if (!item.empty()) o.staticPaths.push_back(parseMountPath(item));
-           if (comma == std::string_view::npos) break;
-           list.remove_prefix(comma + 1);
-         }
+         for (const std::string_view item :
+              Http::detail::splitList(std::string_view(v).substr(semicolon + 1)))
+           o.staticPaths.push_back(parseMountPath(std::string(item)));
        }},
       {"resources-dir", 0, Kind::Value,
        [](ServerOptions& o, const std::string& v) { o.resourcesDir = v; }},
@@ -293,14 +288,12 @@ std::vector<Given> scanFile(const std::string& text, const std::string& fileName
   return given;
 }
 
-void apply(ServerOptions& options, const std::vector<Given>& given,
-           std::map<const Option*, bool>& seen) {
-  std::map<const Option*, bool> here;
+void apply(ServerOptions& options, const std::vector<Given>& given, std::set<const Option*>& seen) {
+  std::set<const Option*> here;
   for (const Given& g : given) {
     if (seen.count(g.option)) continue;  // the command line set it already
-    if (here.count(g.option) && g.option->kind != Kind::Repeated)
+    if (!here.insert(g.option).second && g.option->kind != Kind::Repeated)
       throw Exception("option '" + g.spelling + "' cannot be specified more than once");
-    here[g.option] = true;
     try {
       g.option->set(options, g.value ? *g.value : std::string());
     } catch (const BadValue&) {
@@ -313,33 +306,34 @@ void apply(ServerOptions& options, const std::vector<Given>& given,
 
 // --- wt_config.xml ---------------------------------------------------------------------------
 
-std::size_t kilobytes(const pugi::xml_node& node, const char* name, const std::string& fileName) {
+// The element's trimmed text as parse reads it; a BadValue names the element and the file.
+template <typename Parse>
+auto xmlValue(const pugi::xml_node& node, const char* name, const std::string& fileName,
+              Parse parse) {
   const std::string text(Http::detail::trimWhitespace(node.child_value()));
   try {
-    return parseInteger<std::size_t>(text, 0, std::numeric_limits<std::size_t>::max() / 1024) *
-           1024;
+    return parse(text);
   } catch (const BadValue&) {
     throw Exception("bad value '" + text + "' for <" + name + "> in '" + fileName + "'");
   }
+}
+
+std::size_t kilobytes(const pugi::xml_node& node, const char* name, const std::string& fileName) {
+  return xmlValue(node, name, fileName, [](const std::string& text) {
+    return parseInteger<std::size_t>(text, 0, std::numeric_limits<std::size_t>::max() / 1024) *
+           1024;
+  });
 }
 
 std::chrono::seconds seconds(const pugi::xml_node& node, const char* name,
                              const std::string& fileName) {
-  const std::string text(Http::detail::trimWhitespace(node.child_value()));
-  try {
+  return xmlValue(node, name, fileName, [](const std::string& text) {
     return std::chrono::seconds(parseInteger<long long>(text, -1, 100LL * 365 * 24 * 3600));
-  } catch (const BadValue&) {
-    throw Exception("bad value '" + text + "' for <" + name + "> in '" + fileName + "'");
-  }
+  });
 }
 
 bool boolean(const pugi::xml_node& node, const char* name, const std::string& fileName) {
-  const std::string text(Http::detail::trimWhitespace(node.child_value()));
-  try {
-    return parseBool(text);
-  } catch (const BadValue&) {
-    throw Exception("bad value '" + text + "' for <" + name + "> in '" + fileName + "'");
-  }
+  return xmlValue(node, name, fileName, parseBool);
 }
 
 void applySettings(WtConfig& config, const pugi::xml_node& app, const std::string& fileName) {
@@ -408,7 +402,7 @@ std::vector<ListenAddress> ServerOptions::httpsEndpoints() const {
 ServerOptions parseServerOptions(const std::vector<std::string>& args, const std::string& fileText,
                                  const std::string& fileName) {
   ServerOptions options;
-  std::map<const Option*, bool> seen;
+  std::set<const Option*> seen;
   apply(options, scanCommandLine(args), seen);
   if (!fileText.empty()) apply(options, scanFile(fileText, fileName), seen);
 

@@ -17,14 +17,9 @@ namespace Wt::httpd {
 
 namespace fs = std::filesystem;
 using Http::detail::equalsIgnoreCase;
+using Http::detail::findHeader;
 
 namespace {
-
-const std::string* findHeader(const Http::detail::RequestData& request, std::string_view name) {
-  for (const auto& [n, v] : request.headers)
-    if (equalsIgnoreCase(n, name)) return &v;
-  return nullptr;
-}
 
 std::string entityTag(const struct stat& info) {
   char text[64];
@@ -39,13 +34,9 @@ std::string entityTag(const struct stat& info) {
 bool tagMatches(std::string_view header, const std::string& tag) {
   header = Http::detail::trimWhitespace(header);
   if (header == "*") return true;
-  while (!header.empty()) {
-    const auto comma = header.find(',');
-    std::string_view item = Http::detail::trimWhitespace(header.substr(0, comma));
+  for (std::string_view item : Http::detail::splitList(header)) {
     if (item.starts_with("W/")) item.remove_prefix(2);
     if (item == tag) return true;
-    if (comma == std::string_view::npos) break;
-    header.remove_prefix(comma + 1);
   }
   return false;
 }

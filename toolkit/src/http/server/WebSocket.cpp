@@ -47,9 +47,8 @@ bool asksForRuntimeSocket(std::string_view query) {
 }
 
 std::string_view headerOf(const RequestData& data, std::string_view name) {
-  for (const auto& [n, v] : data.headers)
-    if (Http::detail::equalsIgnoreCase(n, name)) return v;
-  return {};
+  const std::string* value = Http::detail::findHeader(data, name);
+  return value ? std::string_view(*value) : std::string_view();
 }
 
 // host[:port] without the scheme's default port, lower-cased.
