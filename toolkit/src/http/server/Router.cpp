@@ -2,6 +2,8 @@
 
 #include <Wt/WResource.h>
 
+#include <utility>
+
 #include "http/server/Options.h"
 
 namespace Wt::httpd {
@@ -17,6 +19,18 @@ std::string pathBelow(std::string_view path, std::string_view prefix) {
   return std::string(path.substr(prefix.size()));
 }
 
+namespace {
+
+// The mounts of table but the one at path.
+std::shared_ptr<MountTable> without(const MountTable& table, const std::string& path) {
+  auto rest = std::make_shared<MountTable>();
+  for (const auto& m : table)
+    if (m->path != path) rest->push_back(m);
+  return rest;
+}
+
+}  // namespace
+
 Router::Router() : table_(std::make_shared<const MountTable>()) {}
 
 std::shared_ptr<const MountTable> Router::snapshot() const {
@@ -24,28 +38,20 @@ std::shared_ptr<const MountTable> Router::snapshot() const {
   return table_;
 }
 
-void Router::replace(std::shared_ptr<const MountTable> table) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    table_.swap(table);
-  }
-  // The old table goes here, unlocked: it may hold the last reference to a user's resource
-  // or application creator.
-}
+// Each change builds a new table under the lock and keeps the old one in `old`, declared
+// before the lock so that it goes after unlocking: it may hold the last reference to a
+// user's resource or application creator.
 
 void Router::addResource(std::shared_ptr<WResource> resource, const std::string& path) {
   auto mount = std::make_shared<Mount>();
   mount->path = normaliseMountPath(path);
   mount->resource = std::move(resource);
 
-  std::unique_lock<std::mutex> lock(mutex_);
-  auto table = std::make_shared<MountTable>();
-  for (const auto& m : *table_)
-    if (m->path != mount->path) table->push_back(m);
+  std::shared_ptr<const MountTable> old;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto table = without(*table_, mount->path);
   table->push_back(std::move(mount));
-  std::shared_ptr<const MountTable> old = std::move(table_);
-  table_ = std::move(table);
-  lock.unlock();
+  old = std::exchange(table_, std::move(table));
 }
 
 void Router::addEntryPoint(std::shared_ptr<web::EntryPoint> entry, const std::string& path) {
@@ -53,32 +59,25 @@ void Router::addEntryPoint(std::shared_ptr<web::EntryPoint> entry, const std::st
   mount->atDeployPath = path.empty();
   mount->entry = std::move(entry);
 
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::shared_ptr<const MountTable> old;
+  std::lock_guard<std::mutex> lock(mutex_);
   mount->path = path.empty() ? deployPath_ : normaliseMountPath(path);
   mount->entry->path = mount->path;
-  auto table = std::make_shared<MountTable>();
-  for (const auto& m : *table_) {
-    if (m->path != mount->path) table->push_back(m);
-  }
+  auto table = without(*table_, mount->path);
   table->push_back(std::move(mount));
-  std::shared_ptr<const MountTable> old = std::move(table_);
-  table_ = std::move(table);
-  lock.unlock();
+  old = std::exchange(table_, std::move(table));
 }
 
 void Router::remove(const std::string& path) {
   const std::string normal = normaliseMountPath(path);
-  std::unique_lock<std::mutex> lock(mutex_);
-  auto table = std::make_shared<MountTable>();
-  for (const auto& m : *table_)
-    if (m->path != normal) table->push_back(m);
-  std::shared_ptr<const MountTable> old = std::move(table_);
-  table_ = std::move(table);
-  lock.unlock();
+  std::shared_ptr<const MountTable> old;
+  std::lock_guard<std::mutex> lock(mutex_);
+  old = std::exchange(table_, without(*table_, normal));
 }
 
 void Router::setDeployPath(const std::string& deployPath) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::shared_ptr<const MountTable> old;
+  std::lock_guard<std::mutex> lock(mutex_);
   deployPath_ = normaliseMountPath(deployPath);
   auto table = std::make_shared<MountTable>();
   for (const auto& m : *table_) {
@@ -92,9 +91,7 @@ void Router::setDeployPath(const std::string& deployPath) {
     moved->entry->path = deployPath_;
     table->push_back(std::move(moved));
   }
-  std::shared_ptr<const MountTable> old = std::move(table_);
-  table_ = std::move(table);
-  lock.unlock();
+  old = std::exchange(table_, std::move(table));
 }
 
 Route Router::match(const std::string& path) const {

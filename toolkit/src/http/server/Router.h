@@ -63,7 +63,6 @@ class Router {
 
  private:
   std::shared_ptr<const MountTable> snapshot() const;
-  void replace(std::shared_ptr<const MountTable> table);
 
   mutable std::mutex mutex_;  // table_ only; tables are dropped after unlocking
   std::shared_ptr<const MountTable> table_;
