@@ -40,13 +40,23 @@ ServerCore::ServerCore(ServerOptions o, ConnectionLimits l, WtConfig config,
   if (!options.accessLog.empty()) accessLog = std::make_unique<AccessLog>(options.accessLog);
 }
 
+namespace {
+
+// Serves the file urlPath names under root (404 when it names none).
+Outgoing serveFrom(const StaticRoot& root, std::string_view urlPath,
+                   const Http::detail::RequestData& request, const std::string& cacheControl) {
+  const auto file = root.resolve(urlPath);
+  if (!file) return statusResponse(404);
+  return serveStaticFile(*file, request, cacheControl);
+}
+
+}  // namespace
+
 std::optional<Outgoing> ServerCore::serveListedStatic(
     const std::string& path, const Http::detail::RequestData& request) const {
-  if (resourcesRoot.valid() && pathIsUnder(path, "/resources")) {
-    const auto file = resourcesRoot.resolve(pathBelow(path, "/resources"));
-    if (!file) return statusResponse(404);
-    return serveStaticFile(*file, request, options.staticCacheControl);
-  }
+  if (resourcesRoot.valid() && pathIsUnder(path, "/resources"))
+    return serveFrom(resourcesRoot, pathBelow(path, "/resources"), request,
+                     options.staticCacheControl);
   for (const std::string& listed : options.staticPaths)
     if (pathIsUnder(path, listed)) return serveDocRoot(path, request);
   return std::nullopt;
@@ -54,9 +64,7 @@ std::optional<Outgoing> ServerCore::serveListedStatic(
 
 Outgoing ServerCore::serveDocRoot(const std::string& path,
                                   const Http::detail::RequestData& request) const {
-  const auto file = docRoot.resolve(path);
-  if (!file) return statusResponse(404);
-  return serveStaticFile(*file, request, options.staticCacheControl);
+  return serveFrom(docRoot, path, request, options.staticCacheControl);
 }
 
 bool ServerCore::enroll(std::uint64_t& id, const std::shared_ptr<ConnectionBase>& connection) {
