@@ -12,7 +12,6 @@
 
 #include <Wt/WResource.h>
 #include <Wt/WServer.h>
-#include <strings.h>
 
 #include <atomic>
 #include <exception>
@@ -41,10 +40,9 @@ namespace {
 // How long shutdown() waits for the applications to be destroyed.
 constexpr std::chrono::seconds kShutdownWait{30};
 
-std::string headerOf(const RequestData& request, const char* name) {
-  for (const auto& [n, v] : request.headers)
-    if (::strcasecmp(n.c_str(), name) == 0) return v;
-  return std::string();
+std::string headerOf(const RequestData& request, std::string_view name) {
+  const std::string* value = Http::detail::findHeader(request, name);
+  return value ? *value : std::string();
 }
 
 // A page load, as opposed to an image, a script or a style sheet the browser asks for at a
