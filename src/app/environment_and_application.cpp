@@ -23,9 +23,9 @@ using Wt::WApplication;
 // wait for a slot of the session that is waiting for the interpreter lock,
 // so the wait happens with the interpreter lock released.
 struct PyUpdateLock {
-  explicit PyUpdateLock(WApplication *app) {
+  explicit PyUpdateLock(AnyThread<WApplication> app) {
     BlockingCall wait;
-    lock.emplace(app);
+    lock.emplace(app.object);
   }
 
   std::optional<WApplication::UpdateLock> lock;
@@ -58,7 +58,9 @@ void register_application_classes(nb::module_ &m) {
       .def_prop_ro("root", &WApplication::root, nb::rv_policy::reference_internal)
       .def_prop_ro(
           "environment",
-          [](const WApplication &app) -> const Wt::WEnvironment & { return app.environment(); },
+          [](AnyThread<WApplication> app) -> const Wt::WEnvironment & {
+            return app->environment();
+          },
           nb::rv_policy::reference_internal)
       .def_prop_rw(
           "title", [](const WApplication &app) { return app.title(); },
@@ -75,12 +77,13 @@ void register_application_classes(nb::module_ &m) {
           nb::arg("callback"),
           "Connect `callback(path: str)` to fire when the URL fragment changes (browser "
           "back/forward, set_internal_path with emit_change=True). Returns a Connection.")
-      .def_prop_ro("session_id", &WApplication::sessionId)
+      .def_prop_ro("session_id", [](AnyThread<WApplication> app) { return app->sessionId(); })
       .def("redirect", &WApplication::redirect)
       .def("quit", &WApplication::quit)
-      .def("trigger_update", &WApplication::triggerUpdate,
-           "Force a server-initiated update push to the connected client. Combine with "
-           "WServer.post() for cross-thread updates.")
+      .def(
+          "trigger_update", [](AnyThread<WApplication> app) { app->triggerUpdate(); },
+          "Force a server-initiated update push to the connected client. Combine with "
+          "WServer.post() for cross-thread updates.")
       .def("require", &WApplication::require, nb::arg("url"), nb::arg("symbol") = "",
            "Load an external JavaScript library before the page is rendered. Subsequent "
            "do_javascript() calls are deferred until the library has loaded. If `symbol` is "
@@ -105,13 +108,14 @@ void register_application_classes(nb::module_ &m) {
            "Suspend rendering of the current event response until resume_rendering() is "
            "called. Use this when an async operation (HttpClient request, WServer.post "
            "background work) must complete before the page can be delivered.")
-      .def("resume_rendering", &WApplication::resumeRendering,
-           "Resume rendering after a previous defer_rendering(). Call this from the callback "
-           "that signals 'we are ready'.")
+      .def(
+          "resume_rendering", [](AnyThread<WApplication> app) { app->resumeRendering(); },
+          "Resume rendering after a previous defer_rendering(). Call this from the callback "
+          "that signals 'we are ready'.")
       .def_static("instance", &WApplication::instance, nb::rv_policy::reference);
 
   nb::class_<PyUpdateLock>(m, "UpdateLock")
-      .def(nb::init<WApplication *>(), nb::arg("application"),
+      .def(nb::init<AnyThread<WApplication>>(), nb::arg("application"),
            "Acquire the application's update lock. Use bool(lock) to check success \u2014 it "
            "may fail if the application is being torn down.")
       .def("__bool__", [](const PyUpdateLock &held) { return static_cast<bool>(*held.lock); });

@@ -23,8 +23,9 @@ void register_object(nb::module_ &m) {
   nb::class_<Wt::WObject>(m, "WObject")
       .def(
           "bind_safe",
-          [](const Wt::WObject &self, std::function<void()> function) {
-            return self.bindSafeFunction(std::move(function));
+          // Safe from any thread: posting it into the session is what it is for.
+          [](AnyThread<Wt::WObject> self, std::function<void()> function) {
+            return self->bindSafeFunction(std::move(function));
           },
           nb::arg("function"),
           "Wrap `function` to no-op if this WObject is destroyed before it's invoked. Use for "

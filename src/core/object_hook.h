@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "core/thread_guard.h"
+
 namespace korvel {
 /// Marks `object` as one that may have Python handles.
 void mark_handled(const Wt::WObject *object) noexcept;

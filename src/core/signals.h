@@ -113,6 +113,8 @@ struct PySlot {
 /// Connects `callable` to `signal` and records the connection under the signal's address.
 template <class Sig, class... Args>
 Wt::Signals::connection py_connect(Sig &signal, nb::callable callable) {
+  // Connecting exposes a browser event: that changes the widget that sends it.
+  if constexpr (std::is_base_of_v<Wt::EventSignalBase, Sig>) check_thread(signal.sender());
   const int param_count = count_positional_params(callable);
   SharedCallable shared = make_shared_callable(std::move(callable));
   // EventSignal and JSignal expose themselves on connect: the browser starts

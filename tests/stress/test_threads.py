@@ -2,7 +2,7 @@
 
 import threading
 
-from korvel import UpdateLock, WApplication, WPushButton, WText
+from korvel import UpdateLock, WApplication, WContainerWidget, WPushButton, WText
 from serving import serving
 
 THREADS = 8
@@ -60,5 +60,64 @@ def test_posts_and_update_locks_beside_clicks(page):
             assert sorted(ran) == sorted((w, r) for w in range(THREADS) for r in range(ROUNDS))
             page.evaluate("Wt.idle()")  # every click answered
             assert len(clicks) == 10
+        finally:
+            holder.clear()
+
+
+def test_unlocked_changes_from_threads_are_refused_beside_clicks(page):
+    """Threads that change a session's container without post() or UpdateLock used to crash
+    the server (a corrupted heap) while the browser clicked; each call must raise instead,
+    and the session must go on answering."""
+    holder = {}
+
+    def factory(env):
+        app = WApplication(env)
+        box = app.root.add_widget(WContainerWidget())
+        count = app.root.add_widget(WText("0"))
+        button = app.root.add_widget(WPushButton("Click"))
+
+        def clicked():
+            box.add_widget(WText("row"))
+            if box.count > 20:
+                box.clear()
+            count.text = str(int(count.text) + 1)
+
+        button.clicked.connect(clicked)
+        holder.update(box=box)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        try:
+            page.goto(srv.url)
+            page.get_by_role("button", name="Click").wait_for()
+            box = holder["box"]
+            stop = threading.Event()
+            refused = []
+            other = []
+
+            def meddle():
+                while not stop.is_set():
+                    for action in (lambda: box.add_widget(WText("x")), box.clear,
+                                   lambda: box.count):
+                        try:
+                            action()
+                            other.append("not refused")
+                        except RuntimeError:
+                            refused.append(1)
+                        except Exception as e:  # noqa: BLE001 - reported below
+                            other.append(repr(e))
+
+            threads = [threading.Thread(target=meddle) for _ in range(4)]
+            for t in threads:
+                t.start()
+            try:
+                for n in range(1, 31):
+                    page.get_by_role("button", name="Click").click()
+                    page.get_by_text(str(n), exact=True).wait_for()
+            finally:
+                stop.set()
+                for t in threads:
+                    t.join(10)
+            assert refused and not other, other[:5]
         finally:
             holder.clear()

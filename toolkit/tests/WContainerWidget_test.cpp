@@ -120,3 +120,40 @@ TEST(WContainerWidget, AnchorIsAContainer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A widget tree follows the session of the tree it joins: a whole subtree added under a
+// session's root belongs to that session, and to none once it leaves, however it leaves.
+TEST(WContainerWidget, SubtreesFollowTheSessionOfTheirTree) {
+  const int sessionLock = 0;  // any address stands for a session's lock
+  WContainerWidget root;
+  root.setSessionLock(&sessionLock);
+
+  auto branch = std::make_unique<WContainerWidget>();
+  WContainerWidget* inner = branch->addNew<WContainerWidget>();
+  WText* leaf = inner->addNew<WText>("leaf");
+  EXPECT_EQ(leaf->sessionLock(), nullptr);
+  EXPECT_TRUE(leaf->isAccessibleFromThisThread());
+
+  WContainerWidget* added = root.addWidget(std::move(branch));
+  for (const WObject* o : {static_cast<const WObject*>(added), static_cast<const WObject*>(inner),
+                           static_cast<const WObject*>(leaf)}) {
+    EXPECT_EQ(o->sessionLock(), &sessionLock);
+    EXPECT_FALSE(o->isAccessibleFromThisThread());  // this thread holds no session
+  }
+  WText* late = inner->addNew<WText>("late");
+  EXPECT_EQ(late->sessionLock(), &sessionLock);
+
+  std::unique_ptr<WWidget> removed = root.removeWidget(added);
+  EXPECT_EQ(leaf->sessionLock(), nullptr);
+  EXPECT_EQ(late->sessionLock(), nullptr);
+
+  root.addWidget(std::move(removed));
+  EXPECT_EQ(leaf->sessionLock(), &sessionLock);
+  std::unique_ptr<WWidget> taken = inner->removeWidget(leaf);
+  EXPECT_EQ(taken->sessionLock(), nullptr);
+  EXPECT_EQ(late->sessionLock(), &sessionLock);
+}
+
+}  // namespace

@@ -81,6 +81,23 @@ class WObject : public Core::observable {
   /// Frees the memory of an object that was kept.
   static void releaseMemory(void* memory) noexcept;
 
+  /// Whether the calling thread may use this object now. An object of a session's tree (its
+  /// application, and the widgets under the application's root) belongs to the thread that
+  /// holds that session's lock (a session task or an UpdateLock); any other object belongs to
+  /// no session and may be used anywhere. A binding asks this before every call it forwards.
+  bool isAccessibleFromThisThread() const noexcept {
+    const void* lock = sessionLock_.load(std::memory_order_acquire);
+    return !lock || currentThreadHolds(lock);
+  }
+
+  /// Ties this object to the session whose lock is lock (null unties it).
+  void setSessionLock(const void* lock) noexcept {
+    sessionLock_.store(lock, std::memory_order_release);
+  }
+
+  /// Returns the lock of the session this object belongs to, or null.
+  const void* sessionLock() const noexcept { return sessionLock_.load(std::memory_order_acquire); }
+
   /// Returns how many objects exist in the process (constructed and not yet destroyed), so
   /// that a binding's tests can see that ended sessions leave none behind.
   static std::size_t liveCount() noexcept;
@@ -99,6 +116,9 @@ class WObject : public Core::observable {
   std::string name_;
   std::vector<std::unique_ptr<WObject>> children_;
   std::atomic<void*> bindingData_{nullptr};
+  std::atomic<const void*> sessionLock_{nullptr};
+
+  static bool currentThreadHolds(const void* lock) noexcept;
 };
 
 }  // namespace Wt

@@ -1,5 +1,7 @@
 #include "web/Current.h"
 
+#include <Wt/WObject.h>
+
 #include <utility>
 
 namespace Wt::web {
@@ -15,6 +17,20 @@ WApplication* currentApplication() noexcept {
   if (!c.app || (c.lock && !c.lock->isHeld(c.token))) return nullptr;
   return c.app;
 }
+
+}  // namespace Wt::web
+
+namespace Wt {
+
+bool WObject::currentThreadHolds(const void* lock) noexcept {
+  const web::CurrentContext& c = web::currentContext();
+  // c.lock keeps the lock it names alive, so only a match is ever dereferenced.
+  return c.lock.get() == lock && c.lock->isHeld(c.token);
+}
+
+}  // namespace Wt
+
+namespace Wt::web {
 
 CurrentScope::CurrentScope(WApplication* app, std::shared_ptr<SessionLock> lock,
                            SessionLock::Token token, Session* constructing)

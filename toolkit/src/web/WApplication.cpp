@@ -40,6 +40,12 @@ WApplication::WApplication(const WEnvironment& env)
     }
   }
   root_ = std::make_unique<WContainerWidget>();
+  if (state_->session) {
+    // From now on only the thread holding the session may use its tree (see
+    // WObject::isAccessibleFromThisThread()); widgets added under root_ follow it.
+    setSessionLock(state_->lock.get());
+    root_->setSessionLock(state_->lock.get());
+  }
 }
 
 WApplication::~WApplication() {

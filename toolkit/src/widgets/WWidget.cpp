@@ -98,14 +98,28 @@ int WWidget::domChildCount() const { return 0; }
 
 WWidget* WWidget::domChild(int) const { return nullptr; }
 
+namespace {
+
+// A subtree belongs to the session of the tree it joins, and to none once it leaves.
+void setTreeSessionLock(WWidget& widget, const void* lock) {
+  if (widget.sessionLock() == lock) return;  // its descendants follow it already
+  widget.setSessionLock(lock);
+  for (WWidget* child : widget.children())
+    if (child) setTreeSessionLock(*child, lock);
+}
+
+}  // namespace
+
 void WWidget::widgetAdded(WWidget* child) {
   child->parent_ = this;
+  setTreeSessionLock(*child, sessionLock());
   repaint();
 }
 
 void WWidget::widgetRemoved(WWidget* child) {
   dom::Renderer::childLeft(*this, *child);
   child->parent_ = nullptr;
+  setTreeSessionLock(*child, nullptr);
 }
 
 void WWidget::childDestroyed(WWidget*) {}

@@ -1,0 +1,82 @@
+// Which threads may use a toolkit object from Python.
+//
+// The widgets of a session's tree (and its application) may only be used by
+// the thread that holds that session: a slot, a posted function, the factory,
+// or a Python thread holding an UpdateLock. A call from any other thread would
+// race with the session's own work and corrupt memory, so every conversion of
+// a toolkit object from Python (self and arguments alike) asks the object
+// first (Wt::WObject::isAccessibleFromThisThread(), a load and a compare) and
+// raises RuntimeError instead. Objects of no session's tree are free to use
+// anywhere.
+//
+// The few members that are safe from any thread (an application's session id
+// and environment, UpdateLock itself) take their object as AnyThread<T>.
+//
+// This header is included by core/object_hook.h, so every binding source sees
+// the same converter for every toolkit type.
+#pragma once
+
+#include <Wt/WObject.h>
+#include <nanobind/nanobind.h>
+
+#include <type_traits>
+#include <typeinfo>
+
+namespace korvel {
+
+/// Raises the RuntimeError of a call from a thread that does not hold object's session.
+[[noreturn]] void raise_wrong_thread(const Wt::WObject *object, const std::type_info &type);
+
+/// Checks that the calling thread may use object (null passes).
+template <class T>
+inline void check_thread(const T *object) {
+  if (object && !object->isAccessibleFromThisThread()) raise_wrong_thread(object, typeid(T));
+}
+
+/// A parameter that takes a T from any thread, without the session check.
+template <class T>
+struct AnyThread {
+  T *object = nullptr;
+  T *operator->() const { return object; }
+  T &operator*() const { return *object; }
+};
+
+}  // namespace korvel
+
+namespace nanobind::detail {
+
+template <typename T>
+struct type_caster<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>>
+    : type_caster_base<T> {
+  using Base = type_caster_base<T>;
+
+  operator T *() {
+    T *object = Base::operator T *();
+    korvel::check_thread(object);
+    return object;
+  }
+  operator T &() { return *operator T *(); }
+  operator T &&() { return std::move(*operator T *()); }
+};
+
+template <class T>
+struct type_caster<korvel::AnyThread<T>> {
+  using Value = korvel::AnyThread<T>;
+  using Base = type_caster_base<T>;
+  static constexpr auto Name = Base::Name;
+  template <typename T_>
+  using Cast = Value;
+
+  Base base;
+
+  bool from_python(handle src, uint8_t flags, cleanup_list *cleanup) noexcept {
+    return base.from_python(src, flags, cleanup);
+  }
+  template <typename T_>
+  bool can_cast() const noexcept {
+    return base.template can_cast<T *>();
+  }
+  explicit operator Value() { return Value{base.operator T *()}; }
+};
+
+}  // namespace nanobind::detail
