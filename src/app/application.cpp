@@ -8,6 +8,7 @@ namespace korvel {
 void register_application(nb::module_ &m) {
   register_environment(m);
   register_object_and_widget_bases(m);
+  register_validators(m);
   register_form_widget_base(m);
   register_application_classes(m);
 }

@@ -4,8 +4,10 @@
 #include <Wt/WInteractWidget.h>
 #include <Wt/WLength.h>
 #include <Wt/WObject.h>
+#include <Wt/WValidator.h>
 #include <Wt/WWidget.h>
 #include <nanobind/stl/function.h>
+#include <nanobind/stl/shared_ptr.h>
 #include <nanobind/stl/string.h>
 
 #include <functional>
@@ -89,8 +91,16 @@ void register_form_widget_base(nb::module_ &m) {
   cls.def_prop_rw(
          "enabled", [](const WFormWidget &w) { return w.isEnabled(); },
          [](WFormWidget &w, bool enabled) { w.setEnabled(enabled); })
-      .def("set_focus", [](WFormWidget &w) { w.setFocus(); });
+      .def("set_focus", [](WFormWidget &w) { w.setFocus(); })
+      .def(
+          "set_validator",
+          [](WFormWidget &w, std::shared_ptr<Wt::WValidator> validator) {
+            w.setValidator(validator);
+          },
+          nb::arg("validator"))
+      .def_prop_ro("validator", [](const WFormWidget &w) { return w.validator(); });
   signal_property(cls, "changed", &WFormWidget::changed);
+  signal_property(cls, "validated", &WFormWidget::validated);
 }
 
 }  // namespace korvel

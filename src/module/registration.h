@@ -12,6 +12,8 @@ namespace nb = nanobind;
 
 void register_events_and_signals(nb::module_ &m);
 void register_application(nb::module_ &m);
+/// Called by register_application, before WFormWidget.
+void register_validators(nb::module_ &m);
 void register_resources(nb::module_ &m);
 void register_container_widget(nb::module_ &m);
 void register_basic_widgets(nb::module_ &m);

@@ -4,6 +4,9 @@
 #include <Wt/WInteractWidget.h>
 #include <Wt/WSignal.h>
 #include <Wt/WString.h>
+#include <Wt/WValidator.h>
+
+#include <memory>
 
 namespace Wt {
 
@@ -37,8 +40,21 @@ class WFormWidget : public WInteractWidget {
   /// Signal emitted when the user changed the value.
   EventSignal<>& changed();
 
-  // Validation (setValidator(), validator(), validate(), validated()) arrives with the
-  // validator classes; validate() will check valueText().
+  /// Sets the validator of the value (null removes it); a validator may be shared.
+  virtual void setValidator(const std::shared_ptr<WValidator>& validator);
+  /// Returns the validator, or null.
+  std::shared_ptr<WValidator> validator() const { return validator_; }
+
+  /// Validates valueText() with the validator, marks the widget valid or invalid (the
+  /// Wt-valid and Wt-invalid style classes, and the message as its tool tip), and emits
+  /// validated(). Without a validator the value is valid and nothing is emitted.
+  virtual ValidationState validate();
+
+  /// Signal emitted by validate() with its result.
+  Signal<WValidator::Result>& validated() { return validated_; }
+
+  /// Called by a validator whose rules changed (holding the widget's session).
+  void validatorChanged();
 
  protected:
   /// Creates the widget.
@@ -53,6 +69,11 @@ class WFormWidget : public WInteractWidget {
  private:
   WString placeholder_;
   bool readOnly_ = false;
+  std::shared_ptr<WValidator> validator_;
+  Signal<WValidator::Result> validated_;
+  // The last validation's outcome as the page shows it; Valid with no message until then.
+  bool validatedOnce_ = false;
+  WValidator::Result lastResult_{ValidationState::Valid};
 };
 
 }  // namespace Wt

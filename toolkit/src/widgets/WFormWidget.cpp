@@ -7,7 +7,9 @@ namespace Wt {
 
 WFormWidget::WFormWidget() = default;
 
-WFormWidget::~WFormWidget() = default;
+WFormWidget::~WFormWidget() {
+  if (validator_) validator_->removeFormWidget(this);
+}
 
 void WFormWidget::setEnabled(bool enabled) { setDisabled(!enabled); }
 
@@ -26,6 +28,30 @@ void WFormWidget::setPlaceholderText(const WString& placeholder) {
 
 const WString& WFormWidget::placeholderText() const { return placeholder_; }
 
+void WFormWidget::setValidator(const std::shared_ptr<WValidator>& validator) {
+  if (validator == validator_) return;
+  if (validator_) validator_->removeFormWidget(this);
+  validator_ = validator;
+  if (validator_) validator_->addFormWidget(this);
+  validatedOnce_ = false;
+  lastResult_ = WValidator::Result(ValidationState::Valid);
+  repaint();
+}
+
+ValidationState WFormWidget::validate() {
+  if (!validator_) return ValidationState::Valid;
+  WValidator::Result result = validator_->validate(valueText());
+  const bool shown = validatedOnce_ && result.state() == lastResult_.state() &&
+                     result.message() == lastResult_.message();
+  validatedOnce_ = true;
+  lastResult_ = result;
+  if (!shown) repaint();
+  validated_.emit(result);
+  return result.state();
+}
+
+void WFormWidget::validatorChanged() { repaint(); }
+
 EventSignal<>& WFormWidget::changed() { return eventSignal<NoClass>(dom::events::change); }
 
 void WFormWidget::createDomElement(dom::DomElement& element) {
@@ -35,6 +61,11 @@ void WFormWidget::createDomElement(dom::DomElement& element) {
   if (!isEnabled()) field.setAttribute("disabled", "disabled");
   if (readOnly_) field.setAttribute("readonly", "readonly");
   if (!placeholder_.empty()) field.setAttribute("placeholder", placeholder_.toUTF8());
+  if (validator_ && validatedOnce_) {
+    const bool valid = lastResult_.state() == ValidationState::Valid;
+    element.addClass(valid ? "Wt-valid" : "Wt-invalid");
+    if (!valid && toolTip().empty()) element.setAttribute("title", lastResult_.message().toUTF8());
+  }
 }
 
 dom::DomElement& WFormWidget::formElement(dom::DomElement& root) { return root; }
