@@ -1,5 +1,6 @@
 #include <Wt/WEmailValidator.h>
 #include <Wt/WException.h>
+#include <Wt/WRegExpValidator.h>
 
 #include "widgets/validators/ValidatorText.h"
 
@@ -118,7 +119,8 @@ WValidator::Result WEmailValidator::validate(const WString& input) const {
     const std::string_view item = multiple_ ? trimWhitespace(rest.substr(0, comma)) : rest;
     if (!isValidAddress(item))
       return Result(ValidationState::Invalid, invalidNotAnEmailAddressText());
-    if (regex_ && !std::regex_match(item.begin(), item.end(), *regex_))
+    if (regex_ && (item.size() > WRegExpValidator::kMaxMatchedLength ||
+                   !std::regex_match(item.begin(), item.end(), *regex_)))
       return Result(ValidationState::Invalid, invalidNotMatchingText());
     if (comma == std::string_view::npos) return Result(ValidationState::Valid);
     rest.remove_prefix(comma + 1);
