@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "widgets/detail/WidgetTree.h"
+
 using namespace Wt;
 using Wt::Core::observing_ptr;
 
@@ -123,37 +125,53 @@ TEST(WContainerWidget, AnchorIsAContainer) {
 
 namespace {
 
-// A widget tree follows the session of the tree it joins: a whole subtree added under a
-// session's root belongs to that session, and to none once it leaves, however it leaves.
-TEST(WContainerWidget, SubtreesFollowTheSessionOfTheirTree) {
+// A widget tree follows the application tree it joins: a whole subtree added under the
+// root belongs to its session and is found by id, and to neither once it leaves, however
+// it leaves (removed, renamed, destroyed).
+TEST(WContainerWidget, SubtreesJoinAndLeaveTheirApplicationsTree) {
   const int sessionLock = 0;  // any address stands for a session's lock
+  detail::WidgetTree tree;
+  tree.sessionLock = &sessionLock;
   WContainerWidget root;
-  root.setSessionLock(&sessionLock);
+  detail::WidgetTreeAccess::join(root, &tree);
 
   auto branch = std::make_unique<WContainerWidget>();
   WContainerWidget* inner = branch->addNew<WContainerWidget>();
   WText* leaf = inner->addNew<WText>("leaf");
   EXPECT_EQ(leaf->sessionLock(), nullptr);
   EXPECT_TRUE(leaf->isAccessibleFromThisThread());
+  EXPECT_EQ(tree.find(leaf->id()), nullptr);
 
   WContainerWidget* added = root.addWidget(std::move(branch));
-  for (const WObject* o : {static_cast<const WObject*>(added), static_cast<const WObject*>(inner),
-                           static_cast<const WObject*>(leaf)}) {
-    EXPECT_EQ(o->sessionLock(), &sessionLock);
-    EXPECT_FALSE(o->isAccessibleFromThisThread());  // this thread holds no session
+  for (WWidget* w :
+       {static_cast<WWidget*>(added), static_cast<WWidget*>(inner), static_cast<WWidget*>(leaf)}) {
+    EXPECT_EQ(w->sessionLock(), &sessionLock);
+    EXPECT_FALSE(w->isAccessibleFromThisThread());  // this thread holds no session
+    EXPECT_EQ(tree.find(w->id()), w);
   }
   WText* late = inner->addNew<WText>("late");
   EXPECT_EQ(late->sessionLock(), &sessionLock);
+  EXPECT_EQ(tree.find(late->id()), late);
+
+  late->setId("custom");
+  EXPECT_EQ(tree.find("custom"), late);
+  EXPECT_EQ(tree.byId.size(), 5u);  // renamed, not added twice
 
   std::unique_ptr<WWidget> removed = root.removeWidget(added);
   EXPECT_EQ(leaf->sessionLock(), nullptr);
-  EXPECT_EQ(late->sessionLock(), nullptr);
+  EXPECT_EQ(tree.find("custom"), nullptr);
+  EXPECT_EQ(tree.byId.size(), 1u);  // the root alone
 
   root.addWidget(std::move(removed));
-  EXPECT_EQ(leaf->sessionLock(), &sessionLock);
+  EXPECT_EQ(tree.find("custom"), late);
   std::unique_ptr<WWidget> taken = inner->removeWidget(leaf);
   EXPECT_EQ(taken->sessionLock(), nullptr);
   EXPECT_EQ(late->sessionLock(), &sessionLock);
+
+  delete late;  // a widget destroyed in the tree leaves the index
+  EXPECT_EQ(tree.find("custom"), nullptr);
+  inner->clear();
+  EXPECT_EQ(tree.byId.size(), 3u);
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ class Renderer;
 struct RenderState;
 }  // namespace dom
 
+namespace detail {
+struct WidgetTree;
+struct WidgetTreeAccess;
+}  // namespace detail
+
 /// The abstract base of a user-interface component: a node of the widget tree.
 ///
 /// A widget renders as one DOM element (with the child widgets inside it) and remembers
@@ -201,8 +206,10 @@ class WWidget : public WObject {
 
  private:
   friend class dom::Renderer;
+  friend struct detail::WidgetTreeAccess;
 
   WWidget* parent_ = nullptr;
+  detail::WidgetTree* tree_ = nullptr;  // the application tree this widget is in, if any
   std::unique_ptr<dom::RenderState> render_;
   bool rendered_ = false;         // the page has this widget's element
   bool dirty_ = false;            // its own element changed since it was rendered

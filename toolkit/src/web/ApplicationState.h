@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../widgets/detail/WidgetTree.h"
 #include "SessionLock.h"
 
 namespace Wt::web {
@@ -35,6 +36,7 @@ struct RequiredScript {
 struct ApplicationState {
   Session* session = nullptr;         ///< null for an application of no session
   std::shared_ptr<SessionLock> lock;  ///< the session's lock, or the application's own
+  detail::WidgetTree tree;            ///< the root's tree: its session and its index by id
 
   WString title;
   bool titleChanged = false;  ///< since the last response

@@ -391,10 +391,10 @@ void Session::drainEarly() {
 
 void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeRequest& request) {
   lastSeq_ = request.seq;
-  WContainerWidget& root = *app_->root();
+  const detail::WidgetTree& widgets = ApplicationAccess::state(*app_).tree;
 
   for (const auto& field : request.formValues) {
-    auto* widget = dynamic_cast<WWebWidget*>(root.findById(field.first));
+    auto* widget = dynamic_cast<WWebWidget*>(widgets.find(field.first));
     if (!widget || !widget->isEnabled()) continue;
     if (auto* form = dynamic_cast<WFormWidget*>(widget); form && form->isReadOnly()) continue;
     logged("applying a form value", [widget, &field] { widget->setFormData(field.second); });
@@ -406,7 +406,7 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
   switch (request.kind) {
     case EventKind::Signal: {
       // The page only reports what it shows: a hidden or disabled widget gets no events.
-      WWidget* widget = root.findById(request.elementId);
+      WWidget* widget = widgets.find(request.elementId);
       if (!widget || !widget->isVisible() || !widget->isEnabled()) break;
       EventSignalBase* signal = dom::findEventSignal(*widget, request.signalId);
       if (!signal || !signal->isExposedSignal()) break;

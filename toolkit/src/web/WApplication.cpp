@@ -44,8 +44,9 @@ WApplication::WApplication(const WEnvironment& env)
     // From now on only the thread holding the session may use its tree (see
     // WObject::isAccessibleFromThisThread()); widgets added under root_ follow it.
     setSessionLock(state_->lock.get());
-    root_->setSessionLock(state_->lock.get());
+    state_->tree.sessionLock = state_->lock.get();
   }
+  detail::WidgetTreeAccess::join(*root_, &state_->tree);
 }
 
 WApplication::~WApplication() {

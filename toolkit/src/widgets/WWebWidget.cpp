@@ -11,6 +11,7 @@
 #include "dom/XhtmlFilter.h"
 #include "widgets/detail/Text.h"
 #include "widgets/detail/WebWidgetExtras.h"
+#include "widgets/detail/WidgetTree.h"
 
 namespace Wt {
 
@@ -60,7 +61,8 @@ const char* positionName(PositionScheme scheme) {
 
 WWebWidget::WWebWidget() = default;
 
-WWebWidget::~WWebWidget() = default;
+// Leaves the application's index while id() is still this widget's own.
+WWebWidget::~WWebWidget() { detail::WidgetTreeAccess::leave(*this); }
 
 detail::WebWidgetExtras& WWebWidget::extras() {
   if (!extras_) extras_ = std::make_unique<detail::WebWidgetExtras>();
@@ -71,7 +73,9 @@ const std::string WWebWidget::id() const { return id_.empty() ? WObject::id() : 
 
 void WWebWidget::setId(const std::string& id) {
   if (id_ == id) return;
+  const std::string old = this->id();
   id_ = id;
+  detail::WidgetTreeAccess::renamed(*this, old);
   repaint();
 }
 

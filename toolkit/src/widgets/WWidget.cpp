@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "dom/Renderer.h"
+#include "widgets/detail/WidgetTree.h"
 
 namespace Wt {
 
@@ -98,29 +99,49 @@ int WWidget::domChildCount() const { return 0; }
 
 WWidget* WWidget::domChild(int) const { return nullptr; }
 
-namespace {
-
-// A subtree belongs to the session of the tree it joins, and to none once it leaves.
-void setTreeSessionLock(WWidget& widget, const void* lock) {
-  if (widget.sessionLock() == lock) return;  // its descendants follow it already
-  widget.setSessionLock(lock);
-  for (WWidget* child : widget.children())
-    if (child) setTreeSessionLock(*child, lock);
-}
-
-}  // namespace
-
 void WWidget::widgetAdded(WWidget* child) {
   child->parent_ = this;
-  setTreeSessionLock(*child, sessionLock());
+  detail::WidgetTreeAccess::join(*child, tree_);
   repaint();
 }
 
 void WWidget::widgetRemoved(WWidget* child) {
   dom::Renderer::childLeft(*this, *child);
   child->parent_ = nullptr;
-  setTreeSessionLock(*child, nullptr);
+  detail::WidgetTreeAccess::join(*child, nullptr);
 }
+
+// --- tree membership -------------------------------------------------------------------------
+
+namespace detail {
+
+void WidgetTreeAccess::join(WWidget& widget, WidgetTree* tree) {
+  if (widget.tree_ == tree) return;  // its descendants are in that tree already
+  if (widget.tree_) widget.tree_->erase(widget.id(), &widget);
+  widget.tree_ = tree;
+  // A subtree belongs to the session of the tree it joins, and to none once it leaves.
+  widget.setSessionLock(tree ? tree->sessionLock : nullptr);
+  if (tree) tree->byId.emplace(widget.id(), &widget);
+  for (WWidget* child : widget.children())
+    if (child) join(*child, tree);
+}
+
+WidgetTree* WidgetTreeAccess::treeOf(const WWidget& widget) { return widget.tree_; }
+
+void WidgetTreeAccess::leave(WWidget& widget) {
+  if (!widget.tree_) return;
+  widget.tree_->erase(widget.id(), &widget);
+  widget.tree_ = nullptr;
+  widget.setSessionLock(nullptr);
+}
+
+void WidgetTreeAccess::renamed(WWidget& widget, const std::string& oldId) {
+  if (!widget.tree_) return;
+  widget.tree_->erase(oldId, &widget);
+  widget.tree_->byId.emplace(widget.id(), &widget);
+}
+
+}  // namespace detail
 
 void WWidget::childDestroyed(WWidget*) {}
 
