@@ -743,10 +743,26 @@ TEST(ServerLifecycle, PortInUseAndPortZero) {
   servertest::tcp::acceptor taken(io, {servertest::net::ip::make_address("127.0.0.1"), 0});
   const int port = taken.local_endpoint().port();
 
+  // start() once returned false and only logged why: a script or service manager saw success.
+  // It throws with the reason and leaves the server stopped, and startable again.
   WServer server;
   configure(server, {"test", "--http-address", "127.0.0.1", "--http-port", std::to_string(port)});
-  EXPECT_FALSE(server.start());
+  try {
+    server.start();
+    ADD_FAILURE() << "start() on a port in use did not throw";
+  } catch (const WServer::Exception& e) {
+    EXPECT_EQ("cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use",
+              std::string(e.what()));
+  }
   EXPECT_FALSE(server.isRunning());
+  WServer unbindable;  // an address of no interface here (TEST-NET-1)
+  configure(unbindable, {"test", "--http-address", "192.0.2.1", "--http-port", "0"});
+  EXPECT_THROW(unbindable.start(), WServer::Exception);
+  EXPECT_FALSE(unbindable.isRunning());
+  taken.close();
+  ASSERT_TRUE(server.start());  // the port is free now: the same server starts
+  EXPECT_EQ(port, server.httpPort());
+  server.stop();
 
   WServer other;
   configure(other, {"test", "--http-address", "127.0.0.1", "--http-port", "0", "-t", "1"});
