@@ -514,6 +514,11 @@ TEST(ServerWire, MalformedRequestsAreAnsweredAndClosedWithoutHarmingOthers) {
       {"target not a path", "GET echo HTTP/1.1\r\nHost: a\r\n\r\n", 400},
       {"bad header", "GET /echo HTTP/1.1\r\nHost: a\r\nNo colon here\r\n\r\n", 400},
       {"no Host", "GET /echo HTTP/1.1\r\n\r\n", 400},
+      // Two Host lines were accepted; which host is meant is unclear (HTTP/1.1 says 400).
+      {"two Host lines", "GET /echo HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
+      {"two Host lines, HTTP/1.0", "GET /echo HTTP/1.0\r\nHost: a\r\nHost: a\r\n\r\n", 400},
+      {"more empty lines than are ignored",
+       "\r\n\r\n\r\n\r\n\r\nGET /echo HTTP/1.1\r\nHost: a\r\n\r\n", 400},
       {"two lengths",
        "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400},
       {"bad length", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: ten\r\n\r\n", 400},
@@ -616,6 +621,34 @@ TEST(ServerWire, BodiesChunkedOrNotAndExpectContinue) {
   const auto reply = client.read();
   ASSERT_TRUE(reply);
   EXPECT_EQ("ok", field(reply->body, 7));
+}
+
+// An empty line before a request line was refused as a bad request; a few are ignored, in
+// any pieces, before the first request and between keep-alive requests.
+TEST(ServerWire, EmptyLinesBeforeARequestLineAreIgnored) {
+  LiveServer live(echoSetup());
+  ASSERT_TRUE(live.started);
+  const std::string request = "GET /echo?n HTTP/1.1\r\nHost: a\r\n\r\n";
+  const struct {
+    const char* row;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"one CRLF", {"\r\n" + request}},
+      {"as many as are ignored", {"\r\n\r\n\n\r\n" + request}},
+      {"bare LF", {"\n" + request}},
+      {"CR and LF apart", {"\r", "\n", request}},
+      {"alone, then the request", {"\r\n", "\r\n", request}},
+  };
+  for (const auto& c : cases) {
+    Client client(live.port);
+    for (int round = 0; round < 2; ++round) {  // the second on the kept-alive connection
+      for (const auto& piece : c.pieces) ASSERT_TRUE(client.send(piece)) << c.row;
+      const auto reply = client.read();
+      ASSERT_TRUE(reply) << c.row << ", request " << round;
+      EXPECT_EQ(200, reply->status) << c.row << ", request " << round;
+      EXPECT_TRUE(reply->keepAlive) << c.row << ", request " << round;
+    }
+  }
 }
 
 TEST(ServerWire, KeepAlivePipeliningAndClose) {
