@@ -134,9 +134,14 @@ class PyServer final : public WServer {
   int traverse(visitproc visit, void *arg) const {
     if (runs_ > 0 || !Wt::httpd::ServerAccess::idle(*this)) return 0;
     for (const SharedCallable &factory : factories_) Py_VISIT(factory->ptr());
-    for (const auto &resource : resources_)
-      if (const auto *deleter = std::get_deleter<nb::detail::py_deleter>(resource))
-        Py_VISIT(deleter->o);
+    for (auto it = resources_.begin(); it != resources_.end(); ++it) {
+      // Copies that share one owner hold one reference between them.
+      const auto same_owner = [&](const auto &other) {
+        return !other.owner_before(*it) && !it->owner_before(other);
+      };
+      if (std::any_of(resources_.begin(), it, same_owner)) continue;
+      if (const auto *deleter = std::get_deleter<nb::detail::py_deleter>(*it)) Py_VISIT(deleter->o);
+    }
     return 0;
   }
 
