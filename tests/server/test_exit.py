@@ -11,8 +11,11 @@ import pytest
 
 from serving import free_port, python_env, wait_until_listening
 
+# The clients use http.client, not urllib.request: urllib's first request makes a TLS
+# context, and one still being made in a daemon thread when the process exits crashes in
+# OpenSSL's own exit handler.
 SERVE = """
-    import threading, time, urllib.request
+    import http.client, threading, time
     import korvel
     from serving import free_port
 
@@ -27,10 +30,14 @@ SERVE = """
 
     def hammer():
         while True:
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
             try:
-                urllib.request.urlopen(f"http://127.0.0.1:{port}/x", timeout=5).read()
-            except OSError:
+                connection.request("GET", "/x")
+                connection.getresponse().read()
+            except (OSError, http.client.HTTPException):
                 pass
+            finally:
+                connection.close()
 
     for _ in range(3):
         threading.Thread(target=hammer, daemon=True).start()
