@@ -9,6 +9,7 @@
 #include <nanobind/stl/string.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -119,11 +120,11 @@ class PyServer final : public WServer {
   // pointer). A copy of each is kept here so that the collector can be told about
   // them; a copy that is the last one left (its mount was replaced) is let go.
   void hold(SharedCallable factory) {
-    let_go_unused();
+    auto unused = take_unused(factories_);
     factories_.push_back(std::move(factory));
-  }
+  }  // the unused ones go last: letting one go may run Python, which may mount again
   void hold(std::shared_ptr<Wt::WResource> resource) {
-    let_go_unused();
+    auto unused = take_unused(resources_);
     resources_.push_back(std::move(resource));
   }
 
@@ -148,9 +149,14 @@ class PyServer final : public WServer {
   int runs_ = 0;  // run() calls under way; changed with the interpreter lock held
 
  private:
-  void let_go_unused() {
-    std::erase_if(factories_, [](const SharedCallable &f) { return f.use_count() == 1; });
-    std::erase_if(resources_, [](const auto &r) { return r.use_count() == 1; });
+  // Moves out the copies that are the only ones left.
+  template <class Pointer>
+  static std::vector<Pointer> take_unused(std::vector<Pointer> &held) {
+    const auto kept = std::stable_partition(held.begin(), held.end(),
+                                            [](const Pointer &p) { return p.use_count() > 1; });
+    std::vector<Pointer> unused(std::make_move_iterator(kept), std::make_move_iterator(held.end()));
+    held.erase(kept, held.end());
+    return unused;
   }
 
   std::vector<SharedCallable> factories_;

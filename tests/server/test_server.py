@@ -309,3 +309,15 @@ def test_a_running_server_in_a_cycle_is_not_collected():
         holder().server.stop()
     gc.collect()
     assert holder() is None
+
+
+def test_a_replaced_factory_is_let_go():
+    # The server keeps a copy of each factory for the collector; a replaced one must not stay.
+    server = WServer()
+    holder = _Holder()
+    server.add_entry_point(EntryPointType.Application, lambda env, holder=holder: None, "/")
+    gone = weakref.ref(holder)
+    del holder
+    assert gone() is not None
+    server.add_entry_point(EntryPointType.Application, lambda env: None, "/")
+    assert gone() is None
