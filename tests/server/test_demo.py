@@ -32,12 +32,12 @@ def _banner(process, timeout=15.0):
     return line
 
 
-@pytest.mark.parametrize("arguments", [
-    lambda port: ["--http-port", str(port)],
-    lambda port: [f"--http-port={port}", "--threads", "2", "--docroot", "."],
-    lambda port: ["--http-address", "127.0.0.1", "--http-port", "0"],
+@pytest.mark.parametrize("arguments, chosen_by_the_system", [
+    (lambda port: ["--http-port", str(port)], False),
+    (lambda port: [f"--http-port={port}", "--threads", "2", "--docroot", "."], False),
+    (lambda port: ["--http-address", "127.0.0.1", "--http-port", "0"], True),
 ], ids=["port", "port-threads-docroot", "port-zero"])
-def test_command_line_options_replace_the_defaults(arguments):
+def test_command_line_options_replace_the_defaults(arguments, chosen_by_the_system):
     # "--http-port" was refused as given twice (the demo's default and the user's), and the
     # banner always named 8080: it must name the address really served.
     port = free_port()
@@ -49,7 +49,7 @@ def test_command_line_options_replace_the_defaults(arguments):
         served = re.search(r"on http://127\.0\.0\.1:(\d+) ", banner)
         assert served, (banner, process.stderr.read() if process.poll() is not None else "")
         served_port = int(served.group(1))
-        assert served_port != 0 and (served_port == port or "0" in arguments(port))
+        assert served_port != 0 and (chosen_by_the_system or served_port == port)
         with urllib.request.urlopen(f"http://127.0.0.1:{served_port}/", timeout=10) as page:
             assert page.status == 200 and b"korvel demo" in page.read()
         process.send_signal(signal.SIGINT)
