@@ -1,10 +1,13 @@
 """The korvel demo: a small application served on http://127.0.0.1:8080.
 
-Run with `make demo`; stop with Ctrl-C. It shows a form, buttons, a text
+Run with `make demo`; stop with Ctrl-C. Options on the command line (the
+server's own: --http-address, --http-port, --docroot, --threads, ...) replace
+the demo's defaults. It shows a form, buttons, a text
 that changes, internal paths with the back button, and a clock pushed from a
 background thread.
 """
 
+import signal
 import sys
 import threading
 import time
@@ -65,20 +68,66 @@ def tick(server, stop):
             server.post(session_id, update, lambda sid=session_id: apps.pop(sid, None))
 
 
+SHUTDOWN_SIGNALS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
+
+# What the demo serves unless the command line says otherwise.
+DEFAULTS = {"--http-address": "127.0.0.1", "--http-port": "8080", "--docroot": "."}
+
+
+def configuration(argv):
+    """The server's arguments: argv, with each default it does not set itself."""
+    given = {arg.split("=", 1)[0] for arg in argv[1:] if arg.startswith("--")}
+    if "--http-listen" in given:  # replaces the address and the port
+        given |= {"--http-address", "--http-port"}
+    defaults = [part for name, value in DEFAULTS.items() if name not in given
+                for part in (name, value)]
+    return [argv[0], *defaults, *argv[1:]]
+
+
+def option(arguments, name):
+    """The value the arguments give an option (its last one), or None."""
+    value = None
+    for i, arg in enumerate(arguments):
+        if arg == name and i + 1 < len(arguments):
+            value = arguments[i + 1]
+        elif arg.startswith(name + "="):
+            value = arg.split("=", 1)[1]
+    return value
+
+
+def served_address(server, arguments):
+    listen = option(arguments, "--http-listen")
+    if listen is not None:
+        return f"http://{listen}"
+    host = option(arguments, "--http-address")
+    host = f"[{host}]" if ":" in host else host
+    return f"http://{host}:{server.http_port()}"
+
+
 def main(argv):
+    arguments = configuration(argv)
     server = WServer()
-    server.set_server_configuration(
-        [argv[0], "--http-address", "127.0.0.1", "--http-port", "8080", "--docroot", "."]
-        + argv[1:])
+    server.set_server_configuration(arguments)
     server.add_entry_point(EntryPointType.Application, factory, "/")
     stop = threading.Event()
     clock = threading.Thread(target=tick, args=(server, stop), daemon=True)
-    clock.start()
-    print("korvel demo on http://127.0.0.1:8080 (Ctrl-C stops it)", flush=True)
-    server.run()
-    stop.set()
-    clock.join()
-    apps.clear()
+    # As run() does: the shutdown signals are blocked here and in the clock thread (which
+    # inherits the mask), so that they wait for wait_for_shutdown() instead of reaching a
+    # thread that would only set Python's flag.
+    saved = signal.pthread_sigmask(signal.SIG_BLOCK, SHUTDOWN_SIGNALS)
+    try:
+        server.start()  # raises, with the reason, when it cannot listen
+        clock.start()
+        print(f"korvel demo on {served_address(server, arguments)} (Ctrl-C stops it)",
+              flush=True)
+        WServer.wait_for_shutdown()
+    finally:
+        server.stop()
+        stop.set()
+        if clock.is_alive():
+            clock.join()
+        apps.clear()
+        signal.pthread_sigmask(signal.SIG_SETMASK, saved)
 
 
 if __name__ == "__main__":

@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
     sigemptyset(&signals);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    if (!server.start()) return 1;  // start() has logged why
+    server.start();  // throws, with the reason, when it cannot listen
     Wt::WServer::waitForShutdown();
     server.stop();
     return 0;

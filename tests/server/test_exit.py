@@ -1,15 +1,21 @@
 """The interpreter exits while a server still works: the process ends cleanly."""
 
+import signal
 import subprocess
 import sys
 import textwrap
+import urllib.request
+from pathlib import Path
 
 import pytest
 
-from serving import python_env
+from serving import free_port, python_env, wait_until_listening
 
+# The clients use http.client, not urllib.request: urllib's first request makes a TLS
+# context, and one still being made in a daemon thread when the process exits crashes in
+# OpenSSL's own exit handler.
 SERVE = """
-    import threading, time, urllib.request
+    import http.client, threading, time
     import korvel
     from serving import free_port
 
@@ -24,10 +30,14 @@ SERVE = """
 
     def hammer():
         while True:
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
             try:
-                urllib.request.urlopen(f"http://127.0.0.1:{port}/x", timeout=5).read()
-            except OSError:
+                connection.request("GET", "/x")
+                connection.getresponse().read()
+            except (OSError, http.client.HTTPException):
                 pass
+            finally:
+                connection.close()
 
     for _ in range(3):
         threading.Thread(target=hammer, daemon=True).start()
@@ -60,3 +70,57 @@ def test_exit_with_a_busy_server(tmp_path, ending):
         assert result.returncode == 0, result.stderr[-2000:]
         assert "terminate called" not in result.stderr
         assert "Fatal Python error" not in result.stderr
+
+
+def _readme_example():
+    text = (Path(__file__).resolve().parents[2] / "README.md").read_text()
+    return text.split("```python\n", 1)[1].split("```", 1)[0]
+
+
+MODULE_GLOBALS = """
+    import korvel
+    from korvel import CallbackResource, WPushButton, WServer
+
+    def handle(request, response):
+        response.write("served by " + type(resource).__name__)
+
+    resource = CallbackResource(handle)
+    button = WPushButton("x")
+
+    def clicked():
+        button.text = "clicked"
+
+    button.clicked.connect(clicked)
+    server = WServer()
+    server.set_server_configuration(["app", "--http-address", "127.0.0.1", "--http-port", "8080",
+                                     "--docroot", "."])
+    server.add_resource(resource, "/")
+    server.run()
+"""
+
+
+@pytest.mark.parametrize("script", [_readme_example, lambda: textwrap.dedent(MODULE_GLOBALS)],
+                         ids=["readme", "module-level-resource-and-slot"])
+def test_interrupted_script_exits_cleanly_without_a_leak_report(tmp_path, script):
+    # A server, resource or slot in a module global whose callable refers back to it through
+    # the module's globals is a cycle through C++: nanobind printed "leaked 1 instances!" and
+    # more at exit. The collector must see it, and the script must exit 0 with a quiet stderr.
+    port = free_port()
+    source = script()
+    assert '"8080"' in source
+    path = tmp_path / "app.py"
+    path.write_text(source.replace('"8080"', f'"{port}"'))
+    process = subprocess.Popen([sys.executable, str(path)], env=python_env(),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        wait_until_listening(port)
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/", timeout=10) as response:
+            assert response.status == 200
+        process.send_signal(signal.SIGINT)
+        _, stderr = process.communicate(timeout=30)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.communicate()
+    assert process.returncode == 0, stderr[-2000:]
+    assert stderr == ""

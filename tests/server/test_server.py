@@ -1,14 +1,16 @@
+import gc
 import http.client
 import json
 import socket
 import threading
 import time
+import weakref
 
 import pytest
 
 import korvel
 from korvel import CallbackResource, EntryPointType, WApplication, WMemoryResource, WServer
-from serving import serving
+from serving import Served, free_port, serving
 
 
 def test_server_construction_and_configuration_errors():
@@ -26,11 +28,11 @@ def test_server_construction_and_configuration_errors():
     assert [m.value for m in EntryPointType] == [0, 1, 2]
 
 
-def test_add_entry_point_accepts_any_factory_but_not_none():
-    server = WServer()
-    server.add_entry_point(EntryPointType.Application, 42, "/never")
+@pytest.mark.parametrize("factory", [42, None, "app"], ids=["int", "none", "str"])
+def test_add_entry_point_refuses_a_factory_that_cannot_be_called(factory):
+    # A non-callable factory was accepted and failed only the first session.
     with pytest.raises(TypeError):
-        server.add_entry_point(EntryPointType.Application, None)
+        WServer().add_entry_point(EntryPointType.Application, factory, "/never")
 
 
 def test_mounted_resources_over_http():
@@ -144,15 +146,77 @@ def test_wait_for_shutdown_is_static():
     assert callable(WServer.wait_for_shutdown)
 
 
-def test_port_in_use_makes_start_fail():
+def _configured(address, port):
+    server = WServer()
+    server.set_server_configuration(
+        ["prog", "--http-address", address, "--http-port", str(port), "--docroot", "."])
+    return server
+
+
+@pytest.mark.parametrize("method", ["start", "run"])
+def test_port_in_use_raises_and_the_server_can_start_later(method):
+    # Both logged the error and returned normally (start() returned False), so a script
+    # exited with 0. They raise with the reason, and the server is left startable.
     with socket.socket() as taken:
         taken.bind(("127.0.0.1", 0))
         taken.listen()
         port = taken.getsockname()[1]
-        server = WServer()
-        server.set_server_configuration(
-            ["prog", "--http-address", "127.0.0.1", "--http-port", str(port), "--docroot", "."])
-        assert server.start() is False
+        server = _configured("127.0.0.1", port)
+        with pytest.raises(RuntimeError,
+                           match=f"^cannot listen on 127.0.0.1:{port}: Address already in use$"):
+            getattr(server, method)()
+        assert not server.is_running()
+    assert server.start() is True
+    try:
+        assert server.is_running()
+    finally:
+        server.stop()
+
+
+def test_an_address_that_cannot_be_bound_raises():
+    server = _configured("192.0.2.1", 0)  # TEST-NET-1: no interface of this machine
+    with pytest.raises(RuntimeError, match="^cannot listen on 192.0.2.1:0: "):
+        server.start()
+    assert not server.is_running()
+
+
+class MyApp(WApplication):
+    pass
+
+
+def _no_parameters():
+    return None
+
+
+@pytest.mark.parametrize("factory, logged", [
+    (_no_parameters,
+     "TypeError: _no_parameters() takes 0 positional arguments but 1 was given"),
+    (MyApp,
+     "the application factory returned an instance of the Python subclass MyApp of "
+     "WApplication; Python subclasses of WApplication cannot be handed over: return "
+     "WApplication(env) and keep your own state beside it"),
+    (lambda env: None, "the application factory returned None, not a WApplication"),
+    (lambda env: korvel.WText("x"),
+     "the application factory returned an object of type WText, not a WApplication"),
+    (lambda env: 42, "the application factory returned an object of type int, not a WApplication"),
+], ids=["no-parameters", "subclass", "none", "widget", "int"])
+def test_a_failing_factory_is_logged_with_what_went_wrong(capfd, factory, logged):
+    # Without a traceback the error was logged as "<error while formatting exception>", and a
+    # subclass of WApplication as an empty message.
+    with serving(entry_points=[("/", factory)]) as srv:
+        assert srv.get("/")[0] == 500
+    assert f"[korvel] error: the application creator threw: {logged}\n" in capfd.readouterr().err
+
+
+def test_a_raising_factory_is_logged_with_its_traceback(capfd):
+    def factory(env):
+        raise ValueError("no app")
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        assert srv.get("/")[0] == 500
+    err = capfd.readouterr().err
+    assert "the application creator threw: Traceback (most recent call last):" in err
+    assert 'raise ValueError("no app")' in err and "ValueError: no app" in err
 
 
 def test_stop_while_requests_are_in_flight():
@@ -200,3 +264,60 @@ def test_ended_sessions_leave_no_registry_entries(tmp_path):
         while korvel._live_connection_count() > baseline and time.monotonic() < deadline:
             time.sleep(0.1)
         assert korvel._live_connection_count() == baseline
+
+
+class _Holder:
+    """A weakly referenceable object that a factory refers to, holding its server."""
+
+
+def _server_in_a_cycle():
+    """A server whose factory refers back to it: a cycle through C++. Returns a weak
+    reference to the holder the factory closes over, and the port."""
+    port = free_port()
+    server = _configured("127.0.0.1", port)
+    holder = _Holder()
+    holder.server = server
+
+    def factory(env):
+        app = WApplication(env)
+        app.root.add_widget(korvel.WText(type(holder.server).__name__))
+        return app
+
+    server.add_entry_point(EntryPointType.Application, factory, "/")
+    resource = CallbackResource(lambda request, response: response.write(str(holder)))
+    server.add_resource(resource, "/r")
+    return weakref.ref(holder), port
+
+
+def test_a_stopped_server_in_a_cycle_is_collected():
+    # The collector could not see what a server held, so such a cycle was never freed.
+    holder, _ = _server_in_a_cycle()
+    gc.collect()
+    assert holder() is None
+
+
+def test_a_running_server_in_a_cycle_is_not_collected():
+    # Its workers may call the factory at any moment: it stays whole while it runs.
+    holder, port = _server_in_a_cycle()
+    holder().server.start()
+    gc.collect()
+    assert holder() is not None
+    try:
+        status, _, body = Served(None, port).get("/")
+        assert status == 200 and b"WServer" in body
+    finally:
+        holder().server.stop()
+    gc.collect()
+    assert holder() is None
+
+
+def test_a_replaced_factory_is_let_go():
+    # The server keeps a copy of each factory for the collector; a replaced one must not stay.
+    server = WServer()
+    holder = _Holder()
+    server.add_entry_point(EntryPointType.Application, lambda env, holder=holder: None, "/")
+    gone = weakref.ref(holder)
+    del holder
+    assert gone() is not None
+    server.add_entry_point(EntryPointType.Application, lambda env: None, "/")
+    assert gone() is None

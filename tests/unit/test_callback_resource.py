@@ -1,6 +1,7 @@
 import gc
 import json
 import warnings
+import weakref
 
 import _korvel_fixture
 import pytest
@@ -135,9 +136,12 @@ def test_handler_that_wrote_keeps_its_output(unraisable):
 
 
 def test_wrong_arity_is_a_type_error_report(unraisable):
+    # An error without a traceback was reported as "<error while formatting exception>".
     resource = CallbackResource(lambda request: None)
     assert serve(resource)[0] == 500
     assert unraisable[0].exc_type is TypeError
+    assert str(unraisable[0].exc_value).endswith(
+        ".<lambda>() takes 1 positional argument but 2 were given")
 
 
 def test_unbuildable_exception_type_reports_the_original(unraisable):
@@ -180,3 +184,35 @@ def test_link_keeps_resource_alive():
     assert link.url != ""
     del link
     gc.collect()
+
+
+class _Holder:
+    """A weakly referenceable object holding a resource whose handler refers to it."""
+
+
+def _resource_in_a_cycle(kind):
+    holder = _Holder()
+    holder.resource = kind(lambda request, response: response.write(type(holder).__name__))
+    assert serve(holder.resource)[2] == b"_Holder"
+    return weakref.ref(holder)
+
+
+def test_a_resource_whose_handler_refers_to_it_is_collected():
+    # A handler that refers to its resource is a cycle through C++ that the collector could
+    # not see, so it was never freed.
+    holder = _resource_in_a_cycle(CallbackResource)
+    gc.collect()
+    assert holder() is None
+
+
+def test_a_subclass_resource_in_a_cycle_is_left_alone():
+    # A subclass's instance is a second handle of the resource its __new__ made: the handler
+    # must not be reported twice (the collector's counts would go wrong and free live
+    # objects). Such a cycle stays; breaking it by hand frees it.
+    holder = _resource_in_a_cycle(type("Sub", (CallbackResource,), {}))
+    gc.collect()
+    assert holder() is not None
+    assert serve(holder().resource)[2] == b"_Holder"
+    holder().resource = None
+    gc.collect()
+    assert holder() is None

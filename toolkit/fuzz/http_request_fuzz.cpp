@@ -136,10 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     configureParser(parser, 2048, 4096);
     parser.eager(false);
     bool headChecked = false;
+    int emptyLines = 0;
     int refused = 0;
     beast::error_code ec;
     while (!parser.is_done()) {
-      ec = feedParser(parser, buffer, 2048);
+      ec = feedParser(parser, buffer, 2048, emptyLines);
       if (ec == http::error::need_more) {
         if (sent == input.size()) break;  // the client sends nothing more
         if (buffer.size() >= buffer.max_size()) {

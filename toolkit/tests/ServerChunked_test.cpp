@@ -34,8 +34,9 @@ Outcome feed(const std::string& body, std::size_t piece) {
   beast::flat_buffer buffer(16 * 1024);
   std::size_t sent = 0;
   bool headChecked = false;
+  int emptyLines = 0;
   while (!parser.is_done()) {
-    const beast::error_code ec = feedParser(parser, buffer, kHeadLimit);
+    const beast::error_code ec = feedParser(parser, buffer, kHeadLimit, emptyLines);
     if (ec == http::error::need_more) {
       if (sent == input.size()) return {.waits = true, .body = {}};
       const std::size_t n = std::min(piece, input.size() - sent);

@@ -514,6 +514,11 @@ TEST(ServerWire, MalformedRequestsAreAnsweredAndClosedWithoutHarmingOthers) {
       {"target not a path", "GET echo HTTP/1.1\r\nHost: a\r\n\r\n", 400},
       {"bad header", "GET /echo HTTP/1.1\r\nHost: a\r\nNo colon here\r\n\r\n", 400},
       {"no Host", "GET /echo HTTP/1.1\r\n\r\n", 400},
+      // Two Host lines were accepted; which host is meant is unclear (HTTP/1.1 says 400).
+      {"two Host lines", "GET /echo HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
+      {"two Host lines, HTTP/1.0", "GET /echo HTTP/1.0\r\nHost: a\r\nHost: a\r\n\r\n", 400},
+      {"more empty lines than are ignored",
+       "\r\n\r\n\r\n\r\n\r\nGET /echo HTTP/1.1\r\nHost: a\r\n\r\n", 400},
       {"two lengths",
        "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400},
       {"bad length", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: ten\r\n\r\n", 400},
@@ -616,6 +621,34 @@ TEST(ServerWire, BodiesChunkedOrNotAndExpectContinue) {
   const auto reply = client.read();
   ASSERT_TRUE(reply);
   EXPECT_EQ("ok", field(reply->body, 7));
+}
+
+// An empty line before a request line was refused as a bad request; a few are ignored, in
+// any pieces, before the first request and between keep-alive requests.
+TEST(ServerWire, EmptyLinesBeforeARequestLineAreIgnored) {
+  LiveServer live(echoSetup());
+  ASSERT_TRUE(live.started);
+  const std::string request = "GET /echo?n HTTP/1.1\r\nHost: a\r\n\r\n";
+  const struct {
+    const char* row;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"one CRLF", {"\r\n" + request}},
+      {"as many as are ignored", {"\r\n\r\n\n\r\n" + request}},
+      {"bare LF", {"\n" + request}},
+      {"CR and LF apart", {"\r", "\n", request}},
+      {"alone, then the request", {"\r\n", "\r\n", request}},
+  };
+  for (const auto& c : cases) {
+    Client client(live.port);
+    for (int round = 0; round < 2; ++round) {  // the second on the kept-alive connection
+      for (const auto& piece : c.pieces) ASSERT_TRUE(client.send(piece)) << c.row;
+      const auto reply = client.read();
+      ASSERT_TRUE(reply) << c.row << ", request " << round;
+      EXPECT_EQ(200, reply->status) << c.row << ", request " << round;
+      EXPECT_TRUE(reply->keepAlive) << c.row << ", request " << round;
+    }
+  }
 }
 
 TEST(ServerWire, KeepAlivePipeliningAndClose) {
@@ -743,10 +776,26 @@ TEST(ServerLifecycle, PortInUseAndPortZero) {
   servertest::tcp::acceptor taken(io, {servertest::net::ip::make_address("127.0.0.1"), 0});
   const int port = taken.local_endpoint().port();
 
+  // start() once returned false and only logged why: a script or service manager saw success.
+  // It throws with the reason and leaves the server stopped, and startable again.
   WServer server;
   configure(server, {"test", "--http-address", "127.0.0.1", "--http-port", std::to_string(port)});
-  EXPECT_FALSE(server.start());
+  try {
+    server.start();
+    ADD_FAILURE() << "start() on a port in use did not throw";
+  } catch (const WServer::Exception& e) {
+    EXPECT_EQ("cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use",
+              std::string(e.what()));
+  }
   EXPECT_FALSE(server.isRunning());
+  WServer unbindable;  // an address of no interface here (TEST-NET-1)
+  configure(unbindable, {"test", "--http-address", "192.0.2.1", "--http-port", "0"});
+  EXPECT_THROW(unbindable.start(), WServer::Exception);
+  EXPECT_FALSE(unbindable.isRunning());
+  taken.close();
+  ASSERT_TRUE(server.start());  // the port is free now: the same server starts
+  EXPECT_EQ(port, server.httpPort());
+  server.stop();
 
   WServer other;
   configure(other, {"test", "--http-address", "127.0.0.1", "--http-port", "0", "-t", "1"});

@@ -71,13 +71,15 @@ class WServer {
   /// Removes the entry point or resource mounted at path.
   void removeEntryPoint(const std::string& path);
 
-  /// Starts listening and serving; returns false (and logs why) when it cannot listen.
+  /// Starts listening and serving and returns true; throws Exception with the reason (an
+  /// address in use, one that cannot be bound or resolved) when it cannot listen, leaving the
+  /// server stopped.
   bool start();
 
   /// Ends every session, closes listeners and connections and joins every thread; idempotent.
   void stop();
 
-  /// Runs start(), then waitForShutdown(), then stop().
+  /// Runs start(), then waitForShutdown(), then stop(); throws what start() throws.
   void run();
 
   /// Returns whether the server runs.

@@ -161,15 +161,14 @@ bool WServer::start() {
     impl_->changing = true;
   }
   // Unlocked: making the web layer may call back into this server (appRoot(), say).
-  bool started = false;
   try {
-    started = server->start();
+    server->start();
   } catch (...) {
-    impl_->settle(nullptr);
+    impl_->settle(nullptr);  // stopped, and startable again
     throw;
   }
-  impl_->settle(started ? std::move(server) : nullptr);
-  return started;
+  impl_->settle(std::move(server));
+  return true;
 }
 
 void WServer::stop() {
@@ -199,7 +198,7 @@ void WServer::run() {
     sigset_t mask;
     ~RestoreMask() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
   } restore{saved};
-  if (!start()) return;
+  start();  // throws when it cannot listen; the mask is restored on the way out
   waitForShutdown();
   stop();
 }
@@ -299,6 +298,11 @@ const WtConfig& ServerAccess::wtConfig(const WServer& server) { return server.im
 void ServerAccess::handleEntryPoints(WServer& server, EntryHandler handler) {
   std::lock_guard<std::mutex> lock(server.impl_->mutex);
   server.impl_->entryHandler = std::move(handler);
+}
+
+bool ServerAccess::idle(const WServer& server) {
+  std::lock_guard<std::mutex> lock(server.impl_->mutex);
+  return !server.impl_->server && !server.impl_->changing;
 }
 
 int ServerAccess::httpsPort(const WServer& server) {

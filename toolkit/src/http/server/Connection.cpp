@@ -218,6 +218,7 @@ class Connection final : public ConnectionBase {
   void startRequest() {
     phase_ = Phase::ReadingHead;
     parser_.emplace();
+    emptyLines_ = 0;
     // The larger limit for now; the head says which one applies.
     configureParser(*parser_, core_->limits.headerLimit,
                     std::max(core_->settings.maxRequestSize, core_->settings.maxFormDataSize));
@@ -278,7 +279,8 @@ class Connection final : public ConnectionBase {
   void parse() {
     while (!continuing_) {
       if (phase_ == Phase::ReadingBody && parser_->is_done()) return onRequest();
-      const beast::error_code ec = feedParser(*parser_, buffer_, core_->limits.headerLimit);
+      const beast::error_code ec =
+          feedParser(*parser_, buffer_, core_->limits.headerLimit, emptyLines_);
       if (ec == http::error::need_more) {
         if (buffer_.size() >= buffer_.max_size()) return answerAndClose(431);
         return readSome();
@@ -483,6 +485,7 @@ class Connection final : public ConnectionBase {
   std::unique_ptr<char[]> largeIncoming_;     // what a read of a body fills, while one is read
   char* incoming_ = nullptr;                  // the one the pending read fills
   std::optional<RequestParser> parser_;
+  int emptyLines_ = 0;  // ignored before this request's line
   std::optional<WireResponse> response_;
   std::optional<http::response_serializer<OutBody>> serializer_;
   const std::shared_ptr<std::atomic<bool>> gone_;

@@ -88,7 +88,7 @@ bool HttpServer::onWorkerThread() const {
   return false;
 }
 
-bool HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls) {
+void HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls) {
   for (const ListenAddress& address : addresses) {
     boost::system::error_code ec;
     std::vector<tcp::endpoint> endpoints;
@@ -99,10 +99,7 @@ bool HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls
       tcp::resolver resolver(io_);
       const auto results =
           resolver.resolve(address.host, std::to_string(address.port), tcp::resolver::passive, ec);
-      if (ec) {
-        logError("cannot resolve '" + address.host + "': " + ec.message());
-        return false;
-      }
+      if (ec) throw WServer::Exception("cannot resolve '" + address.host + "': " + ec.message());
       for (const auto& entry : results) endpoints.push_back(entry.endpoint());
     }
     for (const auto& endpoint : endpoints) {
@@ -111,27 +108,28 @@ bool HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls
       if (ec) {
         std::ostringstream where;
         where << endpoint;
-        logError("cannot listen on " + where.str() + ": " + ec.message());
-        return false;
+        throw WServer::Exception("cannot listen on " + where.str() + ": " + ec.message());
       }
       int& first = tls ? httpsPort_ : httpPort_;
       if (first == 0) first = listener->port();
       listeners_.push_back(std::move(listener));
     }
   }
-  return true;
 }
 
-bool HttpServer::start() {
+void HttpServer::start() {
   const ServerOptions& options = core_->options;
   const auto http = options.httpEndpoints();
   const auto https = options.httpsEndpoints();
   if (http.empty() && https.empty()) throw WServer::Exception("nothing to listen on");
   if (!https.empty()) tls_ = makeTlsContext(options);
 
-  if (!listenAll(http, false) || !listenAll(https, true)) {
-    listeners_.clear();
-    return false;
+  try {
+    listenAll(http, false);
+    listenAll(https, true);
+  } catch (...) {
+    listeners_.clear();  // what was bound is let go: a later start() may bind it again
+    throw;
   }
 
   std::shared_ptr<web::SessionDispatcher> dispatcher =
@@ -159,7 +157,6 @@ bool HttpServer::start() {
   }
   started_ = true;
   for (const auto& listener : listeners_) listener->run();
-  return true;
 }
 
 void HttpServer::work() {

@@ -36,9 +36,10 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  /// Listens and starts the workers. Returns false (having logged why) when it cannot
-  /// listen; throws WServer::Exception for settings it cannot use (TLS files, the log).
-  bool start();
+  /// Listens and starts the workers. Throws WServer::Exception with the reason when it
+  /// cannot listen (an address in use, a name that does not resolve) or cannot use a
+  /// setting (TLS files, the log); nothing stays bound then.
+  void start();
 
   /// Ends the sessions, closes everything, lets the work drain, joins the workers. Once.
   void stop();
@@ -58,7 +59,7 @@ class HttpServer {
   bool onWorkerThread() const;
 
  private:
-  bool listenAll(const std::vector<ListenAddress>& addresses, bool tls);
+  void listenAll(const std::vector<ListenAddress>& addresses, bool tls);
   void work();
 
   std::shared_ptr<ServerCore> core_;

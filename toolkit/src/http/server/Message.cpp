@@ -101,8 +101,23 @@ bool mayBeLoneLastChunk(const beast::flat_buffer& buffer) {
 }  // namespace
 
 beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer,
-                             std::size_t chunkLineLimit) {
+                             std::size_t chunkLineLimit, int& emptyLines) {
   beast::error_code ec = http::error::need_more;
+  // Some clients end a body with a stray CRLF; the parser would take it for a bad request
+  // line. Only a few are dropped, so that a stream of them is still refused.
+  while (!parser.got_some() && emptyLines < kEmptyLinesBeforeRequest && buffer.size() > 0) {
+    const char* bytes = static_cast<const char*>(buffer.data().data());
+    if (bytes[0] == '\n') {
+      buffer.consume(1);
+    } else if (bytes[0] == '\r' && buffer.size() == 1) {
+      return ec;  // its LF is still to come
+    } else if (bytes[0] == '\r' && bytes[1] == '\n') {
+      buffer.consume(2);
+    } else {
+      break;
+    }
+    ++emptyLines;
+  }
   const bool inChunks = parser.is_header_done() && parser.chunked();
   // Beast 1.81 asserts (in builds with assertions) when a chunked body is resumed with fewer
   // than five bytes after a last chunk that came alone ("0\r\n", then one byte). Only those
@@ -138,6 +153,7 @@ int checkHead(RequestParser& parser, std::uint64_t maxRequestSize, std::uint64_t
   const WireRequest& head = parser.get();
   if (head.version() / 10 != 1) return 505;
   if (head.version() >= 11 && head.find(http::field::host) == head.end()) return 400;
+  if (head.count(http::field::host) > 1) return 400;  // which host is meant is unclear
   // A body whose end is unclear (a coding other than chunked last, or a length beside a
   // coding) could be read differently by a proxy in front: refused.
   if (head.find(http::field::transfer_encoding) != head.end() &&

@@ -95,11 +95,17 @@ Outgoing statusResponse(int status);
 /// which limit applies).
 void configureParser(RequestParser& parser, std::size_t headerLimit, std::uint64_t bodyLimit);
 
+/// How many empty lines before a request line are ignored (HTTP/1.1 asks a server to ignore
+/// at least one); the next one reaches the parser, which refuses it.
+inline constexpr int kEmptyLinesBeforeRequest = 4;
+
 /// Gives the parser what buffer holds and consumes what it used; need_more asks for more.
+/// Before the request line, empty lines (CRLF, or a bare LF) are dropped while emptyLines,
+/// the count dropped so far for this request, is below kEmptyLinesBeforeRequest.
 /// A chunk's size line, or the trailers, longer than chunkLineLimit without their end is
 /// bad_chunk.
 beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer,
-                             std::size_t chunkLineLimit);
+                             std::size_t chunkLineLimit, int& emptyLines);
 
 /// The status to answer a failed parse with (400, 413, 431), or 0 when the connection just
 /// ends (the peer closed, or stopped half-way).
@@ -112,7 +118,8 @@ std::uint64_t bodyLimitFor(const WireRequest& head, std::uint64_t maxRequestSize
 
 /// Checks a parsed head and sets the parser's body limit; returns the status to refuse the
 /// request with (505: not HTTP/1.x; 400: HTTP/1.1 without Host, a body whose end is
-/// unclear; 413: a declared length beyond the limit), or 0 to read on.
+/// unclear, or more than one Host line; 413: a declared length beyond the limit), or 0 to
+/// read on.
 int checkHead(RequestParser& parser, std::uint64_t maxRequestSize, std::uint64_t maxFormDataSize);
 
 /// A request target split into its decoded path and its raw query.

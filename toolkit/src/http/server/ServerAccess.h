@@ -27,6 +27,10 @@ struct ServerAccess {
   /// What wt_config.xml said (the defaults when there is none).
   static const WtConfig& wtConfig(const WServer& server);
 
+  /// Whether nothing of the server runs: no engine, no start() or stop() under way, so that no
+  /// thread of it can call what its mounts hold.
+  static bool idle(const WServer& server);
+
   /// The first HTTPS port listened on (0 when not running or not listening for HTTPS).
   static int httpsPort(const WServer& server);
 
