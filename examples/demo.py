@@ -8,6 +8,7 @@ background thread.
 """
 
 import signal
+import socket
 import sys
 import threading
 import time
@@ -81,7 +82,15 @@ def configuration(argv):
         given |= {"--http-address", "--http-port"}
     defaults = [part for name, value in DEFAULTS.items() if name not in given
                 for part in (name, value)]
-    return [argv[0], *defaults, *argv[1:]]
+    arguments = [argv[0], *defaults, *argv[1:]]
+    if option(arguments, "--http-port") == "0":  # any free port: choose it now, to name it
+        with socket.socket() as probe:
+            probe.bind((option(arguments, "--http-address") or "127.0.0.1", 0))
+            port = str(probe.getsockname()[1])
+        arguments = [port if arg == "0" and arguments[i - 1] == "--http-port" else
+                     "--http-port=" + port if arg == "--http-port=0" else arg
+                     for i, arg in enumerate(arguments)]
+    return arguments
 
 
 def option(arguments, name):
@@ -95,13 +104,13 @@ def option(arguments, name):
     return value
 
 
-def served_address(server, arguments):
+def served_address(arguments):
     listen = option(arguments, "--http-listen")
     if listen is not None:
         return f"http://{listen}"
     host = option(arguments, "--http-address")
     host = f"[{host}]" if ":" in host else host
-    return f"http://{host}:{server.http_port()}"
+    return f"http://{host}:{option(arguments, '--http-port')}"
 
 
 def main(argv):
@@ -118,7 +127,7 @@ def main(argv):
     try:
         server.start()  # raises, with the reason, when it cannot listen
         clock.start()
-        print(f"korvel demo on {served_address(server, arguments)} (Ctrl-C stops it)",
+        print(f"korvel demo on {served_address(arguments)} (Ctrl-C stops it)",
               flush=True)
         WServer.wait_for_shutdown()
     finally:

@@ -252,10 +252,6 @@ void register_server(nb::module_ &m) {
              --server.runs_;
            })
       .def("is_running", [](const PyServer &server) { return server.isRunning(); })
-      .def(
-          "http_port", [](const PyServer &server) { return server.httpPort(); },
-          "The HTTP port listened on: the one the system chose for port 0 while running, the "
-          "configured one otherwise.")
       .def_static("wait_for_shutdown", &WServer::waitForShutdown, nb::call_guard<BlockingCall>())
       .def(
           "post",
