@@ -236,6 +236,8 @@ TEST(XhtmlFilter, IdsAndNamesCannotClaimTheToolkits) {
        "<img alt=\"b\"/>"},
       {"name on a span", "<span name=\"le\">x</span>", "<span>x</span>"},
       {"upper-case attribute name", "<img NAME=\"cookie\" src=\"x\"/>", "<img src=\"x\"/>"},
+      {"the mark of the toolkit's elements", "<span data-wt=\"\" data-wt-ev=\"click:1\">x</span>",
+       "<span>x</span>"},
       // what stays
       {"fragment target", "<h2 id=\"intro\">x</h2>", "<h2 id=\"intro\">x</h2>"},
       {"o alone", "<p id=\"o\">x</p>", "<p id=\"o\">x</p>"},
