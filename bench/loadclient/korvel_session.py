@@ -23,7 +23,7 @@ from .http1 import Connection, header_value
 
 _BOOT = re.compile(rb'<script type="application/json" id="wt-boot">(.*?)</script>', re.S)
 _BUTTON = re.compile(rb'<button id="([^"]+)"[^>]*?data-wt-ev="([^"]*)"')
-_TEXT = re.compile(rb'<span id="([^"]+)">clicked 0</span>')
+_TEXT = re.compile(rb'<span id="([^"]+)"[^>]*>clicked 0</span>')
 
 # The headers of a browser's page load and of the runtime's fetch() (same origin).
 _PAGE_HEADERS = (b"Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"

@@ -342,3 +342,149 @@ def test_events_go_over_the_socket_and_fall_back_to_http(page, tmp_path, socket_
     assert len(clicks) == 3
     events = [url for url in posts if "request=event" in url]
     assert len(events) == (3 if socket_fails else 0)
+
+
+# --- markup in a text cannot take over the page -----------------------------------------------
+
+# Names on document that shadow what the runtime calls; filtered markup loses them, but a
+# script may put such elements on the page too.
+SHADOWING = '<img name="getElementById" src="x"/><img name="querySelectorAll" src="x"/>'
+
+
+@pytest.mark.parametrize("how", ["page", "update", "script"])
+def test_markup_cannot_stop_the_runtime(page, how):
+    """<img name="getElementById"> in a text stopped the runtime starting, or every update
+    after the one that added it: updates must keep arriving."""
+    errors = []
+    page.on("pageerror", lambda e: errors.append(str(e)))
+    page.on("console", lambda m: errors.append(m.text) if m.text.startswith("korvel") else None)
+
+    def build(app):
+        if how == "page":
+            app.root.add_widget(WText(SHADOWING))
+        out = app.root.add_widget(WText("clicks 0"))
+        add = app.root.add_widget(WPushButton("Add"))
+        if how == "script":
+            add.clicked.connect(lambda: app.do_javascript(
+                f"document.body.insertAdjacentHTML('beforeend', '{SHADOWING}');"))
+        else:
+            add.clicked.connect(lambda: app.root.add_widget(WText(SHADOWING)))
+        count = app.root.add_widget(WPushButton("Count"))
+        count.clicked.connect(lambda: setattr(out, "text", f"clicks {int(out.text[7:]) + 1}"))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        if how != "page":
+            page.get_by_role("button", name="Add").click()
+        for n in (1, 2):
+            page.get_by_role("button", name="Count").click()
+            page.get_by_text(f"clicks {n}").wait_for()
+    assert errors == []
+
+
+# "out" has the shape of a toolkit id, which the filter drops; "total" stays in the markup.
+@pytest.mark.parametrize("set_id", ["out", "total", None], ids=["out", "total", "toolkit-id"])
+def test_markup_with_a_widgets_id_does_not_take_its_updates(page, set_id):
+    """A <span id="out"> earlier in the page received the updates meant for the widget out."""
+
+    def build(app):
+        out = WText("widget before")
+        if set_id:
+            out.id = set_id
+        app.root.add_widget(WText(f'<span id="{out.id}">markup stays</span>'))
+        app.root.add_widget(out)
+        button = app.root.add_widget(WPushButton("Change"))
+        button.clicked.connect(lambda: setattr(out, "text", "widget after"))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.get_by_role("button", name="Change").click()
+        page.get_by_text("widget after").wait_for()
+        assert page.get_by_text("markup stays").count() == 1
+
+
+@pytest.mark.parametrize("set_id", [True, False], ids=["set-id", "toolkit-id"])
+def test_markup_with_a_line_edits_name_does_not_change_its_value(page, set_id):
+    """An <a name="le"> made the server read 'undefined' as the text typed into the line
+    edit le: the typed text must reach the server."""
+
+    def build(app):
+        edit = WLineEdit()
+        if set_id:
+            edit.id = "le"
+        app.root.add_widget(WText(f'<a name="{edit.id}">anchor</a>'))
+        app.root.add_widget(edit)
+        echo = app.root.add_widget(WText(""))
+        button = app.root.add_widget(WPushButton("Echo"))
+        button.clicked.connect(lambda: setattr(echo, "text", "got:" + edit.text))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.locator("input").fill("typed")
+        page.get_by_role("button", name="Echo").click()
+        page.get_by_text("got:typed").wait_for()
+
+
+def test_markup_inside_a_listening_widget_does_not_take_its_events(page):
+    """The element an event is reported for is the toolkit's: markup inside a listening text
+    that carries another widget's id and listener (as unfiltered markup could) must not
+    turn a click on the text into a click on that widget."""
+    clicks = []
+
+    def build(app):
+        other = app.root.add_widget(WPushButton("Other"))
+        other.clicked.connect(lambda: clicks.append("other"))
+        text = app.root.add_widget(WText("<b>inside</b>"))
+        text.clicked.connect(lambda: clicks.append("text"))
+        done = app.root.add_widget(WText(""))
+        text.clicked.connect(lambda: setattr(done, "text", "clicked"))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.evaluate("""() => {
+            const other = document.querySelector('button');
+            const b = document.querySelector('b');
+            b.id = other.id;
+            b.setAttribute('data-wt-ev', other.getAttribute('data-wt-ev'));
+        }""")
+        page.get_by_text("inside").click()
+        page.get_by_text("clicked").wait_for()
+    assert clicks == ["text"]
+
+
+# --- internal-path links under an entry point ---------------------------------------------------
+
+@pytest.mark.parametrize("path, seen", [
+    ("/about", "/about"),
+    ("//evil.example/x", "/evil.example/x"),
+    ("/a b?c#d", "/a b?c#d"),
+], ids=["plain", "network-path", "encoded"])
+def test_internal_path_link_is_the_url_of_that_path(page, context, path, seen):
+    """WAnchor(internal_path("/about")) under /app rendered href="/about", a 404 in a new tab:
+    the href, opened directly, must serve the application at that internal path, and be the
+    URL a left click pushes."""
+
+    def build(app):
+        app.root.add_widget(korvel.WAnchor(internal_path(path), "Go"))
+        app.root.add_widget(WText("env:" + app.environment.internal_path))
+
+    server, _ = served_app(build, "/app")
+    with server as srv:
+        page.goto(srv.url + "/app")
+        page.get_by_text("env:/", exact=True).wait_for()
+        link = page.get_by_role("link", name="Go")
+        href = link.get_attribute("href")
+        assert href.startswith("/app/")
+        resolved = link.evaluate("a => a.href")
+
+        tab = context.new_page()
+        tab.goto(resolved)
+        tab.get_by_text("env:" + seen, exact=True).wait_for()
+        tab.close()
+
+        link.click()
+        page.wait_for_function("u => location.href === u", arg=resolved)

@@ -131,3 +131,17 @@ def test_file_resource_missing_file_is_404(tmp_path):
     status, headers, body = _serve(WFileResource("text/plain", str(present)),
                                    headers=[("Range", "bytes=0-9")])
     assert (status, body) == (206, b"0123456789")
+
+
+@pytest.mark.parametrize("path, kept", [
+    ("//evil.example/x", "/evil.example/x"),
+    ("javascript:alert(1)", "/javascript:alert(1)"),
+    ("/a/../../b", "/b"),
+    ("slide/3", "/slide/3"),
+], ids=["network-path", "script-scheme", "dot-segments", "relative"])
+def test_internal_path_is_always_a_path_of_the_application(path, kept):
+    """internal_path("//evil.example/x") linked to another host: an internal path is kept
+    normalised, and its link's url is that path."""
+    link = korvel.internal_path(path)
+    assert link.internal_path == kept
+    assert _korvel._link_url(link) == kept

@@ -1,6 +1,6 @@
 // Fuzzes the XHTML filter. A refused input must be left as it was; an accepted one must come
-// out as XML with no script element, no event attribute and no script URL anywhere in an
-// attribute, and must filter to itself.
+// out as XML with no script element, no event attribute, no script URL anywhere in an
+// attribute, no data- attribute and no name outside <a>, and must filter to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +55,9 @@ const char* markupProblem(const std::string& xhtml) {
         if (attributeName.starts_with("on")) return "event attribute in output";
         if (squeeze(attribute.value()).find("javascript:") != std::string::npos)
           return "javascript: in an attribute";
+        // The runtime's mark of the toolkit's elements, and names that shadow document's.
+        if (attributeName.starts_with("data-")) return "data- attribute in output";
+        if (attributeName == "name" && name != "a") return "name outside <a> in output";
       }
     }
     if (node.first_child()) {

@@ -10,8 +10,8 @@
 // WebSocket at <entry>?request=ws instead, and pushes come over it instead of the long poll;
 // if the socket fails, the page goes back to POSTs and the long poll for good.
 //
-// Sections: state; errors; answers; operations; animations; scripts and style sheets;
-// events; requests; the socket; internal paths; the ended state; start.
+// Sections: state; the page's elements; errors; answers; operations; animations; scripts
+// and style sheets; events; requests; the socket; internal paths; the ended state; start.
 (function () {
   'use strict';
 
@@ -56,10 +56,66 @@
   let socket = null;             // the WebSocket, while it is opening or open
   let socketOpen = false;
   let onSocket = null;           // the event sent on the socket and not answered yet
-  const dirty = new Set();       // names of form elements changed since the last event
+  const dirty = new Set();       // form elements changed since the last event
   let mouseDown = null;          // screen position of the last mousedown, for drag deltas
   const idleWaiters = [];
   let afterIdle = null;          // a navigation that waits for the events before it
+
+  // --- the page's elements -------------------------------------------------------------------
+
+  // The page's content can define names on document that shadow its own members:
+  // <img name="body"> is document.body, <img name="getElementById"> hides the method. So the
+  // runtime reaches document only through Document's and EventTarget's prototypes, and finds
+  // the elements the toolkit rendered in a map of its own, filled as their HTML is inserted
+  // (they carry the data-wt mark, which markup content cannot), never by id or name.
+  const MARKED = '[data-wt]';
+  const listen = EventTarget.prototype.addEventListener;
+  const documentQueryAll = Document.prototype.querySelectorAll;
+  const documentCreate = Document.prototype.createElement;
+  const documentProperty = function (name) {
+    return Object.getOwnPropertyDescriptor(Document.prototype, name);
+  };
+  const headOf = documentProperty('head').get;
+  const bodyOf = documentProperty('body').get;
+  const activeOf = documentProperty('activeElement').get;
+  const setTitle = documentProperty('title').set;
+
+  function pageHead() { return headOf.call(document); }
+  function pageBody() { return bodyOf.call(document); }
+  function newElement(tag) { return documentCreate.call(document, tag); }
+
+  const elements = new Map();    // id -> the toolkit's element of that id
+  const ids = new WeakMap();     // the toolkit's element -> its id
+
+  function adopt(element) {
+    const id = element.getAttribute('id');
+    if (!id) return;
+    elements.set(id, element);
+    ids.set(element, id);
+  }
+
+  /** Takes in the toolkit's elements within root (a fragment or an element). */
+  function adoptWithin(root) {
+    root.querySelectorAll(MARKED).forEach(adopt);
+  }
+
+  function forget(element) {
+    const id = ids.get(element);
+    if (id !== undefined && elements.get(id) === element) elements.delete(id);
+    ids.delete(element);
+  }
+
+  /** Forgets the toolkit's elements within element, and element itself when self is true. */
+  function forgetWithin(element, self) {
+    if (self) forget(element);
+    element.querySelectorAll(MARKED).forEach(forget);
+  }
+
+  /** The toolkit's element of that id on the page, or null. */
+  function elementOf(id) {
+    const element = elements.get(id);
+    return element && element.isConnected ? element : null;
+  }
 
   // --- errors --------------------------------------------------------------------------------
 
@@ -122,7 +178,7 @@
 
   /** Applies one answer: page-wide changes, the operations, then what runs after them. */
   function applyAnswer(answer, initial) {
-    if (typeof answer.title === 'string') document.title = answer.title;
+    if (typeof answer.title === 'string') setTitle.call(document, answer.title);
     (answer.css || []).forEach(function (sheet) { addStyleSheet(sheet[0], sheet[1]); });
     (answer.require || []).forEach(function (script) { requireScript(script[0], script[1]); });
     (answer.before || []).forEach(function (js) { runScript(js, null, 'a script'); });
@@ -166,7 +222,7 @@
       report('operation ' + op[0], new Error('unknown operation'));
       return;
     }
-    const element = document.getElementById(op[1]);
+    const element = elementOf(op[1]);
     if (!element) return;  // gone already: a later change removed it
     try {
       run(element, op[2], op[3]);
@@ -176,14 +232,17 @@
   }
 
   function parseHtml(html) {
-    const template = document.createElement('template');
+    const template = newElement('template');
     template.innerHTML = html;  // the server's own rendering: escaped and filtered there
+    adoptWithin(template.content);
     return template.content;
   }
 
   function setAttribute(element, name, value) {
     if (name === 'id') {
+      forget(element);
       element.id = value;
+      adopt(element);
       return;
     }
     if (name === 'data-wt-indeterminate') element.indeterminate = value === 'true';
@@ -209,8 +268,14 @@
   }
 
   const OPERATIONS = {
-    text: function (element, text) { element.textContent = text; },
-    html: function (element, markup) { element.innerHTML = markup; },
+    text: function (element, text) {
+      forgetWithin(element, false);
+      element.textContent = text;
+    },
+    html: function (element, markup) {
+      forgetWithin(element, false);
+      element.innerHTML = markup;  // content only: no element of the toolkit's in it
+    },
     attr: setAttribute,
     rmattr: removeAttribute,
     class: function (element, name) { element.classList.add(name); },
@@ -224,8 +289,14 @@
     insert: function (element, index, html) {
       element.insertBefore(parseHtml(html), element.children[index] || null);
     },
-    remove: function (element) { element.remove(); },
-    replace: function (element, html) { element.replaceWith(parseHtml(html)); },
+    remove: function (element) {
+      forgetWithin(element, true);
+      element.remove();
+    },
+    replace: function (element, html) {
+      forgetWithin(element, true);
+      element.replaceWith(parseHtml(html));
+    },
     listen: function (element, name, signal) {
       const tokens = listenerTokens(element);
       const token = name + ':' + signal;
@@ -240,7 +311,7 @@
     },
     focus: function (element) { focusTarget(element).focus(); },
     blur: function (element) {
-      const active = document.activeElement;
+      const active = activeOf.call(document);
       if (active && element.contains(active)) active.blur();
     },
     js: function (element, script) { runScript(script, element, 'a widget script'); },
@@ -346,7 +417,7 @@
     scriptsPending += 1;
     scriptsLoaded = scriptsLoaded.then(function () {
       return new Promise(function (resolve) {
-        const script = document.createElement('script');
+        const script = newElement('script');
         script.src = url;
         script.async = false;
         script.onload = resolve;
@@ -354,17 +425,17 @@
           report('loading ' + url, new Error('the script did not load'));
           resolve();
         };
-        document.head.appendChild(script);
+        pageHead().appendChild(script);
       });
     }).then(function () { scriptsPending -= 1; });
   }
 
   function addStyleSheet(href, media) {
-    const link = document.createElement('link');
+    const link = newElement('link');
     link.rel = 'stylesheet';
     link.href = href;
     link.media = media || 'all';
-    document.head.appendChild(link);
+    pageHead().appendChild(link);
   }
 
   /** Runs JavaScript from the server, with this as the element it belongs to (if any). */
@@ -407,11 +478,12 @@
     const names = namesOf(event);
     const bubbles = TARGET_ONLY.indexOf(event.type) < 0;
     for (let el = event.target; el; el = bubbles ? el.parentElement : null) {
-      const tokens = listenerTokens(el);
+      const id = ids.get(el);  // only the toolkit's elements listen, under the id it gave them
+      const tokens = id === undefined ? [] : listenerTokens(el);
       for (let i = 0; i < tokens.length; i++) {
         const colon = tokens[i].lastIndexOf(':');
         if (names.indexOf(tokens[i].slice(0, colon)) >= 0)
-          queueEvent({ sig: tokens[i].slice(colon + 1), el: el.id, details: details(el, event) });
+          queueEvent({ sig: tokens[i].slice(colon + 1), el: id, details: details(el, event) });
       }
       if (!bubbles) break;
     }
@@ -491,7 +563,7 @@
 
   function onFormChange(event) {
     const t = event.target;
-    if (t && t.name && typeof t.name === 'string') dirty.add(t.name);
+    if (t && ids.has(t) && t.hasAttribute('name')) dirty.add(t);
   }
 
   // --- requests ------------------------------------------------------------------------------
@@ -568,9 +640,9 @@
       fields.append('el', item.el);
       Object.keys(item.details).forEach(function (k) { fields.append(k, String(item.details[k])); });
     }
-    dirty.forEach(function (name) {
-      const element = document.getElementsByName(name)[0];
-      if (element) fields.append('f.' + name, formValue(element));
+    dirty.forEach(function (element) {
+      if (element.isConnected && ids.has(element))
+        fields.append('f.' + element.getAttribute('name'), formValue(element));
     });
     dirty.clear();
     request('event', fields.toString(), seq).then(receive).then(function () {
@@ -691,10 +763,18 @@
 
   // --- internal paths ------------------------------------------------------------------------
 
+  // The URL of an internal path, as the server writes it (web::internalPathUrl): one leading
+  // slash, percent-encoded as encodeURI does and '?' and '#' as well, after the entry path.
   function pathUrl(path) {
     const atEntry = !path || path === '/';
-    if (entry === '/') return atEntry ? '/' : path;
-    return atEntry ? entry : entry + path;
+    let encoded = '/' + (path || '').replace(/^\/+/, '');
+    try {
+      encoded = encodeURI(encoded).replace(/[?#]/g, encodeURIComponent);
+    } catch (e) {
+      // a lone surrogate: the browser encodes the rest
+    }
+    if (entry === '/') return atEntry ? '/' : encoded;
+    return atEntry ? entry : entry + encoded;
   }
 
   function locationPath() {
@@ -720,14 +800,14 @@
     if (ended || event.defaultPrevented || event.button !== 0 || event.metaKey ||
         event.ctrlKey || event.shiftKey || event.altKey || !event.target.closest) return;
     const link = event.target.closest('[data-wt-ipath]');
-    if (link) {
+    if (link && ids.has(link)) {
       if (link.target && link.target !== '_self') return;
       event.preventDefault();
       navigate(link.getAttribute('data-wt-ipath'));
       return;
     }
     const button = event.target.closest('[data-wt-href]');
-    if (button && !button.disabled) {
+    if (button && ids.has(button) && !button.disabled) {
       const href = button.getAttribute('data-wt-href');
       afterIdle = function () { window.location.assign(href); };
       settle();
@@ -751,7 +831,7 @@
     queue.length = 0;
     if (keepAliveTimer) clearInterval(keepAliveTimer);
     if (socket) socket.close();
-    const bar = document.createElement('div');
+    const bar = newElement('div');
     bar.className = 'Wt-ended';
     bar.setAttribute('role', 'alert');
     Object.assign(bar.style, {
@@ -761,37 +841,38 @@
       textAlign: 'center',
     });
     bar.textContent = text;
-    document.body.appendChild(bar);
+    pageBody().appendChild(bar);
     idleWaiters.splice(0).forEach(function (resolve) { resolve(); });
   }
 
   // --- start ---------------------------------------------------------------------------------
 
   function start() {
-    const bootElement = document.getElementById('wt-boot');
+    const bootElement = pageHead().querySelector('script#wt-boot');
     if (!bootElement) return;
     const boot = JSON.parse(bootElement.textContent);
     sid = boot.sid;
     tok = boot.tok;
     entry = boot.entry || '/';
     currentPath = boot.path || '/';
-    document.querySelectorAll('script[src]').forEach(function (s) {
+    documentQueryAll.call(document, 'script[src]').forEach(function (s) {
       required.add(s.getAttribute('src'));
     });
+    adoptWithin(pageBody());
 
-    document.addEventListener('input', guard('form values', onFormChange), true);
-    document.addEventListener('change', guard('form values', onFormChange), true);
+    listen.call(document, 'input', guard('form values', onFormChange), true);
+    listen.call(document, 'change', guard('form values', onFormChange), true);
     BUBBLING.forEach(function (type) {
-      document.addEventListener(type, guard(type + ' events', onEvent),
+      listen.call(document, type, guard(type + ' events', onEvent),
         type === 'wheel' ? { passive: true } : false);
     });
     TARGET_ONLY.forEach(function (type) {
-      document.addEventListener(type, guard(type + ' events', onEvent), true);
+      listen.call(document, type, guard(type + ' events', onEvent), true);
     });
-    document.addEventListener('mousedown', guard('drags', function (event) {
+    listen.call(document, 'mousedown', guard('drags', function (event) {
       mouseDown = { x: event.screenX, y: event.screenY };
     }), true);
-    document.addEventListener('click', guard('links', onClick), false);
+    listen.call(document, 'click', guard('links', onClick), false);
     window.addEventListener('popstate', guard('history', onPopState));
 
     if (boot.ws === true && typeof WebSocket === 'function') openSocket();

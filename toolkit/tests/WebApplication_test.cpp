@@ -1,5 +1,6 @@
 // WApplication and WEnvironment with no server, and the text the web layer writes for the
 // page: JSON strings, operations, internal path URLs.
+#include <Wt/WAnchor.h>
 #include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../src/dom/DomElement.h"
 #include "../src/web/Answer.h"
 #include "../src/web/ApplicationState.h"
 #include "../src/web/Environment.h"
@@ -157,6 +159,79 @@ TEST(WebText, OperationsCarryWhatEachKindNeeds) {
       "[\"listen\",\"a\",\"click\",\"12\"],[\"hide\",\"a\",\"256 ease "
       "300\"],[\"js\",\"a\",\"f();\"]]",
       out);
+}
+
+// An anchor whose element the test can build.
+struct OpenAnchor : WAnchor {
+  using WAnchor::createDomElement;
+  using WAnchor::WAnchor;
+};
+
+// An internal path link rendered href="/about" under entry /app (a 404 in a new tab), and
+// "//evil.example/x" or "javascript:..." became a link off the application: the href must be
+// the URL of that path under the entry point, and always a path of the application.
+TEST(WebApplication, InternalPathLinksAreUrlsUnderTheEntryPoint) {
+  const struct {
+    const char* row;
+    const char* path;
+    const char* ipath;   // data-wt-ipath: the path as the application keeps it
+    const char* atRoot;  // href under entry "/"
+    const char* atApp;   // href under entry "/app"
+  } cases[] = {
+      {"plain", "/about", "/about", "/about", "/app/about"},
+      {"the entry itself", "/", "/", "/", "/app"},
+      {"no leading slash", "about", "/about", "/about", "/app/about"},
+      {"empty", "", "/", "/", "/app"},
+      {"network-path reference", "//evil.example/x", "/evil.example/x", "/evil.example/x",
+       "/app/evil.example/x"},
+      {"many slashes", "////evil.example", "/evil.example", "/evil.example", "/app/evil.example"},
+      {"script scheme", "javascript:alert(1)", "/javascript:alert(1)", "/javascript:alert(1)",
+       "/app/javascript:alert(1)"},
+      {"backslash, read as a slash", "/\\evil.example", "/\\evil.example", "/%5Cevil.example",
+       "/app/%5Cevil.example"},
+      {"tab and newline, skipped by a URL parser", "/\t/evil\n.example", "/\t/evil\n.example",
+       "/%09/evil%0A.example", "/app/%09/evil%0A.example"},
+      {"out of the entry point", "/../../etc", "/etc", "/etc", "/app/etc"},
+      {"dot segments", "/a/./b/../c", "/a/c", "/a/c", "/app/a/c"},
+      {"a dot segment before slashes", "/.//evil.example", "/evil.example", "/evil.example",
+       "/app/evil.example"},
+      {"a dot segment at the end", "/a/b/..", "/a/", "/a/", "/app/a/"},
+      {"dots that are no segment", "/a..b/.c", "/a..b/.c", "/a..b/.c", "/app/a..b/.c"},
+      {"query and fragment characters", "/a?b=1#c", "/a?b=1#c", "/a%3Fb=1%23c", "/app/a%3Fb=1%23c"},
+      {"percent, space, quotes", "/100% \"x\"", "/100% \"x\"", "/100%25%20%22x%22",
+       "/app/100%25%20%22x%22"},
+      {"encoded dots stay text", "/%2e%2e/x", "/%2e%2e/x", "/%252e%252e/x", "/app/%252e%252e/x"},
+      {"kept punctuation", "/a-b_c.d~e!$&'()*+,;=:@", "/a-b_c.d~e!$&'()*+,;=:@",
+       "/a-b_c.d~e!$&'()*+,;=:@", "/app/a-b_c.d~e!$&'()*+,;=:@"},
+      {"UTF-8",
+       "/gr\xC3\xBC\xC3\x9F"
+       "e",
+       "/gr\xC3\xBC\xC3\x9F"
+       "e",
+       "/gr%C3%BC%C3%9Fe", "/app/gr%C3%BC%C3%9Fe"},
+  };
+  for (const auto& c : cases) {
+    const WLink link(LinkType::InternalPath, c.path);
+    EXPECT_EQ(c.ipath, link.internalPath().toUTF8()) << "row: " << c.row;
+    EXPECT_EQ(c.ipath, link.url()) << "row: " << c.row << ": outside an application";
+    for (const char* entry : {"/", "/app"}) {
+      const auto env = web::makeTestEnvironment(Http::detail::RequestData(), entry);
+      WApplication app(*env);
+      OpenAnchor* anchor = app.root()->addNew<OpenAnchor>(link, "x");
+      dom::DomElement element;
+      anchor->createDomElement(element);
+      const std::string* href = element.attribute("href");
+      ASSERT_NE(nullptr, href) << "row: " << c.row;
+      EXPECT_EQ(std::string_view(entry) == "/" ? c.atRoot : c.atApp, *href)
+          << "row: " << c.row << ", entry " << entry;
+      EXPECT_EQ(*href, web::internalPathUrl(entry, c.path)) << "row: " << c.row;
+      const std::string* ipath = element.attribute("data-wt-ipath");
+      ASSERT_NE(nullptr, ipath) << "row: " << c.row;
+      EXPECT_EQ(c.ipath, *ipath) << "row: " << c.row;
+      app.setInternalPath(c.path);
+      EXPECT_EQ(c.ipath, app.internalPath()) << "row: " << c.row;
+    }
+  }
 }
 
 TEST(WebText, InternalPathUrls) {

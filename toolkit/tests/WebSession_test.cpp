@@ -235,7 +235,7 @@ TEST(WebPage, HoldsTheTreeAndKeepsTheSessionIdOutOfUrls) {
   EXPECT_NE(page.sid, page.tok);
   EXPECT_NE(std::string::npos, page.html.find("<!DOCTYPE html>"));
   EXPECT_NE(std::string::npos, page.html.find("<title>korvel test</title>"));
-  EXPECT_NE(std::string::npos, page.html.find("<span id=\"t\">ready</span>")) << page.html;
+  EXPECT_NE(std::string::npos, page.html.find("<span id=\"t\" data-wt>ready</span>")) << page.html;
   EXPECT_FALSE(page.signal("b", "click").empty()) << page.html;
   EXPECT_TRUE(page.cookie.empty());  // URL tracking: no cookie
 
@@ -724,12 +724,12 @@ TEST(WebResources, ServedByTheirKeyToTheirSessionOnly) {
                 }});
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
-  const std::string src = unescape(between(page.html, "<img id=\"img\" src=\"", "\""));
-  const std::string src2 = unescape(between(page.html, "<img id=\"img2\" src=\"", "\""));
+  const std::string src = unescape(between(page.html, "<img id=\"img\" data-wt src=\"", "\""));
+  const std::string src2 = unescape(between(page.html, "<img id=\"img2\" data-wt src=\"", "\""));
   ASSERT_EQ(0u, src.find("/app?request=resource&rk=")) << page.html;
   EXPECT_EQ(std::string::npos, src.find(page.sid));
   Page other = load(web.port);
-  EXPECT_NE(src, unescape(between(other.html, "<img id=\"img\" src=\"", "\"")));
+  EXPECT_NE(src, unescape(between(other.html, "<img id=\"img\" data-wt src=\"", "\"")));
 
   const auto get = [&web](const std::string& target) {
     Client client(web.port);

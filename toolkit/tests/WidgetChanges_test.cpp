@@ -118,7 +118,7 @@ TEST(WidgetChanges, TypicalEdits) {
       {"insert a child: one insert with the child's html",
        [](Page& p) {
          p.inner->addWidget(make<WText>("n", "new", TextFormat::Plain));
-         return std::vector<std::string>{"Insert inner @1 '<span id=\"n\">new</span>'"};
+         return std::vector<std::string>{"Insert inner @1 '<span id=\"n\" data-wt>new</span>'"};
        }},
       {"a new child edited before the update is sent as it ends up",
        [](Page& p) {
@@ -126,7 +126,7 @@ TEST(WidgetChanges, TypicalEdits) {
          n->setText("newer");
          n->addStyleClass("k");
          return std::vector<std::string>{
-             "Insert inner @0 '<span id=\"n\" class=\"k\">newer</span>'"};
+             "Insert inner @0 '<span id=\"n\" data-wt class=\"k\">newer</span>'"};
        }},
       {"remove a child",
        [](Page& p) {
@@ -154,7 +154,7 @@ TEST(WidgetChanges, TypicalEdits) {
          p.root->clear();
          p.root->addWidget(make<WText>("n", "n", TextFormat::Plain));
          return std::vector<std::string>{"SetInnerHtml root",
-                                         "Insert root @0 '<span id=\"n\">n</span>'"};
+                                         "Insert root @0 '<span id=\"n\" data-wt>n</span>'"};
        }},
       {"a child destroyed directly is removed",
        [](Page& p) {
@@ -165,20 +165,23 @@ TEST(WidgetChanges, TypicalEdits) {
       {"move a child to another container",
        [](Page& p) {
          p.other->addWidget(p.root->removeWidget(p.t));
-         return std::vector<std::string>{"Remove t", "Insert other @0 '<span id=\"t\">a</span>'"};
+         return std::vector<std::string>{"Remove t",
+                                         "Insert other @0 '<span id=\"t\" data-wt>a</span>'"};
        }},
       {"move a child to a container earlier in the tree: the removal still comes first",
        [](Page& p) {
          WText* n = p.other->addWidget(make<WText>("n", "n", TextFormat::Plain));
          changes(*p.root);
          p.inner->addWidget(p.other->removeWidget(n));
-         return std::vector<std::string>{"Remove n", "Insert inner @1 '<span id=\"n\">n</span>'"};
+         return std::vector<std::string>{"Remove n",
+                                         "Insert inner @1 '<span id=\"n\" data-wt>n</span>'"};
        }},
       {"move a child to another position",
        [](Page& p) {
          p.root->insertWidget(0, p.root->removeWidget(p.inner));
          return std::vector<std::string>{
-             "Remove inner", "Insert root @0 '<div id=\"inner\"><span id=\"deep\">d</span></div>'"};
+             "Remove inner",
+             "Insert root @0 '<div id=\"inner\" data-wt><span id=\"deep\" data-wt>d</span></div>'"};
        }},
       {"connect a signal after the first render: one listener",
        [](Page& p) {
@@ -219,7 +222,7 @@ TEST(WidgetChanges, TypicalEdits) {
       {"change of element: replaced",
        [](Page& p) {
          p.deep->setInline(false);
-         return std::vector<std::string>{"Replace deep '<div id=\"deep\">d</div>'"};
+         return std::vector<std::string>{"Replace deep '<div id=\"deep\" data-wt>d</div>'"};
        }},
       {"new id after render renames the element",
        [](Page& p) {
@@ -305,8 +308,9 @@ TEST(WidgetChanges, ScriptQueuedBeforeTheFirstRender) {
   WText* late = root.addNew<WText>("late");
   late->setId("l");
   late->doJavaScript("two()");
-  EXPECT_EQ(changes(root), (std::vector<std::string>{"Insert root @1 '<span id=\"l\">late</span>'",
-                                                     "RunJavaScript l 'two()'"}));
+  EXPECT_EQ(changes(root),
+            (std::vector<std::string>{"Insert root @1 '<span id=\"l\" data-wt>late</span>'",
+                                      "RunJavaScript l 'two()'"}));
 }
 
 TEST(WidgetChanges, CleanSubtreesAreNotVisited) {

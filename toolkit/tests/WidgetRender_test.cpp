@@ -39,31 +39,31 @@ TEST(WidgetRender, Elements) {
   const std::vector<Row> rows = {
       // WText
       {"plain text is escaped", [] { return make<WText>("t", kHostile, TextFormat::Plain); },
-       std::string("<span id=\"t\">") + kHostileEscaped + "</span>"},
+       std::string("<span id=\"t\" data-wt>") + kHostileEscaped + "</span>"},
       {"xhtml keeps passive markup, drops scripts and handlers",
        [] { return make<WText>("t", "<b onclick=\"evil()\">bold</b><script>evil()</script>"); },
-       "<span id=\"t\"><b>bold</b></span>"},
+       "<span id=\"t\" data-wt><b>bold</b></span>"},
       {"invalid xhtml is shown as escaped text",
        [] { return make<WText>("t", "<b>unclosed & <i>"); },
-       "<span id=\"t\">&lt;b&gt;unclosed &amp; &lt;i&gt;</span>"},
+       "<span id=\"t\" data-wt>&lt;b&gt;unclosed &amp; &lt;i&gt;</span>"},
       {"unsafe xhtml is written as it is",
        [] { return make<WText>("t", "<i onclick=\"f()\">x</i>", TextFormat::UnsafeXHTML); },
-       "<span id=\"t\"><i onclick=\"f()\">x</i></span>"},
+       "<span id=\"t\" data-wt><i onclick=\"f()\">x</i></span>"},
       {"a block text is a div",
        [] {
          auto t = make<WText>("t", "a");
          t->setInline(false);
          return t;
        },
-       "<div id=\"t\">a</div>"},
+       "<div id=\"t\" data-wt>a</div>"},
       {"no word wrap",
        [] {
          auto t = make<WText>("t", "a");
          t->setWordWrap(false);
          return t;
        },
-       "<span id=\"t\" style=\"white-space:nowrap\">a</span>"},
-      {"empty text", [] { return make<WText>("t"); }, "<span id=\"t\"></span>"},
+       "<span id=\"t\" data-wt style=\"white-space:nowrap\">a</span>"},
+      {"empty text", [] { return make<WText>("t"); }, "<span id=\"t\" data-wt></span>"},
 
       // what every widget has
       {"tool tip is an escaped title",
@@ -72,21 +72,21 @@ TEST(WidgetRender, Elements) {
          t->setToolTip(kHostile);
          return t;
        },
-       std::string("<span id=\"t\" title=\"") + kHostileEscaped + "\">a</span>"},
+       std::string("<span id=\"t\" data-wt title=\"") + kHostileEscaped + "\">a</span>"},
       {"hidden",
        [] {
          auto t = make<WText>("t", "a");
          t->hide();
          return t;
        },
-       "<span id=\"t\" style=\"display:none\">a</span>"},
+       "<span id=\"t\" data-wt style=\"display:none\">a</span>"},
       {"animated hide renders like a hide",
        [] {
          auto t = make<WText>("t", "a");
          t->animateHide(WAnimation(AnimationEffect::Fade));
          return t;
        },
-       "<span id=\"t\" style=\"display:none\">a</span>"},
+       "<span id=\"t\" data-wt style=\"display:none\">a</span>"},
       {"size, hidden first",
        [] {
          auto t = make<WText>("t", "a");
@@ -94,7 +94,7 @@ TEST(WidgetRender, Elements) {
          t->hide();
          return t;
        },
-       "<span id=\"t\" style=\"display:none;width:10.5px;height:50%\">a</span>"},
+       "<span id=\"t\" data-wt style=\"display:none;width:10.5px;height:50%\">a</span>"},
       {"margins, offsets, position, minimum and maximum size",
        [] {
          auto c = make<WContainerWidget>("c");
@@ -105,7 +105,7 @@ TEST(WidgetRender, Elements) {
          c->setMaximumSize(WLength(3, LengthUnit::FontEm), WLength::Auto);
          return c;
        },
-       "<div id=\"c\" style=\"min-width:1px;max-width:3em;position:relative;top:2px;"
+       "<div id=\"c\" data-wt style=\"min-width:1px;max-width:3em;position:relative;top:2px;"
        "margin-right:auto;margin-left:auto\"></div>"},
       {"style classes, duplicates dropped",
        [] {
@@ -115,14 +115,14 @@ TEST(WidgetRender, Elements) {
          t->removeStyleClass("two");
          return t;
        },
-       "<span id=\"t\" class=\"one three\">a</span>"},
+       "<span id=\"t\" data-wt class=\"one three\">a</span>"},
       {"attribute values are escaped",
        [] {
          auto t = make<WText>("t", "a");
          t->setAttributeValue("data-x", kHostile);
          return t;
        },
-       std::string("<span id=\"t\" data-x=\"") + kHostileEscaped + "\">a</span>"},
+       std::string("<span id=\"t\" data-wt data-x=\"") + kHostileEscaped + "\">a</span>"},
       {"class and style attributes merge with the managed ones",
        [] {
          auto t = make<WText>("t", "a");
@@ -133,14 +133,14 @@ TEST(WidgetRender, Elements) {
          t->setWidth(WLength(5));
          return t;
        },
-       "<span id=\"t\" class=\"extra own\" style=\"color:red;width:5px\">a</span>"},
+       "<span id=\"t\" data-wt class=\"extra own\" style=\"color:red;width:5px\">a</span>"},
       {"tab index",
        [] {
          auto t = make<WText>("t", "a");
          t->setTabIndex(3);
          return t;
        },
-       "<span id=\"t\" tabindex=\"3\">a</span>"},
+       "<span id=\"t\" data-wt tabindex=\"3\">a</span>"},
 
       // WContainerWidget
       {"container with children in order",
@@ -151,7 +151,8 @@ TEST(WidgetRender, Elements) {
          c->insertWidget(0, make<WText>("z", "0"));
          return c;
        },
-       "<div id=\"c\"><span id=\"z\">0</span><span id=\"a\">1</span><span id=\"b\">2</span></div>"},
+       "<div id=\"c\" data-wt><span id=\"z\" data-wt>0</span><span id=\"a\" data-wt>1</span><span "
+       "id=\"b\" data-wt>2</span></div>"},
       {"inline container, alignment, padding and overflow",
        [] {
          auto c = make<WContainerWidget>("c");
@@ -161,25 +162,26 @@ TEST(WidgetRender, Elements) {
          c->setOverflow(Overflow::Auto, Orientation::Vertical);
          return c;
        },
-       "<span id=\"c\" style=\"text-align:center;padding-top:4px;overflow-y:auto\"></span>"},
+       "<span id=\"c\" data-wt "
+       "style=\"text-align:center;padding-top:4px;overflow-y:auto\"></span>"},
 
       // WPushButton
       {"push button, plain text label", [] { return make<WPushButton>("b", "<Go>"); },
-       "<button id=\"b\" name=\"b\" type=\"button\">&lt;Go&gt;</button>"},
+       "<button id=\"b\" data-wt name=\"b\" type=\"button\">&lt;Go&gt;</button>"},
       {"disabled push button",
        [] {
          auto b = make<WPushButton>("b", "Go");
          b->disable();
          return b;
        },
-       "<button id=\"b\" name=\"b\" disabled=\"disabled\" type=\"button\">Go</button>"},
+       "<button id=\"b\" data-wt name=\"b\" disabled=\"disabled\" type=\"button\">Go</button>"},
       {"push button with a link",
        [] {
          auto b = make<WPushButton>("b", "Go");
          b->setLink(WLink("/next?a=\"1\""));
          return b;
        },
-       "<button id=\"b\" name=\"b\" type=\"button\" data-wt-href=\"/next?a=&quot;1&quot;\">"
+       "<button id=\"b\" data-wt name=\"b\" type=\"button\" data-wt-href=\"/next?a=&quot;1&quot;\">"
        "Go</button>"},
       {"push button with an internal path",
        [] {
@@ -187,14 +189,15 @@ TEST(WidgetRender, Elements) {
          b->setLink(WLink(LinkType::InternalPath, "/shop"));
          return b;
        },
-       "<button id=\"b\" name=\"b\" type=\"button\" data-wt-href=\"/shop\" "
+       "<button id=\"b\" data-wt name=\"b\" type=\"button\" data-wt-href=\"/shop\" "
        "data-wt-ipath=\"/shop\">Go</button>"},
 
       // WLineEdit
       {"line edit", [] { return make<WLineEdit>("e", "hi"); },
-       "<input id=\"e\" name=\"e\" type=\"text\" value=\"hi\" size=\"10\">"},
+       "<input id=\"e\" data-wt name=\"e\" type=\"text\" value=\"hi\" size=\"10\">"},
       {"line edit value is escaped", [] { return make<WLineEdit>("e", "\"><script>"); },
-       "<input id=\"e\" name=\"e\" type=\"text\" value=\"&quot;&gt;&lt;script&gt;\" size=\"10\">"},
+       "<input id=\"e\" data-wt name=\"e\" type=\"text\" value=\"&quot;&gt;&lt;script&gt;\" "
+       "size=\"10\">"},
       {"password with limits and placeholder",
        [] {
          auto e = make<WLineEdit>("e");
@@ -205,21 +208,22 @@ TEST(WidgetRender, Elements) {
          e->setReadOnly(true);
          return e;
        },
-       "<input id=\"e\" name=\"e\" readonly=\"readonly\" placeholder=\"Secret &amp; co\" "
+       "<input id=\"e\" data-wt name=\"e\" readonly=\"readonly\" placeholder=\"Secret &amp; co\" "
        "type=\"password\" value=\"\" maxlength=\"8\">"},
 
       // WCheckBox
       {"check box", [] { return make<WCheckBox>("c", "Remember <me>"); },
-       "<label id=\"c\"><input id=\"c_in\" type=\"checkbox\" name=\"c\">"
-       "<span id=\"c_t\">Remember &lt;me&gt;</span></label>"},
+       "<label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" name=\"c\">"
+       "<span id=\"c_t\" data-wt>Remember &lt;me&gt;</span></label>"},
       {"checked check box",
        [] {
          auto c = make<WCheckBox>("c");
          c->setChecked(true);
          return c;
        },
-       "<label id=\"c\"><input id=\"c_in\" type=\"checkbox\" checked=\"checked\" name=\"c\">"
-       "<span id=\"c_t\"></span></label>"},
+       "<label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" checked=\"checked\" "
+       "name=\"c\">"
+       "<span id=\"c_t\" data-wt></span></label>"},
       {"partially checked check box",
        [] {
          auto c = make<WCheckBox>("c");
@@ -227,8 +231,9 @@ TEST(WidgetRender, Elements) {
          c->setCheckState(CheckState::PartiallyChecked);
          return c;
        },
-       "<label id=\"c\"><input id=\"c_in\" type=\"checkbox\" data-wt-indeterminate=\"true\" "
-       "name=\"c\"><span id=\"c_t\"></span></label>"},
+       "<label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" "
+       "data-wt-indeterminate=\"true\" "
+       "name=\"c\"><span id=\"c_t\" data-wt></span></label>"},
       {"form widgets in a disabled container are disabled",
        [] {
          auto c = make<WContainerWidget>("d");
@@ -236,18 +241,21 @@ TEST(WidgetRender, Elements) {
          c->disable();
          return c;
        },
-       "<div id=\"d\"><label id=\"c\"><input id=\"c_in\" type=\"checkbox\" name=\"c\" "
-       "disabled=\"disabled\"><span id=\"c_t\"></span></label></div>"},
+       "<div id=\"d\" data-wt><label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" "
+       "name=\"c\" "
+       "disabled=\"disabled\"><span id=\"c_t\" data-wt></span></label></div>"},
 
       // WAnchor
       {"anchor", [] { return make<WAnchor>("a", WLink("/docs"), "Docs"); },
-       "<a id=\"a\" href=\"/docs\"><span id=\"a_t\">Docs</span></a>"},
+       "<a id=\"a\" data-wt href=\"/docs\"><span id=\"a_t\" data-wt>Docs</span></a>"},
       {"anchor URL with quotes is escaped",
        [] { return make<WAnchor>("a", WLink("https://x.org/?q=\"'><"), "x"); },
-       "<a id=\"a\" href=\"https://x.org/?q=&quot;&#39;&gt;&lt;\"><span id=\"a_t\">x</span></a>"},
+       "<a id=\"a\" data-wt href=\"https://x.org/?q=&quot;&#39;&gt;&lt;\"><span id=\"a_t\" "
+       "data-wt>x</span></a>"},
       {"anchor to an internal path is marked",
        [] { return make<WAnchor>("a", WLink(LinkType::InternalPath, "/shop"), "Shop"); },
-       "<a id=\"a\" href=\"/shop\" data-wt-ipath=\"/shop\"><span id=\"a_t\">Shop</span></a>"},
+       "<a id=\"a\" data-wt href=\"/shop\" data-wt-ipath=\"/shop\"><span id=\"a_t\" "
+       "data-wt>Shop</span></a>"},
       {"anchor opening a new window, with a child",
        [] {
          auto a = make<WAnchor>("a", WLink("/x"));
@@ -255,14 +263,14 @@ TEST(WidgetRender, Elements) {
          a->addWidget(make<WImage>("i", WLink("/i.png")));
          return a;
        },
-       "<a id=\"a\" href=\"/x\" target=\"_blank\" rel=\"noopener noreferrer\">"
-       "<span id=\"a_t\"></span><img id=\"i\" src=\"/i.png\" alt=\"\"></a>"},
+       "<a id=\"a\" data-wt href=\"/x\" target=\"_blank\" rel=\"noopener noreferrer\">"
+       "<span id=\"a_t\" data-wt></span><img id=\"i\" data-wt src=\"/i.png\" alt=\"\"></a>"},
       {"anchor without a link has no href", [] { return make<WAnchor>("a"); },
-       "<a id=\"a\"><span id=\"a_t\"></span></a>"},
+       "<a id=\"a\" data-wt><span id=\"a_t\" data-wt></span></a>"},
 
       // WImage
       {"image", [] { return make<WImage>("i", WLink("/a.png?x=\""), "A & B"); },
-       "<img id=\"i\" src=\"/a.png?x=&quot;\" alt=\"A &amp; B\">"},
+       "<img id=\"i\" data-wt src=\"/a.png?x=&quot;\" alt=\"A &amp; B\">"},
   };
   for (const Row& r : rows) {
     std::unique_ptr<WWidget> widget = r.make();
@@ -285,15 +293,15 @@ TEST(WidgetRender, InvalidXhtmlFallsBackToPlain) {
 TEST(WidgetRender, ExposedSignalsAreListed) {
   WPushButton button("Go");
   button.setId("b");
-  EXPECT_EQ(html(button), "<button id=\"b\" name=\"b\" type=\"button\">Go</button>")
+  EXPECT_EQ(html(button), "<button id=\"b\" data-wt name=\"b\" type=\"button\">Go</button>")
       << "signals that nobody connected to are not listed";
   button.clicked().connect([] {});
   button.enterPressed().connect([] {});
   button.keyWentDown();  // created, not connected
-  const std::string expected = "<button id=\"b\" name=\"b\" type=\"button\" data-wt-ev=\"click:" +
-                               std::to_string(button.clicked().id()) +
-                               " enter:" + std::to_string(button.enterPressed().id()) +
-                               "\">Go</button>";
+  const std::string expected =
+      "<button id=\"b\" data-wt name=\"b\" type=\"button\" data-wt-ev=\"click:" +
+      std::to_string(button.clicked().id()) +
+      " enter:" + std::to_string(button.enterPressed().id()) + "\">Go</button>";
   EXPECT_EQ(html(button), expected);
 }
 
@@ -311,7 +319,7 @@ TEST(WidgetRender, OstreamOverloadWritesTheSame) {
   text.setId("t");
   std::ostringstream out;
   text.htmlText(out);
-  EXPECT_EQ(out.str(), "<span id=\"t\">a</span>");
+  EXPECT_EQ(out.str(), "<span id=\"t\" data-wt>a</span>");
 }
 
 TEST(Escape, Characters) {

@@ -220,6 +220,36 @@ TEST(XhtmlFilter, KeepsPassiveMarkupUnchanged) {
   }
 }
 
+// Markup in a text claimed a widget's id or a name of document ("<img name=getElementById>"),
+// which stopped the runtime or redirected its updates: such ids and names must go.
+TEST(XhtmlFilter, IdsAndNamesCannotClaimTheToolkits) {
+  expectRows({
+      {"object id", "<span id=\"o1f\">x</span>", "<span>x</span>"},
+      {"inner element id", "<span id=\"o1f_in\">x</span>", "<span>x</span>"},
+      {"inner element id, any suffix", "<b id=\"o3_\">x</b>", "<b>x</b>"},
+      {"page id", "<div id=\"wt-boot\">x</div>", "<div>x</div>"},
+      {"wt prefix, any case", "<p id=\"WT_x\">x</p>", "<p>x</p>"},
+      {"empty id", "<p id=\"\">x</p>", "<p>x</p>"},
+      {"name on an anchor like an id", "<a name=\"o7\">x</a>", "<a>x</a>"},
+      {"name on an image", "<img name=\"getElementById\" src=\"x\"/>", "<img src=\"x\"/>"},
+      {"name on an image, a property of document", "<img name=\"body\" alt=\"b\"/>",
+       "<img alt=\"b\"/>"},
+      {"name on a span", "<span name=\"le\">x</span>", "<span>x</span>"},
+      {"upper-case attribute name", "<img NAME=\"cookie\" src=\"x\"/>", "<img src=\"x\"/>"},
+      {"the mark of the toolkit's elements", "<span data-wt=\"\" data-wt-ev=\"click:1\">x</span>",
+       "<span>x</span>"},
+      // what stays
+      {"fragment target", "<h2 id=\"intro\">x</h2>", "<h2 id=\"intro\">x</h2>"},
+      {"o alone", "<p id=\"o\">x</p>", "<p id=\"o\">x</p>"},
+      {"o and upper case", "<p id=\"oX\">x</p>", "<p id=\"oX\">x</p>"},
+      {"o and punctuation", "<p id=\"o-1\">x</p>", "<p id=\"o-1\">x</p>"},
+      {"upper-case O", "<p id=\"O1\">x</p>", "<p id=\"O1\">x</p>"},
+      {"w alone", "<p id=\"w\">x</p>", "<p id=\"w\">x</p>"},
+      {"name on an anchor", "<a name=\"le\">x</a>", "<a name=\"le\">x</a>"},
+      {"a refused id before a kept one", "<p id=\"o1\" ID=\"top\">x</p>", "<p id=\"top\">x</p>"},
+  });
+}
+
 // Nesting depth is the input's choice: the filter must not recurse on it.
 TEST(XhtmlFilter, DeepNestingDoesNotExhaustTheStack) {
   constexpr int depth = 200000;

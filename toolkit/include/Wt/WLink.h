@@ -57,7 +57,8 @@ class WLink {
   /// Returns the resource, or null when this is not a resource link.
   std::shared_ptr<WResource> resource() const;
 
-  /// Makes this a link to an internal path.
+  /// Makes this a link to an internal path, kept normalised: one leading '/', no "." or
+  /// ".." segments ("//host/x" becomes "/host/x", "javascript:x" becomes "/javascript:x").
   void setInternalPath(const WString& path);
 
   /// Returns the internal path, or empty when this is not an internal path link.

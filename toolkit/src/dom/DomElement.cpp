@@ -43,7 +43,8 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Attributes the element writes from its own members; a same-named entry in the attribute
 // list would make the browser keep whichever comes first.
 bool isManagedAttribute(std::string_view name) {
-  return name == "id" || name == "class" || name == "style" || name == "data-wt-ev";
+  return name == "id" || name == "class" || name == "style" || name == "data-wt-ev" ||
+         name == "data-wt";
 }
 
 bool isValidStyleProperty(std::string_view name) {
@@ -171,7 +172,12 @@ std::string styleText(const DomElement& element) {
 void writeStartTag(const DomElement& element, std::string& out) {
   out += '<';
   out += element.tag();
-  if (!element.id().empty()) appendAttribute(out, "id", element.id());
+  if (!element.id().empty()) {
+    appendAttribute(out, "id", element.id());
+    // The runtime keeps a reference to each element marked so, under its id: markup
+    // content cannot carry the mark (the XHTML filter keeps no data- attribute).
+    out += " data-wt";
+  }
   if (!element.classes().empty()) {
     std::string classes;
     for (const std::string& c : element.classes()) {

@@ -125,7 +125,8 @@ std::string listenerText(const std::vector<DomElement::Listener>& listeners);
 /// Returns the style attribute's text: "display:none;width:10px" (hidden first).
 std::string styleText(const DomElement& element);
 
-/// Appends the start tag: id, class, style, the attributes, then data-wt-ev.
+/// Appends the start tag: id (with the data-wt mark), class, style, the attributes, then
+/// data-wt-ev.
 void writeStartTag(const DomElement& element, std::string& out);
 /// Appends the content and the child elements (nothing for a void element).
 void writeInner(const DomElement& element, std::string& out);

@@ -384,7 +384,31 @@ bool isSafeStyle(std::string_view style) {
   return true;
 }
 
-bool isSafeAttributeValue(std::string_view name, std::string_view value) {
+// Whether an id or name could be one the toolkit gives an element: "o" and an object number
+// in base 36, maybe with a suffix after '_' for an element inside a widget ("o1f_in"), or
+// one of the page's own ("wt-boot"). Markup must not claim one: application scripts find
+// widgets by id (jsRef()), and a second element of that id would take the widget's place.
+bool couldBeToolkitId(std::string_view value) {
+  if (value.empty()) return true;
+  if (value.size() >= 2 && toLowerAscii(value[0]) == 'w' && toLowerAscii(value[1]) == 't')
+    return true;
+  if (value[0] != 'o') return false;
+  const std::size_t end = std::min(value.find('_'), value.size());
+  if (end == 1) return false;
+  for (std::size_t i = 1; i < end; ++i) {
+    const char c = value[i];
+    if (!isAsciiDigit(c) && !(c >= 'a' && c <= 'z')) return false;
+  }
+  return true;
+}
+
+bool isSafeAttributeValue(std::string_view element, std::string_view name, std::string_view value) {
+  if (name == "id" || name == "name") {
+    // A name on an img (or form, embed, object) becomes a property of document and can
+    // shadow its methods; on an anchor it is the old fragment target, and nothing else.
+    if (name == "name" && element != "a") return false;
+    return !couldBeToolkitId(value);
+  }
   if (mentionsScriptScheme(squeeze(value))) return false;
   if (isUrlAttribute(name)) return isSafeUrl(value);
   if (name == "style") return isSafeStyle(value);
@@ -395,11 +419,12 @@ bool isSafeAttributeValue(std::string_view name, std::string_view value) {
 
 constexpr std::string_view kRoot = "korvel-fragment";
 
-void copyAttributes(pugi::xml_node from, pugi::xml_node to) {
+void copyAttributes(std::string_view element, pugi::xml_node from, pugi::xml_node to) {
   std::vector<std::string> seen;
   for (const pugi::xml_attribute attribute : from.attributes()) {
     const std::string name = lowerAscii(attribute.name());
-    if (!isAllowedAttribute(name) || !isSafeAttributeValue(name, attribute.value())) continue;
+    if (!isAllowedAttribute(name) || !isSafeAttributeValue(element, name, attribute.value()))
+      continue;
     if (std::find(seen.begin(), seen.end(), name) != seen.end())
       continue;  // a duplicate: a browser reads only the first
     to.append_attribute(name.c_str()).set_value(attribute.value());
@@ -438,12 +463,12 @@ void copyPassive(pugi::xml_node from, pugi::xml_node to) {
     switch (elementRule(name)) {
       case ElementRule::Keep: {
         pugi::xml_node element = into.append_child(name.c_str());
-        copyAttributes(node, element);
+        copyAttributes(name, node, element);
         stack.push_back({node.first_child(), element, true});  // frame is invalid from here
         break;
       }
       case ElementRule::KeepEmpty:
-        copyAttributes(node, into.append_child(name.c_str()));
+        copyAttributes(name, node, into.append_child(name.c_str()));
         break;
       case ElementRule::Unwrap:
         stack.push_back({node.first_child(), into, false});

@@ -12,7 +12,9 @@
 //   filtered content stays in its place. Elements with a namespace prefix go with their content.
 // - Attributes on an allow-list are kept; on*, namespaced and unknown ones go. URL attributes
 //   keep only http:, https:, mailto: and scheme-less URLs; style keeps plain declarations only;
-//   any value that mentions a script scheme goes.
+//   any value that mentions a script scheme goes. An id or name that could be one of the
+//   toolkit's ("o" and base-36 digits, maybe with "_..." after them; anything starting with
+//   "wt") goes, and name is kept on <a> only: on an <img> it would shadow members of document.
 // - Comments and processing instructions go; CDATA sections become text.
 // - Output is XHTML with the text as given (re-escaped); void elements are self-closed, every
 //   other element gets an explicit end tag, so an HTML parser reads the same tree.

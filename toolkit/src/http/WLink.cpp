@@ -1,6 +1,8 @@
 #include <Wt/WLink.h>
 #include <Wt/WResource.h>
 
+#include "core/detail/internal_path.h"
+
 namespace Wt {
 
 WLink::WLink() = default;
@@ -59,7 +61,7 @@ std::shared_ptr<WResource> WLink::resource() const { return resource_; }
 
 void WLink::setInternalPath(const WString& path) {
   type_ = Type::InternalPath;
-  value_ = path.toUTF8();
+  value_ = detail::normaliseInternalPath(path.toUTF8());
   resource_.reset();
 }
 

@@ -77,7 +77,9 @@ struct ApplicationAccess {
 /// that waits (ApplicationState::hasPending()).
 bool hasUnsentChanges(const WApplication& app);
 
-/// Returns the URL of the page at internal path for an entry point at entryPath.
+/// Returns the URL of the page at internal path for an entry point at entryPath: the path
+/// normalised and percent-encoded after the entry path (the runtime's pathUrl() writes the
+/// same).
 std::string internalPathUrl(const std::string& entryPath, const std::string& internalPath);
 
 }  // namespace Wt::web

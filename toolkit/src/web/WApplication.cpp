@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/detail/internal_path.h"
 #include "dom/Renderer.h"
 #include "web/ApplicationState.h"
 #include "web/Current.h"
@@ -64,7 +65,7 @@ void WApplication::setTitle(const WString& title) {
 }
 
 void WApplication::setInternalPath(const std::string& path, bool emitChange) {
-  std::string normalised = path.empty() || path[0] != '/' ? "/" + path : path;
+  std::string normalised = detail::normaliseInternalPath(path);
   if (normalised == state_->internalPath) return;
   state_->internalPath = normalised;
   state_->internalPathChanged = true;
@@ -195,10 +196,11 @@ bool hasUnsentChanges(const WApplication& app) {
 }
 
 std::string internalPathUrl(const std::string& entryPath, const std::string& internalPath) {
-  const bool atEntry = internalPath.empty() || internalPath == "/";
-  if (entryPath == "/" || entryPath.empty()) return atEntry ? std::string("/") : internalPath;
-  if (atEntry) return entryPath;
-  return internalPath[0] == '/' ? entryPath + internalPath : entryPath + "/" + internalPath;
+  const std::string path = detail::normaliseInternalPath(internalPath);
+  std::string url = entryPath == "/" ? std::string() : entryPath;
+  if (path == "/") return url.empty() ? path : url;
+  detail::appendPathEncoded(url, path);
+  return url;
 }
 
 }  // namespace web

@@ -1,5 +1,6 @@
 #include "widgets/detail/Text.h"
 
+#include <Wt/WApplication.h>
 #include <Wt/WLink.h>
 #include <Wt/WWebWidget.h>
 
@@ -87,10 +88,17 @@ std::string animationText(const WAnimation& animation) {
 
 void renderLink(dom::DomElement& element, const char* attribute, const WLink& link) {
   if (link.isNull()) return;
-  element.setAttribute(attribute, link.url());
-  // The runtime follows an internal path itself (history API) instead of loading a page.
-  if (link.type() == LinkType::InternalPath)
-    element.setAttribute("data-wt-ipath", link.internalPath().toUTF8());
+  if (link.type() != LinkType::InternalPath) {
+    element.setAttribute(attribute, link.url());
+    return;
+  }
+  // The runtime follows an internal path itself (history API) instead of loading a page; the
+  // URL is for what it does not see (a new tab, a copied link). Outside an application no
+  // entry point is known, and the path stands for itself.
+  const std::string path = link.internalPath().toUTF8();
+  const WApplication* app = WApplication::instance();
+  element.setAttribute(attribute, app ? app->bookmarkUrl(path) : path);
+  element.setAttribute("data-wt-ipath", path);
 }
 
 bool assignText(WString& text, TextFormat& format, const WString& newText) {
