@@ -148,10 +148,11 @@ struct Page {
   }
 };
 
-Page load(int port) {
+// A page load; headers may carry the cookie of an earlier page of the same browser.
+Page load(int port, const std::string& headers = "") {
   Page page;
   Client client(port);
-  const auto reply = client.get("/app");
+  const auto reply = client.get("/app", headers);
   if (!reply) return page;
   page.html = reply->body;
   page.cookie = reply->header("Set-Cookie").substr(0, reply->header("Set-Cookie").find(';'));
@@ -448,8 +449,9 @@ TEST(WebSocketFrames, RefusedFramesCloseTheSocketAndLeaveTheSessionAlone) {
   WebServer web({.cookies = true});
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
-  Page other = load(web.port);
   ASSERT_FALSE(page.cookie.empty());
+  // Another tab of the same browser: its frames pass the cookie check, not the binding.
+  Page other = load(web.port, "Cookie: " + page.cookie + "\r\n");
   const std::string wrongToken = "sid=" + page.sid + "&tok=" + other.tok + "&seq=1";
   const std::string unknown = "sid=0123456789abcdef0123456789abcdef&tok=" + page.tok + "&seq=1";
   const struct {
