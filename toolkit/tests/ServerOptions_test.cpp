@@ -165,7 +165,7 @@ TEST(ServerWtConfig, ReadsTheSettingsTheServerAndSessionsUse) {
          return c.sessionTimeout.count() == 600 && c.serverPushTimeout.count() == 50 &&
                 c.cookieTracking && c.maxRequestSize == 128 * 1024 &&
                 c.maxFormDataSize == 5 * 1024 * 1024 && !c.proxy.trustAll &&
-                c.proxy.proxies.empty() && c.maxSessions == 10'000;
+                c.proxy.proxies.empty() && c.maxSessions == 10'000 && c.webSockets;
        }},
       {"timeout", appSettings("<session-management><timeout>30</timeout></session-management>"),
        [](const WtConfig& c) { return c.sessionTimeout.count() == 30; }},

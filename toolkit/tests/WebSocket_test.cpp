@@ -82,7 +82,8 @@ class WebServer {
  public:
   explicit WebServer(Options options) {
     std::string config = "<server><application-settings location=\"*\">";
-    config += options.webSockets ? "<web-sockets>true</web-sockets>" : "";
+    // On unless the configuration says otherwise.
+    config += options.webSockets ? "" : "<web-sockets>false</web-sockets>";
     config += "<session-management><tracking>";
     config += options.cookies ? "Auto" : "URL";
     config += "</tracking>";
@@ -307,13 +308,13 @@ std::vector<std::string> linesOf(const std::string& file) {
 
 // --- the setting and the upgrade -------------------------------------------------------------
 
-TEST(WebSocketSetting, ReadFromWtConfigOffByDefault) {
+TEST(WebSocketSetting, ReadFromWtConfigOnByDefault) {
   const auto parse = [](const std::string& inner) {
     return httpd::parseWtConfig("<server><application-settings location=\"*\">" + inner +
                                     "</application-settings></server>",
                                 "", "wt_config.xml");
   };
-  EXPECT_FALSE(parse("").webSockets);
+  EXPECT_TRUE(parse("").webSockets);
   EXPECT_TRUE(parse("<web-sockets>true</web-sockets>").webSockets);
   EXPECT_FALSE(parse("<web-sockets>false</web-sockets>").webSockets);
   EXPECT_THROW(parse("<web-sockets>sometimes</web-sockets>"), WServer::Exception);
