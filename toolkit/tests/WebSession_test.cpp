@@ -223,6 +223,11 @@ bool contains(const std::optional<Reply>& reply, const std::string& text) {
   return reply && reply->body.find(text) != std::string::npos;
 }
 
+// The value of the browser cookie in a Set-Cookie header ("" when it is another).
+std::string browserSecretIn(const std::string& setCookie) {
+  return between(setCookie, "wtbrowser=", ";");
+}
+
 TestApp& appOf(Probe& probe) {
   std::lock_guard<std::mutex> lock(probe.mutex);
   return *static_cast<TestApp*>(probe.app);
@@ -798,6 +803,40 @@ TEST(WebResources, ServedByTheirKeyToTheirSessionOnly) {
   EXPECT_EQ(404, get(src)->status);
 }
 
+// With cookie tracking a session's resources need the browser cookie too, and a second tab's
+// page load leaves the first tab's resources served.
+TEST(WebResources, WithCookieTrackingNeedTheBrowserCookie) {
+  Probe probe;
+  WebServer web(probe, {.cookies = true, .setup = [](TestApp& app) {
+                          auto resource = std::make_shared<httptest::FunctionResource>(
+                              [](const Http::Request&, Http::Response& response) {
+                                response.out() << "image bytes";
+                              });
+                          app.root()->addNew<WImage>(WLink(resource))->setId("img");
+                        }});
+  ASSERT_TRUE(web.started);
+  const Page page = load(web.port);
+  const std::string src = unescape(between(page.html, "<img id=\"img\" src=\"", "\""));
+  const std::string cookie = "Cookie: wtbrowser=" + browserSecretIn(page.cookie) + "\r\n";
+  load(web.port, "/app", cookie);  // another tab
+  const struct {
+    const char* row;
+    std::string headers;
+    int status;
+  } cases[] = {
+      {"no cookie", "", 404},
+      {"another browser's", "Cookie: wtbrowser=" + browserSecretIn(load(web.port).cookie) + "\r\n",
+       404},
+      {"the browser's", cookie, 200},
+  };
+  for (const auto& c : cases) {
+    Client client(web.port);
+    const auto reply = client.get(src, c.headers);
+    ASSERT_TRUE(reply) << c.row;
+    EXPECT_EQ(c.status, reply->status) << c.row;
+  }
+}
+
 // --- failures --------------------------------------------------------------------------------
 
 TEST(WebFailures, FactoryThatThrowsOrReturnsNothingAnswers500AndTheServerGoesOn) {
@@ -837,11 +876,6 @@ TEST(WebFailures, FactoryThatThrowsOrReturnsNothingAnswers500AndTheServerGoesOn)
 }
 
 // --- cookies and shutdown --------------------------------------------------------------------
-
-// The value of the browser cookie in a Set-Cookie header ("" when it is another).
-std::string browserSecretIn(const std::string& setCookie) {
-  return between(setCookie, "wtbrowser=", ";");
-}
 
 TEST(WebSession, CookieTrackingNeedsTheCookieAndTheToken) {
   Probe probe;

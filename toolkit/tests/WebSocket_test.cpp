@@ -487,6 +487,31 @@ TEST(WebSocketFrames, RefusedFramesCloseTheSocketAndLeaveTheSessionAlone) {
   EXPECT_NE(std::string::npos, reply->body.find("clicked 1")) << reply->body;
 }
 
+// Each tab of a browser has its own session, bound to the one browser cookie: both tabs'
+// sockets pass with it. Over HTTPS the cookie is Secure.
+TEST(WebSocketFrames, TabsOfOneBrowserShareItsCookie) {
+  WebServer web({.cookies = true, .tls = true});
+  ASSERT_TRUE(web.started);
+  Page first = load(web.port);
+  ASSERT_FALSE(first.cookie.empty());
+  Page second = load(web.port, "Cookie: " + first.cookie + "\r\n");
+  EXPECT_EQ(first.cookie, second.cookie);
+  for (Page* tab : {&first, &second}) {
+    SocketClient client(web.port);
+    ASSERT_EQ(101, client.open(web.origin(), "/app?request=ws", first.cookie));
+    ASSERT_TRUE(client.write(tab->click()));
+    EXPECT_TRUE(has(client.read(), "clicked 1")) << tab->sid;
+  }
+
+  Client plain(web.port);
+  EXPECT_EQ(std::string::npos, plain.get("/app")->header("Set-Cookie").find("Secure"));
+  Client secure(web.tlsPort, web.certificate);
+  const auto reply = secure.get("/app");
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->header("Set-Cookie").ends_with("; HttpOnly; SameSite=Strict; Secure"))
+      << reply->header("Set-Cookie");
+}
+
 // --- pushes and the end ----------------------------------------------------------------------
 
 TEST(WebSocketPush, ChangesFromOtherThreadsArePushedOverTheSocket) {
