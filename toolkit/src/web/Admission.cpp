@@ -1,6 +1,5 @@
 #include "web/Admission.h"
 
-#include <Wt/Http/Request.h>
 #include <strings.h>
 
 #include "http/detail/HeaderText.h"
