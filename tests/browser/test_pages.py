@@ -10,19 +10,21 @@ from korvel import (CallbackResource, UpdateLock, WApplication, WLineEdit, WPush
 from serving import serving
 
 
-def websocket_args(tmp_path):
-    """Server arguments that turn <web-sockets> on, through a wt_config.xml in tmp_path."""
+def websocket_args(tmp_path, on=True):
+    """Server arguments that set <web-sockets> (on by default) through a wt_config.xml in
+    tmp_path: off, the page uses a POST per event and the long poll."""
     config = tmp_path / "wt_config.xml"
     config.write_text('<server><application-settings location="*">'
-                      "<web-sockets>true</web-sockets></application-settings></server>")
+                      f"<web-sockets>{'true' if on else 'false'}</web-sockets>"
+                      "</application-settings></server>")
     return ["--config", str(config)]
 
 
 @pytest.fixture(params=["http", "websocket"])
 def transport(request, tmp_path):
-    """How the page talks to the server: POSTs and the long poll, or one WebSocket
-    (<web-sockets>); the server arguments that choose it."""
-    return [] if request.param == "http" else websocket_args(tmp_path)
+    """How the page talks to the server: POSTs and the long poll (<web-sockets> off), or one
+    WebSocket (the default); the server arguments that choose it."""
+    return websocket_args(tmp_path, on=request.param == "websocket")
 
 
 def served_app(build, path="/", transport=()):
@@ -312,8 +314,8 @@ window.WebSocket = class extends Native {
 """
 
 
-@pytest.mark.parametrize("socket_fails", [False, True])
-def test_events_go_over_the_socket_and_fall_back_to_http(page, tmp_path, socket_fails):
+@pytest.mark.parametrize("case", ["default", "socket-fails", "off"])
+def test_events_go_over_the_socket_unless_it_fails_or_is_off(page, tmp_path, case):
     clicks = []
 
     def build(app):
@@ -326,22 +328,30 @@ def test_events_go_over_the_socket_and_fall_back_to_http(page, tmp_path, socket_
 
         button.clicked.connect(clicked)
 
-    if socket_fails:
+    if case == "socket-fails":
         page.add_init_script(DROP_SOCKET_AFTER_EVENT)
-    posts = []
+    posts, sockets = [], []
     page.on("request", lambda r: posts.append(r.url) if r.method == "POST" else None)
-    server, _ = served_app(build, transport=websocket_args(tmp_path))
+    page.on("websocket", sockets.append)
+    # No configuration: <web-sockets> is on unless it says false.
+    server, _ = served_app(build, transport=websocket_args(tmp_path, on=False)
+                           if case == "off" else ())
     with server as srv:
-        with page.expect_websocket() as opened:
+        if case == "off":
             page.goto(srv.url)
-        opened.value.wait_for_event("framesent")  # the keep-alive it starts with
+        else:
+            with page.expect_websocket() as opened:
+                page.goto(srv.url)
+            opened.value.wait_for_event("framesent")  # the keep-alive it starts with
         for n in (1, 2, 3):
             page.get_by_role("button", name="Count").click()
             page.get_by_text(f"clicks {n}").wait_for()
     # Each click counted once: an event the socket lost went again, with its seq, over HTTP.
     assert len(clicks) == 3
     events = [url for url in posts if "request=event" in url]
-    assert len(events) == (3 if socket_fails else 0)
+    assert len(events) == (0 if case == "default" else 3)
+    if case == "off":
+        assert sockets == []
 
 
 # --- markup in a text cannot take over the page -----------------------------------------------
@@ -488,3 +498,87 @@ def test_internal_path_link_is_the_url_of_that_path(page, context, path, seen):
 
         link.click()
         page.wait_for_function("u => location.href === u", arg=resolved)
+
+
+def tab_app(pushed_texts):
+    """An application builder for the tabs test: a click counter, and a text that the test
+    changes from another thread (pushed_texts: session id -> (app, text))."""
+
+    def build(app):
+        app.enable_updates(True)
+        count = app.root.add_widget(WText("clicks 0"))
+        pushed = app.root.add_widget(WText("pushed none"))
+        button = app.root.add_widget(WPushButton("Count"))
+        button.clicked.connect(
+            lambda: setattr(count, "text", f"clicks {int(count.text.split()[1]) + 1}"))
+        pushed_texts[app.session_id] = (app, pushed)
+
+    return build
+
+
+def boot_of(page):
+    return page.evaluate("JSON.parse(document.getElementById('wt-boot').textContent)")
+
+
+# A page load in a second tab set a new session cookie over the first tab's, which then
+# showed "The session has ended" at its next event: every tab of one browser keeps its own
+# session (clicks and pushes), also after a reload of either, and only that browser gets in.
+def test_tabs_of_one_browser_keep_their_sessions(browser, context, transport):
+    pushed_texts = {}
+    server, _ = served_app(tab_app(pushed_texts), transport=transport)
+    with server as srv:
+        try:
+            tabs = [context.new_page(), context.new_page()]
+            for tab in tabs:
+                tab.goto(srv.url)
+                tab.get_by_text("clicks 0").wait_for()
+            cookie = {c["name"]: c for c in context.cookies()}["wtbrowser"]
+            assert cookie["httpOnly"] and cookie["sameSite"] == "Strict"
+
+            clicks = [0, 0]  # by tab, since its last load
+
+            def exercise(n, mark):
+                tab = tabs[n]
+                clicks[n] += 1
+                tab.bring_to_front()  # as a person does; a background tab's frames are slow
+                tab.get_by_role("button", name="Count").click()
+                tab.get_by_text(f"clicks {clicks[n]}").wait_for()
+                app, text = pushed_texts[boot_of(tab)["sid"]]
+
+                def posted():
+                    text.text = f"pushed {mark}"
+                    app.trigger_update()
+
+                srv.server.post(app.session_id, text.bind_safe(posted))
+                tab.get_by_text(f"pushed {mark}").wait_for()
+
+            for round_ in (1, 2):  # the first tab's turn comes after the second tab's load
+                for n in (0, 1):
+                    exercise(n, f"{n}.{round_}")
+            for reloaded in (1, 0):
+                tabs[reloaded].reload()
+                tabs[reloaded].get_by_text("clicks 0").wait_for()
+                clicks[reloaded] = 0
+                for n in (0, 1):
+                    exercise(n, f"{n}.r{reloaded}")
+            assert not any(tab.evaluate("Wt.isEnded()") for tab in tabs)
+
+            # Another browser with the first tab's id and token, but its own cookie, or none.
+            stranger = browser.new_context()
+            try:
+                other = stranger.new_page()
+                other.goto(srv.url)
+                other.get_by_text("clicks 0").wait_for()
+                boot = boot_of(tabs[0])
+                body = f"sid={boot['sid']}&tok={boot['tok']}&seq=50&ack=0"
+                post = """([body, credentials]) => fetch('/?request=event', {method: 'POST',
+                    headers: {'Content-Type': 'application/x-www-form-urlencoded'}, body,
+                    credentials}).then(r => r.status)"""
+                assert other.evaluate(post, [body, "same-origin"]) == 403
+                assert other.evaluate(post, [body, "omit"]) == 403
+            finally:
+                stranger.close()
+            exercise(0, "0.after")  # the refusals touched nothing
+        finally:
+            # The builder reaches pushed_texts through the factory: a cycle through C++.
+            pushed_texts.clear()

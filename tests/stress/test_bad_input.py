@@ -44,7 +44,7 @@ def chunked(body):
 def form(target, body, cookie=None):
     headers = [b"Content-Type: application/x-www-form-urlencoded"]
     if cookie:
-        headers.append(b"Cookie: wtsid=" + cookie.encode())
+        headers.append(b"Cookie: wtbrowser=" + cookie.encode())
     return raw("POST", target, headers, body if isinstance(body, bytes) else body.encode())
 
 
@@ -132,7 +132,7 @@ def protocol_session(srv):
     boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', page).group(1))
     return {
         "sid": boot["sid"], "tok": boot["tok"],
-        "cookie": re.search(r"wtsid=([0-9a-f]+)", headers["Set-Cookie"]).group(1),
+        "cookie": re.search(r"wtbrowser=([0-9a-f]+)", headers["Set-Cookie"]).group(1),
         "sig": re.search(r'data-wt-ev="click:(\d+)"', page).group(1),
         "el": re.search(r'<button[^>]* id="([^"]+)"', page).group(1),
         "edit": re.search(r'<input[^>]* name="([^"]+)"', page).group(1),
@@ -165,7 +165,7 @@ def test_bad_requests_beside_a_working_session(page):
         page.goto(srv.url)
         page.get_by_text("before").wait_for()
         boot = json.loads(page.locator("#wt-boot").text_content())
-        cookie = {c["name"]: c["value"] for c in page.context.cookies()}["wtsid"]
+        cookie = {c["name"]: c["value"] for c in page.context.cookies()}["wtbrowser"]
         context = {"page": {"sid": boot["sid"], "tok": boot["tok"], "cookie": cookie},
                    "other": protocol_session(srv)}
 

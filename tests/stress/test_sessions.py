@@ -88,3 +88,28 @@ def test_a_thousand_sessions_time_out_and_leave_nothing_behind(tmp_path):
         texts.clear()
         assert counts() == baseline
     assert not clicks
+
+
+# Any page load made a session, kept for the whole time-out, and nothing bounded them: a
+# flood of page loads from many connections at once makes exactly <max-sessions> sessions.
+def test_a_flood_of_page_loads_stops_at_max_sessions(tmp_path):
+    cap, loads = 50, 400
+    config = tmp_path / "wt_config.xml"
+    config.write_text(
+        "<server><application-settings location=\"*\"><session-management>"
+        f"<max-sessions>{cap}</max-sessions></session-management></application-settings></server>")
+    made = []
+
+    def factory(env):
+        made.append(1)
+        return WApplication(env)
+
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+        baseline = _korvel._live_session_count()
+        with concurrent.futures.ThreadPoolExecutor(CLIENTS) as pool:
+            batches = pool.map(open_sessions, [srv.port] * CLIENTS, [loads // CLIENTS] * CLIENTS)
+            statuses = [status for batch in batches for status in batch]
+        assert statuses.count(200) == cap
+        assert statuses.count(503) == loads - cap
+        assert len(made) == cap
+        assert _korvel._live_session_count() - baseline <= cap

@@ -80,7 +80,7 @@ def open_session(port):
         response = connection.getresponse()
         page = response.read().decode()
         boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', page).group(1))
-        cookie = re.search(r"wtsid=([0-9a-f]+)", response.getheader("Set-Cookie")).group(1)
+        cookie = re.search(r"wtbrowser=([0-9a-f]+)", response.getheader("Set-Cookie")).group(1)
     finally:
         connection.close()
     sig = re.search(r'data-wt-ev="click:(\d+)"', page).group(1)
@@ -95,7 +95,7 @@ def request(port, method, target, body=None, cookie=None):
     if body is not None:
         headers["Content-Type"] = "application/x-www-form-urlencoded"
     if cookie:
-        headers["Cookie"] = f"wtsid={cookie}"
+        headers["Cookie"] = f"wtbrowser={cookie}"
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
     try:
         connection.request(method, target, body=body, headers=headers)

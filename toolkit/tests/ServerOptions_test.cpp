@@ -165,7 +165,7 @@ TEST(ServerWtConfig, ReadsTheSettingsTheServerAndSessionsUse) {
          return c.sessionTimeout.count() == 600 && c.serverPushTimeout.count() == 50 &&
                 c.cookieTracking && c.maxRequestSize == 128 * 1024 &&
                 c.maxFormDataSize == 5 * 1024 * 1024 && !c.proxy.trustAll &&
-                c.proxy.proxies.empty();
+                c.proxy.proxies.empty() && c.maxSessions == 10'000 && c.webSockets;
        }},
       {"timeout", appSettings("<session-management><timeout>30</timeout></session-management>"),
        [](const WtConfig& c) { return c.sessionTimeout.count() == 30; }},
@@ -182,6 +182,12 @@ TEST(ServerWtConfig, ReadsTheSettingsTheServerAndSessionsUse) {
       {"Combined tracking",
        appSettings("<session-management><tracking>Combined</tracking></session-management>"),
        [](const WtConfig& c) { return c.cookieTracking; }},
+      {"max sessions",
+       appSettings("<session-management><max-sessions>3</max-sessions></session-management>"),
+       [](const WtConfig& c) { return c.maxSessions == 3; }},
+      {"no bound on sessions",
+       appSettings("<session-management><max-sessions>0</max-sessions></session-management>"),
+       [](const WtConfig& c) { return c.maxSessions == 0; }},
       {"sizes in kB",
        appSettings(
            "<max-request-size>2</max-request-size><max-formdata-size>10</max-formdata-size>"),
@@ -238,6 +244,9 @@ TEST(ServerWtConfig, RefusesWhatItCannotUse) {
       {"bad tracking",
        appSettings("<session-management><tracking>Cookies</tracking></session-management>"),
        "bad value 'Cookies' for <tracking>"},
+      {"bad max sessions",
+       appSettings("<session-management><max-sessions>-1</max-sessions></session-management>"),
+       "bad value '-1' for <max-sessions>"},
       {"bad size", appSettings("<max-request-size>-4</max-request-size>"),
        "bad value '-4' for <max-request-size>"},
       {"nameless property", appSettings("<properties><property>1</property></properties>"),

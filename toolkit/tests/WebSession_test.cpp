@@ -119,6 +119,8 @@ struct Options {
   int sessionTimeout = 600;
   int pushTimeout = 5;
   bool cookies = false;
+  int maxSessions = 0;                          // 0 for the default
+  std::chrono::milliseconds earlyEventWait{0};  // 0 for the default
   std::function<void(TestApp&)> setup{};
   std::function<void(WServer&)> mount{};
 };
@@ -131,10 +133,15 @@ class WebServer {
         "<server><application-settings location=\"*\"><session-management><timeout>" +
         std::to_string(options.sessionTimeout) + "</timeout><server-push-timeout>" +
         std::to_string(options.pushTimeout) + "</server-push-timeout><tracking>" +
-        (options.cookies ? "Auto" : "URL") +
-        "</tracking></session-management></application-settings></server>";
+        (options.cookies ? "Auto" : "URL") + "</tracking>" +
+        (options.maxSessions
+             ? "<max-sessions>" + std::to_string(options.maxSessions) + "</max-sessions>"
+             : "") +
+        "</session-management></application-settings></server>";
     configure(server, loopbackArgs(dir_.write("wt_config.xml", config).string()));
     httpd::ServerAccess::limits(server).stopGrace = 2s;
+    if (options.earlyEventWait.count())
+      httpd::ServerAccess::limits(server).earlyEventWait = options.earlyEventWait;
     auto setup = options.setup;
     server.addEntryPoint(
         EntryPointType::Application,
@@ -214,6 +221,11 @@ std::string rawPost(const std::string& kind, const std::string& body) {
 
 bool contains(const std::optional<Reply>& reply, const std::string& text) {
   return reply && reply->body.find(text) != std::string::npos;
+}
+
+// The value of the browser cookie in a Set-Cookie header ("" when it is another).
+std::string browserSecretIn(const std::string& setCookie) {
+  return between(setCookie, "wtbrowser=", ";");
 }
 
 TestApp& appOf(Probe& probe) {
@@ -412,6 +424,49 @@ TEST(WebEvents, EventsAreTakenInSequenceOrder) {
   ASSERT_TRUE(stale);
   EXPECT_EQ(409, stale->status);
   EXPECT_EQ(2u, probe.seen().size());
+}
+
+// An event ahead of a missing one was held for as long as the session lived: after a while the
+// missing ones are given up, the early one is answered, and the events after it go on.
+TEST(WebEvents, AnEarlyEventWaitsForItsPredecessorsOnlySoLong) {
+  Probe probe;
+  WebServer web(probe, {.earlyEventWait = 300ms});
+  ASSERT_TRUE(web.started);
+  Page page = load(web.port);
+  const std::string click = "&sig=" + page.signal("b", "click") + "&el=b&type=click";
+  EXPECT_TRUE(contains(post(web.port, "event", page.fields() + "&seq=1" + click), "clicked 1"));
+
+  // 2 never comes; 3 waits for it, then is taken with its form value.
+  Client early(web.port);
+  ASSERT_TRUE(early.send(rawPost("event", page.fields() + "&seq=3" + click + "&f.e=three")));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(1u, probe.seen().size());
+  const auto answered = early.read();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(200, answered->status);
+  EXPECT_TRUE(contains(answered, "\"seq\":3")) << answered->body;
+  EXPECT_TRUE(contains(answered, "clicked 2")) << answered->body;
+
+  const struct {
+    const char* row;
+    int seq;
+    int status;
+    const char* says;
+  } after[] = {
+      {"the one after it", 4, 200, "clicked 3"},
+      {"the skipped one, late", 2, 409, "stale"},
+      {"the next", 5, 200, "clicked 4"},
+  };
+  for (const auto& c : after) {
+    const auto reply =
+        post(web.port, "event", page.fields() + "&seq=" + std::to_string(c.seq) + click);
+    ASSERT_TRUE(reply) << c.row;
+    EXPECT_EQ(c.status, reply->status) << c.row;
+    EXPECT_TRUE(contains(reply, c.says)) << c.row << ": " << reply->body;
+  }
+  EXPECT_EQ(
+      (std::vector<std::string>{"click 1 ", "click 2 three", "click 3 three", "click 4 three"}),
+      probe.seen());
 }
 
 TEST(WebEvents, HiddenOrDisabledWidgetsGetNoEvents) {
@@ -748,6 +803,40 @@ TEST(WebResources, ServedByTheirKeyToTheirSessionOnly) {
   EXPECT_EQ(404, get(src)->status);
 }
 
+// With cookie tracking a session's resources need the browser cookie too, and a second tab's
+// page load leaves the first tab's resources served.
+TEST(WebResources, WithCookieTrackingNeedTheBrowserCookie) {
+  Probe probe;
+  WebServer web(probe, {.cookies = true, .setup = [](TestApp& app) {
+                          auto resource = std::make_shared<httptest::FunctionResource>(
+                              [](const Http::Request&, Http::Response& response) {
+                                response.out() << "image bytes";
+                              });
+                          app.root()->addNew<WImage>(WLink(resource))->setId("img");
+                        }});
+  ASSERT_TRUE(web.started);
+  const Page page = load(web.port);
+  const std::string src = unescape(between(page.html, "<img id=\"img\" src=\"", "\""));
+  const std::string cookie = "Cookie: wtbrowser=" + browserSecretIn(page.cookie) + "\r\n";
+  load(web.port, "/app", cookie);  // another tab
+  const struct {
+    const char* row;
+    std::string headers;
+    int status;
+  } cases[] = {
+      {"no cookie", "", 404},
+      {"another browser's", "Cookie: wtbrowser=" + browserSecretIn(load(web.port).cookie) + "\r\n",
+       404},
+      {"the browser's", cookie, 200},
+  };
+  for (const auto& c : cases) {
+    Client client(web.port);
+    const auto reply = client.get(src, c.headers);
+    ASSERT_TRUE(reply) << c.row;
+    EXPECT_EQ(c.status, reply->status) << c.row;
+  }
+}
+
 // --- failures --------------------------------------------------------------------------------
 
 TEST(WebFailures, FactoryThatThrowsOrReturnsNothingAnswers500AndTheServerGoesOn) {
@@ -793,8 +882,13 @@ TEST(WebSession, CookieTrackingNeedsTheCookieAndTheToken) {
   WebServer web(probe, {.cookies = true});
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
-  EXPECT_EQ("wtsid=" + page.sid + "; Path=/app; HttpOnly; SameSite=Strict", page.cookie);
-  const std::string cookie = "Cookie: wtsid=" + page.sid + "\r\n";
+  const std::string secret = browserSecretIn(page.cookie);
+  ASSERT_EQ(32u, secret.size()) << page.cookie;
+  EXPECT_EQ("wtbrowser=" + secret + "; Path=/app; HttpOnly; SameSite=Strict", page.cookie);
+  EXPECT_EQ(std::string::npos, page.cookie.find(page.sid));  // the id stays out of cookies
+  EXPECT_NE(std::string::npos, page.html.find(page.sid));
+  EXPECT_EQ(std::string::npos, page.html.find(secret));  // nor is the secret on the page
+  const std::string cookie = "Cookie: wtbrowser=" + secret + "\r\n";
   const struct {
     const char* row;
     std::string body;
@@ -802,15 +896,85 @@ TEST(WebSession, CookieTrackingNeedsTheCookieAndTheToken) {
     int status;
   } cases[] = {
       {"no cookie", page.fields(), "", 403},
-      {"another cookie", page.fields(), "Cookie: wtsid=" + std::string(32, '1') + "\r\n", 403},
+      {"another cookie", page.fields(), "Cookie: wtbrowser=" + std::string(32, '1') + "\r\n", 403},
+      {"the session id as the cookie", page.fields(), "Cookie: wtbrowser=" + page.sid + "\r\n",
+       403},
+      {"the cookie under another name", page.fields(), "Cookie: wtsid=" + secret + "\r\n", 403},
       {"cookie without the token", "sid=" + page.sid + "&tok=" + std::string(32, '2'), cookie, 403},
       {"cookie and token", page.fields(), cookie, 200},
+      // One of a shorter path may come first: any of that name will do.
+      {"after another of that name", page.fields(),
+       "Cookie: a=b; wtbrowser=" + std::string(32, '1') + "; wtbrowser=" + secret + "\r\n", 200},
   };
   for (const auto& c : cases) {
     const auto reply = post(web.port, "keepalive", c.body, c.headers);
     ASSERT_TRUE(reply) << c.row;
     EXPECT_EQ(c.status, reply->status) << c.row;
   }
+
+  // A malformed cookie gets a fresh secret; each browser has its own.
+  const Page odd = load(web.port, "/app", "Cookie: wtbrowser=not-hex\r\n");
+  EXPECT_EQ(32u, browserSecretIn(odd.cookie).size()) << odd.cookie;
+  EXPECT_NE(secret, browserSecretIn(odd.cookie));
+  EXPECT_NE(secret, browserSecretIn(load(web.port).cookie));
+}
+
+// A page load in a second tab set a new session cookie over the first tab's, whose next
+// event was then refused: every tab of one browser must keep its own working session.
+TEST(WebSession, TabsOfOneBrowserKeepTheirSessions) {
+  Probe probe;
+  WebServer web(probe, {.cookies = true});
+  ASSERT_TRUE(web.started);
+  Page first = load(web.port);
+  const std::string secret = browserSecretIn(first.cookie);
+  const std::string cookie = "Cookie: wtbrowser=" + secret + "\r\n";
+  Page second = load(web.port, "/app", cookie);
+  EXPECT_EQ(secret, browserSecretIn(second.cookie));  // the browser keeps its secret
+  EXPECT_NE(first.sid, second.sid);
+  const auto click = [](const Page& tab) {
+    return "&sig=" + tab.signal("b", "click") + "&el=b&type=click";
+  };
+  for (Page* tab : {&first, &second, &first}) {
+    const auto reply = post(web.port, "event", tab->event(click(*tab)), cookie);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(200, reply->status) << reply->body;
+    EXPECT_TRUE(contains(reply, "clicked")) << reply->body;
+  }
+  // Another browser, with a secret of its own, gets neither session.
+  const Page stranger = load(web.port);
+  const std::string theirs = "Cookie: wtbrowser=" + browserSecretIn(stranger.cookie) + "\r\n";
+  EXPECT_EQ(403, post(web.port, "event", first.event(click(first)), theirs)->status);
+  EXPECT_EQ(403, post(web.port, "poll", first.fields() + "&ack=0", theirs)->status);
+}
+
+// Any page load made a session and nothing bounded them: past max-sessions a page load is
+// refused with 503 while the sessions there keep working, and a place that frees is taken.
+TEST(WebSession, MaxSessionsRefusesNewPagesOnly) {
+  Probe probe;
+  WebServer web(probe, {.maxSessions = 2});
+  ASSERT_TRUE(web.started);
+  Page first = load(web.port);
+  Page second = load(web.port);
+  ASSERT_EQ(200, first.status);
+  ASSERT_EQ(200, second.status);
+
+  Client client(web.port);
+  const auto busy = client.get("/app");
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(503, busy->status);
+  EXPECT_NE(std::string::npos, busy->body.find("busy")) << busy->body;
+  EXPECT_FALSE(busy->header("Retry-After").empty());
+  EXPECT_EQ(2, [&probe] {
+    std::lock_guard<std::mutex> lock(probe.mutex);
+    return probe.created;
+  }());
+
+  const std::string click = "&sig=" + first.signal("b", "click") + "&el=b&type=click";
+  EXPECT_TRUE(contains(post(web.port, "event", first.event(click)), "clicked 1"));
+
+  web.server.post(second.sid, [] { WApplication::instance()->quit(); });
+  EXPECT_TRUE(eventually([&web] { return load(web.port).status == 200; }));
+  EXPECT_EQ(503, load(web.port).status);  // full again
 }
 
 TEST(WebSession, StopEndsEverySessionAndAnswersItsPoll) {

@@ -82,7 +82,8 @@ class WebServer {
  public:
   explicit WebServer(Options options) {
     std::string config = "<server><application-settings location=\"*\">";
-    config += options.webSockets ? "<web-sockets>true</web-sockets>" : "";
+    // On unless the configuration says otherwise.
+    config += options.webSockets ? "" : "<web-sockets>false</web-sockets>";
     config += "<session-management><tracking>";
     config += options.cookies ? "Auto" : "URL";
     config += "</tracking>";
@@ -148,10 +149,11 @@ struct Page {
   }
 };
 
-Page load(int port) {
+// A page load; headers may carry the cookie of an earlier page of the same browser.
+Page load(int port, const std::string& headers = "") {
   Page page;
   Client client(port);
-  const auto reply = client.get("/app");
+  const auto reply = client.get("/app", headers);
   if (!reply) return page;
   page.html = reply->body;
   page.cookie = reply->header("Set-Cookie").substr(0, reply->header("Set-Cookie").find(';'));
@@ -306,13 +308,13 @@ std::vector<std::string> linesOf(const std::string& file) {
 
 // --- the setting and the upgrade -------------------------------------------------------------
 
-TEST(WebSocketSetting, ReadFromWtConfigOffByDefault) {
+TEST(WebSocketSetting, ReadFromWtConfigOnByDefault) {
   const auto parse = [](const std::string& inner) {
     return httpd::parseWtConfig("<server><application-settings location=\"*\">" + inner +
                                     "</application-settings></server>",
                                 "", "wt_config.xml");
   };
-  EXPECT_FALSE(parse("").webSockets);
+  EXPECT_TRUE(parse("").webSockets);
   EXPECT_TRUE(parse("<web-sockets>true</web-sockets>").webSockets);
   EXPECT_FALSE(parse("<web-sockets>false</web-sockets>").webSockets);
   EXPECT_THROW(parse("<web-sockets>sometimes</web-sockets>"), WServer::Exception);
@@ -448,8 +450,9 @@ TEST(WebSocketFrames, RefusedFramesCloseTheSocketAndLeaveTheSessionAlone) {
   WebServer web({.cookies = true});
   ASSERT_TRUE(web.started);
   Page page = load(web.port);
-  Page other = load(web.port);
   ASSERT_FALSE(page.cookie.empty());
+  // Another tab of the same browser: its frames pass the cookie check, not the binding.
+  Page other = load(web.port, "Cookie: " + page.cookie + "\r\n");
   const std::string wrongToken = "sid=" + page.sid + "&tok=" + other.tok + "&seq=1";
   const std::string unknown = "sid=0123456789abcdef0123456789abcdef&tok=" + page.tok + "&seq=1";
   const struct {
@@ -482,6 +485,31 @@ TEST(WebSocketFrames, RefusedFramesCloseTheSocketAndLeaveTheSessionAlone) {
   ASSERT_TRUE(reply);
   EXPECT_EQ(200, reply->status);
   EXPECT_NE(std::string::npos, reply->body.find("clicked 1")) << reply->body;
+}
+
+// Each tab of a browser has its own session, bound to the one browser cookie: both tabs'
+// sockets pass with it. Over HTTPS the cookie is Secure.
+TEST(WebSocketFrames, TabsOfOneBrowserShareItsCookie) {
+  WebServer web({.cookies = true, .tls = true});
+  ASSERT_TRUE(web.started);
+  Page first = load(web.port);
+  ASSERT_FALSE(first.cookie.empty());
+  Page second = load(web.port, "Cookie: " + first.cookie + "\r\n");
+  EXPECT_EQ(first.cookie, second.cookie);
+  for (Page* tab : {&first, &second}) {
+    SocketClient client(web.port);
+    ASSERT_EQ(101, client.open(web.origin(), "/app?request=ws", first.cookie));
+    ASSERT_TRUE(client.write(tab->click()));
+    EXPECT_TRUE(has(client.read(), "clicked 1")) << tab->sid;
+  }
+
+  Client plain(web.port);
+  EXPECT_EQ(std::string::npos, plain.get("/app")->header("Set-Cookie").find("Secure"));
+  Client secure(web.tlsPort, web.certificate);
+  const auto reply = secure.get("/app");
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->header("Set-Cookie").ends_with("; HttpOnly; SameSite=Strict; Secure"))
+      << reply->header("Set-Cookie");
 }
 
 // --- pushes and the end ----------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #include "web/Admission.h"
 
-#include <Wt/Http/Request.h>
 #include <strings.h>
 
-#include "http/detail/FormParsing.h"
+#include "http/detail/HeaderText.h"
 #include "web/Environment.h"
 #include "web/Random.h"
 #include "web/Responses.h"
@@ -11,12 +10,49 @@
 
 namespace Wt::web {
 
-bool carriesSessionCookie(const Http::detail::RequestData& carrier, const std::string& sessionId) {
-  Http::Request::CookieMap cookies;
-  for (const auto& [name, value] : carrier.headers)
-    if (::strcasecmp(name.c_str(), "Cookie") == 0) Http::detail::addCookies(cookies, value);
-  const auto it = cookies.find(kSessionCookie);
-  return it != cookies.end() && constantTimeEquals(it->second, sessionId);
+namespace {
+
+// Calls visit with the value of every cookie called name in carrier's Cookie headers, in the
+// order sent (a browser sends the cookie of the longest path first); stops when visit says so.
+template <typename Visit>
+void forEachCookie(const Http::detail::RequestData& carrier, std::string_view name, Visit visit) {
+  for (const auto& [header, value] : carrier.headers) {
+    if (::strcasecmp(header.c_str(), "Cookie") != 0) continue;
+    std::string_view rest = value;
+    while (!rest.empty()) {
+      const std::size_t semicolon = rest.find(';');
+      const std::string_view pair = Http::detail::trimWhitespace(rest.substr(0, semicolon));
+      const std::size_t eq = pair.find('=');
+      if (eq != std::string_view::npos &&
+          Http::detail::trimWhitespace(pair.substr(0, eq)) == name &&
+          visit(Http::detail::trimWhitespace(pair.substr(eq + 1))))
+        return;
+      if (semicolon == std::string_view::npos) break;
+      rest.remove_prefix(semicolon + 1);
+    }
+  }
+}
+
+}  // namespace
+
+std::string browserSecretOf(const Http::detail::RequestData& carrier) {
+  std::string secret;
+  forEachCookie(carrier, kBrowserCookie, [&secret](std::string_view value) {
+    if (!isWellFormedSecret(value)) return false;
+    secret = value;
+    return true;
+  });
+  return secret;
+}
+
+bool carriesBrowserCookie(const Http::detail::RequestData& carrier, const Session& session) {
+  // Every cookie of that name is looked at: one set at a shorter path may come first.
+  bool found = false;
+  forEachCookie(carrier, kBrowserCookie, [&found, &session](std::string_view value) {
+    found = constantTimeEquals(value, session.browserSecret());
+    return found;
+  });
+  return found && !session.browserSecret().empty();
 }
 
 Admission admitRuntimeRequest(DispatcherCore& core, RuntimeRequestKind kind, std::string_view body,
@@ -37,7 +73,7 @@ Admission admitRuntimeRequest(DispatcherCore& core, RuntimeRequestKind kind, std
     return out;
   }
   if (!constantTimeEquals(out.request.token, session->token()) ||
-      (core.settings.cookieTracking && !carriesSessionCookie(carrier, session->id()))) {
+      (core.settings.cookieTracking && !carriesBrowserCookie(carrier, *session))) {
     out.refusal = errorResponse(403, "forbidden");
     return out;
   }

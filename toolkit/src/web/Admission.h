@@ -1,10 +1,11 @@
 // The checks every runtime request passes, whether it came as a POST or as a WebSocket
 // frame: the size limit, the strict decoder, the session id, the token (in constant time)
-// and, with cookie tracking, the session cookie.
+// and, with cookie tracking, the browser cookie the session is bound to.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "http/detail/RequestData.h"
@@ -28,7 +29,11 @@ struct Admission {
 Admission admitRuntimeRequest(DispatcherCore& core, RuntimeRequestKind kind, std::string_view body,
                               const Http::detail::RequestData& carrier);
 
-/// Whether carrier holds the session cookie of sessionId (compared in constant time).
-bool carriesSessionCookie(const Http::detail::RequestData& carrier, const std::string& sessionId);
+/// Returns the browser secret carrier's cookie holds (the first well-formed one), or "".
+std::string browserSecretOf(const Http::detail::RequestData& carrier);
+
+/// Whether carrier holds the browser cookie that session is bound to (compared in constant
+/// time).
+bool carriesBrowserCookie(const Http::detail::RequestData& carrier, const Session& session);
 
 }  // namespace Wt::web

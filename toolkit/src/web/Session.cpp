@@ -68,11 +68,13 @@ std::shared_ptr<Session> DispatcherCore::find(const std::string& id) {
   return it == sessions_.end() ? nullptr : it->second;
 }
 
-bool DispatcherCore::add(const std::shared_ptr<Session>& session) {
+DispatcherCore::Refusal DispatcherCore::add(const std::shared_ptr<Session>& session) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (shuttingDown_) return false;
+  if (shuttingDown_) return Refusal::ShuttingDown;
+  // An ending session has left the map already: its place is free for a new one.
+  if (settings.maxSessions > 0 && sessions_.size() >= settings.maxSessions) return Refusal::Full;
   sessions_.emplace(session->id(), session);
-  return true;
+  return Refusal::None;
 }
 
 void DispatcherCore::forget(const std::string& id) {
@@ -122,10 +124,11 @@ bool DispatcherCore::waitForSessions(std::chrono::milliseconds timeout) {
 // --- Session: life ---------------------------------------------------------------------------
 
 Session::Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
-                 std::unique_ptr<WEnvironment> environment)
+                 std::unique_ptr<WEnvironment> environment, std::string browserSecret)
     : core_(std::move(core)),
       id_(randomHex(16)),
       token_(randomHex(16)),
+      browserSecret_(std::move(browserSecret)),
       entryPath_(std::move(entryPath)),
       environment_(std::move(environment)),
       lock_(std::make_shared<SessionLock>(&core_->executor)) {
@@ -371,7 +374,9 @@ void Session::processEvent(const std::shared_ptr<Exchange>& exchange, RuntimeReq
       respond(exchange, errorResponse(409, "out of order"));
       return;
     }
-    early_.emplace(request.seq, Early{exchange, std::move(request)});
+    const std::uint64_t seq = request.seq;
+    early_.emplace(seq, Early{exchange, std::move(request)});
+    scheduleEarlyTimeout(seq);
     return;
   }
   handleOne(exchange, request);
@@ -387,6 +392,31 @@ void Session::drainEarly() {
     early_.erase(it);
     handleOne(next.exchange, next.request);
   }
+}
+
+// The events before seq did not come in time: they are given up, and the early events up to
+// seq are taken as if they had come. The page sends an event only once the one before it is
+// answered or has failed for good, so nothing waits for the missing ones; answering the early
+// event (rather than refusing it) keeps the click and the form values it carries. A late
+// arrival of a skipped seq is stale (409).
+void Session::earlyTimedOut(std::uint64_t seq) {
+  while (!early_.empty() && early_.begin()->first <= seq) {
+    const std::uint64_t first = early_.begin()->first;
+    if (first > lastSeq_ + 1) lastSeq_ = first - 1;
+    const std::size_t waiting = early_.size();
+    drainEarly();
+    if (early_.size() == waiting) break;  // an answer is held, or the application quit
+  }
+  if (early_.count(seq) && app_ && !ApplicationAccess::state(*app_).quit)
+    scheduleEarlyTimeout(seq);  // held up behind a deferred answer: try again later
+}
+
+void Session::scheduleEarlyTimeout(std::uint64_t seq) {
+  std::weak_ptr<Session> weak = weak_from_this();
+  core_->executor.postAfter(settings().earlyEventWait, [weak, seq] {
+    if (auto self = weak.lock())
+      self->whenLocked([self, seq] { self->earlyTimedOut(seq); }, nullptr);
+  });
 }
 
 void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeRequest& request) {
@@ -533,8 +563,9 @@ void Session::answerPage(const std::shared_ptr<Exchange>& exchange) {
   response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
   response.headers.emplace_back("Cache-Control", "no-store");
   if (settings().cookieTracking) {
-    std::string cookie = std::string(kSessionCookie) + "=" + id_ + "; Path=" + entryPath_ +
-                         "; HttpOnly; SameSite=Strict";
+    // The same value again when the page load carried it: other tabs' sessions keep theirs.
+    std::string cookie = std::string(kBrowserCookie) + "=" + browserSecret_ +
+                         "; Path=" + entryPath_ + "; HttpOnly; SameSite=Strict";
     if (environment_->urlScheme() == "https") cookie += "; Secure";
     response.headers.emplace_back("Set-Cookie", std::move(cookie));
   }

@@ -31,8 +31,10 @@ namespace Wt::web {
 
 class Session;
 
-/// The cookie that carries the session id with cookie tracking.
-inline constexpr char kSessionCookie[] = "wtsid";
+/// The cookie that carries, with cookie tracking, the browser's secret: one random value per
+/// browser (and entry point) that every session started from that browser is bound to, so
+/// that a page loaded in another tab leaves the sessions of the first tabs working.
+inline constexpr char kBrowserCookie[] = "wtbrowser";
 
 // --- DispatcherCore ------------------------------------------------------------------------
 
@@ -46,8 +48,10 @@ struct DispatcherCore {
 
   /// Returns the live session with that id, or null.
   std::shared_ptr<Session> find(const std::string& id);
-  /// Adds a session; false once shutting down.
-  bool add(const std::shared_ptr<Session>& session);
+  /// Why add() refused a session.
+  enum class Refusal { None, ShuttingDown, Full };
+  /// Adds a session, unless shutting down or settings.maxSessions are there already.
+  Refusal add(const std::shared_ptr<Session>& session);
   /// Removes a session from the map (it is dropped after unlocking).
   void forget(const std::string& id);
   /// Takes every session out of the map and refuses new ones from now on.
@@ -77,15 +81,18 @@ struct DispatcherCore {
 /// One session; requests reach it from the dispatcher, on any thread.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  /// Creates a session (fresh id and token) for the entry point at entryPath.
+  /// Creates a session (fresh id and token) for the entry point at entryPath, bound to the
+  /// browser secret (empty without cookie tracking).
   Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
-          std::unique_ptr<WEnvironment> environment);
+          std::unique_ptr<WEnvironment> environment, std::string browserSecret);
   ~Session();
 
   /// Returns the session id.
   const std::string& id() const { return id_; }
   /// Returns the secret every request of the page carries.
   const std::string& token() const { return token_; }
+  /// Returns the secret of the browser the session was started from (cookie tracking).
+  const std::string& browserSecret() const { return browserSecret_; }
   /// Returns the entry point's path.
   const std::string& entryPath() const { return entryPath_; }
   /// Returns the session lock.
@@ -142,6 +149,8 @@ class Session : public std::enable_shared_from_this<Session> {
                     RuntimeRequest& request);
   void handleOne(const std::shared_ptr<Http::detail::Exchange>& exchange, RuntimeRequest& request);
   void drainEarly();
+  void earlyTimedOut(std::uint64_t seq);
+  void scheduleEarlyTimeout(std::uint64_t seq);
   void answerEvent(const std::shared_ptr<Http::detail::Exchange>& exchange, std::uint64_t seq);
   void answerPage(const std::shared_ptr<Http::detail::Exchange>& exchange);
   void pushIfPending();
@@ -159,6 +168,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const std::shared_ptr<DispatcherCore> core_;
   const std::string id_;
   const std::string token_;
+  const std::string browserSecret_;
   const std::string entryPath_;
   const std::unique_ptr<WEnvironment> environment_;
   const std::shared_ptr<SessionLock> lock_;

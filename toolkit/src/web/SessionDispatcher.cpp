@@ -22,6 +22,7 @@
 #include "web/Admission.h"
 #include "web/Environment.h"
 #include "web/Log.h"
+#include "web/Random.h"
 #include "web/ResourceKeys.h"
 #include "web/Responses.h"
 #include "web/RuntimeRequest.h"
@@ -160,17 +161,34 @@ class Dispatcher final : public SessionDispatcher {
     }
     std::shared_ptr<Session> session;
     try {
+      // A browser that has a secret keeps it (its other tabs' sessions are bound to it).
+      std::string secret;
+      if (core_->settings.cookieTracking) {
+        secret = browserSecretOf(request);
+        if (secret.empty()) secret = randomHex(16);
+      }
       session = std::make_shared<Session>(
           core_, entry.path,
-          EnvironmentAccess::fromRequest(request, entry.path, core_->settings.serverSignature));
+          EnvironmentAccess::fromRequest(request, entry.path, core_->settings.serverSignature),
+          std::move(secret));
     } catch (const std::exception& e) {
       logError(std::string("a session could not be created: ") + e.what());
       exchange->respond(errorPage(500, "Internal error", "The session could not be created."));
       return;
     }
-    if (!core_->add(session)) {
-      exchange->respond(errorPage(503, "Unavailable", "The server is shutting down."));
-      return;
+    switch (core_->add(session)) {
+      case DispatcherCore::Refusal::None:
+        break;
+      case DispatcherCore::Refusal::ShuttingDown:
+        exchange->respond(errorPage(503, "Unavailable", "The server is shutting down."));
+        return;
+      case DispatcherCore::Refusal::Full: {
+        ResponseData busy =
+            errorPage(503, "Server busy", "The server is busy. Please try again later.");
+        busy.headers.emplace_back("Retry-After", "30");
+        exchange->respond(std::move(busy));
+        return;
+      }
     }
     session->start(entry, exchange);
   }
@@ -227,8 +245,7 @@ class Dispatcher final : public SessionDispatcher {
       exchange->respond(notFound());
       return;
     }
-    if (core_->settings.cookieTracking &&
-        !carriesSessionCookie(exchange->request(), session->id())) {
+    if (core_->settings.cookieTracking && !carriesBrowserCookie(exchange->request(), *session)) {
       exchange->respond(notFound());
       return;
     }

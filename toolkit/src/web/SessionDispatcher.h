@@ -31,7 +31,10 @@ struct ServerSettings {
   bool cookieTracking = false;                    ///< <tracking>: true unless URL tracking
   std::size_t maxRequestSize = 128 * 1024;        ///< <max-request-size>, in bytes
   std::size_t maxFormDataSize = 5 * 1024 * 1024;  ///< <max-formdata-size>, in bytes
-  bool webSockets = false;                        ///< <web-sockets>: the page opens a WebSocket
+  bool webSockets = true;                         ///< <web-sockets>: the page opens a WebSocket
+  std::size_t maxSessions = 10'000;               ///< <max-sessions>: 0 for no bound
+  /// How long an event that came ahead of its predecessors waits for them.
+  std::chrono::milliseconds earlyEventWait{5'000};
   std::map<std::string, std::string> properties;  ///< <properties>
   std::string serverSignature;                    ///< what WEnvironment::serverSignature() says
 };

@@ -343,6 +343,10 @@ void applySettings(WtConfig& config, const pugi::xml_node& app, const std::strin
       s.sessionTimeout = seconds(node, "timeout", fileName);
     if (const auto node = session.child("server-push-timeout"))
       s.serverPushTimeout = seconds(node, "server-push-timeout", fileName);
+    if (const auto node = session.child("max-sessions"))
+      s.maxSessions = xmlValue(node, "max-sessions", fileName, [](const std::string& text) {
+        return parseInteger<std::size_t>(text, 0, std::numeric_limits<std::size_t>::max());
+      });
     if (const auto node = session.child("tracking")) {
       const std::string tracking(Http::detail::trimWhitespace(node.child_value()));
       if (tracking == "URL")

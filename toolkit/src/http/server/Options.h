@@ -15,7 +15,8 @@ struct ListenAddress {
   unsigned short port = 0;  ///< 0: any free port
 };
 
-/// Limits and time-outs of a connection. Tests shorten them through ServerAccess.
+/// Limits and time-outs of a connection (and one of the sessions' events). Tests shorten them
+/// through ServerAccess.
 struct ConnectionLimits {
   std::size_t headerLimit = 32 * 1024;                 ///< request line and headers, bytes
   std::chrono::milliseconds headerTimeout{30'000};     ///< to receive a whole head (and idle)
@@ -26,6 +27,7 @@ struct ConnectionLimits {
   std::size_t lingerLimit = 1024 * 1024;               ///< bytes drained before a close
   std::size_t pipelineLimit = 64 * 1024;               ///< bytes read ahead while answering
   std::chrono::milliseconds stopGrace{5'000};          ///< for work to drain at stop()
+  std::chrono::milliseconds earlyEventWait{5'000};     ///< an event ahead of its predecessors
 };
 
 /// The built-in httpd options.

@@ -2,14 +2,17 @@
 
 namespace Wt::httpd {
 
-web::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config) {
+web::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config,
+                                const ConnectionLimits& limits) {
   web::ServerSettings settings;
+  settings.earlyEventWait = limits.earlyEventWait;
   settings.sessionTimeout = config.sessionTimeout;
   settings.serverPushTimeout = config.serverPushTimeout;
   settings.cookieTracking = config.cookieTracking;
   settings.maxRequestSize = config.maxRequestSize;
   settings.maxFormDataSize = config.maxFormDataSize;
   settings.webSockets = config.webSockets;
+  settings.maxSessions = config.maxSessions;
   settings.properties = config.properties;
   auto property = [&](const char* name) {
     auto it = settings.properties.find(name);
@@ -28,7 +31,7 @@ ServerCore::ServerCore(ServerOptions o, ConnectionLimits l, WtConfig config,
                        std::shared_ptr<Router> r)
     : options(std::move(o)),
       limits(l),
-      settings(settingsFor(options, config)),
+      settings(settingsFor(options, config, limits)),
       proxies(config.proxy),
       router(std::move(r)),
       docRoot(settings.docRoot),

@@ -40,7 +40,8 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
 
 /// What the web layer is given: wt_config.xml's settings with the paths from the options
 /// (or from the appRoot and docRoot properties).
-web::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config);
+web::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config,
+                                const ConnectionLimits& limits = ConnectionLimits());
 
 /// The shared state of a running server.
 struct ServerCore {

@@ -1,4 +1,4 @@
-// The runtime's WebSocket (<web-sockets>true</web-sockets>): a GET of an entry point with
+// The runtime's WebSocket (<web-sockets>, on by default): a GET of an entry point with
 // ?request=ws and an upgrade, from a page of the same origin, becomes a socket whose text
 // frames the web layer handles (web::SocketHandler) and over which it answers and pushes
 // (web::RuntimeSocket). A connection hands its stream over once it has read such a request.

@@ -24,7 +24,8 @@ struct WtConfig {
   bool cookieTracking = true;                     ///< <tracking>: Auto (the default) and Combined
   std::size_t maxRequestSize = 128 * 1024;        ///< <max-request-size>, given in kB
   std::size_t maxFormDataSize = 5 * 1024 * 1024;  ///< <max-formdata-size>, given in kB
-  bool webSockets = false;                        ///< <web-sockets>: requests over a WebSocket
+  std::size_t maxSessions = 10'000;               ///< <session-management><max-sessions>
+  bool webSockets = true;                         ///< <web-sockets>: requests over a WebSocket
   std::map<std::string, std::string> properties;  ///< <properties><property name=...>
   ProxyTrust proxy;                               ///< whom to believe about the client
 };
