@@ -816,7 +816,7 @@ TEST(WebResources, WithCookieTrackingNeedTheBrowserCookie) {
                         }});
   ASSERT_TRUE(web.started);
   const Page page = load(web.port);
-  const std::string src = unescape(between(page.html, "<img id=\"img\" src=\"", "\""));
+  const std::string src = unescape(between(page.html, "<img id=\"img\" data-wt src=\"", "\""));
   const std::string cookie = "Cookie: wtbrowser=" + browserSecretIn(page.cookie) + "\r\n";
   load(web.port, "/app", cookie);  // another tab
   const struct {
