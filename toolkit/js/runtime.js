@@ -32,6 +32,7 @@
   const BUBBLING = ['click', 'dblclick', 'mousedown', 'mouseup', 'mouseover', 'mouseout',
     'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input'];
   const TARGET_ONLY = ['focus', 'blur', 'load'];
+  const DERIVED = ['enter', 'escape', 'checked', 'unchecked'];  // made by namesOf()
   const COALESCED = ['mousemove', 'wheel'];
   const SESSION_ENDED = 'The session has ended. Reload the page to start again.';
 
@@ -298,6 +299,8 @@
       element.replaceWith(parseHtml(html));
     },
     listen: function (element, name, signal) {
+      if (BUBBLING.indexOf(name) < 0 && TARGET_ONLY.indexOf(name) < 0 && DERIVED.indexOf(name) < 0)
+        report('listen', new Error('unknown event ' + name));
       const tokens = listenerTokens(element);
       const token = name + ':' + signal;
       if (tokens.indexOf(token) < 0) tokens.push(token);

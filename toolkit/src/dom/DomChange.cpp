@@ -5,42 +5,23 @@
 namespace Wt::dom {
 
 const char* kindName(DomChange::Kind kind) noexcept {
-  using K = DomChange::Kind;
   switch (kind) {
-    case K::SetText:
-      return "SetText";
-    case K::SetInnerHtml:
-      return "SetInnerHtml";
-    case K::SetAttribute:
-      return "SetAttribute";
-    case K::RemoveAttribute:
-      return "RemoveAttribute";
-    case K::AddClass:
-      return "AddClass";
-    case K::RemoveClass:
-      return "RemoveClass";
-    case K::SetStyle:
-      return "SetStyle";
-    case K::Show:
-      return "Show";
-    case K::Hide:
-      return "Hide";
-    case K::Insert:
-      return "Insert";
-    case K::Remove:
-      return "Remove";
-    case K::Replace:
-      return "Replace";
-    case K::AddListener:
-      return "AddListener";
-    case K::RemoveListener:
-      return "RemoveListener";
-    case K::Focus:
-      return "Focus";
-    case K::Blur:
-      return "Blur";
-    case K::RunJavaScript:
-      return "RunJavaScript";
+#define WT_DOM_OPERATION(kind, name) \
+  case DomChange::Kind::kind:        \
+    return #kind;
+#include "DomOperations.def"
+#undef WT_DOM_OPERATION
+  }
+  return "?";
+}
+
+const char* operationName(DomChange::Kind kind) noexcept {
+  switch (kind) {
+#define WT_DOM_OPERATION(kind, name) \
+  case DomChange::Kind::kind:        \
+    return #name;
+#include "DomOperations.def"
+#undef WT_DOM_OPERATION
   }
   return "?";
 }

@@ -7,25 +7,11 @@ namespace Wt::dom {
 
 /// A small update of one element, addressed by its id; a list of them is applied in order.
 struct DomChange {
-  /// What the change does; the fields it uses are listed with each kind.
+  /// What the change does; DomOperations.def lists the kinds and the fields each uses.
   enum class Kind {
-    SetText,          ///< id: replace the content by the text value
-    SetInnerHtml,     ///< id: replace the content by the markup value (already filtered)
-    SetAttribute,     ///< id: set attribute name to value ("id" renames the element)
-    RemoveAttribute,  ///< id: remove attribute name
-    AddClass,         ///< id: add class name
-    RemoveClass,      ///< id: remove class name
-    SetStyle,         ///< id: set style property name to value; an empty value removes it
-    Show,             ///< id: stop hiding; value: the animation ("" or "effects timing ms")
-    Hide,             ///< id: hide (display:none); value: the animation, as for Show
-    Insert,           ///< id: insert the HTML value as element child number index
-    Remove,           ///< id: remove the element
-    Replace,          ///< id: replace the element by the HTML value
-    AddListener,      ///< id: report event name as signal number value
-    RemoveListener,   ///< id: stop reporting event name as signal number value
-    Focus,            ///< id: give the element (or its first form control) the focus
-    Blur,             ///< id: take the focus away from the element
-    RunJavaScript,    ///< id: the element the script belongs to; value: the script
+#define WT_DOM_OPERATION(kind, name) kind,
+#include "DomOperations.def"
+#undef WT_DOM_OPERATION
   };
 
   Kind kind = Kind::SetText;  ///< what the change does
@@ -40,6 +26,9 @@ struct DomChange {
 
 /// Returns the name of a kind ("SetText", ...).
 const char* kindName(DomChange::Kind kind) noexcept;
+
+/// Returns the name of a kind as the page's runtime knows it ("text", ...).
+const char* operationName(DomChange::Kind kind) noexcept;
 
 /// Returns a one-line description ("SetText o1f 'hello'"), for logs and test messages.
 std::string describe(const DomChange& change);

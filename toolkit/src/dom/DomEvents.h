@@ -1,4 +1,5 @@
-// The DOM event names the browser runtime listens for, one per kind of event signal.
+// The DOM event names the browser runtime listens for, one per kind of event signal, from
+// the table in DomEvents.def.
 //
 // Each widget event signal is named after the event that triggers it, so a signal's name()
 // is what the page's data-wt-ev attribute lists. enter, escape, checked and unchecked are
@@ -8,25 +9,8 @@
 
 namespace Wt::dom::events {
 
-inline constexpr char click[] = "click";          ///< WMouseEvent
-inline constexpr char dblclick[] = "dblclick";    ///< WMouseEvent
-inline constexpr char mousedown[] = "mousedown";  ///< WMouseEvent
-inline constexpr char mouseup[] = "mouseup";      ///< WMouseEvent
-inline constexpr char mouseover[] = "mouseover";  ///< WMouseEvent
-inline constexpr char mouseout[] = "mouseout";    ///< WMouseEvent
-inline constexpr char mousemove[] = "mousemove";  ///< WMouseEvent
-inline constexpr char wheel[] = "wheel";          ///< WMouseEvent
-inline constexpr char keydown[] = "keydown";      ///< WKeyEvent
-inline constexpr char keypress[] = "keypress";    ///< WKeyEvent
-inline constexpr char keyup[] = "keyup";          ///< WKeyEvent
-inline constexpr char enter[] = "enter";          ///< no details: keydown of Enter
-inline constexpr char escape[] = "escape";        ///< no details: keydown of Escape
-inline constexpr char change[] = "change";        ///< no details
-inline constexpr char input[] = "input";          ///< no details
-inline constexpr char focus[] = "focus";          ///< no details
-inline constexpr char blur[] = "blur";            ///< no details
-inline constexpr char checked[] = "checked";      ///< no details: change to checked
-inline constexpr char unchecked[] = "unchecked";  ///< no details: change to unchecked
-inline constexpr char load[] = "load";            ///< no details
+#define WT_DOM_EVENT(name, how, details) inline constexpr char name[] = #name;
+#include "DomEvents.def"
+#undef WT_DOM_EVENT
 
 }  // namespace Wt::dom::events

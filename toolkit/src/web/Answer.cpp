@@ -6,47 +6,6 @@ namespace Wt::web {
 
 namespace {
 
-const char* operationName(dom::DomChange::Kind kind) {
-  using K = dom::DomChange::Kind;
-  switch (kind) {
-    case K::SetText:
-      return "text";
-    case K::SetInnerHtml:
-      return "html";
-    case K::SetAttribute:
-      return "attr";
-    case K::RemoveAttribute:
-      return "rmattr";
-    case K::AddClass:
-      return "class";
-    case K::RemoveClass:
-      return "rmclass";
-    case K::SetStyle:
-      return "style";
-    case K::Show:
-      return "show";
-    case K::Hide:
-      return "hide";
-    case K::Insert:
-      return "insert";
-    case K::Remove:
-      return "remove";
-    case K::Replace:
-      return "replace";
-    case K::AddListener:
-      return "listen";
-    case K::RemoveListener:
-      return "unlisten";
-    case K::Focus:
-      return "focus";
-    case K::Blur:
-      return "blur";
-    case K::RunJavaScript:
-      return "js";
-  }
-  return "?";
-}
-
 void appendStrings(std::string& out, const char* member, std::vector<std::string>& items) {
   if (items.empty()) return;
   out += ",\"";
@@ -70,7 +29,7 @@ void appendOperations(std::string& out, const std::vector<dom::DomChange>& chang
     if (!first) out += ',';
     first = false;
     out += "[\"";
-    out += operationName(c.kind);
+    out += dom::operationName(c.kind);
     out += "\",";
     appendJsonString(out, c.id);
     switch (c.kind) {

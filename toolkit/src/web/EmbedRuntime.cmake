@@ -28,12 +28,21 @@ endif()
 
 set(KORVEL_RUNTIME_JS ${CMAKE_CURRENT_SOURCE_DIR}/js/runtime.js)
 set(KORVEL_RUNTIME_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated/RuntimeScript.cpp)
+set(KORVEL_RUNTIME_CHECK -DRUNTIME=${KORVEL_RUNTIME_JS}
+    -DOPERATIONS=${CMAKE_CURRENT_SOURCE_DIR}/src/dom/DomOperations.def
+    -DEVENTS=${CMAKE_CURRENT_SOURCE_DIR}/src/dom/DomEvents.def
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/js/CheckRuntime.cmake)
+# The runtime is embedded only once it agrees with the toolkit's tables of names.
 add_custom_command(
   OUTPUT ${KORVEL_RUNTIME_CPP}
+  COMMAND ${CMAKE_COMMAND} ${KORVEL_RUNTIME_CHECK}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
   COMMAND ${CMAKE_COMMAND} -DINPUT=${KORVEL_RUNTIME_JS} -DOUTPUT=${KORVEL_RUNTIME_CPP}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/src/web/EmbedRuntime.cmake
   DEPENDS ${KORVEL_RUNTIME_JS} ${CMAKE_CURRENT_SOURCE_DIR}/src/web/EmbedRuntime.cmake
+          ${CMAKE_CURRENT_SOURCE_DIR}/js/CheckRuntime.cmake
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/dom/DomOperations.def
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/dom/DomEvents.def
   COMMENT "Embedding the browser runtime"
   VERBATIM)
 target_sources(wt PRIVATE ${KORVEL_RUNTIME_CPP})
