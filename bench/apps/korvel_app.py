@@ -4,22 +4,30 @@
 `/hello` is a CallbackResource answering a short body. Run with the project's
 interpreter:
 
-    python bench/apps/korvel_app.py PORT [--threads N] [--timeout SECONDS]
+    python bench/apps/korvel_app.py PORT [--threads N] [--timeout SECONDS] [--widgets N]
 """
 
 import argparse
 import tempfile
 from pathlib import Path
 
-from korvel import CallbackResource, EntryPointType, WApplication, WPushButton, WServer, WText
+from korvel import (CallbackResource, EntryPointType, WApplication, WContainerWidget,
+                    WPushButton, WServer, WText)
 
 BODY = b"hello world"
+
+
+FILLER = 0  # widgets on the page before the button (--widgets)
 
 
 def make_app(env):
     app = WApplication(env)
     app.title = "bench"
     count = [0]
+    if FILLER:
+        box = app.root.add_widget(WContainerWidget())
+        for _ in range(FILLER):
+            box.add_widget(WText("filler"))
     text = app.root.add_widget(WText("clicked 0"))
     button = app.root.add_widget(WPushButton("Change"))
 
@@ -41,7 +49,11 @@ def main():
     parser.add_argument("port", type=int)
     parser.add_argument("--threads", type=int, default=4)
     parser.add_argument("--timeout", type=int, default=600, help="session time-out in seconds")
+    parser.add_argument("--widgets", type=int, default=0,
+                        help="widgets on the page before the button")
     args = parser.parse_args()
+    global FILLER
+    FILLER = args.widgets
 
     # The page's events and pushes go over a WebSocket, as NiceGUI's do by default.
     config = Path(tempfile.mkdtemp()) / "wt_config.xml"
