@@ -37,8 +37,7 @@ class PyApplicationFactory {
       : factory_(make_shared_callable(std::move(factory))) {}
 
   std::unique_ptr<WApplication> operator()(const Wt::WEnvironment &environment) const {
-    keep_thread_state();
-    nb::gil_scoped_acquire gil;
+    GilScope gil;
     nb::object env = nb::cast(&environment, nb::rv_policy::reference);
     nb::object result = (*factory_)(env);  // a Python error leaves as nb::python_error
 

@@ -68,8 +68,7 @@ class CallbackResource final : public Wt::WResource {
   }
 
   void handleRequest(const Wt::Http::Request &request, Wt::Http::Response &response) override {
-    keep_thread_state();
-    nb::gil_scoped_acquire gil;
+    GilScope gil;
     bool failed = false;
     try {
       LentObject py_request(request);
