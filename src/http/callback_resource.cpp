@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/funnel.h"
 #include "core/thread_state.h"
 #include "http/http_groups.h"
 
@@ -68,16 +69,17 @@ class CallbackResource final : public Wt::WResource {
   }
 
   void handleRequest(const Wt::Http::Request &request, Wt::Http::Response &response) override {
-    GilScope gil;
     bool failed = false;
-    try {
-      LentObject py_request(request);
-      LentObject py_response(response);
-      callback_(py_request.handle(), py_response.handle());
-    } catch (nb::python_error &error) {
-      report_handler_error(error, callback_);
-      failed = true;
-    }
+    run_with_gil([&] {
+      try {
+        LentObject py_request(request);
+        LentObject py_response(response);
+        callback_(py_request.handle(), py_response.handle());
+      } catch (nb::python_error &error) {
+        report_handler_error(error, callback_);
+        failed = true;
+      }
+    });
     if (failed && response.out().tellp() <= 0)
       throw std::runtime_error("the resource's Python handler raised an exception");
   }

@@ -88,8 +88,10 @@ def test_a_slot_sleeping_in_python_does_not_hold_back_other_sessions():
 
 def test_update_locks_from_slots_and_python_threads_beside_clicks():
     # Every click's slot takes the hub session's UpdateLock (so the funnel's holder blocks
-    # while others are queued), while Python threads take the clicked sessions' locks.
-    sessions, rounds, lockers = 6, 30, 2
+    # while others are queued), while Python threads take the clicked sessions' locks. Fewer
+    # sessions click than the server has workers: a slot waiting for the hub blocks its
+    # worker, and the hub's own tasks need one left free.
+    sessions, rounds, lockers = 3, 40, 2
     hub = {}
     apps, texts = [], []
 
