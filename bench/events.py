@@ -18,7 +18,7 @@ from loadclient import pool
 
 LEVELS = (1, 10, 100, 1000)
 # The servers compared, with their worker threads: korvel with the compared application's
-# default and with one thread (no two workers hand the interpreter lock to each other), and
+# default and with one thread (no two workers share the interpreter lock), and
 # the same application on the toolkit alone (bench/cpp/toolkit_app.cpp, the binding's cost).
 SERVERS = (("korvel", 4), ("korvel", 1), ("toolkit C++", 4))
 # Client processes per level: enough that none of them is near a full core (the notes give
@@ -91,9 +91,10 @@ def run(ctx):
             "Per run and server: a fresh server with the worker threads given, and per level "
             f"{warmup:g} s of warm-up, then {duration:g} s counted. The sessions are spread over "
             "the client processes given (asyncio with uvloop); the busiest one's CPU share shows "
-            "that the clients are not what limits the rate. Each event's slot takes the "
-            "interpreter lock on the worker that runs it; with several workers busy, much of "
-            "their time goes to handing that lock to one another."))
+            "that the clients are not what limits the rate. Each event's slot needs the "
+            "interpreter lock; with several workers busy, the worker that holds it runs the "
+            "slots the others queued before it lets the lock go (the funnel of Python work), "
+            "while their C++ work goes on in parallel."))
     cpp = ("toolkit C++", 4)
     for (system, threads), level in samples:
         rows = samples[(system, threads), level]

@@ -57,8 +57,7 @@ class PyApplicationFactory {
   explicit PyApplicationFactory(SharedCallable factory) : factory_(std::move(factory)) {}
 
   std::unique_ptr<WApplication> operator()(const Wt::WEnvironment &environment) const {
-    keep_thread_state();
-    nb::gil_scoped_acquire gil;
+    GilScope gil;
     try {
       return create(environment);
     } catch (nb::python_error &error) {

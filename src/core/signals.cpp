@@ -17,8 +17,7 @@ struct ReleaseUnderGil {
       delete callable;
       return;
     }
-    keep_thread_state();
-    nb::gil_scoped_acquire gil;
+    GilScope gil;
     delete callable;
   }
 };

@@ -6,7 +6,7 @@
 //   PySlot                the slot object the toolkit stores and calls
 //   to_python_arg         how each signal argument type reaches Python
 //
-// A slot takes the interpreter lock for its whole run. A callable whose
+// A slot runs with the interpreter lock held, through the funnel (core/funnel.h). A callable whose
 // positional-parameter count is 0 gets no arguments; any other callable gets
 // all of the signal's arguments. Python errors raised by the callable (or by
 // converting an argument) go to sys.unraisablehook and the emission goes on.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/casters.h"
+#include "core/funnel.h"
 #include "core/registry.h"
 #include "core/thread_state.h"
 
@@ -94,19 +95,19 @@ struct PySlot {
   int param_count;
 
   void operator()(Args... args) const {
-    keep_thread_state();
-    nb::gil_scoped_acquire gil;
-    try {
-      if constexpr (sizeof...(Args) == 0) {
-        (*callable)();
-      } else if (param_count == 0) {
-        (*callable)();
-      } else {
-        (*callable)(to_python_arg(args)...);
+    run_with_gil([&] {
+      try {
+        if constexpr (sizeof...(Args) == 0) {
+          (*callable)();
+        } else if (param_count == 0) {
+          (*callable)();
+        } else {
+          (*callable)(to_python_arg(args)...);
+        }
+      } catch (nb::python_error &error) {
+        report_unraisable(error, *callable);
       }
-    } catch (nb::python_error &error) {
-      report_unraisable(error, *callable);
-    }
+    });
   }
 };
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/funnel.h"
+
 namespace nb = nanobind;
 
 namespace korvel {
@@ -60,6 +62,7 @@ class KeptThreadState {
     PyGILState_Release(entered_);  // the last release: destroys the state
     end_retake();
   }
+  bool kept() const noexcept { return state_ != nullptr; }
   KeptThreadState(const KeptThreadState &) = delete;
   KeptThreadState &operator=(const KeptThreadState &) = delete;
 
@@ -68,20 +71,44 @@ class KeptThreadState {
   PyThreadState *state_ = nullptr;
 };
 
+// GilScopes (and the funnel's holds) open on this thread, not released by a BlockingCall.
+thread_local int gil_depth = 0;
+
 }  // namespace
 
-void keep_thread_state() noexcept {
-  if (exiting.load()) return;
+GilScope::GilScope() noexcept {
+  keep_thread_state();
+  state_ = PyGILState_Ensure();
+  ++gil_depth;
+}
+
+GilScope::~GilScope() {
+  --gil_depth;
+  PyGILState_Release(state_);
+}
+
+bool gil_held_here() noexcept { return gil_depth > 0; }
+
+void note_gil_held(int change) noexcept { gil_depth += change; }
+
+bool keep_thread_state() noexcept {
+  if (exiting.load()) return false;
   static thread_local KeptThreadState state;
+  return state.kept();
 }
 
 bool interpreter_exiting() noexcept { return exiting.load(); }
 
-BlockingCall::BlockingCall() noexcept : state_(PyEval_SaveThread()) {}
+BlockingCall::BlockingCall() noexcept : held_(gil_depth) {
+  funnel_leave_before_blocking();
+  gil_depth = 0;
+  state_ = PyEval_SaveThread();
+}
 
 BlockingCall::~BlockingCall() {
   if (PyThread_get_thread_ident() == main_thread) {
     PyEval_RestoreThread(state_);
+    gil_depth = held_;
     return;
   }
   if (!begin_retake()) {
@@ -89,6 +116,7 @@ BlockingCall::~BlockingCall() {
   }
   PyEval_RestoreThread(state_);
   end_retake();
+  gil_depth = held_;
 }
 
 void watch_interpreter_exit() {

@@ -12,8 +12,29 @@ namespace korvel {
 /// The first call on a thread makes one state that the thread keeps for its
 /// whole life, so later acquisitions there are a plain take of the lock.
 /// Threads Python made, and any thread once the interpreter exits, are left
-/// alone.
-void keep_thread_state() noexcept;
+/// alone. Answers whether this is a toolkit thread keeping its state.
+bool keep_thread_state() noexcept;
+
+/// Takes the interpreter lock on a toolkit thread for a scope (keep_thread_state() first),
+/// noting that this thread holds it: Python work queued through the funnel (core/funnel.h)
+/// from inside the scope runs at once instead of waiting for another thread.
+class GilScope {
+ public:
+  GilScope() noexcept;
+  ~GilScope();
+  GilScope(const GilScope &) = delete;
+  GilScope &operator=(const GilScope &) = delete;
+
+ private:
+  PyGILState_STATE state_;
+};
+
+/// Whether this thread holds the interpreter lock through a GilScope (or the funnel) that no
+/// BlockingCall has released since.
+bool gil_held_here() noexcept;
+
+/// Notes that this thread took (+1) or let go (-1) of the interpreter lock by other means.
+void note_gil_held(int change) noexcept;
 
 /// Whether the interpreter has begun to exit (its atexit functions run).
 bool interpreter_exiting() noexcept;
@@ -33,6 +54,7 @@ class BlockingCall {
 
  private:
   PyThreadState *state_;
+  int held_;  // this thread's GilScope depth, zero while the call blocks
 };
 
 /// Registers the atexit function after which no new thread state is kept and

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/error_text.h"
+#include "core/funnel.h"
 #include "core/thread_state.h"
 #include "http/http_groups.h"
 
@@ -82,17 +83,17 @@ class CallbackResource final : public Wt::WResource {
   }
 
   void handleRequest(const Wt::Http::Request &request, Wt::Http::Response &response) override {
-    keep_thread_state();
-    nb::gil_scoped_acquire gil;
     bool failed = false;
-    try {
-      LentObject py_request(request);
-      LentObject py_response(response);
-      callback_(py_request.handle(), py_response.handle());
-    } catch (nb::python_error &error) {
-      report_handler_error(error, callback_);
-      failed = true;
-    }
+    run_with_gil([&] {
+      try {
+        LentObject py_request(request);
+        LentObject py_response(response);
+        callback_(py_request.handle(), py_response.handle());
+      } catch (nb::python_error &error) {
+        report_handler_error(error, callback_);
+        failed = true;
+      }
+    });
     if (failed && response.out().tellp() <= 0)
       throw std::runtime_error("the resource's Python handler raised an exception");
   }

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "core/casters.h"
+#include "core/funnel.h"
 #include "core/lifetime.h"
 #include "core/registry.h"
 #include "module/registration.h"
@@ -60,6 +61,19 @@ void define_test_functions(nb::module_ &m) {
       "_guarded_handle_count", [] { return guarded_handle_count(); },
       "Count of toolkit objects destroyed while a Python handle to them lived, whose memory "
       "is kept until that handle dies.");
+  m.def(
+      "_funnel_counts",
+      [] {
+        const FunnelCounts counts = funnel_counts();
+        nb::dict result;
+        result["combined"] = counts.combined;
+        result["handed"] = counts.handed;
+        result["reclaimed"] = counts.reclaimed;
+        return result;
+      },
+      "What the funnel of Python work did since the process started: queued calls run by "
+      "the thread holding the interpreter lock, hand-overs of that role, and calls whose "
+      "thread stopped waiting and took the lock itself.");
   nb::handle server_type = m.attr("WServer");
   m.def(
       "_set_connection_deadlines",

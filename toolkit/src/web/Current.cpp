@@ -4,12 +4,18 @@
 
 #include <utility>
 
+#include "web/ContextExchange.h"
+
 namespace Wt::web {
 
 CurrentContext& currentContext() noexcept {
   thread_local CurrentContext context;
   return context;
 }
+
+CurrentContext& thisThreadContext() noexcept { return currentContext(); }
+
+void exchangeContext(CurrentContext& other) noexcept { std::swap(currentContext(), other); }
 
 WApplication* currentApplication() noexcept {
   const CurrentContext& c = currentContext();
