@@ -55,12 +55,12 @@ def main():
     global FILLER
     FILLER = args.widgets
 
-    # The page's events and pushes go over a WebSocket, as NiceGUI's do by default.
+    # The defaults otherwise: the page's events and pushes go over a WebSocket.
     config = Path(tempfile.mkdtemp()) / "wt_config.xml"
     config.write_text(
         '<server><application-settings location="*"><session-management>'
         f"<timeout>{args.timeout}</timeout></session-management>"
-        "<web-sockets>true</web-sockets></application-settings></server>")
+        "</application-settings></server>")
     server = WServer()
     server.set_server_configuration(
         ["korvel-bench", "--http-address", "127.0.0.1", "--http-port", str(args.port),
