@@ -182,9 +182,8 @@ def run(ctx):
             f"{_clicks_per_page(ctx, 1)} counted clicks with 1 page and "
             f"{_clicks_per_page(ctx, 10)} with 10 pages. p50 and p99 over all counted clicks of "
             f"a run; median (min-max) over {ctx.repeats} runs, each with fresh pages. Both "
-            f"pages send their events over a WebSocket: NiceGUI's does by default, korvel's "
-            f"application turns on the `web-sockets` setting. Aim: korvel at least 3x faster "
-            f"at 10 pages."))
+            f"pages send their events over a WebSocket, both by default (korvel's application "
+            f"runs with the default settings). Aim: korvel at least 3x faster at 10 pages."))
     for pages in PAGE_COUNTS:
         figures = {s: (Figure(p50[s, pages], 2), Figure(p99[s, pages], 2)) for s in systems}
         for system in systems:
