@@ -4,6 +4,8 @@
 
 #include <Wt/WString.h>
 
+#include <memory>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,22 @@ void appendJsString(std::string& out, std::string_view text);
 
 /// Removes trailing ASCII spaces from text.
 std::string_view trimTrailingSpaces(std::string_view text);
+
+/// Compiles an ECMAScript pattern (null for an empty one); a bad pattern throws WException.
+std::shared_ptr<const std::regex> compilePattern(const std::string& pattern);
+
+/// The messages of a number below bottom or above top: custom (with {1} and {2} filled in)
+/// or the default one for the bounds that are set; empty when that bound is not set.
+WString tooSmallMessage(const WString& custom, bool bottomSet, bool topSet, std::string_view bottom,
+                        std::string_view top);
+WString tooLargeMessage(const WString& custom, bool bottomSet, bool topSet, std::string_view bottom,
+                        std::string_view top);
+
+/// The JavaScript of a number validator: blank is the empty-input check, parse a statement
+/// that sets n from t (NaN when t is no number), then the range check with its messages.
+std::string numberJavaScript(const std::string& blank, bool ignoreTrailingSpaces,
+                             std::string_view parse, const WString& notANumber,
+                             std::string_view bottom, const WString& tooSmall, std::string_view top,
+                             const WString& tooLarge);
 
 }  // namespace Wt::validators

@@ -50,11 +50,8 @@ void WDoubleValidator::setInvalidTooSmallText(const WString& text) {
 }
 
 WString WDoubleValidator::invalidTooSmallText() const {
-  const std::string b = detail::formatNumber(bottom_), t = detail::formatNumber(top_);
-  if (!tooSmallText_.empty()) return validators::message(tooSmallText_, "", b, t);
-  if (bottom_ == -kMax) return WString();
-  return top_ == kMax ? validators::message({}, "The number must be larger than {1}", b)
-                      : validators::message({}, "The number must be in the range {1} to {2}", b, t);
+  return validators::tooSmallMessage(tooSmallText_, bottom_ != -kMax, top_ != kMax,
+                                     detail::formatNumber(bottom_), detail::formatNumber(top_));
 }
 
 void WDoubleValidator::setInvalidTooLargeText(const WString& text) {
@@ -63,12 +60,8 @@ void WDoubleValidator::setInvalidTooLargeText(const WString& text) {
 }
 
 WString WDoubleValidator::invalidTooLargeText() const {
-  const std::string b = detail::formatNumber(bottom_), t = detail::formatNumber(top_);
-  if (!tooLargeText_.empty()) return validators::message(tooLargeText_, "", b, t);
-  if (top_ == kMax) return WString();
-  return bottom_ == -kMax
-             ? validators::message({}, "The number must be smaller than {1}", t)
-             : validators::message({}, "The number must be in the range {1} to {2}", b, t);
+  return validators::tooLargeMessage(tooLargeText_, bottom_ != -kMax, top_ != kMax,
+                                     detail::formatNumber(bottom_), detail::formatNumber(top_));
 }
 
 void WDoubleValidator::setIgnoreTrailingSpaces(bool ignore) {
@@ -102,18 +95,11 @@ WValidator::Result WDoubleValidator::validate(const WString& input) const {
 }
 
 std::string WDoubleValidator::javaScriptValidate() const {
-  std::string js = "{validate:function(t){";
-  js += blankJavaScript();
-  if (ignoreTrailingSpaces_) js += "t=t.replace(/ +$/,'');";
-  js += "var n=/^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$/.test(t)?Number(t):NaN;";
-  js += "if(!isFinite(n))return {valid:false,message:";
-  validators::appendJsString(js, invalidNotANumberText().toUTF8());
-  js += "};if(n<" + detail::formatNumber(bottom_) + ")return {valid:false,message:";
-  validators::appendJsString(js, invalidTooSmallText().toUTF8());
-  js += "};if(n>" + detail::formatNumber(top_) + ")return {valid:false,message:";
-  validators::appendJsString(js, invalidTooLargeText().toUTF8());
-  js += "};return {valid:true};}}";
-  return js;
+  return validators::numberJavaScript(
+      blankJavaScript(), ignoreTrailingSpaces_,
+      "var n=/^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$/.test(t)?Number(t):NaN;",
+      invalidNotANumberText(), detail::formatNumber(bottom_), invalidTooSmallText(),
+      detail::formatNumber(top_), invalidTooLargeText());
 }
 
 std::string WDoubleValidator::inputFilter() const { return "[-+0-9.eE]"; }

@@ -39,15 +39,6 @@ std::string_view trimWhitespace(std::string_view text) {
   return text;
 }
 
-std::shared_ptr<const std::regex> compile(const std::string& pattern) {
-  if (pattern.empty()) return nullptr;
-  try {
-    return std::make_shared<const std::regex>(pattern, std::regex::ECMAScript);
-  } catch (const std::regex_error& e) {
-    throw WException("invalid regular expression '" + pattern + "': " + e.what());
-  }
-}
-
 }  // namespace
 
 WEmailValidator::WEmailValidator() = default;
@@ -78,7 +69,7 @@ void WEmailValidator::setMultiple(bool multiple) {
 }
 
 void WEmailValidator::setPattern(const WString& pattern) {
-  regex_ = compile(pattern.toUTF8());
+  regex_ = validators::compilePattern(pattern.toUTF8());
   pattern_ = pattern;
   repaint();
 }

@@ -50,11 +50,8 @@ void WIntValidator::setInvalidTooSmallText(const WString& text) {
 }
 
 WString WIntValidator::invalidTooSmallText() const {
-  const std::string b = detail::formatInt(bottom_), t = detail::formatInt(top_);
-  if (!tooSmallText_.empty()) return validators::message(tooSmallText_, "", b, t);
-  if (bottom_ == kMin) return WString();
-  return top_ == kMax ? validators::message({}, "The number must be larger than {1}", b)
-                      : validators::message({}, "The number must be in the range {1} to {2}", b, t);
+  return validators::tooSmallMessage(tooSmallText_, bottom_ != kMin, top_ != kMax,
+                                     detail::formatInt(bottom_), detail::formatInt(top_));
 }
 
 void WIntValidator::setInvalidTooLargeText(const WString& text) {
@@ -63,12 +60,8 @@ void WIntValidator::setInvalidTooLargeText(const WString& text) {
 }
 
 WString WIntValidator::invalidTooLargeText() const {
-  const std::string b = detail::formatInt(bottom_), t = detail::formatInt(top_);
-  if (!tooLargeText_.empty()) return validators::message(tooLargeText_, "", b, t);
-  if (top_ == kMax) return WString();
-  return bottom_ == kMin
-             ? validators::message({}, "The number must be smaller than {1}", t)
-             : validators::message({}, "The number must be in the range {1} to {2}", b, t);
+  return validators::tooLargeMessage(tooLargeText_, bottom_ != kMin, top_ != kMax,
+                                     detail::formatInt(bottom_), detail::formatInt(top_));
 }
 
 void WIntValidator::setIgnoreTrailingSpaces(bool ignore) {
@@ -92,17 +85,10 @@ WValidator::Result WIntValidator::validate(const WString& input) const {
 }
 
 std::string WIntValidator::javaScriptValidate() const {
-  std::string js = "{validate:function(t){";
-  js += blankJavaScript();
-  if (ignoreTrailingSpaces_) js += "t=t.replace(/ +$/,'');";
-  js += "if(!/^[-+]?[0-9]+$/.test(t))return {valid:false,message:";
-  validators::appendJsString(js, invalidNotANumberText().toUTF8());
-  js += "};var n=Number(t);if(n<" + detail::formatInt(bottom_) + ")return {valid:false,message:";
-  validators::appendJsString(js, invalidTooSmallText().toUTF8());
-  js += "};if(n>" + detail::formatInt(top_) + ")return {valid:false,message:";
-  validators::appendJsString(js, invalidTooLargeText().toUTF8());
-  js += "};return {valid:true};}}";
-  return js;
+  return validators::numberJavaScript(
+      blankJavaScript(), ignoreTrailingSpaces_, "var n=/^[-+]?[0-9]+$/.test(t)?Number(t):NaN;",
+      invalidNotANumberText(), detail::formatInt(bottom_), invalidTooSmallText(),
+      detail::formatInt(top_), invalidTooLargeText());
 }
 
 std::string WIntValidator::inputFilter() const { return "[-+0-9]"; }

@@ -5,30 +5,17 @@
 
 namespace Wt {
 
-namespace {
-
-std::shared_ptr<const std::regex> compile(const std::string& pattern) {
-  if (pattern.empty()) return nullptr;
-  try {
-    return std::make_shared<const std::regex>(pattern, std::regex::ECMAScript);
-  } catch (const std::regex_error& e) {
-    throw WException("invalid regular expression '" + pattern + "': " + e.what());
-  }
-}
-
-}  // namespace
-
 WRegExpValidator::WRegExpValidator() = default;
 
 WRegExpValidator::WRegExpValidator(const WString& pattern)
-    : pattern_(pattern), regex_(compile(pattern.toUTF8())) {}
+    : pattern_(pattern), regex_(validators::compilePattern(pattern.toUTF8())) {}
 
 WRegExpValidator::WRegExpValidator(const WRegExpValidator& other) = default;
 
 WRegExpValidator::~WRegExpValidator() = default;
 
 void WRegExpValidator::setRegExp(const WString& pattern) {
-  regex_ = compile(pattern.toUTF8());
+  regex_ = validators::compilePattern(pattern.toUTF8());
   pattern_ = pattern;
   repaint();
 }
