@@ -348,6 +348,17 @@ void Session::updateRequested() {
 // --- Session: requests ---------------------------------------------------------------------
 
 void Session::event(std::shared_ptr<Exchange> exchange, RuntimeRequest request) {
+  // A free session handles the event on the worker that read it: one hand-off between
+  // threads fewer for every event of a page that waits for each answer.
+  if (const Token token = lock_->tryAcquire()) {
+    if (!app_) {
+      lock_->release(token);
+      respond(exchange, endedResponse());
+      return;
+    }
+    run(token, [this, &exchange, &request] { processEvent(exchange, request); });
+    return;
+  }
   auto shared = std::make_shared<RuntimeRequest>(std::move(request));
   whenLocked([this, exchange, shared] { processEvent(exchange, *shared); },
              [exchange] { respond(exchange, endedResponse()); });

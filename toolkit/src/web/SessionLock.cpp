@@ -46,6 +46,12 @@ SessionLock::Token SessionLock::acquire(bool evenIfClosed) {
   return blocked.granted;
 }
 
+SessionLock::Token SessionLock::tryAcquire() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_ || holder_.load(std::memory_order_relaxed) != 0 || !queue_.empty()) return 0;
+  return grantLocked();
+}
+
 void SessionLock::acquireAsync(std::function<void(Token)> run, std::function<void()> refused,
                                bool evenIfClosed) {
   Token token = 0;

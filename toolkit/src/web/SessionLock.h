@@ -34,6 +34,10 @@ class SessionLock {
   /// evenIfClosed).
   Token acquire(bool evenIfClosed = false);
 
+  /// Takes the lock if it is free and nobody waits for it, without blocking; 0 otherwise
+  /// (and once closed).
+  Token tryAcquire();
+
   /// Queues run(token), to be called on the executor once the lock is the task's; it must
   /// release the token. When the lock is closed (and !evenIfClosed), refused() is called on
   /// the executor instead. Neither is ever called on the caller's thread.
