@@ -3,8 +3,8 @@
 Run with `make demo`; stop with Ctrl-C. Options on the command line (the
 server's own: --http-address, --http-port, --docroot, --threads, ...) replace
 the demo's defaults. It shows a form, buttons, a text
-that changes, internal paths with the back button, and a clock pushed from a
-background thread.
+that changes, fields the server validates, internal paths with the back button,
+and a clock pushed from a background thread.
 """
 
 import signal
@@ -13,8 +13,13 @@ import sys
 import threading
 import time
 
-from korvel import (EntryPointType, WAnchor, WApplication, WContainerWidget, WLineEdit,
-                    WPushButton, WServer, WText, internal_path)
+from korvel import (EntryPointType, WAnchor, WApplication, WContainerWidget, WEmailValidator,
+                    WIntValidator, WLineEdit, WPushButton, WServer, WText, internal_path)
+
+# One validator of each kind for every session: validation only reads them.
+AGE = WIntValidator(0, 150)
+AGE.mandatory = True
+EMAIL = WEmailValidator()
 
 class Demo:
     def __init__(self, env):
@@ -32,6 +37,18 @@ class Demo:
         greet.clicked.connect(self.greet)
         self.name.enter_pressed.connect(self.greet)
 
+        form = root.add_widget(WContainerWidget())
+        form.add_widget(WText("<h2>Sign up</h2>"))
+        self.fields = []
+        for label, validator in (("Age: ", AGE), ("E-mail: ", EMAIL)):
+            form.add_widget(WText(label))
+            field = form.add_widget(WLineEdit())
+            field.set_validator(validator)
+            self.fields.append(field)
+        submit = form.add_widget(WPushButton("Sign up"))
+        self.verdict = form.add_widget(WText(""))
+        submit.clicked.connect(self.sign_up)
+
         nav = root.add_widget(WContainerWidget())
         for page in ("about", "contact"):
             nav.add_widget(WAnchor(internal_path("/" + page), page.capitalize()))
@@ -45,6 +62,13 @@ class Demo:
     def greet(self):
         name = self.name.text.strip() or "stranger"
         self.greeting.text = f" Hello, {name}!"
+
+    def sign_up(self):
+        # The server checked each field the user changed as this click arrived; a field
+        # left alone is checked here.
+        problems = [f.validator.validate(f.text).message for f in self.fields]
+        problems = [p for p in problems if p]
+        self.verdict.text = " " + ("; ".join(problems) if problems else "Signed up, thank you!")
 
     def show_path(self, path):
         self.where.text = f"You are at {path or '/'}"
