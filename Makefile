@@ -5,6 +5,7 @@
 #   make test    every test: the toolkit's GoogleTest suite (ctest), pytest, a short fuzz pass
 #   make fuzz    build the libFuzzer targets in build-fuzz/ and run each FUZZ_SECONDS seconds
 #   make demo    run the demo application
+#   make stubs   copy the type stubs the build made over tests/stubs/_korvel.pyi.ref
 #   make bench   install the compared systems, run the benchmarks, write
 #                bench/results/latest.md (not part of make test)
 
@@ -24,7 +25,7 @@ export CCACHE_SLOPPINESS := include_file_mtime,include_file_ctime,time_macros
 
 export PYTHONPATH := $(BUILD):$(ROOT)/python
 
-.PHONY: setup configure build test test-toolkit test-python test-fuzz fuzz demo bench clean
+.PHONY: setup configure build test test-toolkit test-python test-fuzz fuzz demo bench stubs clean
 
 setup:
 	@bash scripts/setup.sh
@@ -59,6 +60,9 @@ demo: build
 bench: build
 	@bash bench/setup_peers.sh
 	@$(PY) bench/run.py $(BENCH_ARGS)
+
+stubs: build
+	cp $(BUILD)/_korvel.pyi tests/stubs/_korvel.pyi.ref
 
 clean:
 	rm -rf $(BUILD)

@@ -66,7 +66,7 @@ void register_container_widget(nb::module_ &m) {
           [](WContainerWidget &c, Wt::WWidget *widget) {
             return hand_back(c.removeWidget(widget));
           },
-          nb::arg("widget"));
+          nb::arg("widget"), nb::sig("def remove_widget(self, widget: WWidget) -> WWidget"));
 }
 
 }  // namespace korvel

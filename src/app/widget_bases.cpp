@@ -98,7 +98,9 @@ void register_form_widget_base(nb::module_ &m) {
             w.setValidator(validator);
           },
           nb::arg("validator"))
-      .def_prop_ro("validator", [](const WFormWidget &w) { return w.validator(); });
+      .def_prop_ro(
+          "validator", [](const WFormWidget &w) { return w.validator(); },
+          nb::for_getter(nb::sig("def validator(self, /) -> WValidator | None")));
   signal_property(cls, "changed", &WFormWidget::changed);
   signal_property(cls, "validated", &WFormWidget::validated);
 }

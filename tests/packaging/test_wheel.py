@@ -21,6 +21,7 @@ def test_wheel_is_stable_abi_and_imports(tmp_path):
         names = archive.namelist()
         archive.extractall(site)
     assert "_korvel.abi3.so" in names and "korvel/__init__.py" in names
+    assert "_korvel.pyi" in names and "korvel/py.typed" in names  # typed for checkers
     assert not any("fixture" in name for name in names)
 
     env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
