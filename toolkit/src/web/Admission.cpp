@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "http/detail/HeaderText.h"
+#include "http/detail/FormParsing.h"
 #include "web/Environment.h"
 #include "web/Random.h"
 #include "web/Responses.h"
@@ -13,23 +13,17 @@ namespace Wt::web {
 namespace {
 
 // Calls visit with the value of every cookie called name in carrier's Cookie headers, in the
-// order sent (a browser sends the cookie of the longest path first); stops when visit says so.
+// order sent; stops when visit says so.
 template <typename Visit>
 void forEachCookie(const Http::detail::RequestData& carrier, std::string_view name, Visit visit) {
   for (const auto& [header, value] : carrier.headers) {
     if (::strcasecmp(header.c_str(), "Cookie") != 0) continue;
-    std::string_view rest = value;
-    while (!rest.empty()) {
-      const std::size_t semicolon = rest.find(';');
-      const std::string_view pair = Http::detail::trimWhitespace(rest.substr(0, semicolon));
-      const std::size_t eq = pair.find('=');
-      if (eq != std::string_view::npos &&
-          Http::detail::trimWhitespace(pair.substr(0, eq)) == name &&
-          visit(Http::detail::trimWhitespace(pair.substr(eq + 1))))
-        return;
-      if (semicolon == std::string_view::npos) break;
-      rest.remove_prefix(semicolon + 1);
-    }
+    bool done = false;
+    Http::detail::forEachCookie(value, [&](std::string_view cookie, std::string_view text) {
+      done = cookie == name && visit(text);
+      return done;
+    });
+    if (done) return;
   }
 }
 

@@ -149,18 +149,10 @@ void addMultipart(FormData& form, std::string_view body, std::string_view bounda
 }
 
 void addCookies(Request::CookieMap& cookies, std::string_view header) {
-  while (!header.empty()) {
-    const std::size_t semicolon = header.find(';');
-    const std::string_view pair = trimWhitespace(header.substr(0, semicolon));
-    const std::size_t eq = pair.find('=');
-    if (eq != std::string_view::npos) {
-      const std::string_view name = trimWhitespace(pair.substr(0, eq));
-      if (!name.empty())
-        cookies.emplace(std::string(name), std::string(trimWhitespace(pair.substr(eq + 1))));
-    }
-    if (semicolon == std::string_view::npos) break;
-    header.remove_prefix(semicolon + 1);
-  }
+  forEachCookie(header, [&cookies](std::string_view name, std::string_view value) {
+    cookies.emplace(std::string(name), std::string(value));
+    return false;
+  });
 }
 
 }  // namespace Wt::Http::detail

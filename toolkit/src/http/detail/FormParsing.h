@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "http/detail/HeaderText.h"
+
 namespace Wt::Http::detail {
 
 /// A file part of a multipart/form-data body, kept aside: files are not parameters.
@@ -55,6 +57,24 @@ void addUrlEncoded(FormData& form, std::string_view text, const FormLimits& limi
 /// Adds the fields (as parameters) and files of a multipart/form-data body.
 void addMultipart(FormData& form, std::string_view body, std::string_view boundary,
                   const FormLimits& limits);
+
+/// Calls visit(name, value) for each cookie of one Cookie header, in the order sent (names
+/// may repeat: a browser sends the cookie of the longest path first); stops once visit returns
+/// true.
+template <typename Visit>
+void forEachCookie(std::string_view header, Visit visit) {
+  while (!header.empty()) {
+    const std::size_t semicolon = header.find(';');
+    const std::string_view pair = trimWhitespace(header.substr(0, semicolon));
+    const std::size_t eq = pair.find('=');
+    if (eq != std::string_view::npos) {
+      const std::string_view name = trimWhitespace(pair.substr(0, eq));
+      if (!name.empty() && visit(name, trimWhitespace(pair.substr(eq + 1)))) return;
+    }
+    if (semicolon == std::string_view::npos) break;
+    header.remove_prefix(semicolon + 1);
+  }
+}
 
 /// Adds the cookies of one Cookie header to cookies; a name already present keeps its value.
 void addCookies(Request::CookieMap& cookies, std::string_view header);
