@@ -1,6 +1,7 @@
 #include "core/lifetime.h"
 
 #include "core/object_hook.h"
+#include "core/thread_state.h"
 
 namespace nb = nanobind;
 
@@ -65,27 +66,19 @@ void *find_and_disarm_handle(Wt::WObject *object) noexcept {
 
 void *object_destroyed(Wt::WObject *object, void *) noexcept {
   if (!nb::is_alive()) return nullptr;  // the interpreter is gone: no handle can be used any more
-  PyGILState_STATE gil = PyGILState_Ensure();
-  void *kept_token = nullptr;
-  {
-    // Often runs while an exception is being raised (an owner dropped while
-    // unwinding): keep the error indicator as it was.
-    nb::error_scope preserve;
-    kept_token = find_and_disarm_handle(object);
-  }
-  PyGILState_Release(gil);
-  return kept_token;
+  GilScope gil;  // a toolkit thread keeps its thread state, as for its other Python work
+  // Often runs while an exception is being raised (an owner dropped while
+  // unwinding): keep the error indicator as it was.
+  nb::error_scope preserve;
+  return find_and_disarm_handle(object);
 }
 
 void memory_kept(void *token, void *memory) noexcept {
-  PyGILState_STATE gil = PyGILState_Ensure();
-  {
-    nb::error_scope preserve;
-    auto *kept = static_cast<KeptMemory *>(token);
-    kept->memory = memory;
-    finish_if_done(kept);
-  }
-  PyGILState_Release(gil);
+  GilScope gil;
+  nb::error_scope preserve;
+  auto *kept = static_cast<KeptMemory *>(token);
+  kept->memory = memory;
+  finish_if_done(kept);
 }
 
 }  // namespace
