@@ -277,18 +277,21 @@ void Session::checkTimeout() {
 void Session::whenLocked(std::function<void()> body, std::function<void()> orElse) {
   auto self = shared_from_this();
   auto fallback = std::make_shared<std::function<void()>>(std::move(orElse));
-  lock_->acquireAsync(
-      [self, body = std::move(body), fallback](Token token) {
-        if (!self->app_) {
-          self->lock_->release(token);
-          if (*fallback) logged("a fallback function", *fallback);
-          return;
-        }
-        self->run(token, body);
-      },
-      [fallback] {
-        if (*fallback) logged("a fallback function", *fallback);
-      });
+  lock_->acquireAsync([self, body = std::move(body),
+                       fallback](Token token) { self->runOrFallBack(token, body, *fallback); },
+                      [fallback] {
+                        if (*fallback) logged("a fallback function", *fallback);
+                      });
+}
+
+void Session::runOrFallBack(Token token, const std::function<void()>& body,
+                            const std::function<void()>& orElse) {
+  if (!app_) {  // ended while the task waited for its turn
+    lock_->release(token);
+    if (orElse) logged("a fallback function", orElse);
+    return;
+  }
+  run(token, body);
 }
 
 void Session::run(Token token, const std::function<void()>& body) {
@@ -351,12 +354,9 @@ void Session::event(std::shared_ptr<Exchange> exchange, RuntimeRequest request) 
   // A free session handles the event on the worker that read it: one hand-off between
   // threads fewer for every event of a page that waits for each answer.
   if (const Token token = lock_->tryAcquire()) {
-    if (!app_) {
-      lock_->release(token);
-      respond(exchange, endedResponse());
-      return;
-    }
-    run(token, [this, &exchange, &request] { processEvent(exchange, request); });
+    runOrFallBack(
+        token, [this, &exchange, &request] { processEvent(exchange, request); },
+        [&exchange] { respond(exchange, endedResponse()); });
     return;
   }
   auto shared = std::make_shared<RuntimeRequest>(std::move(request));

@@ -144,6 +144,9 @@ class Session : public std::enable_shared_from_this<Session> {
   };
 
   void run(SessionLock::Token token, const std::function<void()>& body);
+  /// Runs body holding token, or releases it and runs orElse when the session has ended.
+  void runOrFallBack(SessionLock::Token token, const std::function<void()>& body,
+                     const std::function<void()>& orElse);
   void afterTask();
   void processEvent(const std::shared_ptr<Http::detail::Exchange>& exchange,
                     RuntimeRequest& request);
