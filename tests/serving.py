@@ -3,7 +3,9 @@
 import contextlib
 import http.client
 import os
+import signal
 import socket
+import subprocess
 import sys
 import time
 
@@ -21,6 +23,26 @@ def python_env():
     env = dict(os.environ)
     env["PYTHONPATH"] = os.pathsep.join(p for p in sys.path if p)
     return env
+
+
+@contextlib.contextmanager
+def python_process(args, **popen):
+    """Runs `python args...` as this process would import korvel, with its output piped as
+    text; kills it at the end of the block if it still runs."""
+    process = subprocess.Popen([sys.executable, *map(str, args)], env=python_env(),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **popen)
+    try:
+        yield process
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.communicate()
+
+
+def interrupt(process, timeout=30):
+    """Stops process as Ctrl-C would and returns what it wrote to stderr."""
+    process.send_signal(signal.SIGINT)
+    return process.communicate(timeout=timeout)[1]
 
 
 def wait_until_listening(port, timeout=10.0):

@@ -2,16 +2,13 @@
 
 import re
 import selectors
-import signal
-import subprocess
-import sys
 import time
 import urllib.request
 from pathlib import Path
 
 import pytest
 
-from serving import free_port, python_env
+from serving import free_port, interrupt, python_process
 
 DEMO = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
 
@@ -41,10 +38,7 @@ def test_command_line_options_replace_the_defaults(arguments, chosen_by_the_syst
     # "--http-port" was refused as given twice (the demo's default and the user's), and the
     # banner always named 8080: it must name the address really served.
     port = free_port()
-    process = subprocess.Popen([sys.executable, str(DEMO), *arguments(port)], env=python_env(),
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                               cwd=DEMO.parent)
-    try:
+    with python_process([DEMO, *arguments(port)], cwd=DEMO.parent) as process:
         banner = _banner(process)
         served = re.search(r"on http://127\.0\.0\.1:(\d+) ", banner)
         assert served, (banner, process.stderr.read() if process.poll() is not None else "")
@@ -52,11 +46,6 @@ def test_command_line_options_replace_the_defaults(arguments, chosen_by_the_syst
         assert served_port != 0 and (chosen_by_the_system or served_port == port)
         with urllib.request.urlopen(f"http://127.0.0.1:{served_port}/", timeout=10) as page:
             assert page.status == 200 and b"korvel demo" in page.read()
-        process.send_signal(signal.SIGINT)
-        _, stderr = process.communicate(timeout=30)
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.communicate()
+        stderr = interrupt(process)
     assert process.returncode == 0, stderr[-2000:]
     assert stderr == ""

@@ -1,6 +1,5 @@
 """The interpreter exits while a server still works: the process ends cleanly."""
 
-import signal
 import subprocess
 import sys
 import textwrap
@@ -9,7 +8,7 @@ from pathlib import Path
 
 import pytest
 
-from serving import free_port, python_env, wait_until_listening
+from serving import free_port, interrupt, python_env, python_process, wait_until_listening
 
 # The clients use http.client, not urllib.request: urllib's first request makes a TLS
 # context, and one still being made in a daemon thread when the process exits crashes in
@@ -110,17 +109,10 @@ def test_interrupted_script_exits_cleanly_without_a_leak_report(tmp_path, script
     assert '"8080"' in source
     path = tmp_path / "app.py"
     path.write_text(source.replace('"8080"', f'"{port}"'))
-    process = subprocess.Popen([sys.executable, str(path)], env=python_env(),
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    try:
+    with python_process([path]) as process:
         wait_until_listening(port)
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/", timeout=10) as response:
             assert response.status == 200
-        process.send_signal(signal.SIGINT)
-        _, stderr = process.communicate(timeout=30)
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.communicate()
+        stderr = interrupt(process)
     assert process.returncode == 0, stderr[-2000:]
     assert stderr == ""
