@@ -437,11 +437,11 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
   for (const auto& field : request.formValues) {
     auto* widget = dynamic_cast<WWebWidget*>(widgets.find(field.first));
     if (!widget || !widget->isEnabled()) continue;
-    if (auto* form = dynamic_cast<WFormWidget*>(widget); form && form->isReadOnly()) continue;
+    auto* form = dynamic_cast<WFormWidget*>(widget);
+    if (form && form->isReadOnly()) continue;
     logged("applying a form value", [widget, &field] { widget->setFormData(field.second); });
     // The browser validated as the user typed; the server never trusts that.
-    if (auto* form = dynamic_cast<WFormWidget*>(widget); form && form->validator())
-      logged("validating a form value", [form] { form->validate(); });
+    if (form && form->validator()) logged("validating a form value", [form] { form->validate(); });
   }
 
   switch (request.kind) {
