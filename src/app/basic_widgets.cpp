@@ -8,6 +8,7 @@
 #include <Wt/WText.h>
 
 #include "core/casters.h"
+#include "core/properties.h"
 #include "core/signal_wrappers.h"
 #include "module/registration.h"
 
@@ -18,21 +19,10 @@ namespace {
 using Wt::WLink;
 using Wt::WString;
 
-// A read-write str property over a getter/setter pair of the toolkit (the
-// setters of some widgets return whether the value was accepted).
-template <class Class, class Getter, class Setter>
-void text_property(Class &cls, const char *name, Getter get, Setter set) {
-  using Widget = typename Class::Type;
-  cls.def_prop_rw(
-      name, [get](const Widget &w) { return WString((w.*get)()); },
-      [set](Widget &w, const WString &value) { (void)(w.*set)(value); });
-}
-
 void register_text(nb::module_ &m) {
   using Wt::WText;
   nb::class_<WText, Wt::WInteractWidget> cls(m, "WText");
-  cls.def(nb::new_([] { return new WText(); }))
-      .def(nb::new_([](const WString &text) { return new WText(text); }), nb::arg("text"));
+  cls.def(widget_new<WText>()).def(widget_new<WText, const WString &>(), nb::arg("text"));
   text_property(cls, "text", &WText::text, &WText::setText);
 }
 
@@ -54,9 +44,7 @@ void register_line_edit(nb::module_ &m) {
       .def(nb::new_([](const WString &text) { return new WLineEdit(text); }), nb::arg("text"));
   text_property(cls, "text", &WLineEdit::text, &WLineEdit::setText);
   text_property(cls, "placeholder", &WLineEdit::placeholderText, &WLineEdit::setPlaceholderText);
-  cls.def_prop_rw(
-      "max_length", [](const WLineEdit &e) { return e.maxLength(); },
-      [](WLineEdit &e, int length) { e.setMaxLength(length); });
+  value_property<int>(cls, "max_length", &WLineEdit::maxLength, &WLineEdit::setMaxLength);
   signal_property(cls, "text_input", &WLineEdit::textInput);
 }
 

@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.maxFormValues = 8;  // small, so that inputs reach it
   limits.maxNameBytes = 16;
   limits.maxPathBytes = 64;
+  limits.maxArgumentBytes = 32;
 
   RuntimeRequest r;
   std::string error;
@@ -69,12 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 r.event.button <= 4,
             "event detail out of range", body);
       break;
+    case EventKind::JavaScriptSignal:
+      check(!r.elementId.empty() && !r.signalName.empty() && r.internalPath.empty() &&
+                r.event.type.empty(),
+            "incomplete JSignal", body);
+      check(r.arguments.size() <= 6 && isValidUtf8(r.signalName), "bad JSignal arguments", body);
+      for (const std::string& a : r.arguments)
+        check(isValidUtf8(a) && a.size() <= limits.maxArgumentBytes * 3, "bad argument", body);
+      break;
     case EventKind::InternalPath:
       check(!r.internalPath.empty() && r.internalPath[0] == '/' && r.elementId.empty(),
             "bad navigation", body);
       break;
     case EventKind::None:
-      check(r.elementId.empty() && r.internalPath.empty(), "stray event fields", body);
+      check(r.elementId.empty() && r.internalPath.empty() && r.arguments.empty(),
+            "stray event fields", body);
       break;
   }
   return 0;

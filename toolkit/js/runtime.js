@@ -10,8 +10,9 @@
 // WebSocket at <entry>?request=ws instead, and pushes come over it instead of the long poll;
 // if the socket fails, the page goes back to POSTs and the long poll for good.
 //
-// Sections: state; the page's elements; errors; answers; operations; animations; scripts
-// and style sheets; events; requests; the socket; internal paths; the ended state; start.
+// Sections: state; the page's elements; errors; adapters; validation; answers; operations;
+// animations; scripts and style sheets; events; requests; the socket; internal paths; the
+// ended state; start.
 (function () {
   'use strict';
 
@@ -22,6 +23,15 @@
     idle: whenIdle,
     /** Whether the session has ended (quit, time-out, lost connection). */
     isEnded: function () { return ended; },
+    /** Emits the server-side signal name of the object sender (an element id, or 'Wt' for
+     *  the application) with the given arguments, sent as text. */
+    emit: emitSignal,
+    /** Defines (or replaces) the adapter of an element kind (see "adapters"). */
+    defineAdapter: defineAdapter,
+    /** Validates element as the user types: spec is {validate: function(text)} giving
+     *  {valid, message}, filter a character class that typed text must match (or '');
+     *  a null spec stops it. */
+    validator: setValidator,
   });
   window.Wt = Wt;
 
@@ -34,6 +44,7 @@
   const TARGET_ONLY = ['focus', 'blur', 'load'];
   const DERIVED = ['enter', 'escape', 'checked', 'unchecked'];  // made by namesOf()
   const COALESCED = ['mousemove', 'wheel'];
+  const MAX_ARGS = 6;            // arguments of a JSignal (a0 to a5)
   const SESSION_ENDED = 'The session has ended. Reload the page to start again.';
 
   let sid = '';
@@ -93,6 +104,11 @@
     if (!id) return;
     elements.set(id, element);
     ids.set(element, id);
+    try {
+      adapterOf(element).adopt(element);
+    } catch (e) {
+      report('setting up ' + id, e);
+    }
   }
 
   /** Takes in the toolkit's elements within root (a fragment or an element). */
@@ -139,6 +155,119 @@
         report(where, e);
       }
     };
+  }
+
+  // --- adapters ------------------------------------------------------------------------------
+
+  // What differs between kinds of element (the data-wt-kind a widget renders): how its value
+  // reads as the form value sent to the server, how a live property the server sends is set,
+  // which derived event names an event gives, and what is set up when its HTML arrives. One
+  // object of hooks per kind, as a widget family defines it; missing hooks are the plain
+  // adapter's, which fits <input> and <textarea>.
+  const PLAIN = Object.freeze({
+    value: function (element) { return element.value; },
+    set: function (element, name, value) {
+      if (name === 'value') element.value = value;
+      else report('property ' + name, new Error('unknown property'));
+    },
+    names: function () { return []; },
+    adopt: function () {},
+  });
+  const adapters = new Map();
+
+  function defineAdapter(kind, hooks) {
+    adapters.set(String(kind), Object.freeze(Object.assign({}, PLAIN, hooks)));
+  }
+
+  function adapterOf(element) {
+    return adapters.get(element.getAttribute('data-wt-kind')) || PLAIN;
+  }
+
+  // Check boxes and radio buttons: a three-state value; change also reports checked or
+  // unchecked. indeterminate has no HTML attribute: the server writes one for the runtime.
+  defineAdapter('toggle', {
+    value: function (element) {
+      return element.indeterminate ? 'indeterminate' : element.checked ? 'true' : 'false';
+    },
+    set: function (element, name, value) {
+      if (name === 'checked') element.checked = value !== '';
+      else if (name === 'indeterminate') element.indeterminate = value !== '';
+      else PLAIN.set(element, name, value);
+    },
+    names: function (event, element) {
+      if (event.type !== 'change') return [];
+      return [element.checked && !element.indeterminate ? 'checked' : 'unchecked'];
+    },
+    adopt: function (element) { element.indeterminate = element.hasAttribute('indeterminate'); },
+  });
+
+  // <select>, single or multiple: the value is the indexes of the selected options, comma
+  // separated; the property "selected" sets them ("" selects none).
+  defineAdapter('select', {
+    value: function (element) {
+      return Array.from(element.options).filter(function (o) { return o.selected; })
+        .map(function (o) { return o.index; }).join(',');
+    },
+    set: function (element, name, value) {
+      if (name !== 'selected') {
+        PLAIN.set(element, name, value);
+        return;
+      }
+      const chosen = new Set(value === '' ? [] : value.split(',').map(Number));
+      Array.from(element.options).forEach(function (o) { o.selected = chosen.has(o.index); });
+      if (chosen.size === 0 && !element.multiple) element.selectedIndex = -1;
+    },
+  });
+
+  // --- validation ----------------------------------------------------------------------------
+
+  // A form element with a validator is checked as the user types: the Wt-valid or Wt-invalid
+  // class and the message as its tooltip. The server checks again on every event.
+  const validators = new WeakMap();  // element -> { spec, filter }
+
+  function setValidator(element, spec, filter) {
+    if (!(element instanceof Element)) return;
+    if (!spec || typeof spec.validate !== 'function') {
+      validators.delete(element);
+      return;
+    }
+    let pattern = null;
+    if (filter) {
+      try {
+        pattern = new RegExp('^(?:' + filter + ')$', 'u');
+      } catch (e) {
+        report('an input filter', e);
+      }
+    }
+    const before = validators.get(element);
+    const title = before ? before.title : element.getAttribute('title');
+    validators.set(element, { spec: spec, filter: pattern, title: title });
+    validate(element);
+  }
+
+  function validate(element) {
+    const v = validators.get(element);
+    if (!v) return;
+    const result = v.spec.validate(String(adapterOf(element).value(element)));
+    const valid = !!(result && result.valid);
+    element.classList.toggle('Wt-valid', valid);
+    element.classList.toggle('Wt-invalid', !valid);
+    const message = result && typeof result.message === 'string' ? result.message : '';
+    if (!valid && message) element.setAttribute('title', message);
+    else if (v.title !== null) element.setAttribute('title', v.title);  // the widget's tooltip
+    else element.removeAttribute('title');
+  }
+
+  // Text the input filter refuses is not inserted: each character must match it.
+  function onBeforeInput(event) {
+    const v = validators.get(event.target);
+    if (!v || !v.filter || typeof event.data !== 'string' || event.data === '') return;
+    for (const c of event.data) {
+      if (!v.filter.test(c)) {
+        event.preventDefault();
+        return;
+      }
+    }
   }
 
   // --- answers -------------------------------------------------------------------------------
@@ -246,17 +375,15 @@
       adopt(element);
       return;
     }
-    if (name === 'data-wt-indeterminate') element.indeterminate = value === 'true';
     element.setAttribute(name, value);
-    if (name === 'value' && 'value' in element) element.value = value;
-    if (name === 'checked') element.checked = true;
   }
 
   function removeAttribute(element, name) {
     element.removeAttribute(name);
-    if (name === 'data-wt-indeterminate') element.indeterminate = false;
-    if (name === 'checked') element.checked = false;
-    if (name === 'value' && 'value' in element) element.value = '';
+  }
+
+  function setProperty(element, name, value) {
+    adapterOf(element).set(element, name, value);
   }
 
   function listenerTokens(element) {
@@ -279,6 +406,7 @@
     },
     attr: setAttribute,
     rmattr: removeAttribute,
+    prop: setProperty,
     class: function (element, name) { element.classList.add(name); },
     rmclass: function (element, name) { element.classList.remove(name); },
     style: function (element, property, value) {
@@ -459,11 +587,8 @@
       if (event.key === 'Enter' || event.keyCode === 13) names.push('enter');
       if (event.key === 'Escape' || event.key === 'Esc' || event.keyCode === 27) names.push('escape');
     }
-    if (event.type === 'change') {
-      const t = event.target;
-      if (t && (t.type === 'checkbox' || t.type === 'radio'))
-        names.push(t.checked && !t.indeterminate ? 'checked' : 'unchecked');
-    }
+    if (ids.has(event.target))
+      return names.concat(adapterOf(event.target).names(event, event.target));
     return names;
   }
 
@@ -555,18 +680,27 @@
   }
 
   function formValue(element) {
-    if (element.type === 'checkbox' || element.type === 'radio')
-      return element.indeterminate ? 'indeterminate' : element.checked ? 'true' : 'false';
-    if (element.tagName === 'SELECT' && element.multiple) {
-      return Array.from(element.options).filter(function (o) { return o.selected; })
-        .map(function (o) { return o.index; }).join(',');
-    }
-    return element.value;
+    return String(adapterOf(element).value(element));
   }
 
   function onFormChange(event) {
     const t = event.target;
-    if (t && ids.has(t) && t.hasAttribute('name')) dirty.add(t);
+    if (!t || !ids.has(t)) return;
+    if (t.hasAttribute('name')) dirty.add(t);
+    validate(t);
+  }
+
+  // Wt.emit: a JSignal's arguments go as text; a sender is an element id or 'Wt'.
+  function emitSignal(sender, name) {
+    if (ended) return;
+    const args = Array.prototype.slice.call(arguments, 2).map(function (a) {
+      return a === undefined || a === null ? '' : String(a);
+    });
+    if (args.length > MAX_ARGS) {
+      report('Wt.emit', new Error('more than ' + MAX_ARGS + ' arguments'));
+      return;
+    }
+    queueEvent({ js: String(name), el: String(sender), args: args });
   }
 
   // --- requests ------------------------------------------------------------------------------
@@ -638,6 +772,10 @@
     fields.append('ack', String(received));
     if (item.path !== undefined) {
       fields.append('path', item.path);
+    } else if (item.js !== undefined) {
+      fields.append('js', item.js);
+      fields.append('el', item.el);
+      item.args.forEach(function (a, i) { fields.append('a' + i, a); });
     } else if (item.sig !== undefined) {
       fields.append('sig', item.sig);
       fields.append('el', item.el);
@@ -865,6 +1003,7 @@
 
     listen.call(document, 'input', guard('form values', onFormChange), true);
     listen.call(document, 'change', guard('form values', onFormChange), true);
+    listen.call(document, 'beforeinput', guard('input filters', onBeforeInput), true);
     BUBBLING.forEach(function (type) {
       listen.call(document, type, guard(type + ' events', onEvent),
         type === 'wheel' ? { passive: true } : false);

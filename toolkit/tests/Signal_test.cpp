@@ -479,9 +479,10 @@ TEST(JSignal, CreateCallNamesTheSenderAndTheSignal) {
   EXPECT_EQ(sig.jsName(), "moved");
   EXPECT_STREQ(sig.name(), "moved");
   EXPECT_TRUE(sig.collectSlotJavaScript());
-  EXPECT_EQ(sig.createCall({"e.x", "'a'"}), "Wt.emit('" + sender.id() + "','moved',e.x,'a')");
-  EXPECT_EQ(sig.createCall({}), "Wt.emit('" + sender.id() + "','moved')");
+  EXPECT_EQ(sig.createCall({"e.x", "'a'"}), "Wt.emit(\"" + sender.id() + "\",\"moved\",e.x,'a')");
+  EXPECT_EQ(sig.createCall({}), "Wt.emit(\"" + sender.id() + "\",\"moved\")");
 
-  JSignal<> global(nullptr, "it's");
-  EXPECT_EQ(global.createCall({}), "Wt.emit('Wt','it\\'s')");
+  // Names go through the page's one string encoder: quotes and markup cannot end the call.
+  JSignal<> global(nullptr, "it's \"</script>");
+  EXPECT_EQ(global.createCall({}), "Wt.emit(\"Wt\",\"it's \\\"\\u003c/script\\u003e\")");
 }

@@ -108,12 +108,50 @@ TEST(WebRuntimeRequest, RefusesWhatIsNotExactlyRight) {
        kIds + "&seq=1&sig=1&type=click&el=" + std::string(300, 'x')},
       {"form name too long", RuntimeRequestKind::Event,
        kIds + click + "&f." + std::string(300, 'x') + "=1"},
+      {"JSignal without sender", RuntimeRequestKind::Event, kIds + "&seq=1&js=moved&a0=1"},
+      {"JSignal and DOM signal", RuntimeRequestKind::Event, kIds + click + "&js=moved"},
+      {"JSignal and path", RuntimeRequestKind::Event, kIds + "&seq=1&js=m&el=b&path=/a"},
+      {"JSignal with details", RuntimeRequestKind::Event, kIds + "&seq=1&js=m&el=b&cx=1"},
+      {"argument without JSignal", RuntimeRequestKind::Event, kIds + click + "&a0=1"},
+      {"arguments not from a0", RuntimeRequestKind::Event, kIds + "&seq=1&js=m&el=b&a1=1"},
+      {"argument left out", RuntimeRequestKind::Event, kIds + "&seq=1&js=m&el=b&a0=1&a2=1"},
+      {"argument beyond a5", RuntimeRequestKind::Event, kIds + "&seq=1&js=m&el=b&a6=1"},
+      {"repeated argument", RuntimeRequestKind::Event, kIds + "&seq=1&js=m&el=b&a0=1&a0=2"},
+      {"JSignal name empty", RuntimeRequestKind::Event, kIds + "&seq=1&js=&el=b"},
+      {"argument too long", RuntimeRequestKind::Event,
+       kIds + "&seq=1&js=m&el=b&a0=" + std::string(65537, 'x')},
   };
   for (const auto& c : cases) {
     RuntimeRequest r;
     std::string error;
     EXPECT_FALSE(decodeRuntimeRequest(c.kind, c.body, {}, r, error)) << c.row;
     EXPECT_FALSE(error.empty()) << c.row;
+  }
+}
+
+TEST(WebRuntimeRequest, JSignalArgumentsComeInOrder) {
+  const struct {
+    const char* row;
+    std::string fields;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"none", "", {}},
+      {"one, empty", "&a0=", {""}},
+      {"six, in any field order", "&a5=f&a0=a&a2=c&a1=b&a4=e&a3=d", {"a", "b", "c", "d", "e", "f"}},
+      {"text is repaired", "&a0=%FF%C3%A9", {"\xEF\xBF\xBD\xC3\xA9"}},
+  };
+  for (const auto& c : cases) {
+    RuntimeRequest r;
+    std::string error;
+    ASSERT_TRUE(decodeRuntimeRequest(RuntimeRequestKind::Event,
+                                     kIds + "&seq=1&js=moved&el=o1f" + c.fields + "&f.o2=x", {}, r,
+                                     error))
+        << c.row << ": " << error;
+    EXPECT_EQ(EventKind::JavaScriptSignal, r.kind) << c.row;
+    EXPECT_EQ("moved", r.signalName) << c.row;
+    EXPECT_EQ("o1f", r.elementId) << c.row;
+    EXPECT_EQ(c.arguments, r.arguments) << c.row;
+    EXPECT_EQ(1u, r.formValues.size()) << c.row;
   }
 }
 

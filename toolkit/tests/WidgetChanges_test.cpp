@@ -2,6 +2,8 @@
 #include <Wt/WAnimation.h>
 #include <Wt/WCheckBox.h>
 #include <Wt/WContainerWidget.h>
+#include <Wt/WIntValidator.h>
+#include <Wt/WLengthValidator.h>
 #include <Wt/WLineEdit.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
@@ -193,12 +195,12 @@ TEST(WidgetChanges, TypicalEdits) {
       {"line edit text",
        [](Page& p) {
          p.e->setText("w");
-         return std::vector<std::string>{"SetAttribute e value 'w'"};
+         return std::vector<std::string>{"SetProperty e value 'w'"};
        }},
       {"check box state is on its input",
        [](Page& p) {
          p.c->setChecked(true);
-         return std::vector<std::string>{"SetAttribute c_in checked 'checked'"};
+         return std::vector<std::string>{"SetProperty c_in checked 'checked'"};
        }},
       {"check box text is on its label span",
        [](Page& p) {
@@ -241,7 +243,7 @@ TEST(WidgetChanges, TypicalEdits) {
          p.e->doJavaScript("go()");
          p.e->setText("w");
          p.e->setFocus();
-         return std::vector<std::string>{"SetAttribute e value 'w'", "RunJavaScript e 'go()'",
+         return std::vector<std::string>{"SetProperty e value 'w'", "RunJavaScript e 'go()'",
                                          "Focus e"};
        }},
       {"forced class is sent although it is set",
@@ -324,3 +326,38 @@ TEST(WidgetChanges, CleanSubtreesAreNotVisited) {
 }
 
 }  // namespace
+
+// A form widget's validator reaches the page as a set-up script: after the element's HTML,
+// again when the validator changes, and as a null validator once it is removed.
+TEST(WidgetChanges, ValidatorSetUpScriptFollowsTheValidator) {
+  auto startsWith = [](const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+  };
+  Page p;
+  auto length = std::make_shared<WLengthValidator>(2, 5);
+  p.e->setValidator(length);
+  std::vector<std::string> got = changes(*p.root);
+  ASSERT_EQ(1u, got.size()) << join(got);
+  EXPECT_TRUE(startsWith(got[0], "RunJavaScript e 'Wt.validator(this,{validate:")) << got[0];
+  EXPECT_NE(std::string::npos, got[0].find("\"The input must have a length between 2 and 5"))
+      << got[0];
+
+  length->setInvalidTooShortText("short");
+  got = changes(*p.root);
+  ASSERT_EQ(1u, got.size()) << join(got);
+  EXPECT_NE(std::string::npos, got[0].find("\"short\"")) << got[0];
+  EXPECT_TRUE(changes(*p.root).empty()) << "an unchanged script is not sent again";
+
+  p.e->setValidator(nullptr);
+  EXPECT_EQ(changes(*p.root),
+            (std::vector<std::string>{"RunJavaScript e 'Wt.validator(this,null)'"}));
+
+  // A new widget's script comes right after the insert that brings its element.
+  auto* added = p.other->addWidget(make<WLineEdit>("n"));
+  added->setValidator(std::make_shared<WIntValidator>(0, 9));
+  got = changes(*p.root);
+  ASSERT_EQ(2u, got.size()) << join(got);
+  EXPECT_TRUE(startsWith(got[0], "Insert other @0")) << got[0];
+  EXPECT_TRUE(startsWith(got[1], "RunJavaScript n 'Wt.validator(this,{validate:")) << got[1];
+  EXPECT_NE(std::string::npos, got[1].find(",\"[-+0-9]\")")) << "the input filter: " << got[1];
+}

@@ -194,10 +194,10 @@ TEST(WidgetRender, Elements) {
 
       // WLineEdit
       {"line edit", [] { return make<WLineEdit>("e", "hi"); },
-       "<input id=\"e\" data-wt name=\"e\" type=\"text\" value=\"hi\" size=\"10\">"},
+       "<input id=\"e\" data-wt name=\"e\" type=\"text\" size=\"10\" value=\"hi\">"},
       {"line edit value is escaped", [] { return make<WLineEdit>("e", "\"><script>"); },
-       "<input id=\"e\" data-wt name=\"e\" type=\"text\" value=\"&quot;&gt;&lt;script&gt;\" "
-       "size=\"10\">"},
+       "<input id=\"e\" data-wt name=\"e\" type=\"text\" size=\"10\" "
+       "value=\"&quot;&gt;&lt;script&gt;\">"},
       {"password with limits and placeholder",
        [] {
          auto e = make<WLineEdit>("e");
@@ -209,20 +209,20 @@ TEST(WidgetRender, Elements) {
          return e;
        },
        "<input id=\"e\" data-wt name=\"e\" readonly=\"readonly\" placeholder=\"Secret &amp; co\" "
-       "type=\"password\" value=\"\" maxlength=\"8\">"},
+       "type=\"password\" maxlength=\"8\">"},
 
       // WCheckBox
       {"check box", [] { return make<WCheckBox>("c", "Remember <me>"); },
-       "<label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" name=\"c\">"
-       "<span id=\"c_t\" data-wt>Remember &lt;me&gt;</span></label>"},
+       "<label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" name=\"c\" "
+       "data-wt-kind=\"toggle\"><span id=\"c_t\" data-wt>Remember &lt;me&gt;</span></label>"},
       {"checked check box",
        [] {
          auto c = make<WCheckBox>("c");
          c->setChecked(true);
          return c;
        },
-       "<label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" checked=\"checked\" "
-       "name=\"c\">"
+       "<label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" name=\"c\" "
+       "checked=\"checked\" data-wt-kind=\"toggle\">"
        "<span id=\"c_t\" data-wt></span></label>"},
       {"partially checked check box",
        [] {
@@ -232,8 +232,8 @@ TEST(WidgetRender, Elements) {
          return c;
        },
        "<label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" "
-       "data-wt-indeterminate=\"true\" "
-       "name=\"c\"><span id=\"c_t\" data-wt></span></label>"},
+       "name=\"c\" indeterminate=\"true\" data-wt-kind=\"toggle\"><span id=\"c_t\" "
+       "data-wt></span></label>"},
       {"form widgets in a disabled container are disabled",
        [] {
          auto c = make<WContainerWidget>("d");
@@ -243,7 +243,8 @@ TEST(WidgetRender, Elements) {
        },
        "<div id=\"d\" data-wt><label id=\"c\" data-wt><input id=\"c_in\" data-wt type=\"checkbox\" "
        "name=\"c\" "
-       "disabled=\"disabled\"><span id=\"c_t\" data-wt></span></label></div>"},
+       "disabled=\"disabled\" data-wt-kind=\"toggle\"><span id=\"c_t\" "
+       "data-wt></span></label></div>"},
 
       // WAnchor
       {"anchor", [] { return make<WAnchor>("a", WLink("/docs"), "Docs"); },

@@ -121,8 +121,8 @@ TEST(WidgetState, FormDataChangesTheValueWithoutAChange) {
   EXPECT_TRUE(changes(root).empty());
   edit->setText("new");
   box->setChecked(false);
-  EXPECT_EQ(changes(root), (std::vector<std::string>{"SetAttribute e value 'new'",
-                                                     "RemoveAttribute c_in checked"}));
+  EXPECT_EQ(changes(root),
+            (std::vector<std::string>{"SetProperty e value 'new'", "SetProperty c_in checked"}));
 
   struct Row {
     const char* value;

@@ -73,6 +73,7 @@ class WFormWidget : public WInteractWidget {
   Signal<WValidator::Result> validated_;
   // The last validation's outcome as the page shows it; Valid with no message until then.
   bool validatedOnce_ = false;
+  bool hadValidator_ = false;  // the page has been told of a validator
   WValidator::Result lastResult_{ValidationState::Valid};
 };
 

@@ -48,15 +48,32 @@ bool parseJsArg(const std::string& text, T& value) {
 std::string createJsEmitCall(const WObject* sender, const std::string& name,
                              std::initializer_list<std::string> args);
 
+/// What every JSignal has, whatever its arguments: its sender finds it by name.
+class JSignalBase : public EventSignalBase {
+ public:
+  /// Registers the signal with object (its sender), under name.
+  JSignalBase(WObject* object, std::string name);
+  /// Unregisters the signal from its sender.
+  ~JSignalBase() override;
+  JSignalBase(const JSignalBase&) = delete;
+  JSignalBase& operator=(const JSignalBase&) = delete;
+
+  /// Returns the name given at construction.
+  const std::string& jsName() const { return nameString(); }
+
+  /// Parses one text per argument and emits; false, without emitting, on a wrong count or bad text.
+  virtual bool processJavaScriptArgs(const std::vector<std::string>& args) = 0;
+};
+
 }  // namespace Signals::Impl
 
 /// A signal emitted from the browser by JavaScript, with arguments A... sent as text.
 template <class... A>
-class JSignal : public EventSignalBase {
+class JSignal : public Signals::Impl::JSignalBase {
  public:
   /// Creates a signal named name, unique within object (its sender).
   JSignal(WObject* object, const std::string& name, bool collectSlotJavaScript = false)
-      : EventSignalBase(std::string(name), object), collectSlotJavaScript_(collectSlotJavaScript) {}
+      : JSignalBase(object, name), collectSlotJavaScript_(collectSlotJavaScript) {}
 
   /// Connects a function taking (A...), a leading part of them, or nothing; exposes the signal.
   template <class F>
@@ -88,9 +105,6 @@ class JSignal : public EventSignalBase {
   /// Returns whether at least one slot is connected.
   bool isConnected() const override { return slots_.isConnected(); }
 
-  /// Returns the name given at construction.
-  const std::string& jsName() const { return nameString(); }
-
   /// Returns whether the JavaScript of connected slots is to be collected.
   bool collectSlotJavaScript() const { return collectSlotJavaScript_; }
 
@@ -104,7 +118,7 @@ class JSignal : public EventSignalBase {
   void processJavaScriptEvent(const JavaScriptEvent&) override {}
 
   /// Parses one text per argument and emits; false, without emitting, on a wrong count or bad text.
-  bool processJavaScriptArgs(const std::vector<std::string>& args) {
+  bool processJavaScriptArgs(const std::vector<std::string>& args) override {
     if (args.size() != sizeof...(A)) return false;
     return parseAndEmit(args, std::index_sequence_for<A...>());
   }

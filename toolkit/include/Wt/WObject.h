@@ -12,6 +12,9 @@
 namespace Wt {
 
 class EventSignalBase;
+namespace Signals::Impl {
+class JSignalBase;
+}
 
 /// The base of the toolkit's objects: an observable with an id, a name and owned children.
 class WObject : public Core::observable {
@@ -52,6 +55,9 @@ class WObject : public Core::observable {
 
   /// Called when one of this object's event signals becomes exposed; does nothing by default.
   virtual void signalExposed(EventSignalBase& signal);
+
+  /// Returns this object's JSignal of that name, or null.
+  Signals::Impl::JSignalBase* findJSignal(const std::string& name) const;
 
   // Toolkit-internal support for language bindings, which keep handles to
   // objects that the toolkit may delete. A binding attaches an opaque record
@@ -111,6 +117,9 @@ class WObject : public Core::observable {
 
  private:
   void addChildObject(std::unique_ptr<WObject> child);
+
+  friend class Signals::Impl::JSignalBase;
+  std::vector<Signals::Impl::JSignalBase*> jsignals_;
 
   unsigned id_;
   std::string name_;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Wt {
@@ -153,6 +154,16 @@ class WWebWidget : public WWidget {
 
   /// Called when the widget or an ancestor becomes disabled or enabled; repaints the subtree.
   virtual void propagateSetEnabled(bool enabled);
+
+  /// The body of most setters: stores value in field and repaints, unless they are equal
+  /// already; returns whether it changed.
+  template <class T, class U>
+  bool assignAndRepaint(T& field, U&& value) {
+    if (field == value) return false;
+    field = std::forward<U>(value);
+    repaint();
+    return true;
+  }
 
  private:
   friend class dom::Renderer;

@@ -1,8 +1,11 @@
 #include <Wt/WJavaScript.h>
 #include <Wt/WObject.h>
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
+
+#include "core/detail/js_literal.h"
 
 namespace Wt::Signals::Impl {
 
@@ -19,30 +22,16 @@ bool parseNumber(const std::string& text, T& value) {
   return true;
 }
 
-void appendJsString(std::string& out, const std::string& text) {
-  out += '\'';
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\'':
-        out += "\\'";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  out += '\'';
+}  // namespace
+
+JSignalBase::JSignalBase(WObject* object, std::string name)
+    : EventSignalBase(std::move(name), object) {
+  if (object) object->jsignals_.push_back(this);
 }
 
-}  // namespace
+JSignalBase::~JSignalBase() {
+  if (WObject* object = sender()) std::erase(object->jsignals_, this);
+}
 
 bool parseJsArg(const std::string& text, bool& value) {
   if (text == "true" || text == "1")
@@ -73,9 +62,9 @@ bool parseJsArg(const std::string& text, std::string& value) {
 std::string createJsEmitCall(const WObject* sender, const std::string& name,
                              std::initializer_list<std::string> args) {
   std::string result = "Wt.emit(";
-  appendJsString(result, sender ? sender->id() : std::string("Wt"));
+  detail::appendJsStringLiteral(result, sender ? sender->id() : std::string("Wt"));
   result += ',';
-  appendJsString(result, name);
+  detail::appendJsStringLiteral(result, name);
   for (const std::string& arg : args) {
     result += ',';
     result += arg;

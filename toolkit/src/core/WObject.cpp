@@ -1,3 +1,4 @@
+#include <Wt/WJavaScript.h>
 #include <Wt/WObject.h>
 
 #include <Wt/Core/observing_ptr.hpp>
@@ -96,6 +97,12 @@ const std::string WObject::id() const { return "o" + base36(id_); }
 void WObject::setObjectName(const std::string& name) { name_ = name; }
 
 std::string WObject::objectName() const { return name_; }
+
+Signals::Impl::JSignalBase* WObject::findJSignal(const std::string& name) const {
+  for (Signals::Impl::JSignalBase* signal : jsignals_)
+    if (signal->jsName() == name) return signal;
+  return nullptr;
+}
 
 void WObject::addChildObject(std::unique_ptr<WObject> child) {
   if (child) children_.push_back(std::move(child));

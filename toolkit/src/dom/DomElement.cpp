@@ -15,8 +15,7 @@ auto findProperty(List& list, std::string_view name) {
   return std::find_if(list.begin(), list.end(), [name](const auto& p) { return p.first == name; });
 }
 
-void setProperty(std::vector<DomElement::Property>& list, std::string_view name,
-                 std::string value) {
+void setEntry(std::vector<DomElement::Property>& list, std::string_view name, std::string value) {
   auto it = findProperty(list, name);
   if (it != list.end())
     it->second = std::move(value);
@@ -24,7 +23,7 @@ void setProperty(std::vector<DomElement::Property>& list, std::string_view name,
     list.emplace_back(std::string(name), std::move(value));
 }
 
-void removeProperty(std::vector<DomElement::Property>& list, std::string_view name) {
+void removeEntry(std::vector<DomElement::Property>& list, std::string_view name) {
   auto it = findProperty(list, name);
   if (it != list.end()) list.erase(it);
 }
@@ -44,7 +43,7 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // list would make the browser keep whichever comes first.
 bool isManagedAttribute(std::string_view name) {
   return name == "id" || name == "class" || name == "style" || name == "data-wt-ev" ||
-         name == "data-wt";
+         name == "data-wt" || name == "data-wt-kind";
 }
 
 bool isValidStyleProperty(std::string_view name) {
@@ -67,14 +66,23 @@ void appendAttribute(std::string& out, std::string_view name, std::string_view v
 DomElement::DomElement(std::string tag) : tag_(std::move(tag)) {}
 
 void DomElement::setAttribute(std::string_view name, std::string value) {
-  setProperty(attributes_, name, std::move(value));
+  setEntry(attributes_, name, std::move(value));
 }
 
-void DomElement::removeAttribute(std::string_view name) { removeProperty(attributes_, name); }
+void DomElement::removeAttribute(std::string_view name) { removeEntry(attributes_, name); }
 
 const std::string* DomElement::attribute(std::string_view name) const {
   auto it = findProperty(attributes_, name);
   return it == attributes_.end() ? nullptr : &it->second;
+}
+
+void DomElement::setProperty(std::string_view name, std::string value) {
+  setEntry(properties_, name, std::move(value));
+}
+
+const std::string* DomElement::property(std::string_view name) const {
+  auto it = findProperty(properties_, name);
+  return it == properties_.end() ? nullptr : &it->second;
 }
 
 void DomElement::addClass(std::string_view name) {
@@ -83,9 +91,9 @@ void DomElement::addClass(std::string_view name) {
 
 void DomElement::setStyle(std::string_view property, std::string value) {
   if (value.empty())
-    removeProperty(styles_, property);
+    removeEntry(styles_, property);
   else
-    setProperty(styles_, property, std::move(value));
+    setEntry(styles_, property, std::move(value));
 }
 
 const std::string* DomElement::style(std::string_view property) const {
@@ -190,6 +198,12 @@ void writeStartTag(const DomElement& element, std::string& out) {
   if (!style.empty()) appendAttribute(out, "style", style);
   for (const auto& [name, value] : element.attributes())
     if (isValidAttributeName(name) && !isManagedAttribute(name)) appendAttribute(out, name, value);
+  if (element.tag() == "input")
+    for (const auto& [name, value] : element.properties())
+      if (!value.empty() && isValidAttributeName(name) && !isManagedAttribute(name) &&
+          !element.attribute(name))
+        appendAttribute(out, name, value);
+  if (!element.kind().empty()) appendAttribute(out, "data-wt-kind", element.kind());
   if (!element.listeners().empty())
     appendAttribute(out, "data-wt-ev", listenerText(element.listeners()));
   out += '>';
@@ -225,6 +239,13 @@ void writeHtml(const DomElement& element, std::string& out) {
 
 // --- the comparison ----------------------------------------------------------------------
 
+void appendScripts(const DomElement& element, std::vector<DomChange>& out) {
+  if (!element.script().empty() && !element.id().empty())
+    out.push_back(
+        DomChange{DomChange::Kind::RunJavaScript, element.id(), {}, element.script(), -1});
+  for (const DomElement& child : element.children()) appendScripts(child, out);
+}
+
 void appendDifferences(const DomElement& before, const DomElement& after,
                        std::vector<DomChange>& out) {
   using K = DomChange::Kind;
@@ -242,6 +263,14 @@ void appendDifferences(const DomElement& before, const DomElement& after,
   }
   for (const auto& [name, value] : before.attributes())
     if (!after.attribute(name)) add(K::RemoveAttribute, name, {});
+
+  for (const auto& [name, value] : after.properties()) {
+    const std::string* old = before.property(name);
+    if (!old || *old != value) add(K::SetProperty, name, value);
+  }
+  for (const auto& [name, value] : before.properties())
+    if (!after.property(name)) add(K::SetProperty, name, {});
+  if (before.kind() != after.kind()) add(K::SetAttribute, "data-wt-kind", after.kind());
 
   for (const std::string& c : before.classes())
     if (!contains(after.classes(), c)) add(K::RemoveClass, c, {});
@@ -271,6 +300,10 @@ void appendDifferences(const DomElement& before, const DomElement& after,
 
   for (std::size_t i = 0; i < after.children().size(); ++i)
     appendDifferences(before.children()[i], after.children()[i], out);
+
+  // After the rest: the script may read what the changes above set.
+  if (!after.script().empty() && after.script() != before.script() && !id.empty())
+    add(K::RunJavaScript, {}, after.script());
 }
 
 }  // namespace Wt::dom

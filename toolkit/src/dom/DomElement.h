@@ -54,6 +54,29 @@ class DomElement {
   /// Returns the attributes in the order they were first set.
   const std::vector<Property>& attributes() const { return attributes_; }
 
+  /// Sets a live DOM property (value, checked, indeterminate, selected): what the user can
+  /// change in the browser, so a change to it is sent as the property, never as the
+  /// attribute. An <input> writes its non-empty properties as attributes of the same name
+  /// in its HTML; other elements carry their first state in their content or children.
+  void setProperty(std::string_view name, std::string value);
+  /// Returns a property's value, or null when it is not set.
+  const std::string* property(std::string_view name) const;
+  /// Returns the properties in the order they were first set.
+  const std::vector<Property>& properties() const { return properties_; }
+
+  /// Sets the element's kind: which of the runtime's adapters (data-wt-kind) reads and
+  /// writes its value in the browser ("" for the plain one).
+  void setKind(std::string kind) { kind_ = std::move(kind); }
+  /// Returns the element's kind.
+  const std::string& kind() const { return kind_; }
+
+  /// Sets JavaScript that sets the element up in the browser (this is the element). It runs
+  /// after the element's HTML is inserted and again whenever it changes, so it must be
+  /// written to run more than once.
+  void setScript(std::string script) { script_ = std::move(script); }
+  /// Returns the set-up script ("" for none).
+  const std::string& script() const { return script_; }
+
   /// Adds a class; empty names and names already present are ignored.
   void addClass(std::string_view name);
   /// Returns the classes in the order they were added.
@@ -101,6 +124,9 @@ class DomElement {
   std::string tag_;
   std::string id_;
   std::vector<Property> attributes_;
+  std::vector<Property> properties_;
+  std::string kind_;
+  std::string script_;
   std::vector<std::string> classes_;
   std::vector<Property> styles_;
   std::vector<Listener> listeners_;
@@ -125,8 +151,8 @@ std::string listenerText(const std::vector<DomElement::Listener>& listeners);
 /// Returns the style attribute's text: "display:none;width:10px" (hidden first).
 std::string styleText(const DomElement& element);
 
-/// Appends the start tag: id (with the data-wt mark), class, style, the attributes, then
-/// data-wt-ev.
+/// Appends the start tag: id (with the data-wt mark), class, style, the attributes, an
+/// <input>'s properties, data-wt-kind, then data-wt-ev.
 void writeStartTag(const DomElement& element, std::string& out);
 /// Appends the content and the child elements (nothing for a void element).
 void writeInner(const DomElement& element, std::string& out);
@@ -136,6 +162,9 @@ void writeEndTag(const DomElement& element, std::string& out);
 void writeHtml(const DomElement& element, std::string& out);
 
 // --- the comparison ----------------------------------------------------------------------
+
+/// Appends the set-up scripts of element and its descendants, as RunJavaScript changes.
+void appendScripts(const DomElement& element, std::vector<DomChange>& out);
 
 /// Appends the changes that turn before into after; both must have the same shape.
 void appendDifferences(const DomElement& before, const DomElement& after,

@@ -55,7 +55,7 @@ bool Renderer::marked(const WWidget& widget) { return widget.dirty_ || widget.de
 void Renderer::appendActions(WWidget& widget, std::vector<DomChange>& out) {
   RenderState& st = state(widget);
   for (DomChange& action : st.actions) {
-    action.id = st.snapshot.id();
+    if (action.id.empty()) action.id = st.snapshot.id();  // set-up scripts name their element
     out.push_back(std::move(action));
   }
   st.actions.clear();
@@ -80,6 +80,12 @@ void Renderer::render(WWidget& widget, std::string& out, std::vector<DomChange>*
     for (int i = 0; i < n; ++i) render(*widget.domChild(i), out, actions);
   }
   writeEndTag(element, out);
+  // Set-up scripts run before the actions queued since: those may rely on them.
+  std::vector<DomChange> scripts;
+  appendScripts(element, scripts);
+  if (!scripts.empty())
+    st.actions.insert(st.actions.begin(), std::make_move_iterator(scripts.begin()),
+                      std::make_move_iterator(scripts.end()));
   st.snapshot = std::move(element);
 
   if (!st.actions.empty()) {

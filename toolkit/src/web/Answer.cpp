@@ -43,6 +43,7 @@ void appendOperations(std::string& out, const std::vector<dom::DomChange>& chang
         appendJsonString(out, c.value);
         break;
       case K::SetAttribute:
+      case K::SetProperty:
       case K::SetStyle:
       case K::AddListener:
       case K::RemoveListener:

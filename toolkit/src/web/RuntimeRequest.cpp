@@ -1,6 +1,7 @@
 #include "web/RuntimeRequest.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -12,7 +13,7 @@ namespace Wt::web {
 namespace {
 
 // Fields that are not form values; their count bounds the work before any decoding.
-constexpr std::size_t kFixedFields = 24;
+constexpr std::size_t kFixedFields = 31;
 
 int hexDigit(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
@@ -94,7 +95,11 @@ enum Key : std::uint32_t {
   kKc = 1u << 21,
   kCc = 1u << 22,
   kWd = 1u << 23,
+  kJs = 1u << 24,
+  kA0 = 1u << 25,  // then a1 to a5, one bit each
 };
+
+constexpr std::uint32_t kArgs = 0x3Fu << 25;
 
 constexpr std::uint32_t kCommon = kSid | kTok | kCk;
 constexpr std::uint32_t kDetails =
@@ -106,10 +111,14 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"sid", kSid}, {"tok", kTok},   {"ck", kCk},     {"seq", kSeq}, {"ack", kAck}, {"sig", kSig},
-    {"el", kEl},   {"type", kType}, {"path", kPath}, {"cx", kCx},   {"cy", kCy},   {"px", kPx},
-    {"py", kPy},   {"sx", kSx},     {"sy", kSy},     {"wx", kWx},   {"wy", kWy},   {"dx", kDx},
-    {"dy", kDy},   {"btn", kBtn},   {"mod", kMod},   {"kc", kKc},   {"cc", kCc},   {"wd", kWd},
+    {"sid", kSid},         {"tok", kTok},         {"ck", kCk},           {"seq", kSeq},
+    {"ack", kAck},         {"sig", kSig},         {"el", kEl},           {"type", kType},
+    {"path", kPath},       {"cx", kCx},           {"cy", kCy},           {"px", kPx},
+    {"py", kPy},           {"sx", kSx},           {"sy", kSy},           {"wx", kWx},
+    {"wy", kWy},           {"dx", kDx},           {"dy", kDy},           {"btn", kBtn},
+    {"mod", kMod},         {"kc", kKc},           {"cc", kCc},           {"wd", kWd},
+    {"js", kJs},           {"a0", kA0},           {"a1", Key(kA0 << 1)}, {"a2", Key(kA0 << 2)},
+    {"a3", Key(kA0 << 3)}, {"a4", Key(kA0 << 4)}, {"a5", Key(kA0 << 5)},
 };
 
 bool fail(std::string& error, const char* why) {
@@ -137,7 +146,7 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
   std::uint32_t allowed = kCommon;
   switch (kind) {
     case RuntimeRequestKind::Event:
-      allowed |= kSeq | kAck | kSig | kEl | kType | kPath | kDetails;
+      allowed |= kSeq | kAck | kSig | kEl | kType | kPath | kDetails | kJs | kArgs;
       break;
     case RuntimeRequestKind::Poll:
       allowed |= kAck;
@@ -179,6 +188,14 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
 
     JavaScriptEvent& e = out.event;
     bool ok = true;
+    if (known->key & kArgs) {
+      const std::size_t index = std::countr_zero(static_cast<std::uint32_t>(known->key)) -
+                                std::countr_zero(static_cast<std::uint32_t>(kA0));
+      if (value.size() > limits.maxArgumentBytes) return fail(error, "argument too long");
+      if (out.arguments.size() <= index) out.arguments.resize(index + 1);
+      out.arguments[index] = Wt::detail::repairUtf8(value);
+      continue;
+    }
     switch (known->key) {
       case kSid:
         ok = isWellFormedSecret(value);
@@ -200,6 +217,10 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
         break;
       case kSig:
         ok = parseNumber<unsigned>(value, out.signalId, 0, std::numeric_limits<unsigned>::max());
+        break;
+      case kJs:
+        ok = !value.empty() && value.size() <= limits.maxNameBytes;
+        out.signalName = Wt::detail::repairUtf8(value);
         break;
       case kEl:
         ok = !value.empty() && value.size() <= limits.maxNameBytes;
@@ -258,6 +279,8 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
       case kWd:
         ok = parseInt32(value, e.wheelDelta);
         break;
+      case kA0:
+        break;  // the arguments are taken above
     }
     if (!ok) return fail(error, "bad value");
   }
@@ -266,12 +289,20 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
   if (kind == RuntimeRequestKind::Poll && !(seen & kAck)) return fail(error, "missing ack");
   if (kind == RuntimeRequestKind::Event) {
     if (!(seen & kSeq)) return fail(error, "missing seq");
-    const bool signal = seen & (kSig | kEl | kType);
+    const bool script = seen & kJs;
+    const bool signal = seen & (kSig | kType) || (!script && (seen & kEl));
     if (signal && (seen & (kSig | kEl | kType)) != (kSig | kEl | kType))
       return fail(error, "incomplete signal");
-    if (signal && (seen & kPath)) return fail(error, "signal and path");
+    if (script && !(seen & kEl)) return fail(error, "incomplete signal");
+    if (script && signal) return fail(error, "two signals");
+    if ((signal || script) && (seen & kPath)) return fail(error, "signal and path");
     if (!signal && (seen & kDetails)) return fail(error, "details without a signal");
-    out.kind = signal           ? EventKind::Signal
+    // Arguments come numbered from a0 with none left out.
+    const std::uint32_t args = seen & kArgs;
+    if (args && !script) return fail(error, "arguments without a signal");
+    if (args & (args + kA0)) return fail(error, "arguments not numbered from a0");
+    out.kind = script           ? EventKind::JavaScriptSignal
+               : signal         ? EventKind::Signal
                : (seen & kPath) ? EventKind::InternalPath
                                 : EventKind::None;
   }

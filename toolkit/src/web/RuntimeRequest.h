@@ -6,6 +6,8 @@
 //   event           &seq=<n>[&ack=<n>]  then one of
 //                     &sig=<signal id>&el=<element id>&type=<DOM type>[&cx=..&cy=..&px=..
 //                      &py=..&sx=..&sy=..&wx=..&wy=..&dx=..&dy=..&btn=..&mod=..&kc=..&cc=..&wd=..]
+//                     &js=<JSignal name>&el=<sender id>[&a0=<text>..&a5=<text>]
+//                                                      (Wt.emit: arguments from a0, none left out)
 //                     &path=<internal path>            (the user navigated)
 //                     (neither: form values only)
 //                   and any number (up to the limit) of &f.<form element name>=<value>
@@ -30,16 +32,18 @@ enum class RuntimeRequestKind { Event, Poll, KeepAlive };
 
 /// Bounds on a runtime request.
 struct RuntimeRequestLimits {
-  std::size_t maxFormValues = 256;  ///< f.<name> fields per event
-  std::size_t maxNameBytes = 256;   ///< element ids and form element names
-  std::size_t maxPathBytes = 4096;  ///< an internal path
+  std::size_t maxFormValues = 256;       ///< f.<name> fields per event
+  std::size_t maxNameBytes = 256;        ///< element ids and form element names
+  std::size_t maxPathBytes = 4096;       ///< an internal path
+  std::size_t maxArgumentBytes = 65536;  ///< one argument of a JSignal
 };
 
 /// What the browser reported for an event.
 enum class EventKind {
-  None,          ///< form values only
-  Signal,        ///< a DOM event for an exposed signal
-  InternalPath,  ///< navigation to an internal path (a link, back or forward)
+  None,              ///< form values only
+  Signal,            ///< a DOM event for an exposed signal
+  InternalPath,      ///< navigation to an internal path (a link, back or forward)
+  JavaScriptSignal,  ///< a JSignal emitted by the page's JavaScript (Wt.emit)
 };
 
 /// A decoded runtime request.
@@ -50,10 +54,12 @@ struct RuntimeRequest {
   std::uint64_t seq = 0;        ///< events: 1 for the first, then one more each
   std::uint64_t ack = 0;        ///< the last answer number the page applied
   EventKind kind = EventKind::None;
-  unsigned signalId = 0;     ///< Signal: the signal's id
-  std::string elementId;     ///< Signal: the element that listened
-  JavaScriptEvent event;     ///< Signal: the event details
-  std::string internalPath;  ///< InternalPath: starts with '/'
+  unsigned signalId = 0;   ///< Signal: the signal's id
+  std::string elementId;   ///< Signal: the element that listened; JavaScriptSignal: the sender
+  std::string signalName;  ///< JavaScriptSignal: the signal's name
+  std::vector<std::string> arguments;  ///< JavaScriptSignal: the arguments, in order
+  JavaScriptEvent event;               ///< Signal: the event details
+  std::string internalPath;            ///< InternalPath: starts with '/'
   std::vector<std::pair<std::string, std::string>> formValues;  ///< name, value; names unique
 };
 

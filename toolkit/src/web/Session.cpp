@@ -8,6 +8,7 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WFormWidget.h>
+#include <Wt/WJavaScript.h>
 #include <Wt/WSignal.h>
 
 #include <algorithm>
@@ -452,6 +453,23 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
       EventSignalBase* signal = dom::findEventSignal(*widget, request.signalId);
       if (!signal || !signal->isExposedSignal()) break;
       logged("a slot", [signal, &request] { signal->processJavaScriptEvent(request.event); });
+      break;
+    }
+    case EventKind::JavaScriptSignal: {
+      // The sender is a widget of this session's tree, or the application ('Wt').
+      WObject* sender = widgets.find(request.elementId);
+      if (!sender && (request.elementId == "Wt" || request.elementId == app_->id()))
+        sender = app_.get();
+      if (auto* widget = dynamic_cast<WWidget*>(sender);
+          widget && (!widget->isVisible() || !widget->isEnabled()))
+        break;
+      Signals::Impl::JSignalBase* signal =
+          sender ? sender->findJSignal(request.signalName) : nullptr;
+      if (!signal || !signal->isExposedSignal()) break;
+      logged("a slot", [signal, &request] {
+        if (!signal->processJavaScriptArgs(request.arguments))
+          logWarning("a JSignal's arguments did not parse; it was not emitted");
+      });
       break;
     }
     case EventKind::InternalPath:

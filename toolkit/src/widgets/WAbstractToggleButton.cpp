@@ -9,19 +9,11 @@ namespace Wt {
 
 namespace {
 
-// The input shows a partial state through its indeterminate property, which has no HTML
-// attribute: the runtime sets the property from this one.
-constexpr char kIndeterminate[] = "data-wt-indeterminate";
-
+// The input's state is two live properties; indeterminate has no HTML attribute, so the one
+// the HTML carries is for the runtime's toggle adapter, which sets the property from it.
 void showState(dom::DomElement& input, CheckState state) {
-  if (state == CheckState::Checked)
-    input.setAttribute("checked", "checked");
-  else
-    input.removeAttribute("checked");
-  if (state == CheckState::PartiallyChecked)
-    input.setAttribute(kIndeterminate, "true");
-  else
-    input.removeAttribute(kIndeterminate);
+  input.setProperty("checked", state == CheckState::Checked ? "checked" : "");
+  input.setProperty("indeterminate", state == CheckState::PartiallyChecked ? "true" : "");
 }
 
 }  // namespace
@@ -104,17 +96,14 @@ void WAbstractToggleButton::setFormData(const std::string& value) {
   if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0})) showState(*input, state);
 }
 
-void WAbstractToggleButton::setState(CheckState state) {
-  if (state_ == state) return;
-  state_ = state;
-  repaint();
-}
+void WAbstractToggleButton::setState(CheckState state) { assignAndRepaint(state_, state); }
 
 void WAbstractToggleButton::createDomElement(dom::DomElement& element) {
   const std::string id = this->id();
   dom::DomElement& input = element.addChild(dom::DomElement("input"));
   input.setId(id + "_in");
   input.setAttribute("type", inputType());
+  input.setKind("toggle");
   showState(input, state_);
   dom::DomElement& label = element.addChild(dom::DomElement("span"));
   label.setId(id + "_t");

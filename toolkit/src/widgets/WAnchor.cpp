@@ -13,11 +13,7 @@ WAnchor::WAnchor(const WLink& link, const WString& text) : WAnchor(link) { setTe
 
 WAnchor::~WAnchor() = default;
 
-void WAnchor::setLink(const WLink& link) {
-  if (link_ == link) return;
-  link_ = link;
-  repaint();
-}
+void WAnchor::setLink(const WLink& link) { assignAndRepaint(link_, link); }
 
 const WLink& WAnchor::link() const { return link_; }
 
@@ -37,11 +33,7 @@ bool WAnchor::setTextFormat(TextFormat textFormat) {
 
 TextFormat WAnchor::textFormat() const { return textFormat_; }
 
-void WAnchor::setTarget(LinkTarget target) {
-  if (target_ == target) return;
-  target_ = target;
-  repaint();
-}
+void WAnchor::setTarget(LinkTarget target) { assignAndRepaint(target_, target); }
 
 LinkTarget WAnchor::target() const { return target_; }
 

@@ -1,5 +1,6 @@
 #include <Wt/WFormWidget.h>
 
+#include "core/detail/js_literal.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
 
@@ -13,11 +14,7 @@ WFormWidget::~WFormWidget() {
 
 void WFormWidget::setEnabled(bool enabled) { setDisabled(!enabled); }
 
-void WFormWidget::setReadOnly(bool readOnly) {
-  if (readOnly_ == readOnly) return;
-  readOnly_ = readOnly;
-  repaint();
-}
+void WFormWidget::setReadOnly(bool readOnly) { assignAndRepaint(readOnly_, readOnly); }
 
 bool WFormWidget::isReadOnly() const { return readOnly_; }
 
@@ -63,8 +60,16 @@ void WFormWidget::createDomElement(dom::DomElement& element) {
   if (!placeholder_.empty()) field.setAttribute("placeholder", placeholder_.toUTF8());
   if (validator_ && validatedOnce_) {
     const bool valid = lastResult_.state() == ValidationState::Valid;
-    element.addClass(valid ? "Wt-valid" : "Wt-invalid");
-    if (!valid && toolTip().empty()) element.setAttribute("title", lastResult_.message().toUTF8());
+    field.addClass(valid ? "Wt-valid" : "Wt-invalid");
+    if (!valid && toolTip().empty()) field.setAttribute("title", lastResult_.message().toUTF8());
+  }
+  // The page validates as the user types, with the validator's own check and input filter.
+  if (validator_) {
+    field.setScript("Wt.validator(this," + validator_->javaScriptValidate() + "," +
+                    detail::jsStringLiteral(validator_->inputFilter()) + ")");
+    hadValidator_ = true;
+  } else if (hadValidator_) {
+    field.setScript("Wt.validator(this,null)");
   }
 }
 

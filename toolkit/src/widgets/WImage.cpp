@@ -16,11 +16,7 @@ WImage::WImage(const WLink& link, const WString& altText) : WImage(link) {
 
 WImage::~WImage() = default;
 
-void WImage::setImageLink(const WLink& link) {
-  if (link_ == link) return;
-  link_ = link;
-  repaint();
-}
+void WImage::setImageLink(const WLink& link) { assignAndRepaint(link_, link); }
 
 const WLink& WImage::imageLink() const { return link_; }
 

@@ -14,11 +14,7 @@ WLineEdit::WLineEdit(const WString& content) : text_(content) { setInline(true);
 
 WLineEdit::~WLineEdit() = default;
 
-void WLineEdit::setTextSize(int chars) {
-  if (textSize_ == chars) return;
-  textSize_ = chars;
-  repaint();
-}
+void WLineEdit::setTextSize(int chars) { assignAndRepaint(textSize_, chars); }
 
 int WLineEdit::textSize() const { return textSize_; }
 
@@ -36,18 +32,12 @@ WString WLineEdit::displayText() const {
 
 void WLineEdit::setMaxLength(int length) {
   if (length < 0) length = -1;
-  if (maxLength_ == length) return;
-  maxLength_ = length;
-  repaint();
+  assignAndRepaint(maxLength_, length);
 }
 
 int WLineEdit::maxLength() const { return maxLength_; }
 
-void WLineEdit::setEchoMode(EchoMode echoMode) {
-  if (echoMode_ == echoMode) return;
-  echoMode_ = echoMode;
-  repaint();
-}
+void WLineEdit::setEchoMode(EchoMode echoMode) { assignAndRepaint(echoMode_, echoMode); }
 
 EchoMode WLineEdit::echoMode() const { return echoMode_; }
 
@@ -60,14 +50,14 @@ void WLineEdit::setValueText(const WString& value) { setText(value); }
 void WLineEdit::setFormData(const std::string& value) {
   text_ = WString::fromUTF8(value);
   if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
-    shown->setAttribute("value", value);
+    shown->setProperty("value", value);
 }
 
 void WLineEdit::createDomElement(dom::DomElement& element) {
   WFormWidget::createDomElement(element);
   element.setTag("input");
   element.setAttribute("type", echoMode_ == EchoMode::Password ? "password" : "text");
-  element.setAttribute("value", text_.toUTF8());
+  element.setProperty("value", text_.toUTF8());
   if (textSize_ > 0) element.setAttribute("size", detail::formatInt(textSize_));
   if (maxLength_ >= 0) element.setAttribute("maxlength", detail::formatInt(maxLength_));
 }

@@ -33,11 +33,7 @@ bool WPushButton::setTextFormat(TextFormat textFormat) {
 
 TextFormat WPushButton::textFormat() const { return textFormat_; }
 
-void WPushButton::setLink(const WLink& link) {
-  if (link_ == link) return;
-  link_ = link;
-  repaint();
-}
+void WPushButton::setLink(const WLink& link) { assignAndRepaint(link_, link); }
 
 const WLink& WPushButton::link() const { return link_; }
 

@@ -33,11 +33,7 @@ bool WText::setTextFormat(TextFormat textFormat) {
 
 TextFormat WText::textFormat() const { return textFormat_; }
 
-void WText::setWordWrap(bool wordWrap) {
-  if (wordWrap_ == wordWrap) return;
-  wordWrap_ = wordWrap;
-  repaint();
-}
+void WText::setWordWrap(bool wordWrap) { assignAndRepaint(wordWrap_, wordWrap); }
 
 bool WText::wordWrap() const { return wordWrap_; }
 

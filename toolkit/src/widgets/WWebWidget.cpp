@@ -271,11 +271,7 @@ WString WWebWidget::attributeValue(const std::string& name) const {
   return WString();
 }
 
-void WWebWidget::setInline(bool isInline) {
-  if (inline_ == isInline) return;
-  inline_ = isInline;
-  repaint();
-}
+void WWebWidget::setInline(bool isInline) { assignAndRepaint(inline_, isInline); }
 
 bool WWebWidget::isInline() const { return inline_; }
 

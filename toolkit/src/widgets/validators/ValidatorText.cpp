@@ -2,7 +2,7 @@
 
 #include <Wt/WException.h>
 
-#include "web/Json.h"
+#include "core/detail/js_literal.h"
 
 namespace Wt::validators {
 
@@ -25,7 +25,9 @@ WString message(const WString& custom, std::string_view fallback, std::string_vi
   return WString::fromUTF8(out);
 }
 
-void appendJsString(std::string& out, std::string_view text) { web::appendJsonString(out, text); }
+void appendJsString(std::string& out, std::string_view text) {
+  Wt::detail::appendJsStringLiteral(out, text);
+}
 
 std::string_view trimTrailingSpaces(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
