@@ -34,8 +34,13 @@ using RegisterFunction = void (*)(nb::module_ &);
 //   painting_types, painter, paint_devices, chart, json, qr_code_and_maps,
 //   input_extras, file_drop, navigation_widgets
 constexpr RegisterFunction registration_order[] = {
-    register_events_and_signals,   register_application,   register_resources,
-    register_container_widget,     register_basic_widgets, register_server,
+    register_events_and_signals,
+    register_application,
+    register_resources,
+    register_container_widget,
+    register_basic_widgets,
+    register_form_widgets,
+    register_server,
     register_length_and_animation,
 };
 
