@@ -1,6 +1,7 @@
 // register_container_widget: WContainerWidget and the members that move
 // children between Python and the toolkit.
 #include <Wt/WContainerWidget.h>
+#include <Wt/WLayout.h>
 #include <Wt/WText.h>
 #include <nanobind/stl/vector.h>
 
@@ -66,7 +67,15 @@ void register_container_widget(nb::module_ &m) {
           [](WContainerWidget &c, Wt::WWidget *widget) {
             return hand_back(c.removeWidget(widget));
           },
-          nb::arg("widget"), nb::sig("def remove_widget(self, widget: WWidget) -> WWidget"));
+          nb::arg("widget"), nb::sig("def remove_widget(self, widget: WWidget) -> WWidget"))
+      .def(
+          "set_layout",
+          [](WContainerWidget &c, ObjectHandOver<Wt::WLayout> &layout) {
+            HandOver<Wt::WLayout> handed = layout.hand_over();
+            c.setLayout(handed.take());
+            handed.give();
+          },
+          nb::arg("layout"));
 }
 
 }  // namespace korvel

@@ -1,6 +1,19 @@
-"""The server validates what the user typed with every event, whatever the page did."""
+"""Validation: the page checks as the user types; the server checks again with every event,
+whatever the page did."""
 
-from korvel import WApplication, WIntValidator, WLineEdit, WPushButton, WText
+import re
+
+import pytest
+from korvel import (
+    WApplication,
+    WIntValidator,
+    WLengthValidator,
+    WLineEdit,
+    WPushButton,
+    WRegExpValidator,
+    WText,
+)
+from playwright.sync_api import expect
 from serving import serving
 
 
@@ -35,3 +48,75 @@ def test_the_server_validates_typed_text_on_the_next_event(page):
         assert "Wt-valid" in field.get_attribute("class")
         assert "Wt-invalid" not in field.get_attribute("class")
         assert field.get_attribute("title") is None
+
+
+def _mandatory_length():
+    v = WLengthValidator(1, 3)
+    v.mandatory = True
+    return v
+
+
+# (validator, how the user types, what the field then holds, valid?, the tooltip)
+TYPING = [
+    pytest.param(lambda: WLengthValidator(1, 3), ("fill", "\U0001F600" * 3), "\U0001F600" * 3,
+                 True, None, id="three-emoji-fit-a-length-of-three"),
+    pytest.param(lambda: WLengthValidator(1, 3), ("fill", "\U0001F600" * 4), "\U0001F600" * 4,
+                 False, "The input must have a length between 1 and 3 characters",
+                 id="four-emoji-are-too-long"),
+    pytest.param(lambda: WIntValidator(0, 100), ("type", "1a2b"), "12", True, None,
+                 id="the-input-filter-blocks-letters"),
+    pytest.param(lambda: WIntValidator(0, 100), ("type", "123"), "123", False,
+                 "The number must be in the range 0 to 100", id="out-of-range-while-typing"),
+    pytest.param(lambda: WRegExpValidator("[a-z]+"), ("fill", "abc1"), "abc1", False,
+                 "Invalid input", id="a-pattern-must-match-all-of-it"),
+    pytest.param(_mandatory_length, ("fill", ""), "", False, "This field cannot be empty",
+                 id="a-mandatory-field-emptied"),
+]
+
+
+@pytest.mark.parametrize("make_validator, action, value, valid, title", TYPING)
+def test_the_page_validates_as_the_user_types(page, make_validator, action, value, valid, title):
+    validated = []
+
+    def factory(env):
+        app = WApplication(env)
+        edit = app.root.add_widget(WLineEdit("x"))
+        edit.set_validator(make_validator())
+        edit.validated.connect(lambda result: validated.append(result))
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page.goto(srv.url)
+        field = page.get_by_role("textbox")
+        how, text = action
+        if how == "fill":
+            field.fill(text)
+        else:
+            field.fill("")
+            field.press_sequentially(text)
+        expected_class = "Wt-valid" if valid else "Wt-invalid"
+        expect(field).to_have_class(re.compile(rf"\b{expected_class}\b"))
+        expect(field).to_have_value(value)
+        if title is None:
+            expect(field).not_to_have_attribute("title", re.compile(".*"))
+        else:
+            expect(field).to_have_attribute("title", title)
+        page.evaluate("Wt.idle()")
+        assert validated == [], "typing alone sends nothing to the server"
+
+
+def test_a_tooltip_comes_back_once_the_text_is_valid(page):
+    def factory(env):
+        app = WApplication(env)
+        edit = app.root.add_widget(WLineEdit())
+        edit.tool_tip = "Your age"
+        edit.set_validator(WIntValidator(0, 150))
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page.goto(srv.url)
+        field = page.get_by_role("textbox")
+        field.fill("200")
+        expect(field).to_have_attribute("title", "The number must be in the range 0 to 150")
+        field.fill("20")
+        expect(field).to_have_attribute("title", "Your age")

@@ -217,6 +217,25 @@ def test_add_widget_rejects_non_widgets_and_none():
         c.add_widget(None)
 
 
+@pytest.mark.parametrize("argument, error", [
+    (5, RuntimeError),            # not a layout
+    ("text", RuntimeError),
+    (None, TypeError),
+], ids=["int", "str", "none"])
+def test_set_layout_refuses_what_is_not_a_layout(argument, error):
+    c = WContainerWidget()
+    with pytest.raises(error):
+        c.set_layout(argument)
+
+
+def test_set_layout_leaves_a_widget_given_by_mistake_with_python():
+    c, text = WContainerWidget(), WText("x")
+    with pytest.raises(RuntimeError, match="std::bad_cast"):
+        c.set_layout(text)
+    c.add_widget(text)  # still owned by Python, so it can be handed over now
+    assert c.count == 1
+
+
 def test_python_subclass_works_but_cannot_be_handed_over():
     class MyText(WText):
         def shout(self):

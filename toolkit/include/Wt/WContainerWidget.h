@@ -12,6 +12,8 @@
 
 namespace Wt {
 
+class WLayout;
+
 /// How a container shows content that does not fit (CSS overflow).
 enum class Overflow {
   Visible,  ///< shown outside the container
@@ -31,8 +33,10 @@ class WContainerWidget : public WInteractWidget {
   /// Destroys the container and its children.
   ~WContainerWidget() override;
 
-  // Layouts: setLayout(std::unique_ptr<WLayout>) and layout() arrive with the layout
-  // classes; a container with a layout renders the layout's items in place of children().
+  /// Gives the container a layout, which arranges its widgets (a null layout removes it).
+  void setLayout(std::unique_ptr<WLayout> layout);
+  /// Returns the layout, or null.
+  WLayout* layout() const { return layout_.get(); }
 
   /// Adds a child at the end; a null widget is ignored.
   virtual void addWidget(std::unique_ptr<WWidget> widget);
@@ -116,6 +120,7 @@ class WContainerWidget : public WInteractWidget {
 
  private:
   std::vector<std::unique_ptr<WWidget>> children_;
+  std::unique_ptr<WLayout> layout_;
   WLength padding_[4];
   int paddingSet_ = 0;  // bit i: side i (top, right, bottom, left) of padding_ was set
   WFlags<AlignmentFlag> contentAlignment_ = AlignmentFlag::Left;

@@ -1,5 +1,6 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WException.h>
+#include <Wt/WLayout.h>
 
 #include <algorithm>
 
@@ -27,6 +28,11 @@ const char* overflowName(Overflow overflow) {
 }  // namespace
 
 WContainerWidget::WContainerWidget() = default;
+
+void WContainerWidget::setLayout(std::unique_ptr<WLayout> layout) {
+  layout_ = std::move(layout);
+  repaint();
+}
 
 WContainerWidget::~WContainerWidget() {
   for (const auto& child : children_) clearParent(child.get());
