@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "../src/http/detail/RequestData.h"
+#include "http/detail/RequestData.h"
 
 namespace httptest {
 

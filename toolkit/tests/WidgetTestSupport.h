@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../src/dom/Renderer.h"
+#include "dom/Renderer.h"
 
 namespace widgettest {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "../src/web/SessionLock.h"
+#include "web/SessionLock.h"
 
 using Wt::web::SessionLock;
 using namespace std::chrono_literals;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../src/http/server/Options.h"
-#include "../src/http/server/WtConfig.h"
 #include "ServerTestClient.h"
+#include "http/server/Options.h"
+#include "http/server/WtConfig.h"
 
 using Wt::WServer;
 using Wt::httpd::parseServerOptions;

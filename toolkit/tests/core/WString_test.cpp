@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/core/detail/utf8.h"
+#include "core/detail/utf8.h"
 
 using namespace std::string_literals;
 using Wt::WString;

@@ -22,11 +22,11 @@
 #include <thread>
 #include <vector>
 
-#include "../src/http/server/ServerAccess.h"
-#include "../src/web/Hooks.h"
 #include "HttpTestSupport.h"
 #include "ServerTestClient.h"
 #include "WebTestSupport.h"
+#include "http/server/ServerAccess.h"
+#include "web/Hooks.h"
 
 using namespace Wt;
 using servertest::Client;

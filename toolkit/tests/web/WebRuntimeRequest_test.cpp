@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../src/web/RuntimeRequest.h"
+#include "web/RuntimeRequest.h"
 
 using namespace Wt::web;
 

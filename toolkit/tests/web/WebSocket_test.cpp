@@ -1,7 +1,7 @@
 // The runtime's WebSocket (<web-sockets>), through the real server on 127.0.0.1 with Beast's
 // WebSocket client: the setting, the origin check, the access log, frames handled as the
 // runtime's POSTs, refusals, pushes, the session's life and end, TLS, the server's stop, limits.
-#include "../src/http/server/WebSocket.h"
+#include "http/server/WebSocket.h"
 
 #include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
@@ -26,9 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "../src/http/server/ServerAccess.h"
 #include "ServerTestClient.h"
 #include "WebTestSupport.h"
+#include "http/server/ServerAccess.h"
 
 using namespace Wt;
 using servertest::Client;

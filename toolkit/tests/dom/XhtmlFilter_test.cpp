@@ -1,4 +1,4 @@
-#include "../src/dom/XhtmlFilter.h"
+#include "dom/XhtmlFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "../src/dom/DomElement.h"
-#include "../src/web/Answer.h"
-#include "../src/web/ApplicationState.h"
-#include "../src/web/Environment.h"
-#include "../src/web/Json.h"
+#include "dom/DomElement.h"
+#include "web/Answer.h"
+#include "web/ApplicationState.h"
+#include "web/Environment.h"
+#include "web/Json.h"
 
 using namespace Wt;
 

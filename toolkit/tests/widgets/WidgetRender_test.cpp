@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "../src/dom/Escape.h"
 #include "WidgetTestSupport.h"
+#include "dom/Escape.h"
 
 using namespace Wt;
 using widgettest::html;

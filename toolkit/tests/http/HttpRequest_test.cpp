@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/http/detail/RequestData.h"
+#include "http/detail/RequestData.h"
 
 using Wt::Http::ParameterMap;
 using Wt::Http::Request;

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "../src/http/detail/Exchange.h"
-#include "../src/http/server/ServerAccess.h"
 #include "HttpTestSupport.h"
 #include "ServerTestClient.h"
 #include "WebTestSupport.h"
+#include "http/detail/Exchange.h"
+#include "http/server/ServerAccess.h"
 
 using httptest::FunctionResource;
 using servertest::Client;
