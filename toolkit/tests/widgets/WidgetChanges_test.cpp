@@ -361,3 +361,31 @@ TEST(WidgetChanges, ValidatorSetUpScriptFollowsTheValidator) {
   EXPECT_TRUE(startsWith(got[1], "RunJavaScript n 'Wt.validator(this,{validate:")) << got[1];
   EXPECT_NE(std::string::npos, got[1].find(",\"[-+0-9]\")")) << "the input filter: " << got[1];
 }
+
+// A container of many rows: inserting, removing and moving one row sends that row alone,
+// never the container again.
+TEST(WidgetChanges, OneRowOfManyIsSentAlone) {
+  auto list = make<WContainerWidget>("list");
+  std::vector<WText*> rows;
+  for (int i = 0; i < 200; ++i)
+    rows.push_back(list->addWidget(make<WText>("r" + std::to_string(i), "row", TextFormat::Plain)));
+  std::string html;
+  list->htmlText(html);
+
+  list->insertWidget(100, make<WText>("n", "new", TextFormat::Plain));
+  EXPECT_EQ(changes(*list),
+            (std::vector<std::string>{"Insert list @100 '<span id=\"n\" data-wt>new</span>'"}));
+
+  list->removeWidget(rows[7]);
+  EXPECT_EQ(changes(*list), (std::vector<std::string>{"Remove r7"}));
+
+  // Moved from the end to the front: removed where it was, inserted where it goes.
+  std::unique_ptr<WWidget> last = list->removeWidget(rows[199]);
+  list->insertWidget(0, std::move(last));
+  EXPECT_EQ(changes(*list),
+            (std::vector<std::string>{"Remove r199",
+                                      "Insert list @0 '<span id=\"r199\" data-wt>row</span>'"}));
+
+  rows[50]->setText("changed");
+  EXPECT_EQ(changes(*list), (std::vector<std::string>{"SetText r50 'changed'"}));
+}
