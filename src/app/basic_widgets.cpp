@@ -29,8 +29,8 @@ void register_text(nb::module_ &m) {
 void register_push_button(nb::module_ &m) {
   using Wt::WPushButton;
   nb::class_<WPushButton, Wt::WFormWidget> cls(m, "WPushButton");
-  cls.def(nb::new_([] { return new WPushButton(); }))
-      .def(nb::new_([](const WString &text) { return new WPushButton(text); }), nb::arg("text"));
+  cls.def(widget_new<WPushButton>())
+      .def(widget_new<WPushButton, const WString &>(), nb::arg("text"));
   text_property(cls, "text", &WPushButton::text, &WPushButton::setText);
   cls.def_prop_rw(
       "link", [](const WPushButton &b) { return WLink(b.link()); },
@@ -40,8 +40,7 @@ void register_push_button(nb::module_ &m) {
 void register_line_edit(nb::module_ &m) {
   using Wt::WLineEdit;
   nb::class_<WLineEdit, Wt::WFormWidget> cls(m, "WLineEdit");
-  cls.def(nb::new_([] { return new WLineEdit(); }))
-      .def(nb::new_([](const WString &text) { return new WLineEdit(text); }), nb::arg("text"));
+  cls.def(widget_new<WLineEdit>()).def(widget_new<WLineEdit, const WString &>(), nb::arg("text"));
   text_property(cls, "text", &WLineEdit::text, &WLineEdit::setText);
   text_property(cls, "placeholder", &WLineEdit::placeholderText, &WLineEdit::setPlaceholderText);
   value_property<int>(cls, "max_length", &WLineEdit::maxLength, &WLineEdit::setMaxLength);
@@ -51,8 +50,7 @@ void register_line_edit(nb::module_ &m) {
 void register_check_box(nb::module_ &m) {
   using Wt::WCheckBox;
   nb::class_<WCheckBox, Wt::WFormWidget> cls(m, "WCheckBox");
-  cls.def(nb::new_([] { return new WCheckBox(); }))
-      .def(nb::new_([](const WString &text) { return new WCheckBox(text); }), nb::arg("text"));
+  cls.def(widget_new<WCheckBox>()).def(widget_new<WCheckBox, const WString &>(), nb::arg("text"));
   cls.def_prop_rw(
       "checked", [](const WCheckBox &b) { return b.checkState() == Wt::CheckState::Checked; },
       [](WCheckBox &b, bool checked) { b.setChecked(checked); });
@@ -63,10 +61,9 @@ void register_check_box(nb::module_ &m) {
 void register_anchor(nb::module_ &m) {
   using Wt::WAnchor;
   nb::class_<WAnchor, Wt::WContainerWidget>(m, "WAnchor")
-      .def(nb::new_([] { return new WAnchor(); }))
-      .def(nb::new_([](const WLink &link) { return new WAnchor(link); }), nb::arg("link"))
-      .def(nb::new_([](const WLink &link, const WString &text) { return new WAnchor(link, text); }),
-           nb::arg("link"), nb::arg("text"))
+      .def(widget_new<WAnchor>())
+      .def(widget_new<WAnchor, const WLink &>(), nb::arg("link"))
+      .def(widget_new<WAnchor, const WLink &, const WString &>(), nb::arg("link"), nb::arg("text"))
       .def_prop_rw(
           "link", [](const WAnchor &a) { return WLink(a.link()); },
           [](WAnchor &a, const WLink &link) { a.setLink(link); });
@@ -75,10 +72,10 @@ void register_anchor(nb::module_ &m) {
 void register_image(nb::module_ &m) {
   using Wt::WImage;
   nb::class_<WImage, Wt::WInteractWidget> cls(m, "WImage");
-  cls.def(nb::new_([] { return new WImage(); }))
-      .def(nb::new_([](const WLink &link) { return new WImage(link); }), nb::arg("link"))
-      .def(nb::new_([](const WLink &link, const WString &alt) { return new WImage(link, alt); }),
-           nb::arg("link"), nb::arg("alt_text"));
+  cls.def(widget_new<WImage>())
+      .def(widget_new<WImage, const WLink &>(), nb::arg("link"))
+      .def(widget_new<WImage, const WLink &, const WString &>(), nb::arg("link"),
+           nb::arg("alt_text"));
   cls.def_prop_rw(
       "image_link", [](const WImage &i) { return WLink(i.imageLink()); },
       [](WImage &i, const WLink &link) { i.setImageLink(link); });
