@@ -42,6 +42,7 @@ constexpr RegisterFunction registration_order[] = {
     register_form_widgets,
     register_server,
     register_length_and_animation,
+    register_json,
 };
 
 // The toolkit server behind a Python WServer (or a subclass of it).

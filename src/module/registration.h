@@ -20,5 +20,6 @@ void register_basic_widgets(nb::module_ &m);
 void register_form_widgets(nb::module_ &m);
 void register_server(nb::module_ &m);
 void register_length_and_animation(nb::module_ &m);
+void register_json(nb::module_ &m);
 
 }  // namespace korvel

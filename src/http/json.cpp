@@ -1,0 +1,252 @@
+// register_json: the Json submodule (Type, Object, Array, Value, parse and serialize) and the
+// conversions between the toolkit's JSON values and Python's.
+#include <Wt/Json/Array.h>
+#include <Wt/Json/Object.h>
+#include <Wt/Json/Parser.h>
+#include <Wt/Json/Serializer.h>
+#include <Wt/Json/Value.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/casters.h"
+#include "module/registration.h"
+
+namespace korvel {
+
+namespace {
+
+namespace Json = Wt::Json;
+
+// Python's own json module refuses what nests deeper than its recursion limit allows; the
+// toolkit's parser stops at the same depth as this.
+constexpr std::size_t kMaxDepth = 512;
+
+constexpr const char *kUnsupported =
+    "Wt::Json::Value: don't know how to convert Python value to JSON \u2014 supported types are "
+    "None, bool, int, float, str, dict, list, tuple.";
+
+std::string utf8_of(nb::handle text) {
+  Py_ssize_t size = 0;
+  const char *data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+  if (!data) {  // a lone surrogate
+    PyErr_Clear();
+    throw nb::cast_error();
+  }
+  return std::string(data, static_cast<std::size_t>(size));
+}
+
+// The containers being converted, outermost first: one that appears again contains itself.
+class FromPython {
+ public:
+  Json::Value value(nb::handle v) {
+    if (v.is_none()) return Json::Value();
+    if (v.is(Py_True)) return Json::Value(true);
+    if (v.is(Py_False)) return Json::Value(false);
+    if (PyLong_Check(v.ptr())) {
+      int overflow = 0;
+      const long long n = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+      if (overflow) throw nb::cast_error();
+      if (n == -1 && PyErr_Occurred()) throw nb::python_error();
+      return Json::Value(n);
+    }
+    if (PyFloat_Check(v.ptr())) return Json::Value(PyFloat_AsDouble(v.ptr()));
+    if (PyUnicode_Check(v.ptr())) return Json::Value(utf8_of(v));
+    if (PyDict_Check(v.ptr())) {
+      Enter enter(*this, v);
+      return Json::Value(object(nb::borrow<nb::dict>(v)));
+    }
+    if (PyList_Check(v.ptr()) || PyTuple_Check(v.ptr())) {
+      Enter enter(*this, v);
+      return Json::Value(array(v));
+    }
+    throw std::runtime_error(kUnsupported);
+  }
+
+  Json::Object object(nb::dict d) {
+    Json::Object result;
+    for (auto [key, item] : d) {
+      if (!PyUnicode_Check(key.ptr())) throw nb::cast_error();
+      result[utf8_of(key)] = value(item);
+    }
+    return result;
+  }
+
+  Json::Array array(nb::handle sequence) {
+    Json::Array result;
+    result.reserve(nb::len(sequence));
+    for (nb::handle item : sequence) result.push_back(value(item));
+    return result;
+  }
+
+ private:
+  struct Enter {
+    Enter(FromPython &from, nb::handle container) : from_(from) {
+      std::vector<PyObject *> &open = from.open_;
+      if (std::find(open.begin(), open.end(), container.ptr()) != open.end())
+        throw std::runtime_error("Json.from_python: the value contains itself");
+      if (open.size() >= kMaxDepth)
+        throw std::runtime_error("Json.from_python: the value nests deeper than " +
+                                 std::to_string(kMaxDepth) + " levels");
+      open.push_back(container.ptr());
+    }
+    ~Enter() { from_.open_.pop_back(); }
+    FromPython &from_;
+  };
+
+  std::vector<PyObject *> open_;
+};
+
+nb::object to_python(const Json::Value &v);
+
+// Strict: text that is not UTF-8 raises UnicodeDecodeError.
+nb::object decode(const std::string &text) {
+  PyObject *s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
+  if (!s) throw nb::python_error();
+  return nb::steal(s);
+}
+
+nb::dict to_dict(const Json::Object &o) {
+  nb::dict result;
+  for (const auto &[name, member] : o) result[decode(name)] = to_python(member);
+  return result;
+}
+
+nb::list to_list(const Json::Array &a) {
+  nb::list result;
+  for (const Json::Value &item : a) result.append(to_python(item));
+  return result;
+}
+
+nb::object to_python(const Json::Value &v) {
+  switch (v.type()) {
+    case Json::Type::String: {
+      const std::string &text = v.asUTF8();
+      PyObject *s =
+          PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
+      if (!s) throw nb::python_error();
+      return nb::steal(s);
+    }
+    case Json::Type::Bool:
+      return nb::bool_(static_cast<bool>(v));
+    case Json::Type::Number:
+      return nb::float_(static_cast<double>(v));
+    case Json::Type::Object:
+      return to_dict(static_cast<const Json::Object &>(v));
+    case Json::Type::Array:
+      return to_list(static_cast<const Json::Array &>(v));
+    case Json::Type::Null:
+      break;
+  }
+  return nb::none();
+}
+
+}  // namespace
+
+void register_json(nb::module_ &m) {
+  nb::module_ json = m.def_submodule(
+      "Json",
+      "The toolkit's JSON value model: Object, Array and Value, with the parse and serialize "
+      "functions. Object accepts a dict and Array a list at construction; to_dict() and "
+      "to_list() give them back. Caveat on numbers: the toolkit's value has a single "
+      "Type.Number tag, so every JSON number comes back to Python as a float and the "
+      "difference between 1 and 1.0 in the source is lost. Where that matters, use a "
+      "general-purpose JSON library, and convert to korvel.Json only where data is handed to "
+      "a toolkit interface.");
+
+  nb::enum_<Json::Type>(json, "Type")
+      .value("Null", Json::Type::Null)
+      .value("String", Json::Type::String)
+      .value("Bool", Json::Type::Bool)
+      .value("Number", Json::Type::Number)
+      .value("Object", Json::Type::Object)
+      .value("Array", Json::Type::Array);
+
+  nb::class_<Json::Object>(json, "Object")
+      .def(nb::init<>())
+      .def(
+          "__init__",
+          [](Json::Object *self, nb::dict values) {
+            new (self) Json::Object(FromPython().object(values));
+          },
+          nb::arg("values"),
+          "Construct from a Python dict. Values can be None / bool / int / float / str / nested "
+          "dict / nested list.")
+      .def_prop_ro("empty", [](const Json::Object &o) { return o.empty(); })
+      .def("__len__", [](const Json::Object &o) { return o.size(); })
+      .def(
+          "contains",
+          [](const Json::Object &o, const Wt::WString &name) { return o.contains(name.toUTF8()); },
+          nb::arg("name"))
+      .def("to_dict", &to_dict, "Recursive Python-native view of this Object.");
+
+  nb::class_<Json::Array>(json, "Array")
+      .def(nb::init<>())
+      .def(
+          "__init__",
+          [](Json::Array *self, nb::list items) {
+            new (self) Json::Array(FromPython().array(items));
+          },
+          nb::arg("items"),
+          "Construct from a Python list. Items can be any JSON-compatible Python value (same set "
+          "as Object accepts).")
+      .def("__len__", [](const Json::Array &a) { return a.size(); })
+      .def("to_list", &to_list);
+
+  nb::class_<Json::Value>(json, "Value")
+      .def(nb::init<>(), "Default-construct a Null value.")
+      .def(
+          "__init__",
+          [](Json::Value *self, nb::handle value) {
+            new (self) Json::Value(FromPython().value(value));
+          },
+          nb::arg("value").none(),
+          "Construct from a Python value. Pass any JSON-compatible Python value (None / bool / "
+          "int / float / str / dict / list).")
+      .def_prop_ro("type", &Json::Value::type)
+      .def_prop_ro("is_null", &Json::Value::isNull)
+      .def("to_python", &to_python, "Recursive Python-native view of this Value.");
+
+  json.def(
+      "parse",
+      [](const Wt::WString &input) {
+        Json::Object result;
+        Json::parse(input.toUTF8(), result, true);
+        return result;
+      },
+      nb::arg("input"),
+      "Parse a JSON document into a Json.Object. Use `.to_dict()` on the result for a "
+      "Python-native view.");
+  json.def(
+      "parse_value",
+      [](const Wt::WString &input) {
+        Json::Value result;
+        Json::parse(input.toUTF8(), result, true);
+        return result;
+      },
+      nb::arg("input"),
+      "Parse a JSON document into a Json.Value (handles top-level primitives / arrays / objects "
+      "equally).");
+  json.def(
+      "serialize",
+      [](const Json::Object &obj, int indentation) {
+        return Wt::WString::fromUTF8(Json::serialize(obj, indentation));
+      },
+      nb::arg("obj"), nb::arg("indentation") = 1, "Serialize a Json.Object to a JSON string.");
+  json.def(
+      "serialize_array",
+      [](const Json::Array &arr, int indentation) {
+        return Wt::WString::fromUTF8(Json::serialize(arr, indentation));
+      },
+      nb::arg("arr"), nb::arg("indentation") = 1);
+  json.def(
+      "from_python", [](nb::handle value) { return FromPython().value(value); },
+      nb::arg("value").none(),
+      "Convert a Python value to a Json.Value. Recursive for dicts and lists.");
+  json.def("to_python", &to_python, nb::arg("value"),
+           "Convert a Json.Value to a Python native value. Inverse of from_python.");
+}
+
+}  // namespace korvel
