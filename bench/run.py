@@ -23,7 +23,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import common  # noqa: E402
 
-SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks"]
+SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks", "jsonvalues"]
 
 
 def machine_lines() -> list[str]:

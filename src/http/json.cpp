@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/casters.h"
@@ -56,7 +57,7 @@ class FromPython {
     if (PyUnicode_Check(v.ptr())) return Json::Value(utf8_of(v));
     if (PyDict_Check(v.ptr())) {
       Enter enter(*this, v);
-      return Json::Value(object(nb::borrow<nb::dict>(v)));
+      return Json::Value(object(v));
     }
     if (PyList_Check(v.ptr()) || PyTuple_Check(v.ptr())) {
       Enter enter(*this, v);
@@ -65,19 +66,31 @@ class FromPython {
     throw std::runtime_error(kUnsupported);
   }
 
-  Json::Object object(nb::dict d) {
+  Json::Object object(nb::handle d) {
     Json::Object result;
-    for (auto [key, item] : d) {
-      if (!PyUnicode_Check(key.ptr())) throw nb::cast_error();
-      result[utf8_of(key)] = value(item);
+    Py_ssize_t position = 0;
+    PyObject *key = nullptr;
+    PyObject *item = nullptr;
+    while (PyDict_Next(d.ptr(), &position, &key, &item)) {
+      if (!PyUnicode_Check(key)) throw nb::cast_error();
+      result.insert_or_assign(utf8_of(key), value(item));
     }
     return result;
   }
 
   Json::Array array(nb::handle sequence) {
+    // Read by index each time: an element's conversion cannot change the sequence (it runs
+    // no Python code), but the index is checked anyway.
+    const bool list = PyList_Check(sequence.ptr());
     Json::Array result;
-    result.reserve(nb::len(sequence));
-    for (nb::handle item : sequence) result.push_back(value(item));
+    const Py_ssize_t n = list ? PyList_Size(sequence.ptr()) : PyTuple_Size(sequence.ptr());
+    result.reserve(static_cast<std::size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      PyObject *item =
+          list ? PyList_GetItem(sequence.ptr(), i) : PyTuple_GetItem(sequence.ptr(), i);
+      if (!item) throw nb::python_error();
+      result.push_back(value(item));
+    }
     return result;
   }
 
@@ -99,49 +112,80 @@ class FromPython {
   std::vector<PyObject *> open_;
 };
 
-nb::object to_python(const Json::Value &v);
+// Python objects for the toolkit's values. Member names repeat (every object of a list has
+// the same ones), so each conversion makes one str per distinct name, as json.loads does.
+class ToPython {
+ public:
+  nb::object value(const Json::Value &v) { return nb::steal(make(v)); }
+  nb::object dict(const Json::Object &o) { return nb::steal(makeDict(o)); }
+  nb::object list(const Json::Array &a) { return nb::steal(makeList(a)); }
 
-// Strict: text that is not UTF-8 raises UnicodeDecodeError.
-nb::object decode(const std::string &text) {
-  PyObject *s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
-  if (!s) throw nb::python_error();
-  return nb::steal(s);
-}
-
-nb::dict to_dict(const Json::Object &o) {
-  nb::dict result;
-  for (const auto &[name, member] : o) result[decode(name)] = to_python(member);
-  return result;
-}
-
-nb::list to_list(const Json::Array &a) {
-  nb::list result;
-  for (const Json::Value &item : a) result.append(to_python(item));
-  return result;
-}
-
-nb::object to_python(const Json::Value &v) {
-  switch (v.type()) {
-    case Json::Type::String: {
-      const std::string &text = v.asUTF8();
-      PyObject *s =
-          PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
-      if (!s) throw nb::python_error();
-      return nb::steal(s);
+ private:
+  // A new reference; throws with the Python error set.
+  PyObject *make(const Json::Value &v) {
+    PyObject *result = nullptr;
+    switch (v.type()) {
+      case Json::Type::String:
+        result = decode(v.asUTF8());
+        break;
+      case Json::Type::Bool:
+        result = PyBool_FromLong(static_cast<bool>(v));
+        break;
+      case Json::Type::Number:
+        result = PyFloat_FromDouble(static_cast<double>(v));
+        break;
+      case Json::Type::Object:
+        return makeDict(static_cast<const Json::Object &>(v));
+      case Json::Type::Array:
+        return makeList(static_cast<const Json::Array &>(v));
+      case Json::Type::Null:
+        Py_INCREF(Py_None);
+        return Py_None;
     }
-    case Json::Type::Bool:
-      return nb::bool_(static_cast<bool>(v));
-    case Json::Type::Number:
-      return nb::float_(static_cast<double>(v));
-    case Json::Type::Object:
-      return to_dict(static_cast<const Json::Object &>(v));
-    case Json::Type::Array:
-      return to_list(static_cast<const Json::Array &>(v));
-    case Json::Type::Null:
-      break;
+    if (!result) throw nb::python_error();
+    return result;
   }
-  return nb::none();
-}
+
+  PyObject *makeDict(const Json::Object &o) {
+    nb::object result = nb::steal(PyDict_New());
+    if (!result) throw nb::python_error();
+    for (const auto &[name, member] : o) {
+      nb::object item = nb::steal(make(member));
+      if (PyDict_SetItem(result.ptr(), key(name), item.ptr()) != 0) throw nb::python_error();
+    }
+    return result.release().ptr();
+  }
+
+  PyObject *makeList(const Json::Array &a) {
+    nb::object result = nb::steal(PyList_New(static_cast<Py_ssize_t>(a.size())));
+    if (!result) throw nb::python_error();
+    for (std::size_t i = 0; i < a.size(); ++i)
+      PyList_SetItem(result.ptr(), static_cast<Py_ssize_t>(i), make(a[i]));  // steals it
+    return result.release().ptr();
+  }
+
+  // Strict: text that is not UTF-8 raises UnicodeDecodeError.
+  static PyObject *decode(const std::string &text) {
+    return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
+  }
+
+  // A borrowed reference, kept by the cache.
+  PyObject *key(const std::string &name) {
+    auto it = keys_.find(name);
+    if (it == keys_.end()) {
+      PyObject *made = decode(name);
+      if (!made) throw nb::python_error();
+      it = keys_.emplace(name, nb::steal(made)).first;
+    }
+    return it->second.ptr();
+  }
+
+  std::unordered_map<std::string, nb::object> keys_;
+};
+
+nb::object to_python(const Json::Value &v) { return ToPython().value(v); }
+nb::object to_dict(const Json::Object &o) { return ToPython().dict(o); }
+nb::object to_list(const Json::Array &a) { return ToPython().list(a); }
 
 }  // namespace
 

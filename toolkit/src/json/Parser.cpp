@@ -40,15 +40,34 @@ class Builder {
   bool on_document_end(error_code&) { return true; }
 
   bool on_object_begin(error_code&) {
-    open_.push_back(Frame{Value(Type::Object), {}});
+    ++depth_;
     return true;
   }
-  bool on_object_end(std::size_t, error_code&) { return close(); }
+  bool on_object_end(std::size_t n, error_code&) {
+    // The members are the last n values, their names the last n names. A name given twice
+    // keeps its last value, as JavaScript's JSON.parse does.
+    Object object;
+    const std::size_t first = values_.size() - n;
+    const std::size_t firstName = names_.size() - n;
+    for (std::size_t i = 0; i < n; ++i)
+      object.insert_or_assign(std::move(names_[firstName + i]), std::move(values_[first + i]));
+    names_.resize(firstName);
+    values_.resize(first);
+    --depth_;
+    return add(Value(std::move(object)));
+  }
   bool on_array_begin(error_code&) {
-    open_.push_back(Frame{Value(Type::Array), {}});
+    ++depth_;
     return true;
   }
-  bool on_array_end(std::size_t, error_code&) { return close(); }
+  bool on_array_end(std::size_t n, error_code&) {
+    const std::size_t first = values_.size() - n;
+    Array array(std::make_move_iterator(values_.begin() + first),
+                std::make_move_iterator(values_.end()));
+    values_.resize(first);
+    --depth_;
+    return add(Value(std::move(array)));
+  }
 
   bool on_key_part(bj::string_view s, std::size_t, error_code&) {
     text_.append(s.data(), s.size());
@@ -56,7 +75,7 @@ class Builder {
   }
   bool on_key(bj::string_view s, std::size_t, error_code&) {
     text_.append(s.data(), s.size());
-    open_.back().key = std::move(text_);
+    names_.push_back(std::move(text_));
     text_.clear();
     return true;
   }
@@ -90,11 +109,6 @@ class Builder {
   bool on_comment(bj::string_view, error_code&) { return true; }
 
  private:
-  struct Frame {
-    Value container;
-    std::string key;
-  };
-
   double exact(bj::string_view last, double parsed) {
     number_.append(last.data(), last.size());
     double d = parsed;
@@ -106,25 +120,20 @@ class Builder {
   }
 
   bool add(Value v) {
-    if (open_.empty()) {
+    if (depth_ == 0) {
       result = std::move(v);
       return true;
     }
-    Frame& top = open_.back();
-    if (top.container.type() == Type::Array)
-      static_cast<Array&>(top.container).push_back(std::move(v));
-    else  // a name given twice keeps its last value, as JavaScript's JSON.parse does
-      static_cast<Object&>(top.container)[std::move(top.key)] = std::move(v);
+    values_.push_back(std::move(v));
     return true;
   }
 
-  bool close() {
-    Value done = std::move(open_.back().container);
-    open_.pop_back();
-    return add(std::move(done));
-  }
-
-  std::vector<Frame> open_;
+  // The values of the arrays and objects still open, innermost last (one stack for all of
+  // them, so each container is made once, at its final size), and the names of the open
+  // objects' members.
+  std::vector<Value> values_;
+  std::vector<std::string> names_;
+  int depth_ = 0;  // arrays and objects open
   std::string text_;
   std::string number_;
 };
