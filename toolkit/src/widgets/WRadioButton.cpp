@@ -9,8 +9,12 @@ WRadioButton::WRadioButton() = default;
 
 WRadioButton::WRadioButton(const WString& text) : WAbstractToggleButton(text) {}
 
+// Leaving the group without a repaint: the button's parent may be going too.
 WRadioButton::~WRadioButton() {
-  if (WButtonGroup* group = group_.get()) group->removeButton(this);
+  if (WButtonGroup* group = group_.get()) {
+    group_.reset();
+    group->removeButton(this);
+  }
 }
 
 const char* WRadioButton::inputType() const { return "radio"; }
