@@ -3,8 +3,9 @@
 Run with `make demo`; stop with Ctrl-C. Options on the command line (the
 server's own: --http-address, --http-port, --docroot, --threads, ...) replace
 the demo's defaults. It shows a form, buttons, a text
-that changes, fields the server validates, internal paths with the back button,
-and a clock pushed from a background thread.
+that changes, fields the server validates, a pizza order made of choice widgets
+(a combo box, a selection box, radio buttons, a progress bar), internal paths
+with the back button, and a clock pushed from a background thread.
 """
 
 import signal
@@ -13,13 +14,16 @@ import sys
 import threading
 import time
 
-from korvel import (EntryPointType, WAnchor, WApplication, WContainerWidget, WEmailValidator,
-                    WIntValidator, WLineEdit, WPushButton, WServer, WText, internal_path)
+from korvel import (EntryPointType, WAnchor, WApplication, WButtonGroup, WComboBox,
+                    WContainerWidget, WEmailValidator, WIntValidator, WLineEdit, WProgressBar,
+                    WPushButton, WRadioButton, WSelectionBox, WServer, WText, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
 AGE.mandatory = True
 EMAIL = WEmailValidator()
+
+CRUSTS = ["thin", "thick"]
 
 class Demo:
     def __init__(self, env):
@@ -49,6 +53,8 @@ class Demo:
         self.verdict = form.add_widget(WText(""))
         submit.clicked.connect(self.sign_up)
 
+        self.order_section(root.add_widget(WContainerWidget()))
+
         nav = root.add_widget(WContainerWidget())
         for page in ("about", "contact"):
             nav.add_widget(WAnchor(internal_path("/" + page), page.capitalize()))
@@ -69,6 +75,51 @@ class Demo:
         problems = [f.validator.validate(f.text).message for f in self.fields]
         problems = [p for p in problems if p]
         self.verdict.text = " " + ("; ".join(problems) if problems else "Signed up, thank you!")
+
+    def order_section(self, box):
+        """A pizza order: a combo box, a selection box, a radio group and a progress bar."""
+        box.add_widget(WText("<h2>Order a pizza</h2>"))
+        line = box.add_widget(WContainerWidget())
+        line.add_widget(WText("Pizza: "))
+        self.pizza = line.add_widget(WComboBox())
+        self.pizza.add_items(["Margherita", "Funghi", "Quattro formaggi", "Diavola"])
+        self.pizza.string_activated.connect(
+            lambda name: setattr(self.order, "text", f" A {name}, good choice."))
+
+        line = box.add_widget(WContainerWidget())
+        line.add_widget(WText("Drink: "))
+        self.drink = line.add_widget(WSelectionBox())
+        self.drink.add_items(["Water", "Lemonade", "Espresso"])
+        self.drink.vertical_size = 3
+
+        line = box.add_widget(WContainerWidget())
+        line.add_widget(WText("Crust: "))
+        self.crust = WButtonGroup()  # the demo keeps it: a group lives while someone holds it
+        for i, name in enumerate(CRUSTS):
+            self.crust.add_button(line.add_widget(WRadioButton(name)), i)
+        self.crust.selected_button_index = 0
+
+        line = box.add_widget(WContainerWidget())
+        bake = line.add_widget(WPushButton("Bake"))
+        self.oven = line.add_widget(WProgressBar())
+        self.oven.set_format("baking: %.0f %%")
+        self.order = line.add_widget(WText(""))
+        bake.clicked.connect(self.bake)
+        self.oven.value_changed.connect(self.baked)
+
+    def bake(self):
+        self.oven.value = 0 if self.oven.value >= self.oven.maximum else self.oven.value + 25
+
+    def baked(self, value):
+        if value < self.oven.maximum:
+            self.order.text = " Press Bake again..." if value else ""
+            return
+        drink = self.drink.current_index
+        crust = CRUSTS[self.crust.checked_id] if self.crust.checked_id >= 0 else "no"
+        self.order.text = (
+            f" Your {self.pizza.item_text(self.pizza.current_index)} with a {crust} crust"
+            + (f" and {self.drink.item_text(drink).lower()}" if drink >= 0 else "")
+            + " is ready!")
 
     def show_path(self, path):
         self.where.text = f"You are at {path or '/'}"

@@ -683,10 +683,16 @@
     return String(adapterOf(element).value(element));
   }
 
+  // The widget a form element's value belongs to: its name, or data-wt-field where the name
+  // is shared (the radio buttons of a group).
+  function fieldOf(element) {
+    return element.getAttribute('data-wt-field') || element.getAttribute('name');
+  }
+
   function onFormChange(event) {
     const t = event.target;
     if (!t || !ids.has(t)) return;
-    if (t.hasAttribute('name')) dirty.add(t);
+    if (fieldOf(t)) dirty.add(t);
     validate(t);
   }
 
@@ -783,7 +789,7 @@
     }
     dirty.forEach(function (element) {
       if (element.isConnected && ids.has(element))
-        fields.append('f.' + element.getAttribute('name'), formValue(element));
+        fields.append('f.' + fieldOf(element), formValue(element));
     });
     dirty.clear();
     request('event', fields.toString(), seq).then(receive).then(function () {

@@ -65,6 +65,9 @@ class WAbstractToggleButton : public WFormWidget {
   /// Returns the state.
   CheckState state() const { return state_; }
 
+  /// Called after the state changed: by the browser (byUser), or by setState().
+  virtual void stateChanged(bool byUser);
+
  private:
   WString text_;
   TextFormat textFormat_ = TextFormat::Plain;

@@ -1,5 +1,5 @@
-// Small enumerations shared by many widgets (text formats, check states, alignment, sides, ...):
-// one family, declared together.
+// Small enumerations shared by many widgets (text formats, check states, alignment, sides,
+// selection modes, ...): one family, declared together.
 #pragma once
 
 #include <Wt/WFlags.h>
@@ -86,6 +86,13 @@ enum class LinkTarget {
   ThisWindow,  ///< in the whole current window, leaving any frames
   NewWindow,   ///< in a new window or tab
   Download,    ///< downloaded rather than shown
+};
+
+/// How many items of a list the user can select.
+enum class SelectionMode {
+  None = 0,      ///< none
+  Single = 1,    ///< at most one
+  Extended = 3,  ///< any number (with the shift and control keys)
 };
 
 }  // namespace Wt

@@ -221,7 +221,31 @@ void writeInner(const DomElement& element, std::string& out) {
       out += element.content();
       break;
   }
-  for (const DomElement& child : element.children()) writeHtml(child, out);
+  // A <select>'s live selection ("0,2", as the select adapter reads it) is written as the
+  // selected attribute of those options, which is how the HTML carries its first state.
+  const std::string* selected = element.tag() == "select" ? element.property("selected") : nullptr;
+  if (!selected) {
+    for (const DomElement& child : element.children()) writeHtml(child, out);
+    return;
+  }
+  std::vector<int> chosen;
+  for (std::string_view rest = *selected; !rest.empty();) {
+    const std::size_t comma = rest.find(',');
+    int index = 0;
+    if (Wt::detail::parseInt(rest.substr(0, comma), index)) chosen.push_back(index);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  int option = 0;
+  for (const DomElement& child : element.children()) {
+    if (child.tag() == "option" &&
+        std::find(chosen.begin(), chosen.end(), option++) != chosen.end()) {
+      DomElement marked = child;
+      marked.setAttribute("selected", "selected");
+      writeHtml(marked, out);
+    } else {
+      writeHtml(child, out);
+    }
+  }
 }
 
 void writeEndTag(const DomElement& element, std::string& out) {

@@ -92,11 +92,17 @@ void WAbstractToggleButton::setFormData(const std::string& value) {
     state = CheckState::PartiallyChecked;
   else
     return;
+  const bool changed = state_ != state;
   state_ = state;
   if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0})) showState(*input, state);
+  if (changed) stateChanged(true);
 }
 
-void WAbstractToggleButton::setState(CheckState state) { assignAndRepaint(state_, state); }
+void WAbstractToggleButton::setState(CheckState state) {
+  if (assignAndRepaint(state_, state)) stateChanged(false);
+}
+
+void WAbstractToggleButton::stateChanged(bool) {}
 
 void WAbstractToggleButton::createDomElement(dom::DomElement& element) {
   const std::string id = this->id();
