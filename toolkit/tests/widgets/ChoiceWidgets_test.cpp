@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../src/dom/Renderer.h"
 #include "WidgetTestSupport.h"
+#include "dom/Renderer.h"
 
 using namespace Wt;
 using widgettest::changes;
