@@ -96,12 +96,14 @@ void WAbstractToggleButton::setFormData(const std::string& value) {
   if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0})) showState(*input, state);
 }
 
+std::string WAbstractToggleButton::formName() const { return id() + "_in"; }
+
 void WAbstractToggleButton::setState(CheckState state) { assignAndRepaint(state_, state); }
 
 void WAbstractToggleButton::createDomElement(dom::DomElement& element) {
   const std::string id = this->id();
   dom::DomElement& input = element.addChild(dom::DomElement("input"));
-  input.setId(id + "_in");
+  input.setId(formName());
   input.setAttribute("type", inputType());
   input.setKind("toggle");
   showState(input, state_);
