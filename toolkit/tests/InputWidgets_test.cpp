@@ -136,7 +136,8 @@ TEST(InputWidgets, Render) {
        "<input id=\"d\" data-wt name=\"d\" type=\"number\" min=\"-1.5\" max=\"1000000\" "
        "step=\"any\" value=\"0.0\" data-wt-kind=\"number\" data-wt-ev=\"change:*\">"},
       {"horizontal slider: a range input in a span", [] { return make<WSlider>("s"); },
-       "<span id=\"s\" data-wt class=\"Wt-slider\" data-wt-ev=\"change:*\"><input id=\"s_in\" "
+       "<span id=\"s\" data-wt class=\"Wt-slider\" style=\"display:inline-block\" "
+       "data-wt-ev=\"change:*\"><input id=\"s_in\" "
        "data-wt type=\"range\" min=\"0\" max=\"99\" step=\"1\" name=\"s\" value=\"0\" "
        "data-wt-kind=\"range\"></span>"},
       {"vertical slider with ticks",
@@ -147,7 +148,8 @@ TEST(InputWidgets, Render) {
          s->setValue(7);
          return s;
        },
-       "<span id=\"s\" data-wt class=\"Wt-slider\" data-wt-ev=\"change:*\"><input id=\"s_in\" "
+       "<span id=\"s\" data-wt class=\"Wt-slider\" style=\"display:inline-block\" "
+       "data-wt-ev=\"change:*\"><input id=\"s_in\" "
        "data-wt style=\"writing-mode:vertical-lr;direction:rtl\" type=\"range\" min=\"0\" "
        "max=\"10\" step=\"1\" list=\"s_ticks\" name=\"s\" value=\"7\" data-wt-kind=\"range\">"
        "<datalist id=\"s_ticks\" data-wt><option value=\"0\"></option><option value=\"5\">"
@@ -159,16 +161,28 @@ TEST(InputWidgets, Render) {
          s->setTickInterval(1);
          return s;
        },
-       "<span id=\"s\" data-wt class=\"Wt-slider\" data-wt-ev=\"change:*\"><input id=\"s_in\" "
+       "<span id=\"s\" data-wt class=\"Wt-slider\" style=\"display:inline-block\" "
+       "data-wt-ev=\"change:*\"><input id=\"s_in\" "
        "data-wt type=\"range\" min=\"0\" max=\"100000\" step=\"1\" name=\"s\" value=\"0\" "
        "data-wt-kind=\"range\"></span>"},
+      {"a resized slider's input fills its span",
+       [] {
+         auto s = make<WSlider>("s");
+         s->resize(WLength(200), WLength(20));
+         return s;
+       },
+       "<span id=\"s\" data-wt class=\"Wt-slider\" "
+       "style=\"width:200px;height:20px;display:inline-block\" data-wt-ev=\"change:*\"><input "
+       "id=\"s_in\" data-wt style=\"width:100%;height:100%\" type=\"range\" min=\"0\" "
+       "max=\"99\" step=\"1\" name=\"s\" value=\"0\" data-wt-kind=\"range\"></span>"},
       {"slider whose moves have a slot says so to the page",
        [] {
          auto s = make<WSlider>("s");
          s->sliderMoved().connect([](int) {});
          return s;
        },
-       "<span id=\"s\" data-wt class=\"Wt-slider\" data-wt-ev=\"change:*\"><input id=\"s_in\" "
+       "<span id=\"s\" data-wt class=\"Wt-slider\" style=\"display:inline-block\" "
+       "data-wt-ev=\"change:*\"><input id=\"s_in\" "
        "data-wt type=\"range\" min=\"0\" max=\"99\" step=\"1\" data-wt-moved=\"s\" name=\"s\" "
        "value=\"0\" data-wt-kind=\"range\"></span>"},
   };

@@ -82,6 +82,9 @@ void WSlider::createDomElement(dom::DomElement& element) {
     input.setStyle("writing-mode", "vertical-lr");
     input.setStyle("direction", "rtl");
   }
+  // The slider's size is the input's: the span around it only holds the ticks.
+  if (!width().isAuto()) input.setStyle("width", "100%");
+  if (!height().isAuto()) input.setStyle("height", "100%");
   if (sliderMoved_.isExposedSignal()) input.setAttribute("data-wt-moved", id());
   if (tickInterval_ > 0 && (static_cast<long long>(max_) - min_) / tickInterval_ < kMaxTicks) {
     const std::string ticks = id() + "_ticks";
@@ -98,6 +101,7 @@ void WSlider::createDomElement(dom::DomElement& element) {
   WFormWidget::createDomElement(element);
   element.setTag("span");
   element.addClass("Wt-slider");
+  element.setStyle("display", "inline-block");
 }
 
 dom::DomElement& WSlider::formElement(dom::DomElement& root) { return root.children().front(); }
