@@ -3,7 +3,7 @@ Python sees, and the signals it gets."""
 
 import pytest
 
-from korvel import (Orientation, WApplication, WContainerWidget, WDoubleSpinBox, WLabel,
+from korvel import (Key, Orientation, WApplication, WContainerWidget, WDoubleSpinBox, WLabel,
                     WLineEdit, WPushButton, WSlider, WSpinBox, WText, WTextArea)
 from serving import serving
 
@@ -25,6 +25,7 @@ class Form:
 
         self.area = root.add_widget(WTextArea())
         self.area.changed.connect(lambda: self.signals.append(("area.changed",)))
+        self.area.key_went_down.connect(self.selection_on_escape)
 
         self.spin = root.add_widget(WSpinBox())
         self.spin.set_range(0, 10)
@@ -50,10 +51,21 @@ class Form:
         from_server = root.add_widget(WPushButton("Set from server"))
         from_server.clicked.connect(self.set_from_server)
 
+    def selection_on_escape(self, event):
+        try:
+            key = event.key
+        except ValueError:  # a key the Key enumeration does not name (a digit, a letter)
+            return
+        if key == Key.Escape:
+            area = self.area
+            self.signals.append(("selection", area.selection_start, area.has_selected_text,
+                                 area.cursor_position))
+
     def report(self):
         self.reports.append({
             "name": self.name.text, "area": self.area.text, "spin": self.spin.value,
             "spin_text": self.spin.text, "price": self.price.value, "slider": self.slider.value,
+            "selection": (self.area.selection_start, self.area.cursor_position),
         })
         self.status.text = f"reported {len(self.reports)}"
 
@@ -81,6 +93,16 @@ def forms():
 def type_in_area(page):
     page.locator("textarea").click()
     page.keyboard.type("line 1\nline 2 \U0001F600")
+
+
+def select_in_area(page):
+    # The page counts code points, as Python does: the emoji is one character.
+    page.locator("textarea").click()
+    page.keyboard.type("\U0001F600 hello world")
+    page.keyboard.press("Escape")  # the cursor at the end
+    for _ in range(5):
+        page.keyboard.press("Shift+ArrowLeft")
+    page.keyboard.press("Escape")  # "world" selected
 
 
 def step_spin(page, key, times):
@@ -148,6 +170,8 @@ def moved_then_released(signals):
 ROWS = [
     ("text-area-multi-line-emoji", type_in_area, {"area": "line 1\nline 2 \U0001F600"},
      [("area.changed",)]),
+    ("text-area-selection", select_in_area, {"selection": (-1, -1)},  # the button has the focus
+     [("selection", -1, False, 13), ("selection", 8, True, 13), ("area.changed",)]),
     ("spin-box-arrow-up", step_spin(None, "ArrowUp", 2), {"spin": 2, "spin_text": "2"},
      [("spin", 1), ("spin", 2)]),
     ("spin-box-arrow-down-wraps", step_spin(None, "ArrowDown", 1), {"spin": 10},

@@ -698,6 +698,7 @@
   }
 
   function queueEvent(item) {
+    item.sel = selectionField();  // as it is now: the user may go on before the event is sent
     const last = queue[queue.length - 1];
     // A burst of moves or wheel turns is worth one event: the newest.
     const sameMove = item.details && last && last.details && last.sig === item.sig &&
@@ -821,10 +822,31 @@
         fields.append('f.' + element.getAttribute('name'), formValue(element));
     });
     dirty.clear();
+    if (item.sel) fields.append('sel', item.sel);
     request('event', fields.toString(), seq).then(receive).then(function () {
       sending = false;
       pump();
     });
+  }
+
+  // The focused text field's selection as "start:end:name", in code points (the server's
+  // characters), or null.
+  function selectionField() {
+    const focused = activeOf.call(document);
+    if (!focused || !ids.has(focused) || !focused.hasAttribute('name')) return null;
+    let start = null;
+    let end = null;
+    try {
+      start = focused.selectionStart;
+      end = focused.selectionEnd;
+    } catch (e) {
+      return null;  // an input without a selection
+    }
+    if (typeof start !== 'number' || typeof end !== 'number') return null;
+    const value = String(focused.value);
+    const before = Array.from(value.slice(0, start)).length;
+    const selected = Array.from(value.slice(start, end)).length;
+    return before + ':' + (before + selected) + ':' + focused.getAttribute('name');
   }
 
   function setUpdates(enabled) {

@@ -31,14 +31,16 @@ class WTextArea : public WFormWidget {
   /// Returns the height in lines.
   int rows() const { return rows_; }
 
-  /// Returns where the selection starts, or -1: the page does not report its selection.
-  int selectionStart() const { return -1; }
-  /// Returns the selected text: empty, as the page does not report its selection.
-  WString selectedText() const { return {}; }
-  /// Whether text is selected: false, as the page does not report its selection.
-  bool hasSelectedText() const { return false; }
-  /// Returns the cursor position, or -1: the page does not report it.
-  int cursorPosition() const { return -1; }
+  /// Returns where the selected text starts (in characters), or -1 when none is selected or
+  /// the text area did not have the focus at the last event.
+  int selectionStart() const;
+  /// Returns the selected text (empty when none).
+  WString selectedText() const;
+  /// Whether text was selected at the last event.
+  bool hasSelectedText() const;
+  /// Returns the cursor position (in characters), or -1 when the text area did not have the
+  /// focus at the last event.
+  int cursorPosition() const;
 
   /// Returns the content.
   WString valueText() const override { return text_; }
