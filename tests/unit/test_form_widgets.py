@@ -114,7 +114,7 @@ def test_property_values(cls, name, accepted, refused):
     (WTextArea, "selection_start", -1), (WTextArea, "has_selected_text", False),
     (WTextArea, "cursor_position", -1),
 ], ids=["selection_start", "has_selected_text", "cursor_position"])
-def test_text_area_selection_is_unknown_and_read_only(cls, name, value):
+def test_text_area_selection_outside_a_page_is_unknown_and_read_only(cls, name, value):
     area = cls("some text")
     got = getattr(area, name)
     assert got == value and type(got) is type(value)
