@@ -182,6 +182,8 @@ ROWS = [
                                             "42"), {"spin": 0, "spin_text": "42"}, []),
     ("double-spin-box-decimals", type_in(lambda p: p.locator("input[type=number]").nth(1),
                                          "3.14"), {"price": 3.14}, [("price", 3.14)]),
+    ("double-spin-box-arrow-steps", lambda page: page.locator("input[type=number]").nth(1)
+     .press("ArrowUp"), {"price": 0.5}, [("price", 0.5)]),
     ("slider-keyboard", slide_with_keys, {"slider": 3},
      [("moved", 1), ("slider", 1), ("moved", 2), ("slider", 2), ("moved", 3), ("slider", 3)]),
     ("slider-drag", drag_slider, {}, moved_then_released),

@@ -296,3 +296,20 @@ def test_set_image_refuses_an_image_python_does_not_own():
         with pytest.raises(TypeError):
             label.set_image(Image())
     assert "<img" not in render(label)
+
+
+@pytest.mark.parametrize("end", ["label-deleted", "image-replaced"])
+def test_image_handle_dies_with_the_image(end):
+    # The label owns the image: once it is gone, its old handle must refuse use, not crash.
+    label = WLabel("x")
+    image = WImage()
+    label.set_image(image)
+    if end == "label-deleted":
+        del label
+        gc.collect()
+    else:
+        label.set_image(WImage())
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", RuntimeWarning)  # nanobind's note on the dead handle
+        with pytest.raises(TypeError):
+            image.alt_text = "gone"
