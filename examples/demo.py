@@ -3,9 +3,10 @@
 Run with `make demo`; stop with Ctrl-C. Options on the command line (the
 server's own: --http-address, --http-port, --docroot, --threads, ...) replace
 the demo's defaults. It shows a form, buttons, a text
-that changes, fields the server validates, a pizza order made of choice widgets
-(a combo box, a selection box, radio buttons, a progress bar), internal paths
-with the back button, and a clock pushed from a background thread.
+that changes, fields the server validates, a text area, spin boxes and a slider,
+a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
+a progress bar), internal paths with the back button, and a clock pushed from a
+background thread.
 """
 
 import signal
@@ -14,9 +15,10 @@ import sys
 import threading
 import time
 
-from korvel import (EntryPointType, WAnchor, WApplication, WButtonGroup, WComboBox,
-                    WContainerWidget, WEmailValidator, WIntValidator, WLineEdit, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WText, internal_path)
+from korvel import (EntryPointType, WAnchor, WApplication, WBreak, WButtonGroup, WComboBox,
+                    WContainerWidget, WDoubleSpinBox, WEmailValidator, WIntValidator, WLabel,
+                    WLineEdit, WProgressBar, WPushButton, WRadioButton, WSelectionBox, WServer,
+                    WSlider, WSpinBox, WText, WTextArea, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -53,6 +55,7 @@ class Demo:
         self.verdict = form.add_widget(WText(""))
         submit.clicked.connect(self.sign_up)
 
+        build_inputs(root.add_widget(WContainerWidget()))
         self.order_section(root.add_widget(WContainerWidget()))
 
         nav = root.add_widget(WContainerWidget())
@@ -123,6 +126,63 @@ class Demo:
 
     def show_path(self, path):
         self.where.text = f"You are at {path or '/'}"
+
+
+def build_inputs(box):
+    """A note, an order and a volume knob: each label is tied to its field (click it), and
+    every change the user makes shows up in the summary below, computed in Python."""
+    box.add_widget(WText("<h2>Inputs</h2>"))
+    note = WTextArea()
+    note.placeholder = "Write a few lines (emoji welcome)"
+    note.rows = 3
+    box.add_widget(WLabel("Note: ")).set_buddy(note)
+    box.add_widget(note)
+    box.add_widget(WBreak())
+
+    cups = WSpinBox()
+    cups.set_range(0, 12)
+    cups.wrap_around = True  # up from 12 goes back to 0
+    box.add_widget(WLabel("Cups of coffee: ")).set_buddy(cups)
+    box.add_widget(cups)
+    price = WDoubleSpinBox()
+    price.set_range(0, 20)
+    price.single_step = 0.25
+    price.value = 2.5
+    box.add_widget(WLabel(" at ")).set_buddy(price)
+    box.add_widget(price)
+    box.add_widget(WText(" each"))
+    box.add_widget(WBreak())
+
+    volume = WSlider()
+    volume.tick_interval = 10
+    volume.value = 30
+    box.add_widget(WLabel("Volume: ")).set_buddy(volume)
+    box.add_widget(volume)
+    level = box.add_widget(WText(""))
+    box.add_widget(WBreak())
+    summary = box.add_widget(WText(""))
+    reset = box.add_widget(WPushButton("Reset"))
+
+    def show_level(value):
+        level.text = f" {value}%"
+
+    def summarise(*_):
+        lines = len(note.text.splitlines())
+        summary.text = (f"{cups.value} cups at {price.value:.2f} make {cups.value * price.value:.2f}"
+                        f"; volume {volume.value}%; the note has {lines} line(s). ")
+
+    def reset_all():
+        note.text, cups.value, price.value, volume.value = "", 0, 2.5, 30
+        show_level(volume.value)
+        summarise()
+
+    volume.slider_moved.connect(show_level)  # live, while dragging
+    volume.value_changed.connect(show_level)
+    for signal in (cups.value_changed, price.value_changed, volume.value_changed, note.changed):
+        signal.connect(summarise)
+    reset.clicked.connect(reset_all)
+    show_level(volume.value)
+    summarise()
 
 
 apps = {}  # session id -> Demo, for the clock

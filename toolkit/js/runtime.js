@@ -219,6 +219,36 @@
     },
   });
 
+  // Spin boxes (<input type="number">): with data-wt-wrap, an arrow key at one end of the
+  // range goes on from the other end, as the user changed it.
+  defineAdapter('number', {
+    adopt: function (element) {
+      listen.call(element, 'keydown', guard('spin box keys', function (event) {
+        if (!element.hasAttribute('data-wt-wrap') || element.readOnly || element.disabled ||
+            element.value === '' || (event.key !== 'ArrowUp' && event.key !== 'ArrowDown')) return;
+        const value = Number(element.value);
+        if (event.key === 'ArrowUp' && value >= Number(element.max)) element.value = element.min;
+        else if (event.key === 'ArrowDown' && value <= Number(element.min)) element.value = element.max;
+        else return;
+        event.preventDefault();
+        element.dispatchEvent(new Event('input', { bubbles: true }));
+        element.dispatchEvent(new Event('change', { bubbles: true }));
+      }));
+    },
+  });
+
+  // Sliders (<input type="range">): with data-wt-moved (the sender's id), every move the
+  // user makes emits its sliderMoved signal; moves not sent yet are worth the newest.
+  defineAdapter('range', {
+    adopt: function (element) {
+      listen.call(element, 'input', guard('slider moves', function () {
+        const sender = element.getAttribute('data-wt-moved');
+        if (sender && !ended)
+          queueEvent({ js: 'sliderMoved', el: sender, args: [String(element.value)], latest: true });
+      }));
+    },
+  });
+
   // --- validation ----------------------------------------------------------------------------
 
   // A form element with a validator is checked as the user types: the Wt-valid or Wt-invalid
@@ -668,10 +698,16 @@
   }
 
   function queueEvent(item) {
+    item.sel = selectionField();  // as it is now: the user may go on before the event is sent
     const last = queue[queue.length - 1];
     // A burst of moves or wheel turns is worth one event: the newest.
-    if (item.details && last && last.details && last.sig === item.sig && last.el === item.el &&
-        last.details.type === item.details.type && COALESCED.indexOf(item.details.type) >= 0) {
+    const sameMove = item.details && last && last.details && last.sig === item.sig &&
+      last.el === item.el && last.details.type === item.details.type &&
+      COALESCED.indexOf(item.details.type) >= 0;
+    // A signal emitted with the latest of a changing value: only the newest is worth sending.
+    const sameLatest = item.latest && last && last.latest && last.js === item.js &&
+      last.el === item.el;
+    if (sameMove || sameLatest) {
       queue[queue.length - 1] = item;
     } else {
       queue.push(item);
@@ -792,10 +828,31 @@
         fields.append('f.' + fieldOf(element), formValue(element));
     });
     dirty.clear();
+    if (item.sel) fields.append('sel', item.sel);
     request('event', fields.toString(), seq).then(receive).then(function () {
       sending = false;
       pump();
     });
+  }
+
+  // The focused text field's selection as "start:end:name", in code points (the server's
+  // characters), or null.
+  function selectionField() {
+    const focused = activeOf.call(document);
+    if (!focused || !ids.has(focused) || !focused.hasAttribute('name')) return null;
+    let start = null;
+    let end = null;
+    try {
+      start = focused.selectionStart;
+      end = focused.selectionEnd;
+    } catch (e) {
+      return null;  // an input without a selection
+    }
+    if (typeof start !== 'number' || typeof end !== 'number') return null;
+    const value = String(focused.value);
+    const before = Array.from(value.slice(0, start)).length;
+    const selected = Array.from(value.slice(start, end)).length;
+    return before + ':' + (before + selected) + ':' + focused.getAttribute('name');
   }
 
   function setUpdates(enabled) {

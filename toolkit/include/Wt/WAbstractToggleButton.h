@@ -46,6 +46,9 @@ class WAbstractToggleButton : public WFormWidget {
   /// Takes the state the browser reports: "true", "false" or "indeterminate".
   void setFormData(const std::string& value) override;
 
+  /// Returns the id of the input inside the label.
+  std::string formName() const override;
+
  protected:
   /// Creates an unchecked button without a label.
   WAbstractToggleButton();

@@ -40,6 +40,9 @@ class WFormWidget : public WInteractWidget {
   /// Signal emitted when the user changed the value.
   EventSignal<>& changed();
 
+  /// Returns the DOM id of the element that holds the value (what a label's for names).
+  virtual std::string formName() const;
+
   /// Sets the validator of the value (null removes it); a validator may be shared.
   virtual void setValidator(const std::shared_ptr<WValidator>& validator);
   /// Returns the validator, or null.

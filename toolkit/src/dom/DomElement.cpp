@@ -211,6 +211,13 @@ void writeStartTag(const DomElement& element, std::string& out) {
 
 void writeInner(const DomElement& element, std::string& out) {
   if (isVoidElement(element.tag())) return;
+  // A <textarea>'s first state is its content; the parser drops a newline right after the
+  // start tag, so one that begins the value is written twice.
+  if (const std::string* value = element.property("value");
+      value && element.tag() == "textarea" && element.contentKind() == ContentKind::None) {
+    if (!value->empty() && value->front() == '\n') out += '\n';
+    appendEscapedText(out, *value);
+  }
   switch (element.contentKind()) {
     case ContentKind::None:
       break;

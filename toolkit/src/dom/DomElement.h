@@ -57,8 +57,9 @@ class DomElement {
   /// Sets a live DOM property (value, checked, indeterminate, selected): what the user can
   /// change in the browser, so a change to it is sent as the property, never as the
   /// attribute. An <input> writes its non-empty properties as attributes of the same name
-  /// in its HTML, and a <select> its "selected" indexes as its options' selected
-  /// attributes; other elements carry their first state in their content or children.
+  /// in its HTML, a <select> its "selected" indexes as its options' selected attributes, and
+  /// a <textarea> its value as its content; other elements carry their first state in their
+  /// content or children.
   void setProperty(std::string_view name, std::string value);
   /// Returns a property's value, or null when it is not set.
   const std::string* property(std::string_view name) const;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../widgets/detail/WidgetTree.h"
+#include "Selection.h"
 #include "SessionLock.h"
 
 namespace Wt::web {
@@ -54,6 +55,8 @@ struct ApplicationState {
   bool updatesSent = false;      ///< updatesEnabled as the page last heard it
   std::atomic<int> deferred{0};  ///< deferRendering() count; resumeRendering() from anywhere
   std::shared_ptr<WTheme> theme;
+  std::string selectionOwner;  ///< the focused text field at the last event ("" for none)
+  TextSelection selection;     ///< its selection then
 
   /// Whether something beyond the widget tree waits to be sent.
   bool hasPending() const {

@@ -13,7 +13,7 @@ namespace Wt::web {
 namespace {
 
 // Fields that are not form values; their count bounds the work before any decoding.
-constexpr std::size_t kFixedFields = 31;
+constexpr std::size_t kFixedFields = 32;
 
 int hexDigit(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
@@ -97,6 +97,7 @@ enum Key : std::uint32_t {
   kWd = 1u << 23,
   kJs = 1u << 24,
   kA0 = 1u << 25,  // then a1 to a5, one bit each
+  kSel = 1u << 31,
 };
 
 constexpr std::uint32_t kArgs = 0x3Fu << 25;
@@ -118,8 +119,25 @@ constexpr KeyName kKeys[] = {
     {"wy", kWy},           {"dx", kDx},           {"dy", kDy},           {"btn", kBtn},
     {"mod", kMod},         {"kc", kKc},           {"cc", kCc},           {"wd", kWd},
     {"js", kJs},           {"a0", kA0},           {"a1", Key(kA0 << 1)}, {"a2", Key(kA0 << 2)},
-    {"a3", Key(kA0 << 3)}, {"a4", Key(kA0 << 4)}, {"a5", Key(kA0 << 5)},
+    {"a3", Key(kA0 << 3)}, {"a4", Key(kA0 << 4)}, {"a5", Key(kA0 << 5)}, {"sel", kSel},
 };
+
+// "<start>:<end>:<name>" with 0 <= start <= end and a name of at most maxName bytes.
+bool parseSelection(std::string_view text, std::size_t maxName, RuntimeRequest& out) {
+  const std::size_t first = text.find(':');
+  const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+  if (second == std::string_view::npos) return false;
+  const std::string_view name = text.substr(second + 1);
+  int start = 0, end = 0;
+  if (!parseInt32(text.substr(0, first), start) ||
+      !parseInt32(text.substr(first + 1, second - first - 1), end) || start < 0 || end < start ||
+      name.empty() || name.size() > maxName)
+    return false;
+  out.selectionOwner = Wt::detail::repairUtf8(name);
+  out.selectionStart = start;
+  out.selectionEnd = end;
+  return true;
+}
 
 bool fail(std::string& error, const char* why) {
   error = why;
@@ -146,7 +164,7 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
   std::uint32_t allowed = kCommon;
   switch (kind) {
     case RuntimeRequestKind::Event:
-      allowed |= kSeq | kAck | kSig | kEl | kType | kPath | kDetails | kJs | kArgs;
+      allowed |= kSeq | kAck | kSig | kEl | kType | kPath | kDetails | kJs | kArgs | kSel;
       break;
     case RuntimeRequestKind::Poll:
       allowed |= kAck;
@@ -278,6 +296,9 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
         break;
       case kWd:
         ok = parseInt32(value, e.wheelDelta);
+        break;
+      case kSel:
+        ok = parseSelection(value, limits.maxNameBytes, out);
         break;
       case kA0:
         break;  // the arguments are taken above

@@ -11,6 +11,8 @@
 //                     &path=<internal path>            (the user navigated)
 //                     (neither: form values only)
 //                   and any number (up to the limit) of &f.<form element name>=<value>
+//                   [&sel=<start>:<end>:<form element name>]  (the focused text field's
+//                                                      selection, in code points)
 //
 // A key the request kind does not have, a repeated key, a bad escape or number, a missing
 // required key, or too many fields is an error. Text comes out as valid UTF-8.
@@ -61,6 +63,9 @@ struct RuntimeRequest {
   JavaScriptEvent event;               ///< Signal: the event details
   std::string internalPath;            ///< InternalPath: starts with '/'
   std::vector<std::pair<std::string, std::string>> formValues;  ///< name, value; names unique
+  std::string selectionOwner;  ///< sel: the focused text field's form element name, or ""
+  int selectionStart = -1;     ///< sel: where its selection starts (code points)
+  int selectionEnd = -1;       ///< sel: where it ends, the cursor (start when nothing is selected)
 };
 
 /// Decodes body as a request of the given kind into out; false (with a reason) on an error.

@@ -433,7 +433,10 @@ void Session::scheduleEarlyTimeout(std::uint64_t seq) {
 
 void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeRequest& request) {
   lastSeq_ = request.seq;
-  const detail::WidgetTree& widgets = ApplicationAccess::state(*app_).tree;
+  ApplicationState& state = ApplicationAccess::state(*app_);
+  const detail::WidgetTree& widgets = state.tree;
+  state.selectionOwner = std::move(request.selectionOwner);
+  state.selection = TextSelection{request.selectionStart, request.selectionEnd};
 
   for (const auto& field : request.formValues) {
     auto* widget = dynamic_cast<WWebWidget*>(widgets.find(field.first));

@@ -98,6 +98,8 @@ void WAbstractToggleButton::setFormData(const std::string& value) {
   if (changed) stateChanged(true);
 }
 
+std::string WAbstractToggleButton::formName() const { return id() + "_in"; }
+
 void WAbstractToggleButton::setState(CheckState state) {
   if (assignAndRepaint(state_, state)) stateChanged(false);
 }
@@ -107,7 +109,7 @@ void WAbstractToggleButton::stateChanged(bool) {}
 void WAbstractToggleButton::createDomElement(dom::DomElement& element) {
   const std::string id = this->id();
   dom::DomElement& input = element.addChild(dom::DomElement("input"));
-  input.setId(id + "_in");
+  input.setId(formName());
   input.setAttribute("type", inputType());
   input.setKind("toggle");
   showState(input, state_);

@@ -51,6 +51,8 @@ void WFormWidget::validatorChanged() { repaint(); }
 
 EventSignal<>& WFormWidget::changed() { return eventSignal<NoClass>(dom::events::change); }
 
+std::string WFormWidget::formName() const { return id(); }
+
 void WFormWidget::createDomElement(dom::DomElement& element) {
   WInteractWidget::createDomElement(element);
   dom::DomElement& field = formElement(element);

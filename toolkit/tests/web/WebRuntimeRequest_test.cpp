@@ -190,3 +190,46 @@ TEST(WebRuntimeRequest, RepairsIllFormedText) {
 }
 
 }  // namespace
+
+// The focused text field's selection comes with any event, as start:end:name.
+TEST(WebRuntimeRequest, SelectionOfTheFocusedField) {
+  const struct {
+    const char* row;
+    std::string sel;
+    bool ok;
+    std::string owner;
+    int start, end;
+  } cases[] = {
+      {"a selection", "2:7:o1f", true, "o1f", 2, 7},
+      {"a cursor alone", "0:0:o1f", true, "o1f", 0, 0},
+      {"a name with colons", "1:3:a%3Ab", true, "a:b", 1, 3},
+      {"none", "", true, "", -1, -1},
+      {"end before start", "5:4:o1f", false, "", -1, -1},
+      {"negative", "-1:4:o1f", false, "", -1, -1},
+      {"no name", "1:2:", false, "", -1, -1},
+      {"one number", "1:o1f", false, "", -1, -1},
+      {"not a number", "a:2:o1f", false, "", -1, -1},
+      {"too large", "1:2147483648:o1f", false, "", -1, -1},
+      {"name too long", "1:2:" + std::string(257, 'x'), false, "", -1, -1},
+  };
+  for (const auto& c : cases) {
+    RuntimeRequest r;
+    std::string error;
+    const std::string body =
+        kIds + "&seq=1&sig=1&el=b&type=keyup" + (c.sel.empty() ? "" : "&sel=" + c.sel) + "&f.o1f=x";
+    ASSERT_EQ(c.ok, decodeRuntimeRequest(RuntimeRequestKind::Event, body, {}, r, error))
+        << c.row << ": " << error;
+    if (!c.ok) continue;
+    EXPECT_EQ(c.owner, r.selectionOwner) << c.row;
+    EXPECT_EQ(c.start, r.selectionStart) << c.row;
+    EXPECT_EQ(c.end, r.selectionEnd) << c.row;
+  }
+  RuntimeRequest r;
+  std::string error;
+  EXPECT_FALSE(
+      decodeRuntimeRequest(RuntimeRequestKind::Poll, kIds + "&ack=0&sel=1:2:o1f", {}, r, error))
+      << "only events carry a selection";
+  EXPECT_FALSE(decodeRuntimeRequest(RuntimeRequestKind::Event, kIds + "&seq=1&sel=1:2:a&sel=1:2:a",
+                                    {}, r, error))
+      << "one selection";
+}
