@@ -17,8 +17,8 @@ import time
 
 from korvel import (EntryPointType, WAnchor, WApplication, WBreak, WButtonGroup, WComboBox,
                     WContainerWidget, WDoubleSpinBox, WEmailValidator, WIntValidator, WLabel,
-                    WLineEdit, WProgressBar, WPushButton, WRadioButton, WSelectionBox, WServer,
-                    WSlider, WSpinBox, WText, WTextArea, internal_path)
+                    WLineEdit, WMemoryResource, WProgressBar, WPushButton, WRadioButton,
+                    WSelectionBox, WServer, WSlider, WSpinBox, WText, WTextArea, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -27,28 +27,53 @@ EMAIL = WEmailValidator()
 
 CRUSTS = ["thin", "thick"]
 
+# The page's look, served by the demo's own server at /demo.css.
+STYLE = b"""
+body { font: 15px/1.5 system-ui, sans-serif; margin: 0 auto; max-width: 46em; padding: 1em;
+       color: #222; background: #f6f7f9; }
+h1 { margin: 0.2em 0 0.6em; }
+h2 { font-size: 1.15em; margin: 0 0 0.5em; }
+body > div > div { background: #fff; border: 1px solid #dde1e6; border-radius: 8px;
+                   padding: 0.8em 1em; margin: 0 0 1em; }
+input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; }
+button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
+         background: #eef1f5; cursor: pointer; }
+button:hover { background: #e1e6ee; }
+.Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
+.Wt-valid { border: 1px solid #3a3; }
+.hint { color: #667; font-size: 0.9em; }
+"""
+
 class Demo:
     def __init__(self, env):
         self.app = WApplication(env)
         self.app.title = "korvel demo"
         self.app.enable_updates(True)
+        self.app.use_style_sheet("demo.css")
         root = self.app.root
 
         root.add_widget(WText("<h1>korvel</h1>"))
-        root.add_widget(WText("Your name: "))
-        self.name = root.add_widget(WLineEdit())
+        hello = root.add_widget(WContainerWidget())
+        hello.add_widget(WText("<h2>Hello</h2>"))
+        self.name = WLineEdit()
+        hello.add_widget(WLabel("Your name: ")).set_buddy(self.name)
+        hello.add_widget(self.name)
         self.name.placeholder = "type a name"
-        greet = root.add_widget(WPushButton("Greet me"))
-        self.greeting = root.add_widget(WText(""))
+        greet = hello.add_widget(WPushButton("Greet me"))
+        self.greeting = hello.add_widget(WText(""))
         greet.clicked.connect(self.greet)
         self.name.enter_pressed.connect(self.greet)
 
         form = root.add_widget(WContainerWidget())
         form.add_widget(WText("<h2>Sign up</h2>"))
+        form.add_widget(WText("<p class=\"hint\">Each field is checked as you type (hover a "
+                              "red one for the reason), and again on the server when you "
+                              "sign up.</p>"))
         self.fields = []
         for label, validator in (("Age: ", AGE), ("E-mail: ", EMAIL)):
-            form.add_widget(WText(label))
-            field = form.add_widget(WLineEdit())
+            field = WLineEdit()
+            form.add_widget(WLabel(label)).set_buddy(field)
+            form.add_widget(field)
             field.set_validator(validator)
             self.fields.append(field)
         submit = form.add_widget(WPushButton("Sign up"))
@@ -59,14 +84,17 @@ class Demo:
         self.order_section(root.add_widget(WContainerWidget()))
 
         nav = root.add_widget(WContainerWidget())
+        nav.add_widget(WText("<h2>Pages</h2>"))
         for page in ("about", "contact"):
             nav.add_widget(WAnchor(internal_path("/" + page), page.capitalize()))
             nav.add_widget(WText(" "))
-        self.where = root.add_widget(WContainerWidget()).add_widget(WText(""))
+        self.where = nav.add_widget(WContainerWidget()).add_widget(WText(""))
         self.app.on_internal_path_changed(self.show_path)
         self.show_path(self.app.internal_path)
 
-        self.clock = root.add_widget(WContainerWidget()).add_widget(WText(""))
+        pushed = root.add_widget(WContainerWidget())
+        pushed.add_widget(WText("<h2>Server push</h2>"))
+        self.clock = pushed.add_widget(WText("The server's clock shows up here within a second."))
 
     def greet(self):
         name = self.name.text.strip() or "stranger"
@@ -253,6 +281,7 @@ def main(argv):
     server = WServer()
     server.set_server_configuration(arguments)
     server.add_entry_point(EntryPointType.Application, factory, "/")
+    server.add_resource(WMemoryResource("text/css", STYLE), "/demo.css")
     stop = threading.Event()
     clock = threading.Thread(target=tick, args=(server, stop), daemon=True)
     # As run() does: the shutdown signals are blocked here and in the clock thread (which
