@@ -403,13 +403,13 @@ bool couldBeToolkitId(std::string_view value) {
 }
 
 bool isSafeAttributeValue(std::string_view element, std::string_view name, std::string_view value) {
+  if (mentionsScriptScheme(squeeze(value))) return false;  // whatever the attribute
   if (name == "id" || name == "name") {
     // A name on an img (or form, embed, object) becomes a property of document and can
     // shadow its methods; on an anchor it is the old fragment target, and nothing else.
     if (name == "name" && element != "a") return false;
     return !couldBeToolkitId(value);
   }
-  if (mentionsScriptScheme(squeeze(value))) return false;
   if (isUrlAttribute(name)) return isSafeUrl(value);
   if (name == "style") return isSafeStyle(value);
   return true;

@@ -93,6 +93,9 @@ TEST(XhtmlFilter, RemovesActiveContent) {
       {"unsafe duplicate dropped", "<a HREF=\"javascript:x()\" href=\"/ok\">x</a>",
        "<a href=\"/ok\">x</a>"},
       {"script scheme in any attribute", "<p title=\"see javascript:void(0)\">x</p>", "<p>x</p>"},
+      // The check of names and ids came first and let this one through.
+      {"script scheme in an anchor's name", "<a name=\"jav&#x09;ascript:alert(1)\">x</a>",
+       "<a>x</a>"},
       {"markup characters in a value stay escaped", "<p title=\"&lt;/p&gt;&lt;script&gt;\">x</p>",
        "<p title=\"&lt;/p>&lt;script>\">x</p>"},
 
