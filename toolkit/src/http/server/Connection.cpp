@@ -369,7 +369,8 @@ class Connection final : public ConnectionBase {
   }
 
   // Gives the stream to the runtime's WebSocket; this connection is done.
-  void handOver(WireRequest upgrade, const RequestData& data, const web::EntryPoint& entry) {
+  void handOver(WireRequest upgrade, const RequestData& data,
+                const Http::detail::EntryPoint& entry) {
     closed_ = true;
     gone_->store(true);
     deadline_.cancel();

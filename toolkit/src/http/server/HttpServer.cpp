@@ -38,12 +38,12 @@ class SignalsBlocked {
 };
 
 // Stands in for the web layer in tests: entry point requests go to a function.
-class HandlerDispatcher final : public web::SessionDispatcher {
+class HandlerDispatcher final : public Http::detail::SessionDispatcher {
  public:
   using Handler = ServerAccess::EntryHandler;
   explicit HandlerDispatcher(Handler handler) : handler_(std::move(handler)) {}
 
-  void handle(const web::EntryPoint& entry,
+  void handle(const Http::detail::EntryPoint& entry,
               std::shared_ptr<Http::detail::Exchange> exchange) override {
     handler_(entry.path, std::move(exchange));
   }
@@ -77,7 +77,7 @@ HttpServer::~HttpServer() {
   core_->ioAlive = false;
 }
 
-std::shared_ptr<web::SessionDispatcher> HttpServer::dispatcher() const {
+std::shared_ptr<Http::detail::SessionDispatcher> HttpServer::dispatcher() const {
   std::lock_guard<std::mutex> lock(dispatcherMutex_);
   return dispatcher_;
 }
@@ -132,10 +132,10 @@ void HttpServer::start() {
     throw;
   }
 
-  std::shared_ptr<web::SessionDispatcher> dispatcher =
+  std::shared_ptr<Http::detail::SessionDispatcher> dispatcher =
       entryHandler_ ? std::make_shared<HandlerDispatcher>(entryHandler_)
-                    : std::shared_ptr<web::SessionDispatcher>(
-                          web::makeSessionDispatcher(executor_, core_->settings));
+                    : std::shared_ptr<Http::detail::SessionDispatcher>(
+                          Http::detail::makeSessionDispatcher(executor_, core_->settings));
   core_->dispatcher = dispatcher.get();
   {
     std::lock_guard<std::mutex> lock(dispatcherMutex_);
@@ -181,7 +181,7 @@ void HttpServer::stop() {
 
   // Sessions first: their pending requests are answered while connections still exist.
   if (auto dispatcher = this->dispatcher())
-    web::logged("ending the sessions", [&dispatcher] { dispatcher->shutdown(); });
+    logged("ending the sessions", [&dispatcher] { dispatcher->shutdown(); });
   for (const auto& listener : listeners_) listener->close();
   core_->closeAll();
   executor_.stop();
@@ -202,13 +202,13 @@ void HttpServer::stop() {
   threads_.clear();
 
   // The web layer goes here unless a concurrent WServer::post() still holds it.
-  std::shared_ptr<web::SessionDispatcher> dispatcher;
+  std::shared_ptr<Http::detail::SessionDispatcher> dispatcher;
   {
     std::lock_guard<std::mutex> lock(dispatcherMutex_);
     dispatcher.swap(dispatcher_);
   }
   core_->dispatcher = nullptr;
-  web::logged("destroying the web layer", [&dispatcher] { dispatcher.reset(); });
+  logged("destroying the web layer", [&dispatcher] { dispatcher.reset(); });
   listeners_.clear();
 
   if (!core_->options.pidFile.empty()) ::unlink(core_->options.pidFile.c_str());

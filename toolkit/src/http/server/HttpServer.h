@@ -50,7 +50,7 @@ class HttpServer {
   int httpsPort() const { return httpsPort_; }
 
   /// The web layer (null unless started, and once stopped).
-  std::shared_ptr<web::SessionDispatcher> dispatcher() const;
+  std::shared_ptr<Http::detail::SessionDispatcher> dispatcher() const;
 
   /// Makes start() hand entry point requests to handler instead of the web layer (tests).
   void replaceWebLayer(ServerAccess::EntryHandler handler);
@@ -68,7 +68,7 @@ class HttpServer {
   std::unique_ptr<boost::asio::ssl::context> tls_;
   IoExecutor executor_;
   mutable std::mutex dispatcherMutex_;  // dispatcher_ only
-  std::shared_ptr<web::SessionDispatcher> dispatcher_;
+  std::shared_ptr<Http::detail::SessionDispatcher> dispatcher_;
   std::vector<std::shared_ptr<Listener>> listeners_;
   std::vector<std::thread> threads_;
   ServerAccess::EntryHandler entryHandler_;

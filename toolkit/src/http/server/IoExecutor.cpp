@@ -2,7 +2,7 @@
 
 #include <boost/asio/post.hpp>
 
-#include "web/Log.h"
+#include "http/server/Log.h"
 
 namespace Wt::httpd {
 
@@ -15,7 +15,7 @@ void IoExecutor::post(std::function<void()> task) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopped_) return;  // the parameter drops the task, after the lock is released
   // Moving the task into the handler neither copies nor calls it.
-  net::post(io_, [task = std::move(task)] { web::logged("a posted task", task); });
+  net::post(io_, [task = std::move(task)] { logged("a posted task", task); });
 }
 
 void IoExecutor::postAfter(std::chrono::milliseconds delay, std::function<void()> task) {
@@ -31,7 +31,7 @@ void IoExecutor::postAfter(std::chrono::milliseconds delay, std::function<void()
       timers_.erase(timer);
     }
     if (ec == net::error::operation_aborted) return;  // stopping: the task is dropped here
-    web::logged("a delayed task", task);
+    logged("a delayed task", task);
   });
 }
 

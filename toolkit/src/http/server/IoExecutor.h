@@ -12,7 +12,7 @@
 namespace Wt::httpd {
 
 /// Posts tasks to the io_context; a delayed task waits on a timer that stop() cancels.
-/// Every task runs inside web::logged(): what it throws is logged, and the workers go on.
+/// Every task runs inside logged(): what it throws is logged, and the workers go on.
 class IoExecutor final : public Http::detail::Executor {
  public:
   explicit IoExecutor(boost::asio::io_context& io);
