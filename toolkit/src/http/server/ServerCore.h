@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <boost/asio/io_context.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "http/detail/SessionDispatcher.h"
+#include "http/server/IoPool.h"
 #include "http/server/Log.h"
 #include "http/server/Message.h"
 #include "http/server/Options.h"
@@ -57,7 +57,7 @@ struct ServerCore {
   const StaticRoot resourcesRoot;                         ///< --resources-dir, served at /resources
   std::unique_ptr<AccessLog> accessLog;                   ///< null for none
   Http::detail::SessionDispatcher* dispatcher = nullptr;  ///< set before the first connection
-  boost::asio::io_context* io = nullptr;                  ///< where work is posted
+  IoPool* pool = nullptr;                                 ///< where work is posted
 
   /// Serves path from a static root if it is one of --docroot's static paths or lies under
   /// /resources (with --resources-dir); nothing otherwise.
@@ -76,9 +76,9 @@ struct ServerCore {
   /// Whether the server is stopping.
   bool stopping() const { return stopping_.load(); }
 
-  /// Guards posting onto a connection's strand from outside the server's threads.
+  /// Guards posting onto a connection's context from outside the server's threads.
   std::mutex ioMutex;
-  bool ioAlive = true;  ///< false once the io_context is about to go
+  bool ioAlive = true;  ///< false once the contexts are about to go
 
  private:
   std::mutex connectionsMutex_;

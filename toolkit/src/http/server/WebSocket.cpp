@@ -1,6 +1,7 @@
 // Sections: the upgrade | the socket (accept, read, write, close) | starting
 //
-// All of a socket's state lives on its strand (the executor of the connection it came from).
+// All of a socket's state lives on the context of the connection it came from, which one
+// worker thread runs.
 // One read is in flight at a time, and the next starts once the web layer has taken the
 // frame, so frames reach it in order; writes go out one at a time from a queue.
 #include "http/server/WebSocket.h"
@@ -141,6 +142,7 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
     return std::static_pointer_cast<SocketConnection>(shared_from_this());
   }
 
+  // Runs f on the socket's context (posted from any thread).
   template <typename F>
   void onStrand(F f) {
     std::lock_guard<std::mutex> lock(core_->ioMutex);
@@ -219,17 +221,18 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
     }
     std::string frame = beast::buffers_to_string(buffer_.data());
     buffer_.clear();
-    // Off the strand, as a request is: the web layer may answer on this thread.
-    net::post(*core_->io,
-              [self = shared(), handler = handler_, frame = std::move(frame)]() mutable {
-                try {
-                  handler->message(std::move(frame));
-                } catch (const std::exception& e) {
-                  logError(std::string("a socket frame could not be handled: ") + e.what());
-                  self->closeWith(Http::detail::RuntimeSocket::kInternalError);
-                }
-                self->onStrand([](SocketConnection& s) { s.read(); });
-              });
+    // Placed as a request is: this socket's own worker when it is idle, else an idle one.
+    core_->pool->post(
+        [self = shared(), handler = handler_, frame = std::move(frame)]() mutable {
+          try {
+            handler->message(std::move(frame));
+          } catch (const std::exception& e) {
+            logError(std::string("a socket frame could not be handled: ") + e.what());
+            self->closeWith(Http::detail::RuntimeSocket::kInternalError);
+          }
+          self->onStrand([](SocketConnection& s) { s.read(); });
+        },
+        IoPool::Overflow::Own);
   }
 
   // --- write

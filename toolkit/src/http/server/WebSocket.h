@@ -31,7 +31,8 @@ std::optional<UpgradeDecision> decideUpgrade(const ServerCore& core, const WireR
 /// Whether origin (an Origin header) names scheme://host (a Host header), default ports aside.
 bool isSameOrigin(std::string_view origin, std::string_view scheme, std::string_view host);
 
-/// Accepts the upgrade on stream (on its strand, nothing pending on it) and serves the socket.
+/// Accepts the upgrade on stream (on its connection's context, nothing pending on it) and serves
+/// the socket.
 void startWebSocket(std::shared_ptr<ServerCore> core, boost::asio::ip::tcp::socket stream,
                     WireRequest upgrade, const Http::detail::RequestData& data,
                     const Http::detail::EntryPoint& entry);
