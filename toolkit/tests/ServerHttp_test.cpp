@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -741,6 +742,54 @@ TEST(ServerLoad, ManyClientsManyRequests) {
   for (auto& t : clients) t.join();
   EXPECT_EQ(kClients * kRequests, good.load());
   EXPECT_EQ(kClients * kRequests, served.load());
+}
+
+TEST(ServerLoad, AConnectionsRequestsRunOnItsOwnWorkerBesideABlockedOne) {
+  // Regression: with one io_context shared by every worker, each request of a lone connection
+  // could wake another worker, so its work hopped between threads. A connection's requests run
+  // on the worker its I/O is pinned to, and a handler blocked on another worker does not hold
+  // them back.
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::thread::id blockedOn;
+  std::set<std::thread::id> servedOn;
+  LiveServer live({.mount = [&](WServer& s) {
+    s.addResource(std::make_shared<FunctionResource>(
+                      [&](const Wt::Http::Request&, Wt::Http::Response& response) {
+                        {
+                          std::lock_guard<std::mutex> lock(mutex);
+                          blockedOn = std::this_thread::get_id();
+                        }
+                        entered.set_value();
+                        released.wait_for(5s);
+                        response.out() << "released";
+                      }),
+                  "/block");
+    s.addResource(std::make_shared<FunctionResource>(
+                      [&](const Wt::Http::Request&, Wt::Http::Response& response) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        servedOn.insert(std::this_thread::get_id());
+                        response.out() << "here";
+                      }),
+                  "/where");
+  }});
+  ASSERT_TRUE(live.started);
+  Client blocker(live.port);
+  ASSERT_TRUE(blocker.send("GET /block HTTP/1.1\r\nHost: a\r\n\r\n"));
+  ASSERT_EQ(std::future_status::ready, entered.get_future().wait_for(3s));
+
+  Client client(live.port);
+  for (int i = 0; i < 20; ++i) {
+    const auto reply = client.get("/where");
+    ASSERT_TRUE(reply && reply->status == 200) << "request " << i;
+  }
+  release.set_value();
+  const auto unblocked = blocker.read();
+  EXPECT_TRUE(unblocked && unblocked->body == "released");
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(1u, servedOn.size()) << "one connection's requests ran on several threads";
+  EXPECT_EQ(0u, servedOn.count(blockedOn));
 }
 
 TEST(ServerLifecycle, StopWhileRequestsAreInFlightJoinsAndReturns) {
