@@ -20,7 +20,7 @@ void IoExecutor::post(std::function<void()> task) {
 
 void IoExecutor::postAfter(std::chrono::milliseconds delay, std::function<void()> task) {
   if (!task) return;
-  auto timer = std::make_shared<net::steady_timer>(pool_.nextContext(), delay);
+  auto timer = std::make_shared<net::steady_timer>(pool_.timerContext(), delay);
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopped_) return;  // the parameter drops the task, after the lock is released
   timers_.insert(timer);

@@ -12,7 +12,7 @@
 namespace Wt::httpd {
 
 /// Posts tasks to the pool (an idle worker, or the first to be free); a delayed task waits on
-/// a timer, on any worker's context, that stop() cancels. Every task runs inside logged():
+/// a timer, on the calling worker's context (any, from other threads), that stop() cancels. Every task runs inside logged():
 /// what it throws is logged, and the workers go on.
 class IoExecutor final : public Http::detail::Executor {
  public:

@@ -42,6 +42,11 @@ net::io_context& IoPool::nextContext() {
   return slots_[nextConnection_.fetch_add(1, std::memory_order_relaxed) % slots_.size()]->context;
 }
 
+net::io_context& IoPool::timerContext() {
+  if (Slot* own = ownSlot()) return own->context;
+  return slots_[nextTimer_.fetch_add(1, std::memory_order_relaxed) % slots_.size()]->context;
+}
+
 IoPool::Slot* IoPool::ownSlot() const {
   auto* slot = static_cast<Slot*>(currentSlot);
   return slot && slot->pool == this ? slot : nullptr;

@@ -51,6 +51,10 @@ class IoPool {
   /// The worker context a new connection is pinned to (round robin).
   boost::asio::io_context& nextContext();
 
+  /// A worker context for a timer: the caller's own, else any (round robin, apart from the
+  /// connections' turn, so that timers leave the connections evenly spread).
+  boost::asio::io_context& timerContext();
+
   /// Runs work on a worker thread, placed as the header says.
   template <typename F>
   void post(F&& work, Overflow overflow) {
@@ -117,6 +121,7 @@ class IoPool {
   std::unique_ptr<Context> listener_;
   std::vector<Guard> guards_;
   std::atomic<std::size_t> nextConnection_{0};
+  std::atomic<std::size_t> nextTimer_{0};
   std::atomic<std::size_t> nextIdle_{0};
 
   std::mutex queueMutex_;  // queue_; work is moved out before it runs or is dropped
