@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -747,13 +748,14 @@ TEST(ServerLoad, ManyClientsManyRequests) {
 TEST(ServerLoad, AConnectionsRequestsRunOnItsOwnWorkerBesideABlockedOne) {
   // Regression: with one io_context shared by every worker, each request of a lone connection
   // could wake another worker, so its work hopped between threads. A connection's requests run
-  // on the worker its I/O is pinned to, and a handler blocked on another worker does not hold
-  // them back.
+  // on the worker its I/O is pinned to; a handler blocked on another worker holds them back
+  // neither there nor at the accept (no connection is pinned to the blocked worker while
+  // another is free: the server has four, and each of the four connections gets one).
   std::promise<void> entered, release;
   std::shared_future<void> released = release.get_future().share();
   std::mutex mutex;
   std::thread::id blockedOn;
-  std::set<std::thread::id> servedOn;
+  std::map<std::string, std::set<std::thread::id>> servedOn;  // by connection
   LiveServer live({.mount = [&](WServer& s) {
     s.addResource(std::make_shared<FunctionResource>(
                       [&](const Wt::Http::Request&, Wt::Http::Response& response) {
@@ -767,9 +769,9 @@ TEST(ServerLoad, AConnectionsRequestsRunOnItsOwnWorkerBesideABlockedOne) {
                       }),
                   "/block");
     s.addResource(std::make_shared<FunctionResource>(
-                      [&](const Wt::Http::Request&, Wt::Http::Response& response) {
+                      [&](const Wt::Http::Request& request, Wt::Http::Response& response) {
                         std::lock_guard<std::mutex> lock(mutex);
-                        servedOn.insert(std::this_thread::get_id());
+                        servedOn[request.queryString()].insert(std::this_thread::get_id());
                         response.out() << "here";
                       }),
                   "/where");
@@ -779,17 +781,21 @@ TEST(ServerLoad, AConnectionsRequestsRunOnItsOwnWorkerBesideABlockedOne) {
   ASSERT_TRUE(blocker.send("GET /block HTTP/1.1\r\nHost: a\r\n\r\n"));
   ASSERT_EQ(std::future_status::ready, entered.get_future().wait_for(3s));
 
-  Client client(live.port);
-  for (int i = 0; i < 20; ++i) {
-    const auto reply = client.get("/where");
-    ASSERT_TRUE(reply && reply->status == 200) << "request " << i;
+  for (int c = 0; c < 4; ++c) {
+    Client client(live.port);
+    for (int i = 0; i < 10; ++i) {
+      const auto reply = client.get("/where?" + std::to_string(c));
+      ASSERT_TRUE(reply && reply->status == 200) << "connection " << c << ", request " << i;
+    }
   }
   release.set_value();
   const auto unblocked = blocker.read();
   EXPECT_TRUE(unblocked && unblocked->body == "released");
   std::lock_guard<std::mutex> lock(mutex);
-  EXPECT_EQ(1u, servedOn.size()) << "one connection's requests ran on several threads";
-  EXPECT_EQ(0u, servedOn.count(blockedOn));
+  for (const auto& [connection, threads] : servedOn) {
+    EXPECT_EQ(1u, threads.size()) << "connection " << connection << " ran on several threads";
+    EXPECT_EQ(0u, threads.count(blockedOn)) << "connection " << connection;
+  }
 }
 
 TEST(ServerLifecycle, StopWhileRequestsAreInFlightJoinsAndReturns) {
