@@ -748,9 +748,9 @@ TEST(ServerLoad, ManyClientsManyRequests) {
 TEST(ServerLoad, AConnectionsRequestsRunOnItsOwnWorkerBesideABlockedOne) {
   // Regression: with one io_context shared by every worker, each request of a lone connection
   // could wake another worker, so its work hopped between threads. A connection's requests run
-  // on the worker its I/O is pinned to; a handler blocked on another worker holds them back
-  // neither there nor at the accept (no connection is pinned to the blocked worker while
-  // another is free: the server has four, and each of the four connections gets one).
+  // on the worker its I/O is pinned to, and a handler blocked on another worker does not hold
+  // them back (the server has four workers; the three connections after the blocked one go
+  // to the other three, in turn).
   std::promise<void> entered, release;
   std::shared_future<void> released = release.get_future().share();
   std::mutex mutex;
@@ -781,7 +781,7 @@ TEST(ServerLoad, AConnectionsRequestsRunOnItsOwnWorkerBesideABlockedOne) {
   ASSERT_TRUE(blocker.send("GET /block HTTP/1.1\r\nHost: a\r\n\r\n"));
   ASSERT_EQ(std::future_status::ready, entered.get_future().wait_for(3s));
 
-  for (int c = 0; c < 4; ++c) {
+  for (int c = 0; c < 3; ++c) {
     Client client(live.port);
     for (int i = 0; i < 10; ++i) {
       const auto reply = client.get("/where?" + std::to_string(c));

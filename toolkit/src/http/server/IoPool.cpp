@@ -39,13 +39,7 @@ IoPool::~IoPool() {
 }
 
 net::io_context& IoPool::nextContext() {
-  const std::size_t count = slots_.size();
-  const std::size_t first = nextConnection_.fetch_add(1, std::memory_order_relaxed);
-  for (std::size_t i = 0; i < count; ++i) {
-    Slot& slot = *slots_[(first + i) % count];
-    if (slot.busy.load(std::memory_order_relaxed) == 0) return slot.context;
-  }
-  return slots_[first % count]->context;
+  return slots_[nextConnection_.fetch_add(1, std::memory_order_relaxed) % slots_.size()]->context;
 }
 
 net::io_context& IoPool::timerContext() {

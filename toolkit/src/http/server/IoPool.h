@@ -48,9 +48,9 @@ class IoPool {
   /// The context of the listeners (accepting, resolving): no user code runs there.
   boost::asio::io_context& listenerContext() { return *listener_; }
 
-  /// The worker context a new connection is pinned to: the next in turn that runs no work
-  /// now (a worker blocked in a handler gets no new connections while others are free), else
-  /// the next in turn.
+  /// The worker context a new connection is pinned to (round robin). Not "the next that is
+  /// idle": connections arrive in bursts, faster than a worker turns busy, and that rule
+  /// pinned most of a burst to the few workers idle at that moment.
   boost::asio::io_context& nextContext();
 
   /// A worker context for a timer: the caller's own, else any (round robin, apart from the
