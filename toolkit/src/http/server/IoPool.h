@@ -84,9 +84,13 @@ class IoPool {
  private:
   // An io_context whose pending handlers can be destroyed while every other context still
   // exists: a handler on one context may hold a connection whose socket is on another.
+  //
+  // One thread runs it, but it is not told so (a concurrency hint of 1): with that hint, what
+  // the context's own thread posts waits in a queue of that thread's until its handler
+  // returns, behind whatever other threads post meanwhile, so a WebSocket's answer sent by
+  // its own worker went out after the "session ended" another worker sent after it.
   class Context : public boost::asio::io_context {
    public:
-    Context() : boost::asio::io_context(1) {}  // one thread runs it
     using boost::asio::io_context::shutdown;
   };
 
