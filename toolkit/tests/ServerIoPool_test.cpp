@@ -4,6 +4,8 @@
 #include <boost/asio/post.hpp>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,4 +101,36 @@ TEST(ServerIoPool, ATaskAWorkerWaitsForRunsOnAnotherWorker) {
     ASSERT_EQ(std::future_status::ready, finished.wait_for(2 * kBound)) << c.name;
     EXPECT_NE(waiterThread.get_future().get(), taskThread.get_future().get()) << c.name;
   }
+}
+
+TEST(ServerIoPool, PostsOntoAContextRunInTheOrderTheyWereMade) {
+  // Regression: a worker's own posts onto its context waited apart until its handler returned,
+  // behind what another thread posted meanwhile, so a WebSocket's answer (sent by its worker)
+  // went out after the "session ended" another worker sent after it.
+  RunningPool running(2);
+  boost::asio::io_context& context = running.pool.nextContext();
+  std::mutex mutex;
+  std::vector<std::string> ran;
+  std::promise<void> done;
+  boost::asio::post(context, [&] {
+    boost::asio::post(context, [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      ran.push_back("first, by the context's own thread");
+    });
+    std::thread other([&] {
+      boost::asio::post(context, [&] {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          ran.push_back("second, by another thread");
+        }
+        done.set_value();
+      });
+    });
+    other.join();
+  });
+  ASSERT_EQ(std::future_status::ready, done.get_future().wait_for(kBound));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(
+      (std::vector<std::string>{"first, by the context's own thread", "second, by another thread"}),
+      ran);
 }
