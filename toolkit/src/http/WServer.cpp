@@ -11,12 +11,12 @@
 #include <mutex>
 
 #include "http/server/HttpServer.h"
+#include "http/server/Log.h"
 #include "http/server/Options.h"
 #include "http/server/Router.h"
 #include "http/server/ServerAccess.h"
 #include "http/server/ServerCore.h"
 #include "http/server/WtConfig.h"
-#include "web/Log.h"
 
 namespace Wt {
 
@@ -126,7 +126,7 @@ void WServer::addEntryPoint(EntryPointType type, ApplicationCreator callback,
     throw Exception("StaticResource entry points are not supported: use addResource()");
   if (type != EntryPointType::Application) throw Exception("unknown entry point type");
   if (!callback) throw Exception("an entry point needs an application creator");
-  auto entry = std::make_shared<web::EntryPoint>();
+  auto entry = std::make_shared<Http::detail::EntryPoint>();
   entry->type = type;
   entry->create = std::move(callback);
   entry->favicon = favicon;
@@ -244,7 +244,7 @@ void WServer::post(const std::string& sessionId, const std::function<void()>& fu
     dispatcher->post(sessionId, std::move(task), std::move(fallback));
   } else if (fallback) {
     // Not running: there is no session of that id.
-    web::logged("a post() fallback", fallback);
+    httpd::logged("a post() fallback", fallback);
   }
 }
 

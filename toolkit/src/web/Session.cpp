@@ -15,6 +15,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/detail/log.h"
 #include "dom/Escape.h"
 #include "dom/Renderer.h"
 #include "web/Answer.h"
@@ -22,7 +23,6 @@
 #include "web/Current.h"
 #include "web/Hooks.h"
 #include "web/Json.h"
-#include "web/Log.h"
 #include "web/Random.h"
 #include "web/ResourceKeys.h"
 #include "web/Responses.h"
@@ -31,7 +31,10 @@
 
 namespace Wt::web {
 
+using Http::detail::EntryPoint;
 using Http::detail::Exchange;
+using Http::detail::RuntimeSocket;
+using Http::detail::ServerSettings;
 using Token = SessionLock::Token;
 
 namespace {
@@ -142,7 +145,7 @@ Session::~Session() {
   if (app_) {
     const Token token = lock_->acquire(true);
     CurrentScope scope(app_.get(), lock_, token);
-    logged("destroying an application", [this] { app_.reset(); });
+    detail::logged("destroying an application", [this] { app_.reset(); });
     lock_->release(token);
   }
   ResourceKeys::forgetSession(*this);
@@ -181,11 +184,12 @@ void Session::start(const EntryPoint& entry, const std::shared_ptr<Exchange>& ex
     } catch (...) {
       failure = "the application creator threw an unknown exception";
     }
-    if (!failure.empty() && app) logged("destroying an application", [&app] { app.reset(); });
+    if (!failure.empty() && app)
+      detail::logged("destroying an application", [&app] { app.reset(); });
   }
 
   if (!failure.empty()) {
-    logError(failure);
+    detail::logError(failure);
     lock_->release(token);
     respond(exchange,
             errorPage(500, "Internal error",
@@ -231,7 +235,7 @@ void Session::finish(Token token) {
   {
     CurrentScope scope(app_.get(), lock_, token);
     std::unique_ptr<WApplication> app = std::move(app_);
-    logged("destroying an application", [&app] { app.reset(); });
+    detail::logged("destroying an application", [&app] { app.reset(); });
   }
   lock_->release(token);
   ResourceKeys::forgetSession(*this);
@@ -281,7 +285,7 @@ void Session::whenLocked(std::function<void()> body, std::function<void()> orEls
   lock_->acquireAsync([self, body = std::move(body),
                        fallback](Token token) { self->runOrFallBack(token, body, *fallback); },
                       [fallback] {
-                        if (*fallback) logged("a fallback function", *fallback);
+                        if (*fallback) detail::logged("a fallback function", *fallback);
                       });
 }
 
@@ -289,7 +293,7 @@ void Session::runOrFallBack(Token token, const std::function<void()>& body,
                             const std::function<void()>& orElse) {
   if (!app_) {  // ended while the task waited for its turn
     lock_->release(token);
-    if (orElse) logged("a fallback function", orElse);
+    if (orElse) detail::logged("a fallback function", orElse);
     return;
   }
   run(token, body);
@@ -298,8 +302,8 @@ void Session::runOrFallBack(Token token, const std::function<void()>& body,
 void Session::run(Token token, const std::function<void()>& body) {
   {
     CurrentScope scope(app_.get(), lock_, token);
-    if (body) logged("a session task", body);
-    logged("sending the changes", [this] { afterTask(); });
+    if (body) detail::logged("a session task", body);
+    detail::logged("sending the changes", [this] { afterTask(); });
   }
   lock_->release(token);
 }
@@ -443,9 +447,11 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
     if (!widget || !widget->isEnabled()) continue;
     auto* form = dynamic_cast<WFormWidget*>(widget);
     if (form && form->isReadOnly()) continue;
-    logged("applying a form value", [widget, &field] { widget->setFormData(field.second); });
+    detail::logged("applying a form value",
+                   [widget, &field] { widget->setFormData(field.second); });
     // The browser validated as the user typed; the server never trusts that.
-    if (form && form->validator()) logged("validating a form value", [form] { form->validate(); });
+    if (form && form->validator())
+      detail::logged("validating a form value", [form] { form->validate(); });
   }
 
   switch (request.kind) {
@@ -455,7 +461,8 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
       if (!widget || !widget->isVisible() || !widget->isEnabled()) break;
       EventSignalBase* signal = dom::findEventSignal(*widget, request.signalId);
       if (!signal || !signal->isExposedSignal()) break;
-      logged("a slot", [signal, &request] { signal->processJavaScriptEvent(request.event); });
+      detail::logged("a slot",
+                     [signal, &request] { signal->processJavaScriptEvent(request.event); });
       break;
     }
     case EventKind::JavaScriptSignal: {
@@ -476,7 +483,7 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
       break;
     }
     case EventKind::InternalPath:
-      logged("a slot", [this, &request] {
+      detail::logged("a slot", [this, &request] {
         ApplicationAccess::browserNavigated(*app_, request.internalPath);
       });
       break;

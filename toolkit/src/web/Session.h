@@ -19,8 +19,8 @@
 
 #include "../http/detail/Exchange.h"
 #include "RuntimeRequest.h"
-#include "SessionDispatcher.h"
 #include "SessionLock.h"
+#include "http/detail/SessionDispatcher.h"
 
 namespace Wt {
 class WApplication;
@@ -40,10 +40,10 @@ inline constexpr char kBrowserCookie[] = "wtbrowser";
 
 /// What the sessions of one dispatcher share.
 struct DispatcherCore {
-  DispatcherCore(Http::detail::Executor& executor, ServerSettings settings);
+  DispatcherCore(Http::detail::Executor& executor, Http::detail::ServerSettings settings);
 
   Http::detail::Executor& executor;
-  const ServerSettings settings;
+  const Http::detail::ServerSettings settings;
   const RuntimeRequestLimits limits;
 
   /// Returns the live session with that id, or null.
@@ -100,20 +100,21 @@ class Session : public std::enable_shared_from_this<Session> {
   /// Returns the environment.
   WEnvironment& environment() { return *environment_; }
   /// Returns the settings of the server.
-  const ServerSettings& settings() const { return core_->settings; }
+  const Http::detail::ServerSettings& settings() const { return core_->settings; }
 
   /// Runs the creator on this thread (holding the lock) and answers the page; on a failure,
   /// answers 500 and ends the session.
-  void start(const EntryPoint& entry, const std::shared_ptr<Http::detail::Exchange>& exchange);
+  void start(const Http::detail::EntryPoint& entry,
+             const std::shared_ptr<Http::detail::Exchange>& exchange);
   /// Handles an event request (already checked: id, token).
   void event(std::shared_ptr<Http::detail::Exchange> exchange, RuntimeRequest request);
   /// Handles a poll request.
   void poll(std::shared_ptr<Http::detail::Exchange> exchange, std::uint64_t ack);
   /// Takes the page's WebSocket: pushes go over it (instead of the long poll) while it is
   /// open, it counts as activity, and the end of the session closes it.
-  void attachSocket(std::shared_ptr<RuntimeSocket> socket);
+  void attachSocket(std::shared_ptr<Http::detail::RuntimeSocket> socket);
   /// Forgets socket, if it is the page's.
-  void detachSocket(const RuntimeSocket* socket);
+  void detachSocket(const Http::detail::RuntimeSocket* socket);
   /// Runs body holding the lock with instance() set; orElse instead (on the executor, without
   /// the lock) when the session has ended or ends first. Either may be empty.
   void whenLocked(std::function<void()> body, std::function<void()> orElse);
@@ -157,7 +158,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void answerEvent(const std::shared_ptr<Http::detail::Exchange>& exchange, std::uint64_t seq);
   void answerPage(const std::shared_ptr<Http::detail::Exchange>& exchange);
   void pushIfPending();
-  std::shared_ptr<RuntimeSocket> openSocket() const;
+  std::shared_ptr<Http::detail::RuntimeSocket> openSocket() const;
   std::string collectAnswer(std::uint64_t seq);
   /// Collects an answer as a poll or push carries it and keeps it as the last poll answer.
   const std::string& collectPollAnswer();
@@ -189,7 +190,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // Without the session lock: timers and the dispatcher read these.
   mutable std::mutex mutex_;  // poll_, pollGeneration_, held_, socket_; answers go after unlocking
   std::shared_ptr<Http::detail::Exchange> poll_;
-  std::shared_ptr<RuntimeSocket> socket_;
+  std::shared_ptr<Http::detail::RuntimeSocket> socket_;
   std::uint64_t pollGeneration_ = 0;
   Held held_;
   std::atomic<std::int64_t> lastActivity_{0};

@@ -8,7 +8,7 @@
 //   resource    GET (or any method) of a session-private resource, by its key
 //   ws          GET with a WebSocket upgrade (the server handles it, see openSocket()): the
 //               page's events and pushes over one socket
-#include "web/SessionDispatcher.h"
+#include "http/detail/SessionDispatcher.h"
 
 #include <Wt/WResource.h>
 #include <Wt/WServer.h>
@@ -17,11 +17,11 @@
 #include <exception>
 #include <utility>
 
+#include "core/detail/log.h"
 #include "http/detail/FormParsing.h"
 #include "http/detail/RequestData.h"
 #include "web/Admission.h"
 #include "web/Environment.h"
-#include "web/Log.h"
 #include "web/Random.h"
 #include "web/ResourceKeys.h"
 #include "web/Responses.h"
@@ -32,9 +32,14 @@
 
 namespace Wt::web {
 
+using Http::detail::EntryPoint;
 using Http::detail::Exchange;
 using Http::detail::RequestData;
 using Http::detail::ResponseData;
+using Http::detail::RuntimeSocket;
+using Http::detail::ServerSettings;
+using Http::detail::SessionDispatcher;
+using Http::detail::SocketHandler;
 
 namespace {
 
@@ -101,14 +106,14 @@ class Dispatcher final : public SessionDispatcher {
             std::function<void()> fallback) override {
     if (shutDown_.load()) {
       // The executor stops right after shutdown(); a task posted now might never run.
-      if (fallback) logged("a fallback function", fallback);
+      if (fallback) detail::logged("a fallback function", fallback);
       return;
     }
     std::shared_ptr<Session> session = core_->find(sessionId);
     if (!session || session->isEnding()) {
       if (fallback)
         core_->executor.post(
-            [fallback = std::move(fallback)] { logged("a fallback function", fallback); });
+            [fallback = std::move(fallback)] { detail::logged("a fallback function", fallback); });
       return;
     }
     session->whenLocked(std::move(function), std::move(fallback));
@@ -131,7 +136,7 @@ class Dispatcher final : public SessionDispatcher {
       for (const auto& session : sessions) session->end();
     }
     if (!core_->waitForSessions(kShutdownWait))
-      logWarning("some sessions were still running when the server stopped");
+      detail::logWarning("some sessions were still running when the server stopped");
     shutDown_.store(true);
   }
 
@@ -172,7 +177,7 @@ class Dispatcher final : public SessionDispatcher {
           EnvironmentAccess::fromRequest(request, entry.path, core_->settings.serverSignature),
           std::move(secret));
     } catch (const std::exception& e) {
-      logError(std::string("a session could not be created: ") + e.what());
+      detail::logError(std::string("a session could not be created: ") + e.what());
       exchange->respond(errorPage(500, "Internal error", "The session could not be created."));
       return;
     }
@@ -281,7 +286,7 @@ class Dispatcher final : public SessionDispatcher {
     } catch (const std::exception& e) {
       response = ResponseData{500, {}, {}, e.what()};
     }
-    if (!response.error.empty()) logError("a session resource threw: " + response.error);
+    if (!response.error.empty()) detail::logError("a session resource threw: " + response.error);
     exchange->respond(std::move(response));
   }
 
@@ -291,9 +296,14 @@ class Dispatcher final : public SessionDispatcher {
 
 }  // namespace
 
-std::unique_ptr<SessionDispatcher> makeSessionDispatcher(Http::detail::Executor& executor,
+}  // namespace Wt::web
+
+namespace Wt::Http::detail {
+
+// The web layer's door in the seam: the server declares it, this layer answers it.
+std::unique_ptr<SessionDispatcher> makeSessionDispatcher(Executor& executor,
                                                          const ServerSettings& settings) {
-  return std::make_unique<Dispatcher>(executor, settings);
+  return std::make_unique<web::Dispatcher>(executor, settings);
 }
 
-}  // namespace Wt::web
+}  // namespace Wt::Http::detail

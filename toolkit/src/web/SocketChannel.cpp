@@ -20,6 +20,8 @@ namespace Wt::web {
 
 using Http::detail::RequestData;
 using Http::detail::ResponseData;
+using Http::detail::RuntimeSocket;
+using Http::detail::SocketHandler;
 
 namespace {
 

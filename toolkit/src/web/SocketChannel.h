@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "http/detail/RequestData.h"
-#include "web/SessionDispatcher.h"
+#include "http/detail/SessionDispatcher.h"
 
 namespace Wt::web {
 
 struct DispatcherCore;
 
 /// Makes the handler of a socket opened by upgrade.
-std::shared_ptr<SocketHandler> makeSocketChannel(std::shared_ptr<DispatcherCore> core,
-                                                 const Http::detail::RequestData& upgrade,
-                                                 std::shared_ptr<RuntimeSocket> socket);
+std::shared_ptr<Http::detail::SocketHandler> makeSocketChannel(
+    std::shared_ptr<DispatcherCore> core, const Http::detail::RequestData& upgrade,
+    std::shared_ptr<Http::detail::RuntimeSocket> socket);
 
 }  // namespace Wt::web

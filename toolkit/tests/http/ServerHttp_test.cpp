@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -741,6 +743,59 @@ TEST(ServerLoad, ManyClientsManyRequests) {
   for (auto& t : clients) t.join();
   EXPECT_EQ(kClients * kRequests, good.load());
   EXPECT_EQ(kClients * kRequests, served.load());
+}
+
+TEST(ServerLoad, AConnectionsRequestsRunOnItsOwnWorkerBesideABlockedOne) {
+  // Regression: with one io_context shared by every worker, each request of a lone connection
+  // could wake another worker, so its work hopped between threads. A connection's requests run
+  // on the worker its I/O is pinned to, and a handler blocked on another worker does not hold
+  // them back (the server has four workers; the three connections after the blocked one go
+  // to the other three, in turn).
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::thread::id blockedOn;
+  std::map<std::string, std::set<std::thread::id>> servedOn;  // by connection
+  LiveServer live({.mount = [&](WServer& s) {
+    s.addResource(std::make_shared<FunctionResource>(
+                      [&](const Wt::Http::Request&, Wt::Http::Response& response) {
+                        {
+                          std::lock_guard<std::mutex> lock(mutex);
+                          blockedOn = std::this_thread::get_id();
+                        }
+                        entered.set_value();
+                        released.wait_for(5s);
+                        response.out() << "released";
+                      }),
+                  "/block");
+    s.addResource(std::make_shared<FunctionResource>(
+                      [&](const Wt::Http::Request& request, Wt::Http::Response& response) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        servedOn[request.queryString()].insert(std::this_thread::get_id());
+                        response.out() << "here";
+                      }),
+                  "/where");
+  }});
+  ASSERT_TRUE(live.started);
+  Client blocker(live.port);
+  ASSERT_TRUE(blocker.send("GET /block HTTP/1.1\r\nHost: a\r\n\r\n"));
+  ASSERT_EQ(std::future_status::ready, entered.get_future().wait_for(3s));
+
+  for (int c = 0; c < 3; ++c) {
+    Client client(live.port);
+    for (int i = 0; i < 10; ++i) {
+      const auto reply = client.get("/where?" + std::to_string(c));
+      ASSERT_TRUE(reply && reply->status == 200) << "connection " << c << ", request " << i;
+    }
+  }
+  release.set_value();
+  const auto unblocked = blocker.read();
+  EXPECT_TRUE(unblocked && unblocked->body == "released");
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const auto& [connection, threads] : servedOn) {
+    EXPECT_EQ(1u, threads.size()) << "connection " << connection << " ran on several threads";
+    EXPECT_EQ(0u, threads.count(blockedOn)) << "connection " << connection;
+  }
 }
 
 TEST(ServerLifecycle, StopWhileRequestsAreInFlightJoinsAndReturns) {

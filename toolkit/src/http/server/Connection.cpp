@@ -2,7 +2,8 @@
 //
 // A connection reads one request, then reads ahead only into its buffer (up to
 // pipelineLimit) while a worker answers it, which both keeps pipelined requests in order and
-// notices a client that goes away during a long poll. All of its state lives on its strand.
+// notices a client that goes away during a long poll. All of its state lives on its context,
+// which one worker thread runs: other threads post onto it.
 #include "http/server/Connection.h"
 
 #include <Wt/WResource.h>
@@ -361,15 +362,17 @@ class Connection final : public ConnectionBase {
     self_ = shared_from_this();  // until answered: the web layer holds only a weak pointer
     readSome();
 
-    // Off the strand: a handler may block, and the web layer may answer on this thread.
-    net::post(*core_->io, [core = core_, self = shared_from_this(), seq, data = std::move(data),
-                           path = target->path, gone = gone_]() mutable {
-      serveRequest(core, self, seq, std::move(data), path, gone);
-    });
+    // Not inside this handler: the read ahead is under way first, and an idle worker takes
+    // the request if this connection's own is busy.
+    core_->pool->post(
+        [core = core_, self = shared_from_this(), seq, data = std::move(data), path = target->path,
+         gone = gone_]() mutable { serveRequest(core, self, seq, std::move(data), path, gone); },
+        IoPool::Overflow::Own);
   }
 
   // Gives the stream to the runtime's WebSocket; this connection is done.
-  void handOver(WireRequest upgrade, const RequestData& data, const web::EntryPoint& entry) {
+  void handOver(WireRequest upgrade, const RequestData& data,
+                const Http::detail::EntryPoint& entry) {
     closed_ = true;
     gone_->store(true);
     deadline_.cancel();

@@ -10,15 +10,16 @@
 
 namespace Wt::httpd {
 
-/// Makes a connection for an accepted socket (whose executor is its own strand); tls is
-/// null for plain HTTP. Call start() on it.
+/// Makes a connection for an accepted socket (whose executor is the worker context it is
+/// pinned to); tls is null for plain HTTP. Call start() on it.
 std::shared_ptr<ConnectionBase> makeConnection(std::shared_ptr<ServerCore> core,
                                                boost::asio::ip::tcp::socket socket,
                                                boost::asio::ssl::context* tls);
 
 /// Routes a parsed request and answers it through connection: a mounted resource, a listed
 /// static path, an entry point (through the web layer), or the document root. Runs on a
-/// worker thread, never on the connection's strand; whatever fails answers 500.
+/// worker thread, never inside one of the connection's own handlers; whatever fails
+/// answers 500.
 void serveRequest(const std::shared_ptr<ServerCore>& core,
                   const std::shared_ptr<ConnectionBase>& connection, std::uint64_t seq,
                   Http::detail::RequestData request, const std::string& path,

@@ -38,12 +38,12 @@ class SignalsBlocked {
 };
 
 // Stands in for the web layer in tests: entry point requests go to a function.
-class HandlerDispatcher final : public web::SessionDispatcher {
+class HandlerDispatcher final : public Http::detail::SessionDispatcher {
  public:
   using Handler = ServerAccess::EntryHandler;
   explicit HandlerDispatcher(Handler handler) : handler_(std::move(handler)) {}
 
-  void handle(const web::EntryPoint& entry,
+  void handle(const Http::detail::EntryPoint& entry,
               std::shared_ptr<Http::detail::Exchange> exchange) override {
     handler_(entry.path, std::move(exchange));
   }
@@ -67,8 +67,9 @@ HttpServer::HttpServer(ServerOptions options, ConnectionLimits limits, WtConfig 
                        std::shared_ptr<Router> router)
     : core_(std::make_shared<ServerCore>(std::move(options), limits, std::move(config),
                                          std::move(router))),
-      executor_(io_) {
-  core_->io = &io_;
+      pool_(static_cast<std::size_t>(core_->options.threads > 0 ? core_->options.threads : 10)),
+      executor_(pool_) {
+  core_->pool = &pool_;
 }
 
 HttpServer::~HttpServer() {
@@ -77,7 +78,7 @@ HttpServer::~HttpServer() {
   core_->ioAlive = false;
 }
 
-std::shared_ptr<web::SessionDispatcher> HttpServer::dispatcher() const {
+std::shared_ptr<Http::detail::SessionDispatcher> HttpServer::dispatcher() const {
   std::lock_guard<std::mutex> lock(dispatcherMutex_);
   return dispatcher_;
 }
@@ -96,14 +97,14 @@ void HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls
     if (!ec) {
       endpoints.emplace_back(ip, address.port);
     } else {
-      tcp::resolver resolver(io_);
+      tcp::resolver resolver(pool_.listenerContext());
       const auto results =
           resolver.resolve(address.host, std::to_string(address.port), tcp::resolver::passive, ec);
       if (ec) throw WServer::Exception("cannot resolve '" + address.host + "': " + ec.message());
       for (const auto& entry : results) endpoints.push_back(entry.endpoint());
     }
     for (const auto& endpoint : endpoints) {
-      auto listener = std::make_shared<Listener>(io_, core_, tls ? tls_.get() : nullptr);
+      auto listener = std::make_shared<Listener>(pool_, core_, tls ? tls_.get() : nullptr);
       ec = listener->listen(endpoint);
       if (ec) {
         std::ostringstream where;
@@ -132,10 +133,10 @@ void HttpServer::start() {
     throw;
   }
 
-  std::shared_ptr<web::SessionDispatcher> dispatcher =
+  std::shared_ptr<Http::detail::SessionDispatcher> dispatcher =
       entryHandler_ ? std::make_shared<HandlerDispatcher>(entryHandler_)
-                    : std::shared_ptr<web::SessionDispatcher>(
-                          web::makeSessionDispatcher(executor_, core_->settings));
+                    : std::shared_ptr<Http::detail::SessionDispatcher>(
+                          Http::detail::makeSessionDispatcher(executor_, core_->settings));
   core_->dispatcher = dispatcher.get();
   {
     std::lock_guard<std::mutex> lock(dispatcherMutex_);
@@ -148,28 +149,28 @@ void HttpServer::start() {
     if (!pid) logWarning("cannot write the pid file '" + options.pidFile + "'");
   }
 
-  guard_.emplace(io_.get_executor());
   {
-    SignalsBlocked blocked;  // the workers inherit the mask
-    const int count = options.threads > 0 ? options.threads : 10;
-    threads_.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    SignalsBlocked blocked;  // the threads inherit the mask
+    const auto onError = [](const char* what) {
+      logError(what ? std::string("a server task threw: ") + what
+                    : std::string("a server task threw an unknown exception"));
+    };
+    threads_.reserve(pool_.workers() + 1);
+    for (std::size_t i = 0; i < pool_.workers(); ++i)
+      threads_.emplace_back([this, i, onError] {
+        pool_.run(i, onError);
+        threadEnded();
+      });
+    threads_.emplace_back([this, onError] {
+      pool_.runListeners(onError);
+      threadEnded();
+    });
   }
   started_ = true;
   for (const auto& listener : listeners_) listener->run();
 }
 
-void HttpServer::work() {
-  for (;;) {
-    try {
-      io_.run();
-      break;
-    } catch (const std::exception& e) {
-      logError(std::string("a server task threw: ") + e.what());
-    } catch (...) {
-      logError("a server task threw an unknown exception");
-    }
-  }
+void HttpServer::threadEnded() {
   std::lock_guard<std::mutex> lock(finishedMutex_);
   ++finished_;
   finishedChanged_.notify_all();
@@ -181,11 +182,11 @@ void HttpServer::stop() {
 
   // Sessions first: their pending requests are answered while connections still exist.
   if (auto dispatcher = this->dispatcher())
-    web::logged("ending the sessions", [&dispatcher] { dispatcher->shutdown(); });
+    logged("ending the sessions", [&dispatcher] { dispatcher->shutdown(); });
   for (const auto& listener : listeners_) listener->close();
   core_->closeAll();
   executor_.stop();
-  guard_.reset();
+  pool_.release();
 
   // Let what was already under way finish (the workers return once nothing is left), but
   // not forever: whatever still waits after the grace period is abandoned.
@@ -195,20 +196,20 @@ void HttpServer::stop() {
                                    [this] { return finished_ == threads_.size(); })) {
       lock.unlock();
       logWarning("work still pending after the grace period; stopping the workers");
-      io_.stop();
+      pool_.stopAll();
     }
   }
   for (auto& thread : threads_) thread.join();
   threads_.clear();
 
   // The web layer goes here unless a concurrent WServer::post() still holds it.
-  std::shared_ptr<web::SessionDispatcher> dispatcher;
+  std::shared_ptr<Http::detail::SessionDispatcher> dispatcher;
   {
     std::lock_guard<std::mutex> lock(dispatcherMutex_);
     dispatcher.swap(dispatcher_);
   }
   core_->dispatcher = nullptr;
-  web::logged("destroying the web layer", [&dispatcher] { dispatcher.reset(); });
+  logged("destroying the web layer", [&dispatcher] { dispatcher.reset(); });
   listeners_.clear();
 
   if (!core_->options.pidFile.empty()) ::unlink(core_->options.pidFile.c_str());

@@ -1,9 +1,7 @@
-// A running server: the io_context and its worker threads, the listeners, the executor and
-// the web layer. WServer makes one per start() and stops and drops it in stop().
+// A running server: the worker threads and their io_contexts (IoPool), the listeners, the
+// executor and the web layer. WServer makes one per start() and stops and drops it in stop().
 #pragma once
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <condition_variable>
 #include <functional>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "http/server/IoExecutor.h"
+#include "http/server/IoPool.h"
 #include "http/server/Options.h"
 #include "http/server/Router.h"
 #include "http/server/ServerAccess.h"
@@ -50,7 +49,7 @@ class HttpServer {
   int httpsPort() const { return httpsPort_; }
 
   /// The web layer (null unless started, and once stopped).
-  std::shared_ptr<web::SessionDispatcher> dispatcher() const;
+  std::shared_ptr<Http::detail::SessionDispatcher> dispatcher() const;
 
   /// Makes start() hand entry point requests to handler instead of the web layer (tests).
   void replaceWebLayer(ServerAccess::EntryHandler handler);
@@ -60,17 +59,16 @@ class HttpServer {
 
  private:
   void listenAll(const std::vector<ListenAddress>& addresses, bool tls);
-  void work();
+  void threadEnded();
 
   std::shared_ptr<ServerCore> core_;
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard_;
+  IoPool pool_;  // before everything that holds an I/O object
   std::unique_ptr<boost::asio::ssl::context> tls_;
   IoExecutor executor_;
   mutable std::mutex dispatcherMutex_;  // dispatcher_ only
-  std::shared_ptr<web::SessionDispatcher> dispatcher_;
+  std::shared_ptr<Http::detail::SessionDispatcher> dispatcher_;
   std::vector<std::shared_ptr<Listener>> listeners_;
-  std::vector<std::thread> threads_;
+  std::vector<std::thread> threads_;  // the workers, then the listeners' thread
   ServerAccess::EntryHandler entryHandler_;
   std::mutex finishedMutex_;
   std::condition_variable finishedChanged_;

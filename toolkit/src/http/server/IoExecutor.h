@@ -1,21 +1,22 @@
-// The Executor the web layer runs its work on: the server's io_context and worker threads.
+// The Executor the web layer runs its work on: the server's worker threads (IoPool).
 #pragma once
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <memory>
 #include <mutex>
 #include <set>
 
 #include "http/detail/Exchange.h"
+#include "http/server/IoPool.h"
 
 namespace Wt::httpd {
 
-/// Posts tasks to the io_context; a delayed task waits on a timer that stop() cancels.
-/// Every task runs inside web::logged(): what it throws is logged, and the workers go on.
+/// Posts tasks to the pool (an idle worker, or the first to be free); a delayed task waits on
+/// a timer, on the calling worker's context (any, from other threads), that stop() cancels. Every task runs inside logged():
+/// what it throws is logged, and the workers go on.
 class IoExecutor final : public Http::detail::Executor {
  public:
-  explicit IoExecutor(boost::asio::io_context& io);
+  explicit IoExecutor(IoPool& pool);
 
   void post(std::function<void()> task) override;
   void postAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
@@ -24,7 +25,7 @@ class IoExecutor final : public Http::detail::Executor {
   void stop();
 
  private:
-  boost::asio::io_context& io_;
+  IoPool& pool_;
   std::mutex mutex_;  // stopped_ and timers_; tasks are never copied, called or dropped under it
   bool stopped_ = false;
   std::set<std::shared_ptr<boost::asio::steady_timer>> timers_;

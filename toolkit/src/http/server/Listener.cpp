@@ -2,7 +2,6 @@
 
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 
 #include "http/server/Connection.h"
 
@@ -10,11 +9,11 @@ namespace Wt::httpd {
 
 using tcp = boost::asio::ip::tcp;
 
-Listener::Listener(net::io_context& io, std::shared_ptr<ServerCore> core, net::ssl::context* tls)
-    : io_(io),
+Listener::Listener(IoPool& pool, std::shared_ptr<ServerCore> core, net::ssl::context* tls)
+    : pool_(pool),
       core_(std::move(core)),
       tls_(tls),
-      acceptor_(net::make_strand(io)),
+      acceptor_(pool.listenerContext()),
       retry_(acceptor_.get_executor()) {}
 
 boost::system::error_code Listener::listen(const tcp::endpoint& endpoint) {
@@ -46,9 +45,9 @@ void Listener::close() {
 
 void Listener::doAccept() {
   if (closed_) return;
-  // Each connection gets a strand of its own.
+  // Each connection is pinned to one worker's context: all its I/O runs on that thread.
   acceptor_.async_accept(
-      net::make_strand(io_),
+      pool_.nextContext(),
       [self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
         self->onAccept(ec, std::move(socket));
       });

@@ -11,11 +11,11 @@
 
 namespace Wt::httpd {
 
-/// Accepts connections on one endpoint and starts a connection for each; tls null for HTTP.
+/// Accepts connections on one endpoint, on the listeners' context, and starts a connection
+/// for each, pinned to a worker's context; tls null for HTTP.
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
-  Listener(boost::asio::io_context& io, std::shared_ptr<ServerCore> core,
-           boost::asio::ssl::context* tls);
+  Listener(IoPool& pool, std::shared_ptr<ServerCore> core, boost::asio::ssl::context* tls);
 
   /// Opens, binds and listens; returns what failed.
   boost::system::error_code listen(const boost::asio::ip::tcp::endpoint& endpoint);
@@ -33,10 +33,10 @@ class Listener : public std::enable_shared_from_this<Listener> {
   void doAccept();
   void onAccept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket);
 
-  boost::asio::io_context& io_;
+  IoPool& pool_;
   const std::shared_ptr<ServerCore> core_;
   boost::asio::ssl::context* const tls_;
-  boost::asio::ip::tcp::acceptor acceptor_;  // on its own strand
+  boost::asio::ip::tcp::acceptor acceptor_;  // on the listeners' context
   boost::asio::steady_timer retry_;
   unsigned short port_ = 0;
   bool closed_ = false;

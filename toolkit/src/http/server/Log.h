@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "web/Log.h"
+#include "core/detail/log.h"
 
 namespace Wt::httpd {
 
-// The server's own messages share the web layer's lines: "[korvel] <level>: <message>".
-using web::logError;
-using web::logWarning;
+// The server's own messages are the toolkit's lines: "[korvel] <level>: <message>".
+using detail::logError;
+using detail::logged;
+using detail::logWarning;
 
 /// One line per answered request, to a file or standard output; safe from any thread.
 class AccessLog {

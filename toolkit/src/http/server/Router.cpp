@@ -54,7 +54,8 @@ void Router::addResource(std::shared_ptr<WResource> resource, const std::string&
   old = std::exchange(table_, std::move(table));
 }
 
-void Router::addEntryPoint(std::shared_ptr<web::EntryPoint> entry, const std::string& path) {
+void Router::addEntryPoint(std::shared_ptr<Http::detail::EntryPoint> entry,
+                           const std::string& path) {
   auto mount = std::make_shared<Mount>();
   mount->atDeployPath = path.empty();
   mount->entry = std::move(entry);

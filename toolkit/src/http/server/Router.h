@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "web/SessionDispatcher.h"
+#include "http/detail/SessionDispatcher.h"
 
 namespace Wt {
 class WResource;
@@ -18,10 +18,10 @@ namespace Wt::httpd {
 
 /// One mount: a resource or an entry point.
 struct Mount {
-  std::string path;                        ///< normalised
-  bool atDeployPath = false;               ///< added with an empty path: follows the deploy path
-  std::shared_ptr<WResource> resource;     ///< for a resource
-  std::shared_ptr<web::EntryPoint> entry;  ///< for an entry point
+  std::string path;                     ///< normalised
+  bool atDeployPath = false;            ///< added with an empty path: follows the deploy path
+  std::shared_ptr<WResource> resource;  ///< for a resource
+  std::shared_ptr<Http::detail::EntryPoint> entry;  ///< for an entry point
 };
 
 /// The mounts at one moment.
@@ -50,7 +50,7 @@ class Router {
   void addResource(std::shared_ptr<WResource> resource, const std::string& path);
 
   /// Adds an entry point at path ("" for the deploy path), replacing one at that path.
-  void addEntryPoint(std::shared_ptr<web::EntryPoint> entry, const std::string& path);
+  void addEntryPoint(std::shared_ptr<Http::detail::EntryPoint> entry, const std::string& path);
 
   /// Removes what is mounted at path.
   void remove(const std::string& path);

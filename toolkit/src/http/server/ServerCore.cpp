@@ -2,9 +2,9 @@
 
 namespace Wt::httpd {
 
-web::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config,
-                                const ConnectionLimits& limits) {
-  web::ServerSettings settings;
+Http::detail::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config,
+                                         const ConnectionLimits& limits) {
+  Http::detail::ServerSettings settings;
   settings.earlyEventWait = limits.earlyEventWait;
   settings.sessionTimeout = config.sessionTimeout;
   settings.serverPushTimeout = config.serverPushTimeout;

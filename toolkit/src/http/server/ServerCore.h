@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <boost/asio/io_context.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "http/detail/SessionDispatcher.h"
+#include "http/server/IoPool.h"
 #include "http/server/Log.h"
 #include "http/server/Message.h"
 #include "http/server/Options.h"
 #include "http/server/Router.h"
 #include "http/server/StaticFiles.h"
 #include "http/server/WtConfig.h"
-#include "web/SessionDispatcher.h"
 
 namespace Wt::httpd {
 
@@ -40,8 +40,8 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
 
 /// What the web layer is given: wt_config.xml's settings with the paths from the options
 /// (or from the appRoot and docRoot properties).
-web::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config,
-                                const ConnectionLimits& limits = ConnectionLimits());
+Http::detail::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config,
+                                         const ConnectionLimits& limits = ConnectionLimits());
 
 /// The shared state of a running server.
 struct ServerCore {
@@ -50,14 +50,14 @@ struct ServerCore {
 
   const ServerOptions options;
   const ConnectionLimits limits;
-  const web::ServerSettings settings;  ///< what the web layer was given
+  const Http::detail::ServerSettings settings;  ///< what the web layer was given
   const TrustedProxies proxies;
   const std::shared_ptr<Router> router;
   const StaticRoot docRoot;
-  const StaticRoot resourcesRoot;                ///< --resources-dir, served at /resources
-  std::unique_ptr<AccessLog> accessLog;          ///< null for none
-  web::SessionDispatcher* dispatcher = nullptr;  ///< set before the first connection
-  boost::asio::io_context* io = nullptr;         ///< where work is posted
+  const StaticRoot resourcesRoot;                         ///< --resources-dir, served at /resources
+  std::unique_ptr<AccessLog> accessLog;                   ///< null for none
+  Http::detail::SessionDispatcher* dispatcher = nullptr;  ///< set before the first connection
+  IoPool* pool = nullptr;                                 ///< where work is posted
 
   /// Serves path from a static root if it is one of --docroot's static paths or lies under
   /// /resources (with --resources-dir); nothing otherwise.
@@ -76,9 +76,9 @@ struct ServerCore {
   /// Whether the server is stopping.
   bool stopping() const { return stopping_.load(); }
 
-  /// Guards posting onto a connection's strand from outside the server's threads.
+  /// Guards posting onto a connection's context from outside the server's threads.
   std::mutex ioMutex;
-  bool ioAlive = true;  ///< false once the io_context is about to go
+  bool ioAlive = true;  ///< false once the contexts are about to go
 
  private:
   std::mutex connectionsMutex_;

@@ -1,6 +1,7 @@
 // Sections: the upgrade | the socket (accept, read, write, close) | starting
 //
-// All of a socket's state lives on its strand (the executor of the connection it came from).
+// All of a socket's state lives on the context of the connection it came from, which one
+// worker thread runs.
 // One read is in flight at a time, and the next starts once the web layer has taken the
 // frame, so frames reach it in order; writes go out one at a time from a queue.
 #include "http/server/WebSocket.h"
@@ -97,7 +98,7 @@ std::optional<UpgradeDecision> decideUpgrade(const ServerCore& core, const WireR
 namespace {
 
 template <typename Stream>
-class SocketConnection final : public ConnectionBase, public web::RuntimeSocket {
+class SocketConnection final : public ConnectionBase, public Http::detail::RuntimeSocket {
  public:
   SocketConnection(std::shared_ptr<ServerCore> core, Stream stream, WireRequest upgrade,
                    std::string client)
@@ -107,7 +108,9 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
         upgrade_(std::move(upgrade)),
         client_(std::move(client)) {}
 
-  void setHandler(std::shared_ptr<web::SocketHandler> handler) { handler_ = std::move(handler); }
+  void setHandler(std::shared_ptr<Http::detail::SocketHandler> handler) {
+    handler_ = std::move(handler);
+  }
 
   // --- ConnectionBase
 
@@ -121,7 +124,7 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
 
   void deliver(std::uint64_t, Outgoing) override {}  // no HTTP answers on a socket
 
-  // --- web::RuntimeSocket
+  // --- Http::detail::RuntimeSocket
 
   void send(std::string text) override {
     onStrand(
@@ -139,6 +142,7 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
     return std::static_pointer_cast<SocketConnection>(shared_from_this());
   }
 
+  // Runs f on the socket's context (posted from any thread).
   template <typename F>
   void onStrand(F f) {
     std::lock_guard<std::mutex> lock(core_->ioMutex);
@@ -217,17 +221,18 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
     }
     std::string frame = beast::buffers_to_string(buffer_.data());
     buffer_.clear();
-    // Off the strand, as a request is: the web layer may answer on this thread.
-    net::post(*core_->io,
-              [self = shared(), handler = handler_, frame = std::move(frame)]() mutable {
-                try {
-                  handler->message(std::move(frame));
-                } catch (const std::exception& e) {
-                  logError(std::string("a socket frame could not be handled: ") + e.what());
-                  self->closeWith(web::RuntimeSocket::kInternalError);
-                }
-                self->onStrand([](SocketConnection& s) { s.read(); });
-              });
+    // Placed as a request is: this socket's own worker when it is idle, else an idle one.
+    core_->pool->post(
+        [self = shared(), handler = handler_, frame = std::move(frame)]() mutable {
+          try {
+            handler->message(std::move(frame));
+          } catch (const std::exception& e) {
+            logError(std::string("a socket frame could not be handled: ") + e.what());
+            self->closeWith(Http::detail::RuntimeSocket::kInternalError);
+          }
+          self->onStrand([](SocketConnection& s) { s.read(); });
+        },
+        IoPool::Overflow::Own);
   }
 
   // --- write
@@ -316,7 +321,7 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
   const std::string client_;   // for the access log
   unsigned answerStatus_ = 0;  // of the answer to the upgrade
   std::uint64_t answerBytes_ = 0;
-  std::shared_ptr<web::SocketHandler> handler_;
+  std::shared_ptr<Http::detail::SocketHandler> handler_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;  // frames to write; the first is being written
   std::size_t queuedBytes_ = 0;
@@ -331,8 +336,8 @@ class SocketConnection final : public ConnectionBase, public web::RuntimeSocket 
 
 template <typename Stream>
 void start(std::shared_ptr<ServerCore> core, Stream stream, WireRequest upgrade,
-           const RequestData& data, const web::EntryPoint& entry) {
-  web::SessionDispatcher* dispatcher = core->dispatcher;
+           const RequestData& data, const Http::detail::EntryPoint& entry) {
+  Http::detail::SessionDispatcher* dispatcher = core->dispatcher;
   std::string client = data.clientAddress;
   if (client.empty()) {
     beast::error_code ignored;
@@ -355,12 +360,13 @@ void start(std::shared_ptr<ServerCore> core, Stream stream, WireRequest upgrade,
 // --- starting --------------------------------------------------------------------------------
 
 void startWebSocket(std::shared_ptr<ServerCore> core, tcp::socket stream, WireRequest upgrade,
-                    const RequestData& data, const web::EntryPoint& entry) {
+                    const RequestData& data, const Http::detail::EntryPoint& entry) {
   start(std::move(core), std::move(stream), std::move(upgrade), data, entry);
 }
 
 void startWebSocket(std::shared_ptr<ServerCore> core, ssl::stream<tcp::socket> stream,
-                    WireRequest upgrade, const RequestData& data, const web::EntryPoint& entry) {
+                    WireRequest upgrade, const RequestData& data,
+                    const Http::detail::EntryPoint& entry) {
   start(std::move(core), std::move(stream), std::move(upgrade), data, entry);
 }
 

@@ -1,9 +1,9 @@
-#include "web/Log.h"
+#include "core/detail/log.h"
 
 #include <cstdio>
 #include <string>
 
-namespace Wt::web {
+namespace Wt::detail {
 
 namespace {
 
@@ -22,4 +22,4 @@ void logError(std::string_view message) { write("error", message); }
 
 void logWarning(std::string_view message) { write("warning", message); }
 
-}  // namespace Wt::web
+}  // namespace Wt::detail

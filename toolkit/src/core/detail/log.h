@@ -1,12 +1,12 @@
-// The web layer's messages, to standard error in the server's format. Nothing that identifies
-// a session (its id, its token) is ever part of one.
+// The toolkit's messages (the server's and the web layer's), to standard error, one line each.
+// Nothing that identifies a session (its id, its token) is ever part of one.
 #pragma once
 
 #include <exception>
 #include <string>
 #include <string_view>
 
-namespace Wt::web {
+namespace Wt::detail {
 
 /// Writes "[korvel] error: <message>".
 void logError(std::string_view message);
@@ -26,4 +26,4 @@ void logged(const char* what, F&& f) {
   }
 }
 
-}  // namespace Wt::web
+}  // namespace Wt::detail

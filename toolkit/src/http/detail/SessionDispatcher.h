@@ -1,5 +1,6 @@
-// The seam between the server (routing, static files, mounted resources) and
-// the web layer (sessions and their applications).
+// The seam between the server (routing, static files, mounted resources) and the web layer
+// (sessions and their applications). The server calls the web layer through this interface
+// only; the web layer (web/) implements it, and makeSessionDispatcher() is its one door.
 #pragma once
 
 #include <chrono>
@@ -18,7 +19,7 @@ class WEnvironment;
 enum class EntryPointType;
 }  // namespace Wt
 
-namespace Wt::web {
+namespace Wt::Http::detail {
 
 /// The settings of a server that the web layer uses (from options and wt_config.xml).
 struct ServerSettings {
@@ -82,13 +83,12 @@ class SessionDispatcher {
   virtual ~SessionDispatcher() = default;
 
   /// Handles a request for entry point `entry` (bootstrap page, events, polls, session resources).
-  virtual void handle(const EntryPoint& entry,
-                      std::shared_ptr<Http::detail::Exchange> exchange) = 0;
+  virtual void handle(const EntryPoint& entry, std::shared_ptr<Exchange> exchange) = 0;
 
   /// Takes a WebSocket opened at entry point `entry` by the upgrade request `upgrade` (already
   /// checked: same origin, web-sockets on); null refuses it.
   virtual std::shared_ptr<SocketHandler> openSocket(const EntryPoint& entry,
-                                                    const Http::detail::RequestData& upgrade,
+                                                    const RequestData& upgrade,
                                                     std::shared_ptr<RuntimeSocket> socket) {
     (void)entry, (void)upgrade, (void)socket;
     return nullptr;
@@ -106,8 +106,9 @@ class SessionDispatcher {
   virtual void shutdown() = 0;
 };
 
-/// Makes the web layer for a server that runs its work on executor.
-std::unique_ptr<SessionDispatcher> makeSessionDispatcher(Http::detail::Executor& executor,
+/// Makes the web layer for a server that runs its work on executor. Defined by the web layer
+/// (web/SessionDispatcher.cpp), so that the server names nothing of it but this.
+std::unique_ptr<SessionDispatcher> makeSessionDispatcher(Executor& executor,
                                                          const ServerSettings& settings);
 
-}  // namespace Wt::web
+}  // namespace Wt::Http::detail

@@ -1,0 +1,136 @@
+// The server's worker contexts: where work that leaves a connection runs.
+#include <gtest/gtest.h>
+
+#include <boost/asio/post.hpp>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http/server/IoPool.h"
+
+using Wt::httpd::IoPool;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kBound = 5s;  // a wait that takes longer counts as stuck
+
+// A pool whose workers run until the test ends.
+class RunningPool {
+ public:
+  explicit RunningPool(std::size_t workers) : pool(workers) {
+    for (std::size_t i = 0; i < workers; ++i)
+      threads_.emplace_back([this, i] { pool.run(i, [](const char*) {}); });
+  }
+  ~RunningPool() {
+    pool.release();
+    for (auto& thread : threads_) thread.join();
+  }
+
+  IoPool pool;
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
+const char* name(IoPool::Overflow overflow) {
+  return overflow == IoPool::Overflow::Own ? "Own" : "Queue";
+}
+
+}  // namespace
+
+TEST(ServerIoPool, WorkFromAnIdleWorkerStaysOnItsThread) {
+  // A lone connection's request runs on the thread that read it, waking no other.
+  for (const IoPool::Overflow overflow : {IoPool::Overflow::Own, IoPool::Overflow::Queue}) {
+    RunningPool running(4);
+    std::promise<std::thread::id> reader, runner;
+    boost::asio::post(running.pool.nextContext(), [&] {
+      reader.set_value(std::this_thread::get_id());
+      running.pool.post([&] { runner.set_value(std::this_thread::get_id()); }, overflow);
+    });
+    auto ran = runner.get_future();
+    ASSERT_EQ(std::future_status::ready, ran.wait_for(kBound)) << name(overflow);
+    EXPECT_EQ(reader.get_future().get(), ran.get()) << name(overflow);
+  }
+}
+
+TEST(ServerIoPool, ATaskAWorkerWaitsForRunsOnAnotherWorker) {
+  // Regression: a task posted by a worker that then blocked until it ran (a slot handing a
+  // session's lock on, then waiting for that lock again) must not queue behind that worker;
+  // it runs on an idle worker, or, when every worker is busy, on the first that is free.
+  struct Case {
+    const char* name;
+    bool othersBusy;  // every other worker is in a task when the task is posted
+  } cases[] = {{"an idle worker takes it", false}, {"the first free worker takes it", true}};
+  for (const Case& c : cases) {
+    // Before the pool: whatever still runs when a check fails finds them there.
+    std::promise<void> otherBusy, releaseOther, waiterDone;
+    std::promise<std::thread::id> waiterThread, taskThread;
+    RunningPool running(2);
+    IoPool& pool = running.pool;
+    if (c.othersBusy) {
+      pool.post(
+          [&] {
+            otherBusy.set_value();
+            releaseOther.get_future().wait();
+          },
+          IoPool::Overflow::Queue);
+      ASSERT_EQ(std::future_status::ready, otherBusy.get_future().wait_for(kBound)) << c.name;
+    }
+    pool.post(
+        [&] {
+          waiterThread.set_value(std::this_thread::get_id());
+          auto taskDone = std::make_shared<std::promise<void>>();
+          auto done = taskDone->get_future();
+          pool.post(
+              [&taskThread, taskDone] {
+                taskThread.set_value(std::this_thread::get_id());
+                taskDone->set_value();
+              },
+              IoPool::Overflow::Queue);
+          if (c.othersBusy) releaseOther.set_value();
+          EXPECT_EQ(std::future_status::ready, done.wait_for(kBound))
+              << c.name << ": the task waited behind the worker waiting for it";
+          waiterDone.set_value();
+        },
+        IoPool::Overflow::Queue);
+    auto finished = waiterDone.get_future();
+    ASSERT_EQ(std::future_status::ready, finished.wait_for(2 * kBound)) << c.name;
+    EXPECT_NE(waiterThread.get_future().get(), taskThread.get_future().get()) << c.name;
+  }
+}
+
+TEST(ServerIoPool, PostsOntoAContextRunInTheOrderTheyWereMade) {
+  // Regression: a worker's own posts onto its context waited apart until its handler returned,
+  // behind what another thread posted meanwhile, so a WebSocket's answer (sent by its worker)
+  // went out after the "session ended" another worker sent after it.
+  RunningPool running(2);
+  boost::asio::io_context& context = running.pool.nextContext();
+  std::mutex mutex;
+  std::vector<std::string> ran;
+  std::promise<void> done;
+  boost::asio::post(context, [&] {
+    boost::asio::post(context, [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      ran.push_back("first, by the context's own thread");
+    });
+    std::thread other([&] {
+      boost::asio::post(context, [&] {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          ran.push_back("second, by another thread");
+        }
+        done.set_value();
+      });
+    });
+    other.join();
+  });
+  ASSERT_EQ(std::future_status::ready, done.get_future().wait_for(kBound));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(
+      (std::vector<std::string>{"first, by the context's own thread", "second, by another thread"}),
+      ran);
+}
