@@ -476,9 +476,9 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
       Signals::Impl::JSignalBase* signal =
           sender ? sender->findJSignal(request.signalName) : nullptr;
       if (!signal || !signal->isExposedSignal()) break;
-      logged("a slot", [signal, &request] {
+      detail::logged("a slot", [signal, &request] {
         if (!signal->processJavaScriptArgs(request.arguments))
-          logWarning("a JSignal's arguments did not parse; it was not emitted");
+          detail::logWarning("a JSignal's arguments did not parse; it was not emitted");
       });
       break;
     }
