@@ -353,7 +353,8 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
     body.size = chunk_.size();
     expire();
     withStream([this](auto& stream) {
-      bhttp::async_read(
+      // Some, not all: each piece goes out as soon as it is in.
+      bhttp::async_read_some(
           stream, buffer_, *parser_,
           [self = shared_from_this()](error_code ec, std::size_t) { self->onBody(ec); });
     });
@@ -681,7 +682,7 @@ bool Client::request(Http::Method method, const std::string& url, const Message&
   if (!impl_->begin()) return false;  // one request at a time
   impl_->adopt(weak_from_this());
   detail::Settings settings{timeout_,    maximumResponseSize_, verifyEnabled_, verifyFile_,
-                    verifyPath_, followRedirect_,      maxRedirects_};
+                            verifyPath_, followRedirect_,      maxRedirects_};
   impl_->start(std::make_shared<detail::Transfer>(impl_, std::move(settings), method,
                                                   std::move(parsed), message, 0));
   return true;
