@@ -1,5 +1,5 @@
 """The Http client's types in-process: Method, Header, Message, ClientURL and Client's settings
-(the requests themselves are in tests/server/test_http_client.py)."""
+(the requests themselves are in tests/server/test_http_client_requests.py)."""
 
 import enum
 import math

@@ -222,8 +222,9 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   void replace(std::shared_ptr<Transfer> next);
   void ended(const Transfer* transfer, error_code ec, Message response);
 
-  // Runs emit(client) where the client's signals are emitted: here, or in its session.
-  void deliver(std::function<void(Client&)> emit);
+  // Runs emit(client) where the client's signals are emitted: here, or in its session. When
+  // that session is gone, origin (the transfer emitting) is aborted if it still runs.
+  void deliver(std::function<void(Client&)> emit, std::weak_ptr<Transfer> origin);
 
  private:
   void emitNow(const std::function<void(Client&)>& emit);
@@ -338,10 +339,12 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
       response_.headers_.emplace_back(
           std::string(field.name_string().data(), field.name_string().size()),
           std::string(field.value().data(), field.value().size()));
-    impl_->deliver([head = response_](Client& client) { client.headersReceived().emit(head); });
+    impl_->deliver([head = response_](Client& client) { client.headersReceived().emit(head); },
+                   weak_from_this());
 
     const std::size_t limit = settings_.maximumResponseSize;
-    if (limit != 0 && parser_->content_length() && *parser_->content_length() > limit)
+    if (limit != 0 && method_ != Method::Head && parser_->content_length() &&
+        *parser_->content_length() > limit)
       return finish(asio::error::message_size);
     if (parser_->is_done()) return finish({});
     doReadBody();
@@ -376,7 +379,8 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
       std::string piece(chunk_.data(), got);
       if (limit != 0) response_.body_ += piece;
       impl_->deliver(
-          [piece = std::move(piece)](Client& client) { client.bodyDataReceived().emit(piece); });
+          [piece = std::move(piece)](Client& client) { client.bodyDataReceived().emit(piece); },
+          weak_from_this());
     }
     if (parser_->is_done()) return finish({});
     doReadBody();
@@ -594,18 +598,25 @@ void ClientImpl::ended(const Transfer* transfer, error_code ec, Message response
   const std::shared_ptr<Transfer> done = std::move(current_);
   busy_.store(false);
   deliver(
-      [ec, response = std::move(response)](Client& client) { client.done().emit(ec, response); });
+      [ec, response = std::move(response)](Client& client) { client.done().emit(ec, response); },
+      done);
 }
 
-void ClientImpl::deliver(std::function<void(Client&)> emit) {
+void ClientImpl::deliver(std::function<void(Client&)> emit, std::weak_ptr<Transfer> origin) {
   if (sessionId_.empty()) return emitNow(emit);
+  // In the session, under its lock. When the session is gone, the emission is dropped and the
+  // transfer that made it aborted (a later request of the client is left alone).
+  auto abortOrigin = [self = shared_from_this(), origin = std::move(origin)] {
+    asio::post(*self->io_, [self, origin] {
+      const auto transfer = origin.lock();
+      if (transfer && self->current_ == transfer) transfer->abort();
+    });
+  };
   WServer* server = WServer::instance();
-  if (!server) return abort();
-  // In the session, under its lock; when the session is gone, the emission is dropped and the
-  // request aborted (its done() is dropped in the same way).
+  if (!server) return abortOrigin();
   server->post(
       sessionId_, [self = shared_from_this(), emit = std::move(emit)] { self->emitNow(emit); },
-      [self = shared_from_this()] { self->abort(); });
+      std::move(abortOrigin));
 }
 
 void ClientImpl::emitNow(const std::function<void(Client&)>& emit) {

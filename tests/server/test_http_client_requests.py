@@ -5,6 +5,7 @@ import gc
 import http.server
 import json
 import shutil
+import socket
 import ssl
 import subprocess
 import sys
@@ -14,9 +15,9 @@ import time
 
 import pytest
 
-import korvel
-from korvel import Http
-from serving import python_process
+import _korvel
+from korvel import Http, WApplication
+from serving import python_process, serving
 
 WAIT = 10  # seconds: every wait on a client is bounded by this
 
@@ -415,7 +416,6 @@ def test_urls_refused_at_once(url):
 
 
 def test_a_connection_refused_is_an_error():
-    import socket
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         port = s.getsockname()[1]  # bound but not listening: nobody answers
@@ -575,3 +575,40 @@ def test_exit_while_a_slot_runs_and_a_request_is_pending(tmp_path):
     assert process.returncode == 0, err
     assert out.splitlines() == ["exiting", "slot finished"]
     assert "Fatal" not in err and "Traceback" not in err
+
+
+def test_a_client_of_an_ended_session_is_aborted_at_its_next_emission():
+    """A client made in a session emits inside it; once the session is gone, what it would
+    emit is dropped and its request aborted (the server sees the connection close)."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen()
+    listener.settimeout(WAIT)
+    port = listener.getsockname()[1]
+    clients, called = [], []
+
+    def factory(env):
+        app = WApplication(env)
+        client = Http.Client()
+        client.on_body_data_received(lambda text: called.append(text))
+        client.on_done(lambda *args: called.append(args))
+        clients.append(client)
+        assert client.get(f"http://127.0.0.1:{port}/")
+        app.quit()  # the session ends once the page is answered
+        return app
+
+    with listener, serving(entry_points=[("/", factory)]) as srv:
+        status, _, _ = srv.get("/", {"Accept": "text/html"})
+        assert status == 200
+        connection, _ = listener.accept()
+        with connection:
+            connection.settimeout(WAIT)
+            connection.recv(65536)
+            connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n")
+            deadline = time.monotonic() + WAIT
+            while _korvel._live_session_count() and time.monotonic() < deadline:
+                time.sleep(0.01)
+            assert _korvel._live_session_count() == 0
+            connection.sendall(b"first piece")
+            assert connection.recv(65536) == b"", "the request was aborted"
+    assert called == []
