@@ -258,6 +258,12 @@ def test_head_has_no_body(servers):
     outcome.wait()
     assert (outcome.error, outcome.message.status, outcome.message.body) == ("", 200, "")
     assert outcome.message.get_header("Content-Length") == str(len("hello ✓".encode()))
+    # A HEAD has no body, so a length past the size limit is no failure.
+    client.set_maximum_response_size(10)
+    outcome.finished.clear()
+    assert client.head(servers.url + "/big?100000")
+    outcome.wait()
+    assert (outcome.error, outcome.message.get_header("Content-Length")) == ("", "100000")
 
 
 def follow(limit=None):
