@@ -158,25 +158,80 @@ struct BodyEndSlot {
   }
 };
 
-Wt::Signals::connection connect_done(Client &client, nb::callable callback) {
+// The client as Python holds it. It notes the callables connected through the binding, so that
+// the collector sees the references the client's slots hold: a slot that refers back to the
+// client (a bound method of an object that keeps the client) is then a cycle it can free.
+class PyClient final : public Client {
+ public:
+  // With the interpreter lock held.
+  void hold(const SharedCallable &callable) {
+    std::erase_if(held_, [](const Held &h) { return h.callable.expired(); });
+    held_.push_back({callable, callable.get()});
+  }
+
+  // With the interpreter lock held, which a callable's release takes before it deletes the
+  // reference: one whose count is not yet zero is still there.
+  int traverse(visitproc visit, void *arg) const {
+    for (const Held &h : held_)
+      if (!h.callable.expired()) Py_VISIT(h.object->ptr());
+    return 0;
+  }
+
+ private:
+  struct Held {
+    std::weak_ptr<nb::object> callable;
+    nb::object *object;
+  };
+  std::vector<Held> held_;
+};
+
+PyObject *client_type = nullptr;
+
+// Only the instance that owns the client reports: a Python subclass's instance is a second
+// handle of the same client (nb::new_) that keeps the owning one alive. No tp_clear: clearing
+// the callables' own members breaks such a cycle.
+int client_traverse(PyObject *self, visitproc visit, void *arg) {
+  Py_VISIT(Py_TYPE(self));
+  if (!nb::inst_ready(self) || reinterpret_cast<PyObject *>(Py_TYPE(self)) != client_type) return 0;
+  return nb::inst_ptr<PyClient>(self)->traverse(visit, arg);
+}
+
+PyType_Slot client_slots[] = {{Py_tp_traverse, reinterpret_cast<void *>(&client_traverse)},
+                              {0, nullptr}};
+
+// The steps of py_connect, with the callable noted by the client.
+template <class Sig, class Slot>
+Wt::Signals::connection connect_noted(PyClient &client, Sig &signal, nb::callable callback,
+                                      Slot make_slot) {
   const int param_count = count_positional_params(callback);
   SharedCallable shared = make_shared_callable(std::move(callback));
-  Wt::Signals::connection connection =
-      client.done().connect(DoneSlot{std::move(shared), param_count});
-  connection_registry().record_connection(&client.done(), connection, current_session());
+  client.hold(shared);
+  Wt::Signals::connection connection = signal.connect(make_slot(std::move(shared), param_count));
+  connection_registry().record_connection(&signal, connection, current_session());
   return connection;
 }
 
-Wt::Signals::connection connect_body(Client &client, nb::callable callback) {
-  const int param_count = count_positional_params(callback);
-  SharedCallable shared = make_shared_callable(std::move(callback));
+Wt::Signals::connection connect_done(PyClient &client, nb::callable callback) {
+  return connect_noted(client, client.done(), std::move(callback),
+                       [](SharedCallable shared, int param_count) {
+                         return DoneSlot{std::move(shared), param_count};
+                       });
+}
+
+Wt::Signals::connection connect_headers(PyClient &client, nb::callable callback) {
+  return connect_noted(client, client.headersReceived(), std::move(callback),
+                       [](SharedCallable shared, int param_count) {
+                         return PySlot<Message>{std::move(shared), param_count};
+                       });
+}
+
+Wt::Signals::connection connect_body(PyClient &client, nb::callable callback) {
   auto pending = std::make_shared<PendingText>();
-  client.done().connect(BodyEndSlot{pending, shared});
-  Wt::Signals::connection connection =
-      client.bodyDataReceived().connect(BodySlot{std::move(shared), param_count, pending});
-  connection_registry().record_connection(&client.bodyDataReceived(), connection,
-                                          current_session());
-  return connection;
+  return connect_noted(client, client.bodyDataReceived(), std::move(callback),
+                       [&](SharedCallable shared, int param_count) {
+                         client.done().connect(BodyEndSlot{pending, shared});
+                         return BodySlot{std::move(shared), param_count, pending};
+                       });
 }
 
 void register_method(nb::module_ &http) {
@@ -259,17 +314,19 @@ constexpr const char *kClientDoc =
     "context (e.g. inside a create_app factory or a slot fired by a session).";
 
 void register_client(nb::module_ &http) {
-  nb::class_<Client, Wt::WObject> cls(http, "Client");
-  cls.def(nb::new_([] { return std::make_shared<Client>(); }), kClientDoc)
+  nb::class_<PyClient, Wt::WObject> cls(http, "Client", nb::type_slots(client_slots));
+  client_type = cls.ptr();
+  cls.def(nb::new_([] { return std::make_shared<PyClient>(); }), kClientDoc)
       .def(
           "set_timeout_seconds",
-          [](Client &c, double seconds) { c.setTimeout(timeout_of(seconds)); }, nb::arg("seconds"),
+          [](PyClient &c, double seconds) { c.setTimeout(timeout_of(seconds)); },
+          nb::arg("seconds"),
           "Per-I/O-operation timeout. Resets on each progress event, so total request time can "
           "exceed this. Default 10 seconds.")
-      .def_prop_ro("timeout_seconds", [](const Client &c) { return seconds_of(c.timeout()); })
+      .def_prop_ro("timeout_seconds", [](const PyClient &c) { return seconds_of(c.timeout()); })
       .def(
           "set_maximum_response_size",
-          [](Client &c, std::uint64_t bytes) {
+          [](PyClient &c, std::uint64_t bytes) {
             c.setMaximumResponseSize(static_cast<std::size_t>(bytes));
           },
           nb::arg("bytes"),
@@ -278,7 +335,7 @@ void register_client(nb::module_ &http) {
           "on_body_data_received to process chunks incrementally.")
       .def_prop_ro(
           "maximum_response_size",
-          [](const Client &c) { return static_cast<std::uint64_t>(c.maximumResponseSize()); })
+          [](const PyClient &c) { return static_cast<std::uint64_t>(c.maximumResponseSize()); })
       .def("set_ssl_certificate_verification_enabled",
            &Client::setSslCertificateVerificationEnabled, nb::arg("enabled"),
            "Verify the server's TLS certificate (https only). Default True \u2014 only disable "
@@ -292,12 +349,12 @@ void register_client(nb::module_ &http) {
       .def("set_max_redirects", &Client::setMaxRedirects, nb::arg("max_redirects"))
       .def_prop_ro("max_redirects", &Client::maxRedirects)
       .def(
-          "get", [](Client &c, const std::string &url) { return c.get(url); }, nb::arg("url"),
+          "get", [](PyClient &c, const std::string &url) { return c.get(url); }, nb::arg("url"),
           "Start an async GET. Returns False if the URL was malformed or the scheme unsupported; "
           "True if the request was scheduled (the done callback will fire when it completes).")
       .def(
           "get",
-          [](Client &c, const std::string &url, HeaderSequence headers) {
+          [](PyClient &c, const std::string &url, HeaderSequence headers) {
             return c.get(url, headers_of(headers));
           },
           nb::arg("url"), nb::arg("headers"), "GET with custom request headers.")
@@ -316,16 +373,10 @@ void register_client(nb::module_ &http) {
       .def("on_done", &connect_done, nb::arg("callback"),
            "Register an async callback for the request's completion. Receives `(error_message: "
            "str, response: HttpMessage)` \u2014 error_message is '' on success.")
-      .def(
-          "on_headers_received",
-          [](Client &c, nb::callable callback) {
-            return py_connect<Wt::Signal<Message>, Message>(c.headersReceived(),
-                                                            std::move(callback));
-          },
-          nb::arg("callback"),
-          "Fires once the response headers are in but before the body is fully read. Receives "
-          "the HttpMessage with headers + empty body. Useful for early-rejection of large "
-          "downloads.")
+      .def("on_headers_received", &connect_headers, nb::arg("callback"),
+           "Fires once the response headers are in but before the body is fully read. Receives "
+           "the HttpMessage with headers + empty body. Useful for early-rejection of large "
+           "downloads.")
       .def("on_body_data_received", &connect_body, nb::arg("callback"),
            "Fires for every chunk of body data received. Combine with "
            "set_maximum_response_size(0) for streaming responses.")

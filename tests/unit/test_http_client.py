@@ -156,3 +156,28 @@ def test_connections_are_returned_and_disconnect():
         assert connection.is_connected()
         connection.disconnect()
         assert not connection.is_connected()
+
+
+@pytest.mark.parametrize("connect", ["on_done", "on_headers_received", "on_body_data_received"])
+def test_a_slot_that_refers_back_to_its_client_is_collected(connect):
+    """Regression: an object holding a client whose slot is the object's bound method was a
+    cycle through C++ that the collector could not see, and never freed."""
+    import gc
+    import weakref
+
+    import _korvel
+
+    class Owner:
+        def slot(self, *args):
+            pass
+
+    gc.collect()
+    before = _korvel._live_object_count()
+    owner = Owner()
+    owner.client = Http.Client()
+    getattr(owner.client, connect)(owner.slot)
+    gone = weakref.ref(owner)
+    del owner
+    gc.collect()
+    assert gone() is None
+    assert _korvel._live_object_count() == before, "the client was destroyed"
