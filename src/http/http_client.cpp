@@ -170,8 +170,13 @@ class PyClient final : public Client {
   }
 
   // With the interpreter lock held, which a callable's release takes before it deletes the
-  // reference: one whose count is not yet zero is still there.
+  // reference: one whose count is not yet zero is still there. Only while nothing of the client
+  // is under way: a request in flight or an emission on its way may call a slot at any moment,
+  // so the client stays a root, and a slot is never called after the collector cleared it.
+  // The answer turns from "nothing" to "these" during a collection only conservatively (the
+  // client thread ends an emission without the lock); it never turns back without the lock.
   int traverse(visitproc visit, void *arg) const {
+    if (!Wt::Http::detail::ClientAccess::idle(*this)) return 0;
     for (const Held &h : held_)
       if (!h.callable.expired()) Py_VISIT(h.object->ptr());
     return 0;

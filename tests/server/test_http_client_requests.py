@@ -618,3 +618,35 @@ def test_a_client_of_an_ended_session_is_aborted_at_its_next_emission():
             connection.sendall(b"first piece")
             assert connection.recv(65536) == b"", "the request was aborted"
     assert called == []
+
+
+def test_a_cycle_through_a_client_in_flight_waits_for_its_done(servers, unraisable):
+    """Regression: the collector freed an unreachable client's cycle while its request was in
+    flight, then its slot ran with its object cleared. The cycle must stay until done() is
+    over, and be freed after."""
+    import weakref
+
+    class Owner:
+        def done(self, error, message):
+            self.bodies.append(message.body)
+            self.finished.set()
+
+    owner = Owner()
+    owner.bodies, owner.finished = [], threading.Event()
+    finished, bodies = owner.finished, owner.bodies
+    owner.client = Http.Client()
+    owner.client.on_done(owner.done)
+    servers.split_sent.clear()
+    assert owner.client.get(servers.url + "/split")  # answers half until split_sent is set
+    gone = weakref.ref(owner)
+    del owner
+    gc.collect()
+    servers.split_sent.set()
+    assert finished.wait(WAIT)
+    assert bodies == ["abécd"]
+    deadline = time.monotonic() + WAIT
+    while gone() is not None and time.monotonic() < deadline:
+        gc.collect()  # the emission of done() ends just after the slot returns
+        time.sleep(0.01)
+    assert gone() is None
+    assert unraisable == []

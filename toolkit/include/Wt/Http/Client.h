@@ -22,6 +22,7 @@ namespace Wt::Http {
 
 namespace detail {
 class ClientImpl;
+struct ClientAccess;
 }  // namespace detail
 
 /// An asynchronous HTTP client: one request at a time, its response reported by done().
@@ -119,6 +120,7 @@ class Client : public WObject, public std::enable_shared_from_this<Client> {
 
  private:
   friend class detail::ClientImpl;
+  friend struct detail::ClientAccess;
 
   std::shared_ptr<detail::ClientImpl> impl_;
   std::chrono::steady_clock::duration timeout_;

@@ -32,6 +32,7 @@
 #include <string>
 #include <utility>
 
+#include "http/client/ClientAccess.h"
 #include "http/client/detail/ClientThread.h"
 #include "http/client/detail/HeaderText.h"
 #include "web/Log.h"
@@ -213,7 +214,14 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   }
 
   // Marks the client busy; false when it already was.
-  bool begin() { return !busy_.exchange(true); }
+  bool begin() {
+    if (busy_.exchange(true)) return false;
+    activity_.fetch_add(1);
+    return true;
+  }
+
+  // Whether nothing of the client is under way: no request, no emission queued or running.
+  bool idle() const { return activity_.load() == 0; }
 
   void start(std::shared_ptr<Transfer> transfer);
   void abort();
@@ -232,6 +240,9 @@ class ClientImpl : public std::enable_shared_from_this<ClientImpl> {
   asio::io_context* io_;
   const std::string sessionId_;
   std::atomic<bool> busy_{false};
+  // The request in flight (from begin() to the delivery of its done()) and each delivery not
+  // yet over. It only rises from zero on the thread that starts a request.
+  std::atomic<int> activity_{0};
   std::shared_ptr<Transfer> current_;  // on the io thread only
 
   std::mutex mutex_;  // guards client_, self_, shared_; never held while emitting
@@ -600,13 +611,16 @@ void ClientImpl::ended(const Transfer* transfer, error_code ec, Message response
   deliver(
       [ec, response = std::move(response)](Client& client) { client.done().emit(ec, response); },
       done);
+  activity_.fetch_sub(1);  // the request; its done() counts as a delivery until it is over
 }
 
 void ClientImpl::deliver(std::function<void(Client&)> emit, std::weak_ptr<Transfer> origin) {
+  activity_.fetch_add(1);
   if (sessionId_.empty()) return emitNow(emit);
   // In the session, under its lock. When the session is gone, the emission is dropped and the
   // transfer that made it aborted (a later request of the client is left alone).
   auto abortOrigin = [self = shared_from_this(), origin = std::move(origin)] {
+    self->activity_.fetch_sub(1);
     asio::post(*self->io_, [self, origin] {
       const auto transfer = origin.lock();
       if (transfer && self->current_ == transfer) transfer->abort();
@@ -622,6 +636,11 @@ void ClientImpl::deliver(std::function<void(Client&)> emit, std::weak_ptr<Transf
 void ClientImpl::emitNow(const std::function<void(Client&)>& emit) {
   Client* client;
   std::shared_ptr<Client> keep;
+  // Counted down before keep goes: the emission is over, whoever destroys the client.
+  struct Over {
+    std::atomic<int>& activity;
+    ~Over() { activity.fetch_sub(1); }
+  } over{activity_};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     client = client_;
@@ -634,6 +653,8 @@ void ClientImpl::emitNow(const std::function<void(Client&)>& emit) {
   web::logged("an HTTP client's slot", [&] { emit(*client); });
   // keep goes here, unlocked: it may be the client's last owner.
 }
+
+bool ClientAccess::idle(const Client& client) { return client.impl_->idle(); }
 
 }  // namespace detail
 
