@@ -163,6 +163,15 @@ struct BodyEndSlot {
 // client (a bound method of an object that keeps the client) is then a cycle it can free.
 class PyClient final : public Client {
  public:
+  PyClient() = default;
+  // Its signals go with it: their entries in the registry go first, so that a client made
+  // outside any session leaves nothing behind there (and a new one at the same address starts
+  // clean).
+  ~PyClient() override {
+    connection_registry().drop_connections(&done());
+    connection_registry().drop_connections(&headersReceived());
+    connection_registry().drop_connections(&bodyDataReceived());
+  }
   // With the interpreter lock held.
   void hold(const SharedCallable &callable) {
     std::erase_if(held_, [](const Held &h) { return h.callable.expired(); });

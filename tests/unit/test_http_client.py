@@ -181,3 +181,17 @@ def test_a_slot_that_refers_back_to_its_client_is_collected(connect):
     gc.collect()
     assert gone() is None
     assert _korvel._live_object_count() == before, "the client was destroyed"
+
+
+def test_a_dropped_client_leaves_nothing_in_the_connection_registry():
+    """Regression: the entries of each client made outside a session stayed in the registry
+    after the client was gone, so a process making clients grew without bound."""
+    import korvel
+
+    for _ in range(20):
+        client = Http.Client()
+        client.on_done(lambda: None)
+        client.on_headers_received(lambda m: None)
+        client.on_body_data_received(lambda t: None)
+        del client
+    assert korvel._live_connection_count() == 0
