@@ -285,8 +285,9 @@ def follow(limit=None):
     ("/redirect?302=ftp://127.0.0.1/x", follow(), "redirect to a URL that is not http or https",
      None, None),
     ("/redirect?302=/text", follow(0), "too many redirects", None, None),
+    ("/status/301", follow(), "", 301, "status"),
 ], ids=["404", "500", "302 not followed", "302 followed", "301 relative", "307 then 308",
-        "loop", "to ftp", "none allowed"])
+        "loop", "to ftp", "none allowed", "301 without a Location"])
 def test_statuses_and_redirects(servers, path, configure, error, status, body):
     out = fetch(servers.url + path, configure)
     assert out.error == error

@@ -70,9 +70,12 @@ def test_message_headers_are_copies():
 
 @pytest.mark.parametrize("name, value", [
     ("X", "a\r\nInjected: 1"), ("X", "a\nb"), ("X\r", "a"), ("X", "a\x00b"),
-], ids=["CR LF in value", "LF in value", "CR in name", "NUL in value"])
-def test_line_breaks_in_headers_are_refused(name, value):
-    """Regression: a header text with CR or LF could split the request into two."""
+    ("", "a"), ("X: y", "a"), ("X Y", "a"),
+], ids=["CR LF in value", "LF in value", "CR in name", "NUL in value", "empty name",
+        "colon in name", "space in name"])
+def test_headers_that_cannot_be_sent_are_refused(name, value):
+    """Regression: a header text with CR or LF could split the request into two; a name that
+    is no token would write a line the server reads as something else."""
     m = Http.Message()
     with pytest.raises(ValueError):
         m.set_header(name, value)

@@ -41,7 +41,7 @@ TEST(HttpMessage, Headers) {
   EXPECT_EQ(m.headers()[0].name(), "Set-Cookie") << "the name keeps its first spelling";
 }
 
-TEST(HttpMessage, RefusesLineBreaksInHeaders) {
+TEST(HttpMessage, RefusesWhatCannotBeSent) {
   struct Row {
     const char* row;
     std::string name;
@@ -52,6 +52,9 @@ TEST(HttpMessage, RefusesLineBreaksInHeaders) {
       {"LF in the value", "X", "a\nb"},
       {"CR in the name", "X\r", "a"},
       {"NUL in the value", "X", std::string("a\0b", 3)},
+      {"empty name", "", "a"},
+      {"a colon in the name", "X: y", "a"},
+      {"a space in the name", "X Y", "a"},
   };
   for (const Row& r : rows) {
     Message m;

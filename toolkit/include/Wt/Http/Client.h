@@ -101,7 +101,7 @@ class Client : public WObject, public std::enable_shared_from_this<Client> {
   /// Starts a PATCH of message.
   bool patch(const std::string& url, const Message& message);
   /// Starts a request of any method. Throws std::invalid_argument when a header of message
-  /// holds CR, LF or NUL.
+  /// holds CR, LF or NUL, or its name is no token.
   bool request(Http::Method method, const std::string& url, const Message& message);
 
   /// Aborts the request in flight: done() is emitted with boost::asio::error::operation_aborted.

@@ -56,7 +56,8 @@ class Message {
   int status() const { return status_; }
 
   /// Replaces the value of the first header of that name (compared without case), or adds one.
-  /// Throws std::invalid_argument when the name or the value holds CR, LF or NUL.
+  /// Throws std::invalid_argument when the name or the value holds CR, LF or NUL, or the name
+  /// is not a token.
   void setHeader(const std::string& name, const std::string& value);
 
   /// Appends a header, keeping those of the same name. Throws as setHeader() does.

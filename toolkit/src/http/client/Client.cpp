@@ -343,7 +343,10 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
     if (failed(ec)) return;
     const auto& head = parser_->get();
     const unsigned status = head.result_int();
-    if (settings_.followRedirect && isRedirect(status)) return redirect(head);
+    // A redirect without a Location is an answer like any other.
+    if (settings_.followRedirect && isRedirect(status) &&
+        head.find(bhttp::field::location) != head.end())
+      return redirect(head);
 
     response_.status_ = static_cast<int>(status);
     for (const auto& field : head)
@@ -400,8 +403,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   void redirect(const bhttp::response_parser<bhttp::buffer_body>::value_type& head) {
     const auto location = head.find(bhttp::field::location);
     Client::URL next;
-    if (location == head.end() ||
-        !Client::parseUrl(
+    if (!Client::parseUrl(
             resolveLocation(url_, std::string(location->value().data(), location->value().size())),
             next))
       return finish(makeError(ClientError::badRedirect));
