@@ -80,7 +80,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_chunk(b"\xa9cd")
             self.wfile.write(b"0\r\n\r\n")
         elif path == "/binary":
-            self.send_body(200, b"\xff\xfe\x00")
+            self.send_body(200, b"\xff\xfe\x00", [("X-Latin", "caf\xe9")])  # sent as Latin-1
         elif path == "/hold":
             self.released.wait(WAIT)  # until the test ends (or gives up waiting)
             self.send_body(200, b"late")
@@ -385,6 +385,11 @@ def test_bytes_that_are_not_utf8(servers, unraisable):
     assert [type(u.exc_value) for u in unraisable] == [UnicodeDecodeError]
     with pytest.raises(UnicodeDecodeError):
         out.message.body
+    with pytest.raises(UnicodeDecodeError):
+        out.message.get_header("X-Latin")
+    header = next(h for h in out.message.headers if h.name == "X-Latin")
+    with pytest.raises(UnicodeDecodeError):
+        header.value
 
 
 def test_abort_right_after_get(servers):
