@@ -23,7 +23,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import common  # noqa: E402
 
-SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks", "jsonvalues"]
+SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks", "jsonvalues",
+          "httpclient"]
 
 
 def machine_lines() -> list[str]:

@@ -5,8 +5,9 @@ server's own: --http-address, --http-port, --docroot, --threads, ...) replace
 the demo's defaults. It shows a form, buttons, a text
 that changes, fields the server validates, a text area, spin boxes and a slider,
 a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
-a progress bar), internal paths with the back button, and a clock pushed from a
-background thread.
+a progress bar), internal paths with the back button, a clock pushed from a
+background thread, and an HTTP request the server makes to itself, shown when its
+answer arrives.
 """
 
 import signal
@@ -15,10 +16,11 @@ import sys
 import threading
 import time
 
-from korvel import (EntryPointType, WAnchor, WApplication, WBreak, WButtonGroup, WComboBox,
-                    WContainerWidget, WDoubleSpinBox, WEmailValidator, WIntValidator, WLabel,
-                    WLineEdit, WMemoryResource, WProgressBar, WPushButton, WRadioButton,
-                    WSelectionBox, WServer, WSlider, WSpinBox, WText, WTextArea, internal_path)
+from korvel import (CallbackResource, EntryPointType, Http, WAnchor, WApplication, WBreak,
+                    WButtonGroup, WComboBox, WContainerWidget, WDoubleSpinBox, WEmailValidator,
+                    WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar, WPushButton,
+                    WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WText, WTextArea,
+                    internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -43,6 +45,12 @@ button:hover { background: #e1e6ee; }
 .Wt-valid { border: 1px solid #3a3; }
 .hint { color: #667; font-size: 0.9em; }
 """
+
+# The address the demo serves itself on, for its HTTP client (set by main()).
+SELF_URL = "http://127.0.0.1:8080"
+
+FORTUNES = ["You will write fewer callbacks.", "A widget tree grows in your future.",
+            "The server answers before you finish the sentence."]
 
 class Demo:
     def __init__(self, env):
@@ -82,6 +90,7 @@ class Demo:
 
         build_inputs(root.add_widget(WContainerWidget()))
         self.order_section(root.add_widget(WContainerWidget()))
+        self.fetch_section(root.add_widget(WContainerWidget()))
 
         nav = root.add_widget(WContainerWidget())
         nav.add_widget(WText("<h2>Pages</h2>"))
@@ -152,6 +161,24 @@ class Demo:
             + (f" and {self.drink.item_text(drink).lower()}" if drink >= 0 else "")
             + " is ready!")
 
+    def fetch_section(self, box):
+        """A request the server makes to its own /fortune resource with Http.Client."""
+        box.add_widget(WText("<h2>Ask the server</h2>"))
+        ask = box.add_widget(WPushButton("Fetch a fortune"))
+        answer = box.add_widget(WText(""))
+        # Made in the session, so on_done runs inside it and may change widgets. Kept by the
+        # demo, since a client lives only as long as its Python object; its slot refers to the
+        # text alone, not to the demo, so that no cycle runs through the client.
+        self.client = client = Http.Client()
+        client.set_timeout_seconds(5)
+        client.on_done(lambda error, message: show_fortune(answer, error, message))
+
+        def fetch():
+            if client.get(SELF_URL + "/fortune"):
+                answer.text = " asking..."
+
+        ask.clicked.connect(fetch)
+
     def show_path(self, path):
         self.where.text = f"You are at {path or '/'}"
 
@@ -211,6 +238,12 @@ def build_inputs(box):
     reset.clicked.connect(reset_all)
     show_level(volume.value)
     summarise()
+
+def show_fortune(text, error, message):
+    if error:
+        text.text = f" The request failed: {error}"
+    else:
+        text.text = f" The server says ({message.status}): {message.body}"
 
 
 apps = {}  # session id -> Demo, for the clock
@@ -276,12 +309,21 @@ def served_address(arguments):
     return f"http://{host}:{option(arguments, '--http-port')}"
 
 
+def fortune(request, response):
+    response.set_mime_type("text/plain; charset=utf-8")
+    response.write(FORTUNES[int(time.time()) % len(FORTUNES)])
+
+
 def main(argv):
+    global SELF_URL
     arguments = configuration(argv)
+    SELF_URL = served_address(arguments).replace("://0.0.0.0:", "://127.0.0.1:").replace(
+        "://[::]:", "://127.0.0.1:")
     server = WServer()
     server.set_server_configuration(arguments)
     server.add_entry_point(EntryPointType.Application, factory, "/")
     server.add_resource(WMemoryResource("text/css", STYLE), "/demo.css")
+    server.add_resource(CallbackResource(fortune), "/fortune")
     stop = threading.Event()
     clock = threading.Thread(target=tick, args=(server, stop), daemon=True)
     # As run() does: the shutdown signals are blocked here and in the clock thread (which
