@@ -201,6 +201,10 @@ class WWidget : public WObject {
   /// Called from the destructor of a child that still has this parent: let it go.
   virtual void childDestroyed(WWidget* child);
 
+  /// Adds what this widget imposes on a child's element, after the child built it (a
+  /// container's layout places its items so); nothing by default.
+  virtual void styleChildElement(const WWidget& child, dom::DomElement& element) const;
+
   /// Releases the parent link of child without telling this widget (for destructors).
   static void clearParent(WWidget* child) { child->parent_ = nullptr; }
 

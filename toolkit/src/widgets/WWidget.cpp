@@ -145,4 +145,6 @@ void WidgetTreeAccess::renamed(WWidget& widget, const std::string& oldId) {
 
 void WWidget::childDestroyed(WWidget*) {}
 
+void WWidget::styleChildElement(const WWidget&, dom::DomElement&) const {}
+
 }  // namespace Wt
