@@ -40,8 +40,10 @@ constexpr RegisterFunction registration_order[] = {
     register_container_widget,
     register_basic_widgets,
     register_form_widgets,
+    register_layouts,
     register_server,
     register_length_and_animation,
+    register_border_and_fit_layouts,
     register_json,
 };
 

@@ -20,6 +20,10 @@ namespace Wt {
 /// pixels apart (6 by default). A cell holds one item: adding to a taken cell throws.
 class WGridLayout : public WLayout {
  public:
+  /// The most rows, and the most columns, a grid has: browsers place no item past the
+  /// thousandth track of a CSS grid.
+  static constexpr int MaxTracks = 1000;
+
   /// Creates an empty grid.
   WGridLayout();
   /// Destroys the layout and its items.
@@ -27,8 +31,8 @@ class WGridLayout : public WLayout {
 
   /// Adds an item in the first column of a new row at the bottom.
   void addItem(std::unique_ptr<WLayoutItem> item) override;
-  /// Adds an item in a cell (and the cells it spans); throws WException when one is taken
-  /// or the position or span is invalid.
+  /// Adds an item in a cell (and the cells it spans); throws WException when one is taken,
+  /// or the position is negative, or a span is below 1 or reaches past MaxTracks.
   void addItem(std::unique_ptr<WLayoutItem> item, int row, int column, int rowSpan = 1,
                int columnSpan = 1, WFlags<AlignmentFlag> alignment = {});
   /// Removes an item and hands it back; null when it is not here.
@@ -59,11 +63,12 @@ class WGridLayout : public WLayout {
   /// Whether every cell of the block at (row, column) spanning rowSpan by columnSpan is free.
   bool isFree(int row, int column, int rowSpan = 1, int columnSpan = 1) const;
 
-  /// Sets the stretch factor of a row (the grid grows to have it).
+  /// Sets the stretch factor of a row (the grid grows to have it); throws WException for a
+  /// row outside [0, MaxTracks) or a negative factor.
   void setRowStretch(int row, int stretch);
   /// Returns the stretch factor of a row.
   int rowStretch(int row) const;
-  /// Sets the stretch factor of a column (the grid grows to have it).
+  /// Sets the stretch factor of a column (as setRowStretch()).
   void setColumnStretch(int column, int stretch);
   /// Returns the stretch factor of a column.
   int columnStretch(int column) const;

@@ -3,7 +3,6 @@
 #include <Wt/WWidgetItem.h>
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "core/detail/number.h"
@@ -113,7 +112,8 @@ WLayoutItem* WGridLayout::itemAt(int index) const {
 int WGridLayout::count() const { return static_cast<int>(entries_.size()); }
 
 void WGridLayout::setRowStretch(int row, int stretch) {
-  if (row < 0) throw WException("WGridLayout::setRowStretch: a row cannot be negative");
+  if (row < 0 || row >= MaxTracks)
+    throw WException("WGridLayout::setRowStretch: the row is out of range");
   if (stretch < 0) throw WException("WGridLayout: a stretch factor cannot be negative");
   grow(row + 1, 0);
   if (rowStretch_[static_cast<std::size_t>(row)] == stretch) return;
@@ -126,7 +126,8 @@ int WGridLayout::rowStretch(int row) const {
 }
 
 void WGridLayout::setColumnStretch(int column, int stretch) {
-  if (column < 0) throw WException("WGridLayout::setColumnStretch: a column cannot be negative");
+  if (column < 0 || column >= MaxTracks)
+    throw WException("WGridLayout::setColumnStretch: the column is out of range");
   if (stretch < 0) throw WException("WGridLayout: a stretch factor cannot be negative");
   grow(0, column + 1);
   if (columnStretch_[static_cast<std::size_t>(column)] == stretch) return;
