@@ -129,6 +129,8 @@ class WContainerWidget : public WInteractWidget {
   WWidget* domChild(int index) const override;
   /// Lets go of a child being destroyed while it is still a child.
   void childDestroyed(WWidget* child) override;
+  /// Ties the layout to the container's session.
+  void sessionChanged() override;
   /// Adds the layout's placement to the element of one of its widgets.
   void styleChildElement(const WWidget& child, dom::DomElement& element) const override;
 

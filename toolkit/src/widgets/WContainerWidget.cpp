@@ -56,6 +56,7 @@ void WContainerWidget::setLayout(std::unique_ptr<WLayout> layout) {
   layout_ = std::move(layout);
   if (layout_) {
     layout_->container_ = this;
+    layout_->setSessionLock(sessionLock());
     const int n = layout_->count();
     for (int i = 0; i < n; ++i) widgetAdded(layout_->itemAt(i)->pageWidget());
   }
@@ -172,6 +173,10 @@ void WContainerWidget::childDestroyed(WWidget* child) {
   it->release();  // it is being destroyed already
   children_.erase(it);
   widgetRemoved(child);
+}
+
+void WContainerWidget::sessionChanged() {
+  if (layout_) layout_->setSessionLock(sessionLock());
 }
 
 void WContainerWidget::styleChildElement(const WWidget& child, dom::DomElement& element) const {
