@@ -52,8 +52,9 @@ class WBoxLayout : public WLayout {
   /// Returns the room between items, in pixels.
   int spacing() const { return spacing_; }
 
-  /// Adds a widget at the end with a stretch factor (alignment is kept; items fill their
-  /// cell across the direction whatever it says).
+  /// Adds a widget at the end with a stretch factor. Without alignment the widget fills the
+  /// layout across the direction; a flag across it (Top, Middle, Bottom in a row; Left,
+  /// Center, Right in a column) keeps its natural size there, so aligned.
   void addWidget(std::unique_ptr<WWidget> widget, int stretch = 0,
                  WFlags<AlignmentFlag> alignment = {});
 

@@ -16,7 +16,9 @@ namespace Wt {
 ///
 /// A row or column with stretch 0 takes its natural size; those with a stretch factor share
 /// the room left over in proportion to it (when every factor is 0, the room is shared
-/// equally). Items fill their cells. Cells are horizontalSpacing() and verticalSpacing()
+/// equally). Items fill their cells unless given an alignment: a horizontal flag (Left,
+/// Center, Right) or a vertical one (Top, Middle, Bottom) keeps the item's natural size in
+/// that direction, so aligned in its cell. Cells are horizontalSpacing() and verticalSpacing()
 /// pixels apart (6 by default). A cell holds one item: adding to a taken cell throws.
 class WGridLayout : public WLayout {
  public:

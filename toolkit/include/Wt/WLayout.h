@@ -1,6 +1,7 @@
 // Wt::WLayout: the base of the layout managers, which arrange the widgets of a container.
 #pragma once
 
+#include <Wt/WFlags.h>
 #include <Wt/WGlobal.h>
 #include <Wt/WLayoutItem.h>
 #include <Wt/WObject.h>
@@ -85,6 +86,12 @@ class WLayout : public WObject {
   void styleMargins(dom::DomElement& element) const;
   /// Lets the element shrink below its content, unless its widget set a minimum size.
   static void allowShrinking(dom::DomElement& element);
+  /// Writes the alignment's horizontal flag as property (justify-self, align-self), if any.
+  static void alignHorizontally(dom::DomElement& element, const char* property,
+                                WFlags<AlignmentFlag> alignment);
+  /// Writes the alignment's vertical flag as property, if any.
+  static void alignVertically(dom::DomElement& element, const char* property,
+                              WFlags<AlignmentFlag> alignment);
 
  private:
   friend class WContainerWidget;

@@ -164,6 +164,10 @@ void WBoxLayout::styleItem(int index, dom::DomElement& element) const {
   const int grow = anyStretch() ? entry.stretch : 1;
   element.setStyle("flex", detail::formatInt(grow) + " 1 auto");
   allowShrinking(element);
+  if (direction_ == LayoutDirection::LeftToRight || direction_ == LayoutDirection::RightToLeft)
+    alignVertically(element, "align-self", entry.alignment);
+  else
+    alignHorizontally(element, "align-self", entry.alignment);
 }
 
 }  // namespace Wt

@@ -168,6 +168,8 @@ void WGridLayout::styleItem(int index, dom::DomElement& element) const {
   element.setStyle("grid-row", placement(e.row, e.rowSpan));
   element.setStyle("grid-column", placement(e.column, e.columnSpan));
   allowShrinking(element);
+  alignHorizontally(element, "justify-self", e.alignment);
+  alignVertically(element, "align-self", e.alignment);
 }
 
 }  // namespace Wt

@@ -102,6 +102,26 @@ void WLayout::allowShrinking(dom::DomElement& element) {
   if (!element.style("min-height")) element.setStyle("min-height", "0");
 }
 
+void WLayout::alignHorizontally(dom::DomElement& element, const char* property,
+                                WFlags<AlignmentFlag> alignment) {
+  if (alignment.test(AlignmentFlag::Left))
+    element.setStyle(property, "start");
+  else if (alignment.test(AlignmentFlag::Center))
+    element.setStyle(property, "center");
+  else if (alignment.test(AlignmentFlag::Right))
+    element.setStyle(property, "end");
+}
+
+void WLayout::alignVertically(dom::DomElement& element, const char* property,
+                              WFlags<AlignmentFlag> alignment) {
+  if (alignment.test(AlignmentFlag::Top))
+    element.setStyle(property, "start");
+  else if (alignment.test(AlignmentFlag::Middle))
+    element.setStyle(property, "center");
+  else if (alignment.test(AlignmentFlag::Bottom))
+    element.setStyle(property, "end");
+}
+
 int WLayout::indexOfPageWidget(const WWidget* child) const {
   const int n = count();
   for (int i = 0; i < n; ++i)

@@ -63,12 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
               l->addWidget(box("n"));
               return l;
             },
-            "<div id=\"c\" data-wt style=\"display:flex;flex-direction:row;gap:6px;box-sizing"
-            ":border-box;padding-top:9px;padding-right:9px;padding-bottom:9px;padding-left:9p"
-            "x\"><div id=\"a\" data-wt style=\"flex:1 1 auto;min-width:0;min-height:0\"></div"
-            "><div id=\"b\" data-wt style=\"flex:2 1 auto;min-width:0;min-height:0\"></div><d"
-            "iv id=\"n\" data-wt style=\"flex:0 1 auto;min-width:0;min-height:0\"></div></div"
-            ">"},
+            "<div id=\"c\" data-wt style=\"display:flex;flex-direction:row;gap:6px;"
+            "box-sizing:border-box;padding-top:9px;padding-right:9px;padding-bottom:9px;"
+            "padding-left:9px\">"
+            "<div id=\"a\" data-wt style=\"flex:1 1 auto;min-width:0;min-height:0\"></div>"
+            "<div id=\"b\" data-wt style=\"flex:2 1 auto;min-width:0;min-height:0\"></div>"
+            "<div id=\"n\" data-wt style=\"flex:0 1 auto;min-width:0;min-height:0\"></div></div>"},
         RenderCase{
             "AllStretchZeroShareEqually",
             [] {
@@ -77,11 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
               l->addStretch();
               return l;
             },
-            "<div id=\"c\" data-wt style=\"display:flex;flex-direction:column;gap:6px;box-siz"
-            "ing:border-box;padding-top:9px;padding-right:9px;padding-bottom:9px;padding-left"
-            ":9px\"><div id=\"a\" data-wt style=\"flex:1 1 auto;min-width:0;min-height:0\"></"
-            "div><div id=\"*\" data-wt style=\"flex:1 1 auto;min-width:0;min-height:0\"></div"
-            "></div>"},
+            "<div id=\"c\" data-wt style=\"display:flex;flex-direction:column;gap:6px;"
+            "box-sizing:border-box;padding-top:9px;padding-right:9px;padding-bottom:9px;"
+            "padding-left:9px\">"
+            "<div id=\"a\" data-wt style=\"flex:1 1 auto;min-width:0;min-height:0\"></div>"
+            "<div id=\"*\" data-wt style=\"flex:1 1 auto;min-width:0;min-height:0\"></div></div>"},
         RenderCase{
             "ReversedWithSpacing",
             [] {
@@ -92,11 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
               l->addWidget(box("b"), 3);
               return l;
             },
-            "<div id=\"c\" data-wt style=\"display:flex;flex-direction:row-reverse;gap:0px;bo"
-            "x-sizing:border-box;padding-top:9px;padding-right:9px;padding-bottom:9px;padding"
-            "-left:9px\"><div id=\"a\" data-wt style=\"flex:0 1 auto;min-width:0;min-height:0"
-            "\"></div><div id=\"*\" data-wt style=\"flex:0 0 20px\"></div><div id=\"b\" data-"
-            "wt style=\"flex:3 1 auto;min-width:0;min-height:0\"></div></div>"},
+            "<div id=\"c\" data-wt style=\"display:flex;flex-direction:row-reverse;gap:0px;"
+            "box-sizing:border-box;padding-top:9px;padding-right:9px;padding-bottom:9px;"
+            "padding-left:9px\">"
+            "<div id=\"a\" data-wt style=\"flex:0 1 auto;min-width:0;min-height:0\"></div>"
+            "<div id=\"*\" data-wt style=\"flex:0 0 20px\"></div>"
+            "<div id=\"b\" data-wt style=\"flex:3 1 auto;min-width:0;min-height:0\"></div></div>"},
         RenderCase{
             "GridWithSpansAndStretch",
             [] {
@@ -107,12 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
               l->setContentsMargins(0, 1, 2, 3);
               return l;
             },
-            "<div id=\"c\" data-wt style=\"display:grid;grid-template-columns:auto minmax(0,2"
-            "fr);grid-template-rows:auto auto;column-gap:6px;row-gap:6px;box-sizing:border-bo"
-            "x;padding-top:1px;padding-right:2px;padding-bottom:3px;padding-left:0px\"><div i"
-            "d=\"a\" data-wt style=\"grid-row:1 / span 1;grid-column:1 / span 2;min-width:0;m"
-            "in-height:0\"></div><div id=\"b\" data-wt style=\"grid-row:2 / span 1;grid-colum"
-            "n:2 / span 1;min-width:0;min-height:0\"></div></div>"},
+            "<div id=\"c\" data-wt style=\"display:grid;grid-template-columns:auto minmax(0,2fr);"
+            "grid-template-rows:auto auto;column-gap:6px;row-gap:6px;box-sizing:border-box;"
+            "padding-top:1px;padding-right:2px;padding-bottom:3px;padding-left:0px\">"
+            "<div id=\"a\" data-wt style=\"grid-row:1 / span 1;grid-column:1 / span 2;"
+            "min-width:0;min-height:0\"></div>"
+            "<div id=\"b\" data-wt style=\"grid-row:2 / span 1;grid-column:2 / span 1;"
+            "min-width:0;min-height:0\"></div></div>"},
         RenderCase{
             "BorderTracksFollowTheRegionsInUse",
             [] {
@@ -122,24 +124,50 @@ INSTANTIATE_TEST_SUITE_P(
               l->addWidget(box("e"), LayoutPosition::East);
               return l;
             },
-            "<div id=\"c\" data-wt style=\"display:grid;grid-template-columns:minmax(0,1fr) a"
-            "uto;grid-template-rows:auto minmax(0,1fr);gap:6px;box-sizing:border-box;padding-"
-            "top:9px;padding-right:9px;padding-bottom:9px;padding-left:9px\"><div id=\"n\" da"
-            "ta-wt style=\"grid-row:1;grid-column:1 / 3;min-width:0;min-height:0\"></div><div"
-            " id=\"m\" data-wt style=\"grid-row:2;grid-column:1 / 2;min-width:0;min-height:0"
-            "\"></div><div id=\"e\" data-wt style=\"grid-row:2;grid-column:2 / 3;min-width:0;"
+            "<div id=\"c\" data-wt style=\"display:grid;grid-template-columns:minmax(0,1fr) auto;"
+            "grid-template-rows:auto minmax(0,1fr);gap:6px;box-sizing:border-box;padding-top:9px;"
+            "padding-right:9px;padding-bottom:9px;padding-left:9px\">"
+            "<div id=\"n\" data-wt style=\"grid-row:1;grid-column:1 / 3;min-width:0;"
+            "min-height:0\"></div>"
+            "<div id=\"m\" data-wt style=\"grid-row:2;grid-column:1 / 2;min-width:0;"
+            "min-height:0\"></div>"
+            "<div id=\"e\" data-wt style=\"grid-row:2;grid-column:2 / 3;min-width:0;"
             "min-height:0\"></div></div>"},
-        RenderCase{
-            "FitHasNoMargins",
-            [] {
-              auto l = std::make_unique<WFitLayout>();
-              l->addWidget(box("f"));
-              return l;
-            },
-            "<div id=\"c\" data-wt style=\"display:grid;grid-template-columns:minmax(0,1fr);g"
-            "rid-template-rows:minmax(0,1fr);box-sizing:border-box;padding-top:0px;padding-ri"
-            "ght:0px;padding-bottom:0px;padding-left:0px\"><div id=\"f\" data-wt style=\"grid"
-            "-row:1;grid-column:1;min-width:0;min-height:0\"></div></div>"}),
+        RenderCase{"AlignmentKeepsTheNaturalSizeAcross",
+                   [] {
+                     auto l = std::make_unique<WGridLayout>();
+                     l->setContentsMargins(0, 0, 0, 0);
+                     l->addWidget(box("r"), 0, 0, AlignmentFlag::Right | AlignmentFlag::Middle);
+                     auto inner = std::make_unique<WHBoxLayout>();
+                     inner->setContentsMargins(0, 0, 0, 0);
+                     inner->addWidget(box("b"), 0, AlignmentFlag::Bottom | AlignmentFlag::Left);
+                     auto row = box("row");
+                     row->setLayout(std::move(inner));
+                     l->addWidget(std::move(row), 1, 0);
+                     return l;
+                   },
+                   "<div id=\"c\" data-wt style=\"display:grid;grid-template-columns:auto;"
+                   "grid-template-rows:auto auto;column-gap:6px;row-gap:6px;box-sizing:border-box;"
+                   "padding-top:0px;padding-right:0px;padding-bottom:0px;padding-left:0px\">"
+                   "<div id=\"r\" data-wt style=\"grid-row:1 / span 1;grid-column:1 / span 1;"
+                   "min-width:0;min-height:0;justify-self:end;align-self:center\"></div>"
+                   "<div id=\"row\" data-wt style=\"display:flex;flex-direction:row;gap:6px;"
+                   "box-sizing:border-box;padding-top:0px;padding-right:0px;padding-bottom:0px;"
+                   "padding-left:0px;grid-row:2 / span 1;grid-column:1 / span 1;min-width:0;"
+                   "min-height:0\">"
+                   "<div id=\"b\" data-wt style=\"flex:1 1 auto;min-width:0;min-height:0;"
+                   "align-self:end\"></div></div></div>"},
+        RenderCase{"FitHasNoMargins",
+                   [] {
+                     auto l = std::make_unique<WFitLayout>();
+                     l->addWidget(box("f"));
+                     return l;
+                   },
+                   "<div id=\"c\" data-wt style=\"display:grid;grid-template-columns:minmax(0,1fr);"
+                   "grid-template-rows:minmax(0,1fr);box-sizing:border-box;padding-top:0px;"
+                   "padding-right:0px;padding-bottom:0px;padding-left:0px\">"
+                   "<div id=\"f\" data-wt style=\"grid-row:1;grid-column:1;min-width:0;"
+                   "min-height:0\"></div></div>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layouts, TheContainerIsTheParentAndOwnerOfTheLayoutsWidgets) {
