@@ -23,10 +23,10 @@ def area(name):
     return named(WContainerWidget(), name)
 
 
-def sized(layout, width=None, height=None):
+def sized(layout, width=None, height=None, window=True):
     c = named(WContainerWidget(), "c")
     if width is None:
-        c.style_class = "window"
+        c.style_class = "window" if window else ""
     else:
         c.set_width(width)
         c.set_height(height)
@@ -78,6 +78,19 @@ def expect_spacing(r):
     return {"a": (c.x + MARGIN, y, 200 - 2 * MARGIN, share),
             "b": (c.x + MARGIN, y + share + GAP + 20 + GAP, 200 - 2 * MARGIN, 2 * share),
             "t": (c.x + MARGIN, c.y + 300 - MARGIN - t.h, 200 - 2 * MARGIN, t.h)}
+
+
+def vbox_of_natural_height():
+    layout = WVBoxLayout()
+    layout.add_widgets([named(WText("one"), "one"), named(WText("two"), "two")])
+    return sized(layout, window=False)
+
+
+def expect_natural_height(r):
+    c, one, two = r["c"], r["one"], r["two"]
+    assert one.h > 10
+    return {"c": (0, 0, c.w, MARGIN + one.h + GAP + two.h + MARGIN),
+            "two": (MARGIN, MARGIN + one.h + GAP, c.w - 2 * MARGIN, two.h)}
 
 
 def grid_with_spans():
@@ -155,12 +168,14 @@ def measure(page, ids):
     (hbox_one_to_two, [(900, 300), (600, 200)], expect_one_to_two),
     (right_to_left, [(800, 600)], expect_reversed),
     (vbox_with_spacing, [(800, 600)], expect_spacing),
+    (vbox_of_natural_height, [(700, 500)], expect_natural_height),
     (grid_with_spans, [(800, 600)], expect_grid),
     (border, [(800, 600), (500, 400)], expect_border),
     (fit, [(800, 600), (420, 330)], expect_fit),
 ], ids=["horizontal box: stretch 1:2, then a smaller window",
         "box from right to left: the first item is on the right",
         "vertical box: stretch 1:2 around a 20 px spacing, a text at its natural height",
+        "vertical box in a container of no height: the container takes its items' height",
         "grid: spans over columns stretched 1:3:1 and rows shared equally",
         "border: north and south at their natural height, the centre takes the rest",
         "fit: the item fills the window-sized container, also after a resize"])
