@@ -5,7 +5,8 @@ server's own: --http-address, --http-port, --docroot, --threads, ...) replace
 the demo's defaults. It shows a form, buttons, a text
 that changes, fields the server validates, a text area, spin boxes and a slider,
 a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
-a progress bar), internal paths with the back button, a clock pushed from a
+a progress bar), layouts that follow the window (a border layout holding box and
+grid layouts), internal paths with the back button, a clock pushed from a
 background thread, and an HTTP request the server makes to itself, shown when its
 answer arrives.
 """
@@ -16,11 +17,12 @@ import sys
 import threading
 import time
 
-from korvel import (CallbackResource, EntryPointType, Http, WAnchor, WApplication, WBreak,
-                    WButtonGroup, WComboBox, WContainerWidget, WDoubleSpinBox, WEmailValidator,
+from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnchor,
+                    WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
+                    WContainerWidget, WDoubleSpinBox, WEmailValidator, WGridLayout, WHBoxLayout,
                     WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar, WPushButton,
                     WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WText, WTextArea,
-                    internal_path)
+                    WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -44,6 +46,10 @@ button:hover { background: #e1e6ee; }
 .Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
 .Wt-valid { border: 1px solid #3a3; }
 .hint { color: #667; font-size: 0.9em; }
+.frame { border: 1px solid #ccd3dd; border-radius: 6px; background: #fafbfc; }
+.bar { background: #e9eef6; border-radius: 4px; }
+.tile { background: #dfe8f7; border-radius: 4px; padding: 0.3em 0.5em; }
+.scroll { overflow: auto; }
 """
 
 # The address the demo serves itself on, for its HTTP client (set by main()).
@@ -90,6 +96,7 @@ class Demo:
 
         build_inputs(root.add_widget(WContainerWidget()))
         self.order_section(root.add_widget(WContainerWidget()))
+        build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
 
         nav = root.add_widget(WContainerWidget())
@@ -244,6 +251,72 @@ def show_fortune(text, error, message):
         text.text = f" The request failed: {error}"
     else:
         text.text = f" The server says ({message.status}): {message.body}"
+
+
+def build_layouts(box):
+    """A small application window made of layouts: a border layout with a tool bar (a
+    horizontal box) on top, a menu (a vertical box) on the left, a grid of tiles in the
+    centre and a status line at the bottom. Make the browser window narrower or wider:
+    everything follows it."""
+    box.add_widget(WText("<h2>Layouts</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Resize the window: the centre takes the room the "
+                         "edges leave, the tool bar's search field stretches, and the tiles "
+                         "keep their 2:1 columns.</p>"))
+    frame = box.add_widget(WContainerWidget())
+    frame.style_class = "frame"
+    frame.set_height(300)
+    border = WBorderLayout()
+
+    toolbar = WContainerWidget()
+    toolbar.style_class = "bar"
+    tools = WHBoxLayout()
+    tools.add_widget(WText("<b>Notes</b>"))
+    search = tools.add_widget(WLineEdit(), 1)
+    search.placeholder = "a note to add"
+    add = tools.add_widget(WPushButton("Add"))
+    toolbar.set_layout(tools)
+    border.add_widget(toolbar, LayoutPosition.North)
+
+    menu = WContainerWidget()
+    items = WVBoxLayout()
+    items.add_widgets([WText("Inbox"), WText("Today"), WText("Later")])
+    items.add_stretch(1)  # keeps the entries at the top
+    menu.set_layout(items)
+    border.add_widget(menu, LayoutPosition.West)
+
+    center = WContainerWidget()
+    center.style_class = "scroll"
+    grid = WGridLayout()
+    grid.set_column_stretch(0, 2)
+    grid.set_column_stretch(1, 1)
+    grid.add_widget(tile("Buy basil"), 0, 0)
+    grid.add_widget(tile("Call the bakery"), 0, 1)
+    grid.add_widget(tile("This one spans both columns"), 1, 0, column_span=2)
+    center.set_layout(grid)
+    border.add_widget(center, LayoutPosition.Center)
+
+    status = border.add_widget(WText("3 notes"), LayoutPosition.South)
+    frame.set_layout(border)
+    notes = [3]  # how many tiles there are; new ones fill rows two by two from row 2
+
+    def add_note():
+        text = search.text.strip()
+        if not text:
+            return
+        added = notes[0] - 3
+        grid.add_widget(tile(text), 2 + added // 2, added % 2)  # the page gets just the tile
+        notes[0] += 1
+        search.text = ""
+        status.text = f"{notes[0]} notes"
+
+    add.clicked.connect(add_note)
+    search.enter_pressed.connect(add_note)
+
+
+def tile(text):
+    widget = WText(text)
+    widget.style_class = "tile"
+    return widget
 
 
 apps = {}  # session id -> Demo, for the clock

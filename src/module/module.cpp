@@ -40,9 +40,11 @@ constexpr RegisterFunction registration_order[] = {
     register_container_widget,
     register_basic_widgets,
     register_form_widgets,
+    register_layouts,
     register_server,
     register_http_client,
     register_length_and_animation,
+    register_border_and_fit_layouts,
     register_json,
 };
 

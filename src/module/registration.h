@@ -18,9 +18,11 @@ void register_resources(nb::module_ &m);
 void register_container_widget(nb::module_ &m);
 void register_basic_widgets(nb::module_ &m);
 void register_form_widgets(nb::module_ &m);
+void register_layouts(nb::module_ &m);
 void register_server(nb::module_ &m);
 void register_http_client(nb::module_ &m);
 void register_length_and_animation(nb::module_ &m);
+void register_border_and_fit_layouts(nb::module_ &m);
 void register_json(nb::module_ &m);
 
 }  // namespace korvel

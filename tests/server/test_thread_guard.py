@@ -8,7 +8,8 @@ import threading
 
 import pytest
 
-from korvel import UpdateLock, WApplication, WContainerWidget, WPushButton, WText
+from korvel import (UpdateLock, WApplication, WContainerWidget, WGridLayout, WPushButton, WText,
+                    WVBoxLayout)
 from serving import serving
 
 
@@ -22,7 +23,14 @@ def session():
         box = app.root.add_widget(WContainerWidget())
         text = box.add_widget(WText("first"))
         button = app.root.add_widget(WPushButton("Go"))
-        held.update(app=app, box=box, text=text, button=button)
+        # A layout belongs to its container's session, whether it was set before the
+        # container joined the session's tree or after.
+        early, late = WContainerWidget(), app.root.add_widget(WContainerWidget())
+        early.set_layout(early_layout := WVBoxLayout())
+        app.root.add_widget(early)
+        late.set_layout(late_layout := WGridLayout())
+        held.update(app=app, box=box, text=text, button=button, early_layout=early_layout,
+                    late_layout=late_layout)
         return app
 
     with serving(entry_points=[("/", factory)]) as srv:
@@ -71,6 +79,8 @@ REFUSED = {
     "connect through a kept signal": lambda s: s["clicked"].connect(lambda: None),
     "hide the root": lambda s: s["app"].root.hide(),
     "set the title": lambda s: setattr(s["app"], "title", "t"),
+    "add to a layout set before joining": lambda s: s["early_layout"].add_widget(WText("new")),
+    "add to a layout set after joining": lambda s: s["late_layout"].add_widget(WText("n"), 0, 0),
 }
 
 

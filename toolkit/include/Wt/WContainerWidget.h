@@ -26,6 +26,14 @@ enum class Overflow {
 ///
 /// Positions given by callers are range-checked: widget() answers null out of range, and
 /// insertWidget() clamps the position to [0, count()].
+///
+/// A container with a layout (setLayout()) shows the layout's items instead of its own
+/// children, and is the parent of the layout's widgets. count(), widget() and indexOf() then
+/// answer for the layout's widgets, in the layout's order (the empty room of stretches and
+/// spacings is no widget); removeWidget() takes a widget out of the layout; clear() destroys
+/// the layout with its widgets. Widgets added to the container itself while it has a layout
+/// are kept (children() lists them, before the layout's) but not shown until the layout is
+/// removed.
 class WContainerWidget : public WInteractWidget {
  public:
   /// Creates an empty container.
@@ -33,7 +41,11 @@ class WContainerWidget : public WInteractWidget {
   /// Destroys the container and its children.
   ~WContainerWidget() override;
 
-  /// Gives the container a layout, which arranges its widgets (a null layout removes it).
+  /// Gives the container a layout, which arranges its widgets (a null layout removes it). A
+  /// previous layout is destroyed with its widgets.
+  ///
+  /// Throws WException, letting go of the layout without destroying it, when one of its
+  /// widgets has a parent already or is this container or an ancestor of it.
   void setLayout(std::unique_ptr<WLayout> layout);
   /// Returns the layout, or null.
   WLayout* layout() const { return layout_.get(); }
@@ -117,6 +129,10 @@ class WContainerWidget : public WInteractWidget {
   WWidget* domChild(int index) const override;
   /// Lets go of a child being destroyed while it is still a child.
   void childDestroyed(WWidget* child) override;
+  /// Ties the layout to the container's session.
+  void sessionChanged() override;
+  /// Adds the layout's placement to the element of one of its widgets.
+  void styleChildElement(const WWidget& child, dom::DomElement& element) const override;
 
  private:
   std::vector<std::unique_ptr<WWidget>> children_;
@@ -129,6 +145,18 @@ class WContainerWidget : public WInteractWidget {
   Overflow overflowY_ = Overflow::Visible;
 
   void insertAt(std::size_t index, std::unique_ptr<WWidget> widget);
+
+  friend class WLayout;
+  // The layout's side: a page widget joins or leaves; elements to write again (the
+  // container's own when widget is null).
+  void adoptLayoutWidget(WWidget* widget);
+  void releaseLayoutWidget(WWidget* widget);
+  void layoutChanged(WWidget* widget);
+  // Throws WException when widget cannot become a child: it has a parent, or it is this
+  // container or an ancestor.
+  void checkAdoptable(const WWidget* widget) const;
+  // The layout's widgets (not its empty room), in its order.
+  std::vector<WWidget*> layoutWidgets() const;
 };
 
 }  // namespace Wt

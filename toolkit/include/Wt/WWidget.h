@@ -201,6 +201,14 @@ class WWidget : public WObject {
   /// Called from the destructor of a child that still has this parent: let it go.
   virtual void childDestroyed(WWidget* child);
 
+  /// Called when the widget joins or leaves a session's tree (sessionLock() has changed), for
+  /// the objects it keeps that are no child widgets; nothing by default.
+  virtual void sessionChanged();
+
+  /// Adds what this widget imposes on a child's element, after the child built it (a
+  /// container's layout places its items so); nothing by default.
+  virtual void styleChildElement(const WWidget& child, dom::DomElement& element) const;
+
   /// Releases the parent link of child without telling this widget (for destructors).
   static void clearParent(WWidget* child) { child->parent_ = nullptr; }
 

@@ -25,6 +25,11 @@ void appendRendered(WWidget& widget, DomChange change, std::vector<DomChange>& o
 
 }  // namespace
 
+void Renderer::build(WWidget& widget, DomElement& element) {
+  widget.createDomElement(element);
+  if (widget.parent_) widget.parent_->styleChildElement(widget, element);
+}
+
 void renderHtml(WWidget& widget, std::string& out, std::vector<DomChange>& actions) {
   Renderer::render(widget, out, &actions);
 }
@@ -64,7 +69,7 @@ void Renderer::appendActions(WWidget& widget, std::vector<DomChange>& out) {
 void Renderer::render(WWidget& widget, std::string& out, std::vector<DomChange>* actions) {
   RenderState& st = state(widget);
   DomElement element;
-  widget.createDomElement(element);
+  build(widget, element);
 
   // Cleared before the children render: a child that keeps queued actions marks its
   // ancestors again.
@@ -114,7 +119,7 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
 
   if (widget.dirty_) {
     DomElement now;
-    widget.createDomElement(now);
+    build(widget, now);
     if (!st.snapshot.sameShape(now)) {
       appendRendered(widget, DomChange{Kind::Replace, st.snapshot.id(), {}, {}, -1}, out);
       return;

@@ -1,10 +1,12 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WException.h>
 #include <Wt/WLayout.h>
+#include <Wt/WLayoutItem.h>
 
 #include <algorithm>
 
 #include "dom/DomElement.h"
+#include "dom/Renderer.h"
 #include "widgets/detail/WebWidgetExtras.h"
 
 namespace Wt {
@@ -30,12 +32,79 @@ const char* overflowName(Overflow overflow) {
 WContainerWidget::WContainerWidget() = default;
 
 void WContainerWidget::setLayout(std::unique_ptr<WLayout> layout) {
+  if (layout) {
+    try {
+      if (layout->container_) throw WException("setLayout: the layout is set on a container");
+      const int n = layout->count();
+      for (int i = 0; i < n; ++i) checkAdoptable(layout->itemAt(i)->pageWidget());
+    } catch (...) {
+      // Destroying it could destroy this container: letting it go cannot corrupt memory.
+      (void)layout.release();
+      throw;
+    }
+  }
+  if (layout_) {
+    std::unique_ptr<WLayout> old = std::move(layout_);
+    const int n = old->count();
+    for (int i = 0; i < n; ++i) releaseLayoutWidget(old->itemAt(i)->pageWidget());
+    old->container_ = nullptr;
+    old.reset();  // with its widgets, which are no children any more
+  } else if (layout) {
+    // The container's own children leave the page while the layout shows.
+    for (const auto& child : children_) dom::Renderer::childLeft(*this, *child);
+  }
   layout_ = std::move(layout);
+  if (layout_) {
+    layout_->container_ = this;
+    layout_->setSessionLock(sessionLock());
+    const int n = layout_->count();
+    for (int i = 0; i < n; ++i) widgetAdded(layout_->itemAt(i)->pageWidget());
+  }
   repaint();
+}
+
+void WContainerWidget::checkAdoptable(const WWidget* widget) const {
+  if (!widget) return;
+  if (widget->parent()) throw WException("addWidget: the widget already has a parent");
+  for (const WWidget* p = this; p; p = p->parent())
+    if (p == widget)
+      throw WException("addWidget: a widget cannot be added to itself or its descendants");
+}
+
+void WContainerWidget::adoptLayoutWidget(WWidget* widget) {
+  if (!widget) return;
+  checkAdoptable(widget);
+  widgetAdded(widget);
+}
+
+void WContainerWidget::releaseLayoutWidget(WWidget* widget) {
+  if (widget) widgetRemoved(widget);
+}
+
+void WContainerWidget::layoutChanged(WWidget* widget) {
+  if (!widget)
+    repaint();
+  else if (widget->isRendered())
+    dom::Renderer::markDirty(*widget);
+}
+
+std::vector<WWidget*> WContainerWidget::layoutWidgets() const {
+  std::vector<WWidget*> result;
+  const int n = layout_ ? layout_->count() : 0;
+  for (int i = 0; i < n; ++i)
+    if (WWidget* w = layout_->itemAt(i)->widget()) result.push_back(w);
+  return result;
 }
 
 WContainerWidget::~WContainerWidget() {
   for (const auto& child : children_) clearParent(child.get());
+  if (layout_) {
+    const int n = layout_->count();
+    for (int i = 0; i < n; ++i)
+      if (WWidget* w = layout_->itemAt(i)->pageWidget()) clearParent(w);
+    layout_->container_ = nullptr;
+    layout_.reset();
+  }
   // Destroyed here rather than with the members, while this is still a whole container.
   std::vector<std::unique_ptr<WWidget>> doomed = std::move(children_);
   children_.clear();
@@ -66,19 +135,20 @@ void WContainerWidget::addWidget(std::unique_ptr<WWidget> widget) {
 }
 
 void WContainerWidget::insertWidget(int index, std::unique_ptr<WWidget> widget) {
-  const int clamped = std::clamp(index, 0, count());
+  const int clamped = std::clamp(index, 0, static_cast<int>(children_.size()));
   insertAt(static_cast<std::size_t>(clamped), std::move(widget));
 }
 
 void WContainerWidget::insertBefore(std::unique_ptr<WWidget> widget, WWidget* before) {
-  const int index = before ? indexOf(before) : -1;
-  insertAt(index < 0 ? children_.size() : static_cast<std::size_t>(index), std::move(widget));
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [before](const auto& child) { return before && child.get() == before; });
+  insertAt(static_cast<std::size_t>(it - children_.begin()), std::move(widget));
 }
 
 std::unique_ptr<WWidget> WContainerWidget::removeWidget(WWidget* widget) {
   auto it = std::find_if(children_.begin(), children_.end(),
                          [widget](const auto& child) { return child.get() == widget; });
-  if (it == children_.end()) return nullptr;
+  if (it == children_.end()) return layout_ ? layout_->removeWidget(widget) : nullptr;
   std::unique_ptr<WWidget> removed = std::move(*it);
   children_.erase(it);
   widgetRemoved(removed.get());
@@ -90,25 +160,49 @@ void WContainerWidget::clear() {
   children_.clear();
   for (const auto& child : doomed) widgetRemoved(child.get());
   doomed.clear();  // destroyed once the container is consistent again
+  if (layout_) setLayout(nullptr);
 }
 
 void WContainerWidget::childDestroyed(WWidget* child) {
   auto it = std::find_if(children_.begin(), children_.end(),
                          [child](const auto& c) { return c.get() == child; });
-  if (it == children_.end()) return;
+  if (it == children_.end()) {
+    if (layout_ && layout_->forgetDestroyed(child)) widgetRemoved(child);
+    return;
+  }
   it->release();  // it is being destroyed already
   children_.erase(it);
   widgetRemoved(child);
 }
 
-int WContainerWidget::count() const { return static_cast<int>(children_.size()); }
+void WContainerWidget::sessionChanged() {
+  if (layout_) layout_->setSessionLock(sessionLock());
+}
+
+void WContainerWidget::styleChildElement(const WWidget& child, dom::DomElement& element) const {
+  if (!layout_) return;
+  const int index = layout_->indexOfPageWidget(&child);
+  if (index >= 0) layout_->styleItem(index, element);
+}
+
+int WContainerWidget::count() const {
+  if (layout_) return static_cast<int>(layoutWidgets().size());
+  return static_cast<int>(children_.size());
+}
 
 WWidget* WContainerWidget::widget(int index) const {
   if (index < 0 || index >= count()) return nullptr;
+  if (layout_) return layoutWidgets()[static_cast<std::size_t>(index)];
   return children_[static_cast<std::size_t>(index)].get();
 }
 
 int WContainerWidget::indexOf(WWidget* widget) const {
+  if (layout_) {
+    const std::vector<WWidget*> widgets = layoutWidgets();
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+      if (widgets[i] == widget) return static_cast<int>(i);
+    return -1;
+  }
   for (std::size_t i = 0; i < children_.size(); ++i)
     if (children_[i].get() == widget) return static_cast<int>(i);
   return -1;
@@ -118,12 +212,17 @@ std::vector<WWidget*> WContainerWidget::children() const {
   std::vector<WWidget*> result;
   result.reserve(children_.size());
   for (const auto& child : children_) result.push_back(child.get());
+  const int n = layout_ ? layout_->count() : 0;
+  for (int i = 0; i < n; ++i) result.push_back(layout_->itemAt(i)->pageWidget());
   return result;
 }
 
-int WContainerWidget::domChildCount() const { return count(); }
+int WContainerWidget::domChildCount() const {
+  return layout_ ? layout_->count() : static_cast<int>(children_.size());
+}
 
 WWidget* WContainerWidget::domChild(int index) const {
+  if (layout_) return layout_->itemAt(index)->pageWidget();
   return children_[static_cast<std::size_t>(index)].get();
 }
 
@@ -180,6 +279,7 @@ void WContainerWidget::createDomElement(dom::DomElement& element) {
       element.setStyle(std::string("padding-") + detail::boxSideName(i), padding_[i].cssText());
   if (overflowX_ != Overflow::Visible) element.setStyle("overflow-x", overflowName(overflowX_));
   if (overflowY_ != Overflow::Visible) element.setStyle("overflow-y", overflowName(overflowY_));
+  if (layout_) layout_->styleContainer(element);
 }
 
 }  // namespace Wt

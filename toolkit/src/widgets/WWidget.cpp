@@ -121,6 +121,7 @@ void WidgetTreeAccess::join(WWidget& widget, WidgetTree* tree) {
   widget.tree_ = tree;
   // A subtree belongs to the session of the tree it joins, and to none once it leaves.
   widget.setSessionLock(tree ? tree->sessionLock : nullptr);
+  widget.sessionChanged();
   if (tree) tree->byId.emplace(widget.id(), &widget);
   for (WWidget* child : widget.children())
     if (child) join(*child, tree);
@@ -144,5 +145,9 @@ void WidgetTreeAccess::renamed(WWidget& widget, const std::string& oldId) {
 }  // namespace detail
 
 void WWidget::childDestroyed(WWidget*) {}
+
+void WWidget::sessionChanged() {}
+
+void WWidget::styleChildElement(const WWidget&, dom::DomElement&) const {}
 
 }  // namespace Wt
