@@ -18,6 +18,7 @@ void register_resources(nb::module_ &m);
 void register_container_widget(nb::module_ &m);
 void register_basic_widgets(nb::module_ &m);
 void register_form_widgets(nb::module_ &m);
+void register_date_time_widgets(nb::module_ &m);
 void register_server(nb::module_ &m);
 void register_length_and_animation(nb::module_ &m);
 void register_json(nb::module_ &m);

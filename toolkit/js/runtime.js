@@ -249,6 +249,53 @@
     },
   });
 
+  // Calendars: a click on a day asks the server to pick it, a double click to activate it,
+  // the header's buttons to browse (data-wt-cal: months to move). Days the server marked
+  // disabled ask nothing; the server checks again.
+  const wired = new WeakSet();  // elements whose listeners are set up already
+  defineAdapter('calendar', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      const send = function (what, argument) {
+        const id = ids.get(element);
+        if (id && !ended) emitSignal(id, 'calendar', what, argument);
+      };
+      const onDay = function (what) {
+        return guard('calendar ' + what, function (event) {
+          const nav = event.target.closest('[data-wt-cal]');
+          if (nav && element.contains(nav)) {
+            if (what === 'click') send('browse', nav.getAttribute('data-wt-cal'));
+            return;
+          }
+          const day = event.target.closest('td[data-date]');
+          if (!day || !element.contains(day) || day.classList.contains('Wt-cal-disabled')) return;
+          send(what, day.getAttribute('data-date'));
+        });
+      };
+      listen.call(element, 'click', onDay('click'));
+      listen.call(element, 'dblclick', onDay('activate'));
+    },
+  });
+
+  // Date edits: a click in the input opens the calendar that follows it, Escape closes it.
+  defineAdapter('dateedit', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      const input = element.querySelector('input');
+      if (!input) return;
+      const send = function (what) {
+        const id = ids.get(element);
+        if (id && !ended && !input.disabled && !input.readOnly) emitSignal(id, 'popup', what);
+      };
+      listen.call(input, 'click', guard('date edit', function () { send('open'); }));
+      listen.call(input, 'keydown', guard('date edit', function (event) {
+        if (event.key === 'Escape') send('close');
+      }));
+    },
+  });
+
   // --- validation ----------------------------------------------------------------------------
 
   // A form element with a validator is checked as the user types: the Wt-valid or Wt-invalid
