@@ -1,0 +1,138 @@
+"""Date and time edits, the calendar, templates and tables in a real browser: what the user
+does, what Python sees, and the signals it gets."""
+
+import datetime as dt
+
+import pytest
+
+from korvel import (WApplication, WCalendar, WContainerWidget, WDateEdit, WPushButton, WText,
+                    WTimeEdit)
+from serving import serving
+
+
+class Page:
+    """One session's widgets; its slots record what Python sees (the test thread reads only
+    these records, never the widgets, which belong to the session)."""
+
+    def __init__(self, env):
+        self.app = WApplication(env)
+        self.signals = []
+        self.reports = []
+        root = self.app.root
+
+        self.calendar = root.add_widget(WCalendar())
+        self.calendar.id = "cal"
+        self.calendar.select(dt.date(2024, 2, 1))  # the month shown, whatever today is
+        self.calendar.selection_changed.connect(lambda: self.signals.append(("selection",)))
+        self.calendar.clicked.connect(lambda d: self.signals.append(("clicked", d)))
+        self.calendar.activated.connect(lambda d: self.signals.append(("activated", d)))
+
+        self.european = root.add_widget(WDateEdit())
+        self.european.id = "european"
+        self.european.set_format("dd/MM/yyyy")
+
+        self.bounded = root.add_widget(WDateEdit())
+        self.bounded.id = "bounded"
+        self.bounded.bottom = dt.date(2024, 1, 10)
+        self.bounded.date = dt.date(2024, 1, 15)
+        self.bounded.changed.connect(lambda: self.signals.append(("bounded.changed",)))
+
+        self.time = root.add_widget(WTimeEdit())
+        self.time.id = "time"
+        self.time.set_format("HH:mm")
+
+        self.status = root.add_widget(WText("ready"))
+        report = root.add_widget(WPushButton("Report"))
+        report.clicked.connect(self.report)
+
+    def report(self):
+        self.reports.append({
+            "month": (self.calendar.current_year, self.calendar.current_month),
+            "european": self.european.date, "bounded": self.bounded.date,
+            "time": self.time.time,
+        })
+        self.status.text = f"reported {len(self.reports)}"
+
+
+@pytest.fixture(scope="module")
+def pages():
+    sessions = []
+
+    def factory(env):
+        page = Page(env)
+        sessions.append(page)
+        return page.app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        yield srv, sessions
+
+
+def click_day(calendar, date):
+    def act(page):
+        page.locator(f"#{calendar} td[data-date='{date}']").click()
+    return act
+
+
+def double_click_day(page):
+    page.locator("#cal td[data-date='2024-02-20']").dblclick()
+
+
+def next_month(page):
+    page.locator("#cal [aria-label='Next month']").click()
+    page.locator("#cal .Wt-cal-title").get_by_text("March 2024").wait_for()
+
+
+def type_into(field, text, invalid=False):
+    def act(page):
+        box = page.locator(f"#{field}")
+        box.fill(text)
+        box.press("Tab")
+        marked = page.locator(f"#{field}.Wt-invalid")
+        marked.wait_for() if invalid else marked.wait_for(state="detached")
+    return act
+
+
+def pick_in_popup(page):
+    page.locator("#bounded_in").click()
+    popup = page.locator("#bounded .Wt-calendar")
+    popup.wait_for()
+    # Days before the bottom are shown disabled, and a click on one does nothing.
+    day9 = popup.locator("td[data-date='2024-01-09']")
+    assert "Wt-cal-disabled" in day9.get_attribute("class")
+    day9.click()
+    popup.locator("td[data-date='2024-01-12']").click()
+    popup.wait_for(state="hidden")
+    assert page.locator("#bounded_in").input_value() == "2024-01-12"
+
+
+# (row, what the user does, what Python reads afterwards, the signals Python got)
+ROWS = [
+    ("calendar-click-leap-day", click_day("cal", "2024-02-29"), {"month": (2024, 2)},
+     [("selection",), ("clicked", dt.date(2024, 2, 29))]),
+    ("calendar-double-click", double_click_day, {},
+     [("selection",), ("clicked", dt.date(2024, 2, 20)), ("clicked", dt.date(2024, 2, 20)),
+      ("activated", dt.date(2024, 2, 20))]),
+    ("calendar-next-month", next_month, {"month": (2024, 3)}, []),
+    ("date-edit-typed", type_into("european_in", "14/02/2024"),
+     {"european": dt.date(2024, 2, 14)}, []),
+    ("date-edit-no-such-day", type_into("european_in", "31/02/2024", invalid=True),
+     {"european": None}, []),
+    ("date-edit-popup-pick", pick_in_popup, {"bounded": dt.date(2024, 1, 12)},
+     [("bounded.changed",)]),
+    ("time-edit-typed", type_into("time", "10:30"), {"time": dt.time(10, 30)}, []),
+    ("time-edit-no-such-time", type_into("time", "24:10", invalid=True), {"time": None}, []),
+]
+
+
+@pytest.mark.parametrize("act, values, signals", [r[1:] for r in ROWS], ids=[r[0] for r in ROWS])
+def test_dates_templates_tables(pages, page, act, values, signals):
+    srv, sessions = pages
+    page.goto(srv.url)
+    page.get_by_text("ready").wait_for()
+    state = sessions[-1]
+    act(page)
+    page.get_by_role("button", name="Report").click()
+    page.get_by_text("reported 1").wait_for()
+    report = state.reports[0]
+    assert {k: report[k] for k in values} == values
+    assert state.signals == signals
