@@ -5,8 +5,10 @@ import datetime as dt
 
 import pytest
 
-from korvel import (WApplication, WCalendar, WContainerWidget, WDateEdit, WPushButton, WText,
-                    WTimeEdit)
+from korvel import (TextFormat, WApplication, WCalendar, WContainerWidget, WDateEdit, WPushButton,
+                    WTemplate, WText, WTimeEdit)
+
+HOSTILE = "<b onclick=\"window.ran = 1\">hi</b>"
 from serving import serving
 
 
@@ -41,15 +43,34 @@ class Page:
         self.time.id = "time"
         self.time.set_format("HH:mm")
 
+        self.presses = 0
+        self.template = root.add_widget(WTemplate(
+            "<p class='xhtml'>${x}</p><p class='plain'>${plain}</p><p class='unsafe'>${unsafe}</p>"
+            "<p>${button} pressed <span class='count'>${count}</span> times"
+            "${<pressed>}<i>, thank you</i>${</pressed>}</p>"))
+        self.template.id = "tpl"
+        self.template.bind_string("x", HOSTILE)
+        self.template.bind_string("plain", HOSTILE, TextFormat.Plain)
+        self.template.bind_string("unsafe", HOSTILE, TextFormat.UnsafeXHTML)
+        self.template.bind_int("count", 0)
+        button = self.template.bind_widget("button", WPushButton("Press"))
+        button.clicked.connect(self.pressed)
+
         self.status = root.add_widget(WText("ready"))
         report = root.add_widget(WPushButton("Report"))
         report.clicked.connect(self.report)
+
+    def pressed(self):
+        self.presses += 1
+        self.signals.append(("pressed",))
+        self.template.bind_int("count", self.presses)
+        self.template.set_condition("pressed", True)
 
     def report(self):
         self.reports.append({
             "month": (self.calendar.current_year, self.calendar.current_month),
             "european": self.european.date, "bounded": self.bounded.date,
-            "time": self.time.time,
+            "time": self.time.time, "presses": self.presses,
         })
         self.status.text = f"reported {len(self.reports)}"
 
@@ -105,6 +126,22 @@ def pick_in_popup(page):
     assert page.locator("#bounded_in").input_value() == "2024-01-12"
 
 
+def template_formats(page):
+    xhtml = page.locator("#tpl .xhtml b")
+    assert xhtml.inner_text() == "hi" and xhtml.get_attribute("onclick") is None
+    assert page.locator("#tpl .plain").inner_text() == HOSTILE
+    assert page.locator("#tpl .unsafe b").get_attribute("onclick") == "window.ran = 1"
+    assert page.locator("#tpl").inner_text().count("??") == 0
+
+
+def press_bound_button(page):
+    page.get_by_role("button", name="Press").click()
+    page.locator("#tpl .count").get_by_text("1").wait_for()
+    page.locator("#tpl i").get_by_text(", thank you").wait_for()
+    page.get_by_role("button", name="Press").click()
+    page.locator("#tpl .count").get_by_text("2").wait_for()
+
+
 # (row, what the user does, what Python reads afterwards, the signals Python got)
 ROWS = [
     ("calendar-click-leap-day", click_day("cal", "2024-02-29"), {"month": (2024, 2)},
@@ -121,6 +158,8 @@ ROWS = [
      [("bounded.changed",)]),
     ("time-edit-typed", type_into("time", "10:30"), {"time": dt.time(10, 30)}, []),
     ("time-edit-no-such-time", type_into("time", "24:10", invalid=True), {"time": None}, []),
+    ("template-formats", template_formats, {"presses": 0}, []),
+    ("template-bound-button", press_bound_button, {"presses": 2}, [("pressed",), ("pressed",)]),
 ]
 
 

@@ -146,7 +146,7 @@ TEST(WCalendar, BrowsingChangesCellsInPlace) {
   const std::vector<std::string> sent = changes(*calendar);
   ASSERT_FALSE(sent.empty());
   for (const std::string& change : sent)
-    EXPECT_EQ(change.find("replace"), std::string::npos) << change;
+    EXPECT_EQ(change.find("Replace"), std::string::npos) << change;
 }
 
 TEST(WCalendar, PageRequests) {
@@ -224,7 +224,7 @@ TEST(WDateEdit, PickingADayFillsTheTextAndClosesThePopup) {
   EXPECT_EQ(1, changed);
   const std::vector<std::string> sent = changes(*edit);
   for (const std::string& change : sent)
-    EXPECT_EQ(change.find("replace"), std::string::npos) << change;
+    EXPECT_EQ(change.find("Replace"), std::string::npos) << change;
 }
 
 TEST(WDateEdit, BoundsReachTheCalendarAndFormatRewritesTheDate) {
