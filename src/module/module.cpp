@@ -42,6 +42,7 @@ constexpr RegisterFunction registration_order[] = {
     register_form_widgets,
     register_date_time_widgets,
     register_template_widget,
+    register_table,
     register_server,
     register_length_and_animation,
     register_json,

@@ -5,7 +5,7 @@ import datetime as dt
 
 import pytest
 
-from korvel import (TextFormat, WApplication, WCalendar, WContainerWidget, WDateEdit, WPushButton,
+from korvel import (TextFormat, WApplication, WCalendar, WDateEdit, WPushButton, WTable,
                     WTemplate, WText, WTimeEdit)
 
 HOSTILE = "<b onclick=\"window.ran = 1\">hi</b>"
@@ -56,6 +56,18 @@ class Page:
         button = self.template.bind_widget("button", WPushButton("Press"))
         button.clicked.connect(self.pressed)
 
+        self.table = root.add_widget(WTable())
+        self.table.id = "tbl"
+        for r in range(3):
+            for c in range(3):
+                self.table.element_at(r, c).add_widget(WText(f"{r},{c}"))
+        corner = self.table.element_at(0, 0)
+        corner.row_span = corner.column_span = 2
+        self.edited = None
+        for label, slot in [("Add row", self.add_row), ("Remove row", self.remove_row),
+                            ("Edit cell", self.edit_cell)]:
+            root.add_widget(WPushButton(label)).clicked.connect(slot)
+
         self.status = root.add_widget(WText("ready"))
         report = root.add_widget(WPushButton("Report"))
         report.clicked.connect(self.report)
@@ -66,11 +78,23 @@ class Page:
         self.template.bind_int("count", self.presses)
         self.template.set_condition("pressed", True)
 
+    def add_row(self):
+        row = self.table.insert_row(self.table.row_count)
+        row.element_at(0).add_widget(WText(f"new row {self.table.row_count}"))
+
+    def remove_row(self):
+        self.table.remove_row(self.table.row_count - 1)
+
+    def edit_cell(self):
+        self.edited = self.table.element_at(2, 2)
+        self.edited.clear()
+        self.edited.add_widget(WText("edited"))
+
     def report(self):
         self.reports.append({
             "month": (self.calendar.current_year, self.calendar.current_month),
             "european": self.european.date, "bounded": self.bounded.date,
-            "time": self.time.time, "presses": self.presses,
+            "time": self.time.time, "presses": self.presses, "rows": self.table.row_count,
         })
         self.status.text = f"reported {len(self.reports)}"
 
@@ -142,6 +166,47 @@ def press_bound_button(page):
     page.locator("#tpl .count").get_by_text("2").wait_for()
 
 
+def cells_per_row(page):
+    return page.evaluate("""() => Array.from(document.querySelectorAll('#tbl tr'))
+        .map(tr => tr.querySelectorAll('td').length)""")
+
+
+def table_spans(page):
+    assert cells_per_row(page) == [2, 1, 3]
+    corner = page.locator("#tbl td").first
+    assert (corner.get_attribute("rowspan"), corner.get_attribute("colspan")) == ("2", "2")
+    assert corner.inner_text() == "0,0"
+
+
+def remember_rows(page):
+    page.evaluate("() => { window.rowsBefore = Array.from(document.querySelectorAll('#tbl tr')); }")
+
+
+def rows_kept(page, count):
+    # Rows that stay are the same elements: the page got the one row, not a new table.
+    return page.evaluate("""n => window.rowsBefore.slice(0, n).every(
+        (tr, i) => tr.isConnected && tr === document.querySelectorAll('#tbl tr')[i])""", count)
+
+
+def grow_and_shrink(page):
+    remember_rows(page)
+    page.get_by_role("button", name="Add row").click()
+    page.get_by_text("new row 4").wait_for()
+    assert cells_per_row(page) == [2, 1, 3, 3] and rows_kept(page, 3)
+    for expected in (3, 2):
+        page.get_by_role("button", name="Remove row").click()
+        page.wait_for_function("n => document.querySelectorAll('#tbl tr').length === n", arg=expected)
+    assert rows_kept(page, 2)
+
+
+def edit_cell_from_server(page):
+    page.evaluate("() => { window.cellBefore = document.querySelectorAll('#tbl td')[5]; }")
+    page.get_by_role("button", name="Edit cell").click()
+    page.locator("#tbl").get_by_text("edited").wait_for()
+    assert page.evaluate("() => window.cellBefore.isConnected && "
+                         "window.cellBefore.textContent === 'edited'")
+
+
 # (row, what the user does, what Python reads afterwards, the signals Python got)
 ROWS = [
     ("calendar-click-leap-day", click_day("cal", "2024-02-29"), {"month": (2024, 2)},
@@ -160,6 +225,9 @@ ROWS = [
     ("time-edit-no-such-time", type_into("time", "24:10", invalid=True), {"time": None}, []),
     ("template-formats", template_formats, {"presses": 0}, []),
     ("template-bound-button", press_bound_button, {"presses": 2}, [("pressed",), ("pressed",)]),
+    ("table-spans", table_spans, {"rows": 3}, []),
+    ("table-grows-and-shrinks", grow_and_shrink, {"rows": 2}, []),
+    ("table-cell-edited-by-server", edit_cell_from_server, {"rows": 3}, []),
 ]
 
 
