@@ -114,12 +114,12 @@ def pages():
 
 def click_day(calendar, date):
     def act(page):
-        page.locator(f"#{calendar} td[data-date='{date}']").click()
+        page.locator(f"#{calendar} [data-date='{date}']").click()
     return act
 
 
 def double_click_day(page):
-    page.locator("#cal td[data-date='2024-02-20']").dblclick()
+    page.locator("#cal [data-date='2024-02-20']").dblclick()
 
 
 def next_month(page):
@@ -142,10 +142,10 @@ def pick_in_popup(page):
     popup = page.locator("#bounded .Wt-calendar")
     popup.wait_for()
     # Days before the bottom are shown disabled, and a click on one does nothing.
-    day9 = popup.locator("td[data-date='2024-01-09']")
+    day9 = popup.locator("[data-date='2024-01-09']")
     assert "Wt-cal-disabled" in day9.get_attribute("class")
-    day9.click()
-    popup.locator("td[data-date='2024-01-12']").click()
+    day9.click(force=True)  # what the user can still do: nothing must happen
+    popup.locator("[data-date='2024-01-12']").click()
     popup.wait_for(state="hidden")
     assert page.locator("#bounded_in").input_value() == "2024-01-12"
 

@@ -268,7 +268,7 @@
             if (what === 'click') send('browse', nav.getAttribute('data-wt-cal'));
             return;
           }
-          const day = event.target.closest('td[data-date]');
+          const day = event.target.closest('[data-date]');
           if (!day || !element.contains(day) || day.classList.contains('Wt-cal-disabled')) return;
           send(what, day.getAttribute('data-date'));
         });
@@ -278,7 +278,8 @@
     },
   });
 
-  // Date edits: a click in the input opens the calendar that follows it, Escape closes it.
+  // Date edits: a click in the input opens the calendar that follows it; Escape, or a press
+  // anywhere else on the page while it is open, closes it.
   defineAdapter('dateedit', {
     adopt: function (element) {
       if (wired.has(element)) return;
@@ -295,6 +296,15 @@
       }));
     },
   });
+  listen.call(document, 'mousedown', guard('date edits', function (event) {
+    documentQueryAll.call(document, '[data-wt-kind="dateedit"]').forEach(function (element) {
+      const popup = element.querySelector('.Wt-calendar');
+      const id = ids.get(element);
+      if (!id || ended || !popup || popup.style.display === 'none' ||
+          element.contains(event.target)) return;
+      emitSignal(id, 'popup', 'close');
+    });
+  }));
 
   // --- validation ----------------------------------------------------------------------------
 

@@ -71,7 +71,7 @@ class WCalendar : public WInteractWidget {
   Signal<WDate>& clicked() { return clicked_; }
 
  protected:
-  /// Renders the header (navigation and title) and the grid of six weeks.
+  /// Renders the header (navigation and title) and the grid of six weeks, all spans.
   void createDomElement(dom::DomElement& element) override;
 
  private:

@@ -135,7 +135,9 @@ void WCalendar::onRequest(const std::string& what, const std::string& argument) 
 
 void WCalendar::createDomElement(dom::DomElement& element) {
   WInteractWidget::createDomElement(element);
-  element.setTag("div");
+  // Spans throughout, laid out by CSS: a calendar may sit where only phrasing content is
+  // allowed (a date edit inside a <p>), where a <div> or <table> would end the paragraph.
+  element.setTag("span");
   element.addClass("Wt-calendar");
   element.setKind("calendar");
   // Enough style to be usable, and to float above the page as a date edit's popup.
@@ -147,8 +149,9 @@ void WCalendar::createDomElement(dom::DomElement& element) {
   element.setStyle("user-select", "none");
   const std::string base = element.id();
 
-  dom::DomElement& head = element.addChild(dom::DomElement("div"));
+  dom::DomElement& head = element.addChild(dom::DomElement("span"));
   head.addClass("Wt-cal-head");
+  head.setStyle("display", "block");
   struct Nav {
     const char* months;
     const char* label;
@@ -172,23 +175,26 @@ void WCalendar::createDomElement(dom::DomElement& element) {
   head.addChild(std::move(title));
   for (const Nav& nav : after) addNav(nav);
 
-  dom::DomElement& table = element.addChild(dom::DomElement("table"));
-  table.addClass("Wt-cal-grid");
-  dom::DomElement& headRow =
-      table.addChild(dom::DomElement("thead")).addChild(dom::DomElement("tr"));
+  dom::DomElement& grid = element.addChild(dom::DomElement("span"));
+  grid.addClass("Wt-cal-grid");
+  grid.setAttribute("role", "grid");
+  grid.setStyle("display", "grid");
+  grid.setStyle("grid-template-columns", "repeat(7, auto)");
   for (int weekday = 1; weekday <= 7; ++weekday) {
-    dom::DomElement th("th");
-    th.setText(WDate::shortDayName(weekday).toUTF8());
-    headRow.addChild(std::move(th));
+    dom::DomElement name("span");
+    name.addClass("Wt-cal-weekday");
+    name.setStyle("text-align", "right");
+    name.setStyle("padding", "2px 5px");
+    name.setStyle("font-weight", "600");
+    name.setText(WDate::shortDayName(weekday).toUTF8());
+    grid.addChild(std::move(name));
   }
-  dom::DomElement& body = table.addChild(dom::DomElement("tbody"));
   const WDate first(year_, month_, 1);
   const WDate start = first.addDays(1 - first.dayOfWeek());
-  dom::DomElement* row = nullptr;
   for (int i = 0; i < kDays; ++i) {
-    if (i % 7 == 0) row = &body.addChild(dom::DomElement("tr"));
     const WDate day = start.addDays(i);
-    dom::DomElement cell("td");
+    dom::DomElement cell("span");
+    cell.setAttribute("role", "gridcell");
     cell.setId(base + "_d" + detail::formatInt(i));
     cell.setAttribute("data-date", day.toString("yyyy-MM-dd").toUTF8());
     cell.addClass("Wt-cal-day");
@@ -211,7 +217,7 @@ void WCalendar::createDomElement(dom::DomElement& element) {
       cell.setStyle("color", "#ccc");
     }
     cell.setText(detail::formatInt(day.day()));
-    row->addChild(std::move(cell));
+    grid.addChild(std::move(cell));
   }
 }
 

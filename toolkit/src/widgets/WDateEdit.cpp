@@ -1,4 +1,5 @@
 #include <Wt/WDateEdit.h>
+#include <Wt/WLength.h>
 
 #include "dom/DomElement.h"
 
@@ -9,6 +10,8 @@ WDateEdit::WDateEdit()
   setValidator(validator_);
   calendar_->setHidden(true);
   calendar_->setPositionScheme(PositionScheme::Absolute);
+  calendar_->setOffsets(WLength(100, LengthUnit::Percentage), Side::Top);  // below the input
+  calendar_->setOffsets(WLength(0), Side::Left);
   widgetAdded(calendar_.get());
   calendar_->clicked().connect([this](const WDate& date) { onPicked(date); });
   popup_.connect([this](const std::string& what) {

@@ -1,5 +1,6 @@
 // WTemplate: substitution, filtering of text and bound strings, bound widgets in their
 // places, and the changes an edit sends.
+#include <Wt/WDateEdit.h>
 #include <Wt/WLineEdit.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WTemplate.h>
@@ -155,6 +156,17 @@ TEST(WTemplate, DeletingABoundWidgetUnbindsIt) {
   delete a;  // its Python handle may do this
   EXPECT_EQ(nullptr, t->resolveWidget("a"));
   EXPECT_EQ("[??a??]", inner(*t));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WTemplate, ABoundWidgetRendersItsOwnChildren) {
+  auto t = make<WTemplate>("t", "<p>${d}</p>");
+  t->bindWidget("d", make<WDateEdit>("d"));
+  const std::string page = html(*t);
+  EXPECT_NE(page.find("Wt-calendar"), std::string::npos) << page;
 }
 
 }  // namespace
