@@ -219,6 +219,11 @@ ROWS = [
      {"european": dt.date(2024, 2, 14)}, []),
     ("date-edit-no-such-day", type_into("european_in", "31/02/2024", invalid=True),
      {"european": None}, []),
+    # The page's check and the server's parser read the format alike.
+    ("date-edit-not-a-leap-year", type_into("european_in", "29/02/2023", invalid=True),
+     {"european": None}, []),
+    ("date-edit-day-needs-two-digits", type_into("european_in", "1/02/2024", invalid=True),
+     {"european": None}, []),
     ("date-edit-popup-pick", pick_in_popup, {"bounded": dt.date(2024, 1, 12)},
      [("bounded.changed",)]),
     ("time-edit-typed", type_into("time", "10:30"), {"time": dt.time(10, 30)}, []),

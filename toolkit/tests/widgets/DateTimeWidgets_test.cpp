@@ -227,6 +227,22 @@ TEST(WDateEdit, PickingADayFillsTheTextAndClosesThePopup) {
     EXPECT_EQ(change.find("Replace"), std::string::npos) << change;
 }
 
+// The value the page reports was written into the span's snapshot instead of its <input>'s,
+// so the next change sent it back: what the user typed must stay as it is.
+TEST(WDateEdit, TypedTextIsNotSentBack) {
+  auto edit = make<WDateEdit>("e");
+  html(*edit);
+  changes(*edit);  // the validator's set-up script
+  edit->setFormData("2024-02-14");
+  EXPECT_EQ(WDate(2024, 2, 14), edit->date());
+  const std::vector<std::string> none = changes(*edit);
+  EXPECT_TRUE(none.empty()) << none.front();
+  edit->setDate(WDate(2024, 2, 15));
+  const std::vector<std::string> sent = changes(*edit);
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_NE(sent[0].find("e_in"), std::string::npos) << sent[0];
+}
+
 TEST(WDateEdit, BoundsReachTheCalendarAndFormatRewritesTheDate) {
   WDateEdit edit;
   edit.setBottom(WDate(2024, 1, 10));
