@@ -88,9 +88,12 @@ class WTable : public WInteractWidget {
   std::unique_ptr<detail::TableSectionWidget> body_;
   int headerRows_ = 0;
   int headerColumns_ = 0;
+  int spanning_ = 0;  // cells that span more than one row or column, as last counted
 
   void grow(int rows, int columns);
   void updateCells();
+  // Whether a change of rows or columns can change which cells are covered or headers.
+  bool cellsDependOnPlace() const { return spanning_ > 0 || headerRows_ || headerColumns_; }
 };
 
 }  // namespace Wt

@@ -245,12 +245,17 @@ WTableRow* WTable::insertRow(int row, std::unique_ptr<WTableRow> tableRow) {
   while (cells.size() > columns_.size()) tableRow->element_->removeCell(cells.size() - 1);
   while (cells.size() < columns_.size())
     tableRow->element_->insertCell(cells.size(), std::make_unique<WTableCell>());
-  for (const auto& cell : cells) cell->covered_ = false;
+  bool spans = false;
+  for (const auto& cell : cells) {
+    cell->covered_ = false;
+    spans = spans || cell->rowSpan() > 1 || cell->columnSpan() > 1;
+  }
   WTableRow* added = tableRow.get();
   added->table_ = this;
   rows_.insert(rows_.begin() + row, std::move(tableRow));
   body_->adopt(*added->element_);
-  updateCells();
+  // Growing a plain table row by row stays linear: its cells need no other update.
+  if (spans || cellsDependOnPlace()) updateCells();
   return added;
 }
 
@@ -260,7 +265,7 @@ std::unique_ptr<WTableRow> WTable::removeRow(int row) {
   rows_.erase(rows_.begin() + row);
   body_->release(*removed->element_);
   removed->table_ = nullptr;
-  updateCells();
+  if (cellsDependOnPlace()) updateCells();
   return removed;
 }
 
@@ -278,7 +283,7 @@ WTableColumn* WTable::insertColumn(int column, std::unique_ptr<WTableColumn> tab
   columns_.insert(columns_.begin() + column, std::move(tableColumn));
   for (const auto& r : rows_)
     r->element_->insertCell(static_cast<std::size_t>(column), std::make_unique<WTableCell>());
-  updateCells();
+  if (cellsDependOnPlace()) updateCells();
   return added;
 }
 
@@ -288,7 +293,7 @@ std::unique_ptr<WTableColumn> WTable::removeColumn(int column) {
   columns_.erase(columns_.begin() + column);
   for (const auto& r : rows_) r->element_->removeCell(static_cast<std::size_t>(column));
   removed->table_ = nullptr;
-  updateCells();
+  if (cellsDependOnPlace()) updateCells();
   return removed;
 }
 
@@ -311,10 +316,12 @@ int WTable::headerCount(Orientation orientation) const {
 void WTable::updateCells() {
   const std::size_t rows = rows_.size(), columns = columns_.size();
   std::vector<char> covered(rows * columns, 0);
+  spanning_ = 0;
   for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t c = 0; c < columns; ++c) {
-      if (covered[r * columns + c]) continue;
       const WTableCell& cell = *rows_[r]->element_->cells[c];
+      if (cell.rowSpan() > 1 || cell.columnSpan() > 1) ++spanning_;
+      if (covered[r * columns + c]) continue;
       const std::size_t lastRow = std::min(rows, r + static_cast<std::size_t>(cell.rowSpan()));
       const std::size_t lastColumn =
           std::min(columns, c + static_cast<std::size_t>(cell.columnSpan()));
