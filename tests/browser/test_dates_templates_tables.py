@@ -207,6 +207,15 @@ def edit_cell_from_server(page):
                          "window.cellBefore.textContent === 'edited'")
 
 
+def step_time_with_keys(page):
+    box = page.locator("#time")
+    box.fill("10:30")  # the cursor at the end, in the minutes
+    for key, shown in [("ArrowUp", "10:31"), ("ArrowUp", "10:32"), ("Home", "10:32"),
+                       ("ArrowUp", "11:32"), ("ArrowDown", "10:32"), ("ArrowDown", "09:32")]:
+        box.press(key)
+        page.wait_for_function("v => document.querySelector('#time').value === v", arg=shown)
+
+
 # (row, what the user does, what Python reads afterwards, the signals Python got)
 ROWS = [
     ("calendar-click-leap-day", click_day("cal", "2024-02-29"), {"month": (2024, 2)},
@@ -228,6 +237,7 @@ ROWS = [
      [("bounded.changed",)]),
     ("time-edit-typed", type_into("time", "10:30"), {"time": dt.time(10, 30)}, []),
     ("time-edit-no-such-time", type_into("time", "24:10", invalid=True), {"time": None}, []),
+    ("time-edit-arrow-keys", step_time_with_keys, {"time": dt.time(9, 32)}, []),
     ("template-formats", template_formats, {"presses": 0}, []),
     ("template-bound-button", press_bound_button, {"presses": 2}, [("pressed",), ("pressed",)]),
     ("table-spans", table_spans, {"rows": 3}, []),

@@ -306,6 +306,29 @@
     });
   }));
 
+  // Time edits: the arrow keys ask the server to step the field under the cursor; the text
+  // it sends back keeps the cursor where it was.
+  defineAdapter('timeedit', {
+    set: function (element, name, value) {
+      const focused = element === activeOf.call(document);
+      const at = element.selectionStart;
+      PLAIN.set(element, name, value);
+      if (focused && name === 'value' && at !== null) element.setSelectionRange(at, at);
+    },
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      listen.call(element, 'keydown', guard('time edit keys', function (event) {
+        if ((event.key !== 'ArrowUp' && event.key !== 'ArrowDown') || event.altKey ||
+            event.ctrlKey || event.metaKey || element.readOnly || element.disabled) return;
+        event.preventDefault();
+        const id = ids.get(element);
+        if (id && !ended)
+          emitSignal(id, 'step', event.key === 'ArrowUp' ? 1 : -1, element.selectionStart);
+      }));
+    },
+  });
+
   // --- validation ----------------------------------------------------------------------------
 
   // A form element with a validator is checked as the user types: the Wt-valid or Wt-invalid

@@ -1,6 +1,7 @@
 // Wt::WTimeEdit: a line edit for a time of day.
 #pragma once
 
+#include <Wt/WJavaScript.h>
 #include <Wt/WLineEdit.h>
 #include <Wt/WTime.h>
 #include <Wt/WTimeValidator.h>
@@ -10,7 +11,8 @@
 namespace Wt {
 
 /// A line edit for a time in a format ("HH:mm:ss" by default), checked by its own
-/// WTimeValidator.
+/// WTimeValidator. The arrow keys step the field under the cursor (hours, minutes, ...)
+/// up or down, within the bounds, and emit changed().
 ///
 /// The value is the text: time() parses it, setTime() writes it, so only what the format
 /// shows is kept: milliseconds need z or zzz in it ("HH:mm:ss.zzz").
@@ -43,12 +45,18 @@ class WTimeEdit : public WLineEdit {
   /// Returns the validator the time edit made for itself.
   std::shared_ptr<WTimeValidator> timeValidator() const { return validator_; }
 
+  /// Steps the field of the text at position (a character index) by steps; false, with
+  /// nothing changed, when the text holds no time or the result is out of bounds.
+  bool stepField(int position, int steps);
+
  protected:
   /// Renders the <input> with the time edit's kind.
   void createDomElement(dom::DomElement& element) override;
 
  private:
   std::shared_ptr<WTimeValidator> validator_;
+  // The page's arrow keys: the steps and the cursor's position.
+  JSignal<int, int> step_{this, "step"};
 };
 
 }  // namespace Wt

@@ -267,4 +267,32 @@ TEST(WTimeEdit, KeepsWhatTheFormatShows) {
   EXPECT_EQ("10:30 AM", edit.text().toUTF8());
 }
 
+TEST(WTimeEdit, StepsTheFieldUnderTheCursor) {
+  struct Row {
+    const char* format;
+    const char* text;
+    int position, steps;
+    const char* after;  // nullptr: refused, the text unchanged
+  };
+  const Row rows[] = {
+      {"HH:mm", "10:30", 0, 1, "11:30"},        // before the hours
+      {"HH:mm", "10:30", 2, 1, "11:30"},        // at their end
+      {"HH:mm", "10:30", 3, 1, "10:31"},        // in the minutes
+      {"HH:mm", "10:59", 5, 1, "11:00"},        // minutes carry into the hour
+      {"HH:mm", "00:10", 1, -1, "23:10"},       // around midnight
+      {"h:mm AP", "9:05 AM", 6, 1, "9:05 PM"},  // AM/PM flips twelve hours
+      {"HH:mm:ss.zzz", "10:30:15.999", 10, 1, "10:30:16.000"},
+      {"HH:mm", "10:3x", 3, 1, nullptr},   // no time in the text
+      {"HH:mm", "00:05", 4, -1, nullptr},  // before the bottom
+  };
+  for (const Row& row : rows) {
+    WTimeEdit edit;
+    edit.setFormat(row.format);
+    edit.setBottom(WTime(0, 5));
+    edit.setText(row.text);
+    EXPECT_EQ(row.after != nullptr, edit.stepField(row.position, row.steps)) << row.text;
+    EXPECT_EQ(row.after ? row.after : row.text, edit.text().toUTF8()) << row.text;
+  }
+}
+
 }  // namespace
