@@ -129,3 +129,17 @@ def test_widget_id_mode_round_trips_and_sets_the_id():
     t.widget_id_mode = TemplateWidgetIdMode.SetId
     assert t.widget_id_mode == TemplateWidgetIdMode.SetId
     assert t.bind_widget("field", WLineEdit()).id == "field"
+
+
+@pytest.mark.parametrize("replace", [
+    lambda t: t.bind_string("w", "a string now"), lambda t: t.bind_widget("w", WText("other")),
+    lambda t: t.clear(),
+], ids=["bind-string", "bind-widget", "clear"])
+def test_a_handle_to_a_widget_the_template_destroyed_becomes_unusable(replace):
+    t = WTemplate("${w}")
+    edit = t.bind_widget("w", WLineEdit())
+    replace(t)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", RuntimeWarning)
+        with pytest.raises(TypeError):
+            edit.text

@@ -80,6 +80,11 @@ TEST(WTemplate, Substitutes) {
        },
        "abab"},
       {"an unknown function", "${nope:x}", TextFormat::XHTML, [](WTemplate&) {}, "??nope:x??"},
+      // A place is set aside while the text is filtered: what hides in one is never written.
+      {"markup in a place", "<p>${</p><script>alert(1)</script><p>}</p>", TextFormat::XHTML,
+       [](WTemplate&) {}, "<p></p>"},
+      {"markup in an argument", "${x a=\"<script>\"} ${ <b onclick=\"f()\">}", TextFormat::XHTML,
+       [](WTemplate&) {}, "??x?? ?? &lt;b onclick=&quot;f()&quot;&gt;??"},
       {"bound markup cannot fake a widget's place", "${x}", TextFormat::XHTML,
        [](WTemplate& t) {
          t.bindString("x",
