@@ -18,7 +18,7 @@ import sys
 import threading
 import time
 
-from korvel import (EntryPointType, TextFormat, WAnchor, WApplication, WBreak, WButtonGroup,
+from korvel import (EntryPointType, WAnchor, WApplication, WBreak, WButtonGroup,
                     WComboBox, WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator,
                     WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar, WPushButton,
                     WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WTable, WTemplate,
@@ -249,6 +249,9 @@ def build_planner(box):
     add = form.bind_widget("add", WPushButton("Add stop"))
     remove = form.bind_widget("remove", WPushButton("Remove last"))
 
+    # A bound widget changes on its own; changing the text around it (a condition, a bound
+    # string) writes the template again.
+    summary = form.bind_widget("summary", WText(""))
     stops = box.add_widget(WTable())
     stops.style_class = "stops"
 
@@ -256,7 +259,7 @@ def build_planner(box):
         count = stops.row_count
         form.set_condition("empty", count == 0)
         text = message or (f"{count} stop{'s' if count != 1 else ''} planned." if count else "")
-        form.bind_string("summary", text, TextFormat.Plain)
+        summary.text = html.escape(text)
 
     def add_stop():
         if not town.text.strip() or day.date is None or time.time is None:
