@@ -191,6 +191,7 @@ void WCalendar::createDomElement(dom::DomElement& element) {
   }
   const WDate first(year_, month_, 1);
   const WDate start = first.addDays(1 - first.dayOfWeek());
+  const WDate today = WDate::currentDate();
   for (int i = 0; i < kDays; ++i) {
     const WDate day = start.addDays(i);
     dom::DomElement cell("span");
@@ -205,6 +206,11 @@ void WCalendar::createDomElement(dom::DomElement& element) {
     if (day.month() != month_) {
       cell.addClass("Wt-cal-other");
       cell.setStyle("color", "#888");
+    }
+    if (day == today) {
+      cell.addClass("Wt-cal-today");
+      cell.setAttribute("aria-current", "date");
+      cell.setStyle("font-weight", "700");
     }
     if (selection_.count(day)) {
       cell.addClass("Wt-cal-selected");
