@@ -5,12 +5,15 @@ server's own: --http-address, --http-port, --docroot, --threads, ...) replace
 the demo's defaults. It shows a form, buttons, a text
 that changes, fields the server validates, a text area, spin boxes and a slider,
 a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
-a progress bar), layouts that follow the window (a border layout holding box and
-grid layouts), internal paths with the back button, a clock pushed from a
-background thread, and an HTTP request the server makes to itself, shown when its
-answer arrives.
+a progress bar), a trip planner written as a template (a date edit with its calendar,
+a time edit, and a table of stops that grows and shrinks), layouts that follow the
+window (a border layout holding box and grid layouts), internal paths with the back
+button, a clock pushed from a background thread, and an HTTP request the server
+makes to itself, shown when its answer arrives.
 """
 
+import datetime
+import html
 import signal
 import socket
 import sys
@@ -19,10 +22,10 @@ import time
 
 from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnchor,
                     WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
-                    WContainerWidget, WDoubleSpinBox, WEmailValidator, WGridLayout, WHBoxLayout,
-                    WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar, WPushButton,
-                    WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WText, WTextArea,
-                    WVBoxLayout, internal_path)
+                    WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
+                    WHBoxLayout, WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar,
+                    WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WTable,
+                    WTemplate, WText, WTextArea, WTimeEdit, WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -50,6 +53,12 @@ button:hover { background: #e1e6ee; }
 .bar { background: #e9eef6; border-radius: 4px; }
 .tile { background: #dfe8f7; border-radius: 4px; padding: 0.3em 0.5em; }
 .scroll { overflow: auto; }
+.stops { border-collapse: collapse; margin-top: 0.5em; }
+.stops td { border-bottom: 1px solid #dde1e6; padding: 0.2em 0.8em 0.2em 0; }
+.Wt-calendar { box-shadow: 0 4px 12px rgba(0, 0, 0, 0.15); border-radius: 6px; }
+.Wt-calendar button { padding: 0 0.5em; }
+.Wt-cal-title { display: inline-block; min-width: 9em; text-align: center; font-weight: 600; }
+.Wt-cal-day:not(.Wt-cal-disabled):hover { background: #e1e6ee; }
 """
 
 # The address the demo serves itself on, for its HTTP client (set by main()).
@@ -96,6 +105,7 @@ class Demo:
 
         build_inputs(root.add_widget(WContainerWidget()))
         self.order_section(root.add_widget(WContainerWidget()))
+        build_planner(root.add_widget(WContainerWidget()))
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
 
@@ -317,6 +327,65 @@ def tile(text):
     widget = WText(text)
     widget.style_class = "tile"
     return widget
+
+
+def build_planner(box):
+    """A trip planner: the form is one template whose text has places for its widgets (a
+    date edit with a calendar that pops up, a time edit, buttons), and the stops go into a
+    table that grows and shrinks a row at a time."""
+    box.add_widget(WText("<h2>Plan a trip</h2>"))
+    form = box.add_widget(WTemplate(
+        "<p class='hint'>This form is a template: its text has places for the widgets. "
+        "Click the date for a calendar; days before today cannot be picked.</p>"
+        "<p>Stop in ${town} on ${day} at ${time} ${add} ${remove}</p>"
+        "${<empty>}<p class='hint'>No stops yet.</p>${</empty>}"
+        "<p>${summary}</p>"))
+    town = form.bind_widget("town", WLineEdit())
+    town.placeholder = "a town"
+    today = datetime.date.today()
+    day = form.bind_widget("day", WDateEdit())
+    day.set_format("dd/MM/yyyy")
+    day.bottom = today
+    day.date = today
+    time = form.bind_widget("time", WTimeEdit())
+    time.set_format("HH:mm")
+    time.set_width(60)
+    time.time = datetime.time(9, 0)
+    add = form.bind_widget("add", WPushButton("Add stop"))
+    remove = form.bind_widget("remove", WPushButton("Remove last"))
+
+    # A bound widget changes on its own; changing the text around it (a condition, a bound
+    # string) writes the template again.
+    summary = form.bind_widget("summary", WText(""))
+    stops = box.add_widget(WTable())
+    stops.style_class = "stops"
+
+    def show_count(message=None):
+        count = stops.row_count
+        form.set_condition("empty", count == 0)
+        text = message or (f"{count} stop{'s' if count != 1 else ''} planned." if count else "")
+        summary.text = html.escape(text)
+
+    def add_stop():
+        if not town.text.strip() or day.date is None or time.time is None:
+            show_count("Give a town, a day from today on and a time (HH:mm) first.")
+            return
+        when = datetime.datetime.combine(day.date, time.time)
+        row = stops.insert_row(stops.row_count)
+        for column, text in enumerate([town.text.strip(), when.strftime("%a %d %b %Y"),
+                                       when.strftime("%H:%M")]):
+            row.element_at(column).add_widget(WText(html.escape(text)))
+        town.text = ""
+        show_count()
+
+    def remove_stop():
+        if stops.row_count:
+            stops.remove_row(stops.row_count - 1)
+        show_count()
+
+    add.clicked.connect(add_stop)
+    remove.clicked.connect(remove_stop)
+    show_count()
 
 
 apps = {}  # session id -> Demo, for the clock

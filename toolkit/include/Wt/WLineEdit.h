@@ -60,6 +60,8 @@ class WLineEdit : public WFormWidget {
  protected:
   /// Renders <input> with type, value, size and maxlength.
   void createDomElement(dom::DomElement& element) override;
+  /// Makes input the <input> of this line edit (for widgets that nest it).
+  void renderInput(dom::DomElement& input) const;
 
  private:
   WString text_;

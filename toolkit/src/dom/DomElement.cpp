@@ -118,6 +118,19 @@ void DomElement::setText(std::string text) {
 void DomElement::setMarkup(std::string markup) {
   contentKind_ = ContentKind::Markup;
   content_ = std::move(markup);
+  slotted_ = false;
+}
+
+void DomElement::setSlottedMarkup(std::string markup) {
+  setMarkup(std::move(markup));
+  slotted_ = true;
+}
+
+std::string DomElement::slotMarker(std::string_view childId) {
+  std::string marker(1, kSlotOpen);
+  marker += childId;
+  marker += kSlotClose;
+  return marker;
 }
 
 DomElement& DomElement::addChild(DomElement child) {
@@ -129,7 +142,10 @@ bool DomElement::sameShape(const DomElement& other) const {
   if (tag_ != other.tag_ || children_.size() != other.children_.size()) return false;
   // Content is replaced wholesale by SetText/SetInnerHtml, which would take the children
   // along; an element with both can only change its content by being replaced.
-  if (!children_.empty() && (contentKind_ != other.contentKind_ || content_ != other.content_))
+  // So can slotted markup, whose places hold child widgets.
+  if ((!children_.empty() || slotted_ || other.slotted_) &&
+      (contentKind_ != other.contentKind_ || content_ != other.content_ ||
+       slotted_ != other.slotted_))
     return false;
   for (std::size_t i = 0; i < children_.size(); ++i)
     if (!children_[i].sameShape(other.children_[i])) return false;
@@ -225,7 +241,19 @@ void writeInner(const DomElement& element, std::string& out) {
       appendEscapedText(out, element.content());
       break;
     case ContentKind::Markup:
-      out += element.content();
+      if (!element.slotted()) {
+        out += element.content();
+        break;
+      }
+      // Without the widget's children (which the renderer puts in their places): no markers.
+      for (std::size_t pos = 0; pos < element.content().size();) {
+        const std::size_t mark = element.content().find(DomElement::kSlotOpen, pos);
+        out.append(element.content(), pos,
+                   mark == std::string::npos ? std::string::npos : mark - pos);
+        if (mark == std::string::npos) break;
+        const std::size_t end = element.content().find(DomElement::kSlotClose, mark);
+        pos = end == std::string::npos ? element.content().size() : end + 1;
+      }
       break;
   }
   // A <select>'s live selection ("0,2", as the select adapter reads it) is written as the

@@ -107,6 +107,17 @@ class DomElement {
   void setText(std::string text);
   /// Sets markup content, written as it is.
   void setMarkup(std::string markup);
+  /// Sets markup content with places for the widget's child widgets: each slotMarker() in
+  /// it is where the renderer writes the next child widget. The markup must have no child
+  /// elements beside it, and a change to it replaces the element.
+  void setSlottedMarkup(std::string markup);
+  /// Whether the content has places for child widgets.
+  bool slotted() const { return slotted_; }
+  /// Returns the marker of a child widget's place in slotted markup; it names the child, so
+  /// that content with another child in a place differs.
+  static std::string slotMarker(std::string_view childId);
+  /// The characters that open and close a slot marker (never in filtered or escaped text).
+  static constexpr char kSlotOpen = '\x1e', kSlotClose = '\x1f';
   /// Returns the kind of content.
   ContentKind contentKind() const { return contentKind_; }
   /// Returns the content.
@@ -136,6 +147,7 @@ class DomElement {
   std::string animation_;
   std::vector<DomElement> children_;
   ContentKind contentKind_ = ContentKind::None;
+  bool slotted_ = false;
   bool hidden_ = false;
 };
 

@@ -79,11 +79,23 @@ void Renderer::render(WWidget& widget, std::string& out, std::vector<DomChange>*
   st.removedChildren.clear();
 
   writeStartTag(element, out);
-  writeInner(element, out);
-  if (!isVoidElement(element.tag())) {
-    const int n = widget.domChildCount();
-    for (int i = 0; i < n; ++i) render(*widget.domChild(i), out, actions);
+  const int n = isVoidElement(element.tag()) ? 0 : widget.domChildCount();
+  int next = 0;
+  if (element.slotted()) {
+    // Child widgets go in their places in the markup, in order.
+    const std::string& content = element.content();
+    for (std::size_t pos = 0; pos < content.size();) {
+      const std::size_t mark = content.find(DomElement::kSlotOpen, pos);
+      out.append(content, pos, mark == std::string::npos ? std::string::npos : mark - pos);
+      if (mark == std::string::npos) break;
+      if (next < n) render(*widget.domChild(next++), out, actions);
+      const std::size_t end = content.find(DomElement::kSlotClose, mark);
+      pos = end == std::string::npos ? content.size() : end + 1;
+    }
+  } else {
+    writeInner(element, out);
   }
+  for (; next < n; ++next) render(*widget.domChild(next), out, actions);
   writeEndTag(element, out);
   // Set-up scripts run before the actions queued since: those may rely on them.
   std::vector<DomChange> scripts;

@@ -50,11 +50,15 @@ void WLineEdit::setValueText(const WString& value) { setText(value); }
 void WLineEdit::setFormData(const std::string& value) {
   text_ = WString::fromUTF8(value);
   if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
-    shown->setProperty("value", value);
+    formElement(*shown).setProperty("value", value);
 }
 
 void WLineEdit::createDomElement(dom::DomElement& element) {
   WFormWidget::createDomElement(element);
+  renderInput(element);
+}
+
+void WLineEdit::renderInput(dom::DomElement& element) const {
   element.setTag("input");
   element.setAttribute("type", echoMode_ == EchoMode::Password ? "password" : "text");
   element.setProperty("value", text_.toUTF8());

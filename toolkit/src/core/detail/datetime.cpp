@@ -423,4 +423,137 @@ bool parseDateTime(std::string_view text, std::string_view format, int parts,
   return true;
 }
 
+namespace {
+
+// Appends text as literal regular-expression text.
+void appendRegExpLiteral(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}/-").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+}
+
+// Appends a case-insensitive match of word: [jJ][aA][nN] (the rest of the pattern keeps
+// its case, so the expression cannot use the i flag).
+void appendNoCase(std::string& out, std::string_view word) {
+  for (const char c : word) {
+    const char l = lower(c);
+    if (l >= 'a' && l <= 'z') {
+      out += '[';
+      out += l;
+      out += static_cast<char>(l - 'a' + 'A');
+      out += ']';
+    } else {
+      out += c;
+    }
+  }
+}
+
+// Appends an atomic alternation of names, tried in order as readName() does.
+void appendNames(std::string& out, const char* const* names, int count) {
+  out += "(?=(";
+  for (int i = 0; i < count; ++i) {
+    if (i) out += '|';
+    appendNoCase(out, names[i]);
+  }
+  out += "))\\";
+}
+
+}  // namespace
+
+std::string formatRegExp(std::string_view format, int parts, std::string& fields) {
+  const Tokens tokens = tokenize(format, parts);
+  std::string out = "^";
+  fields.clear();
+  int group = 0;
+  // A field read by a greedy run of digits, or names: an atomic group and its back reference.
+  auto atomic = [&](const char* body, char field) {
+    out += "(?=(";
+    out += body;
+    out += "))\\";
+    out += std::to_string(++group);
+    fields += field;
+  };
+  auto names = [&](const char* const* list, int count, char field) {
+    appendNames(out, list, count);
+    out += std::to_string(++group);
+    fields += field;
+  };
+  for (const Token& token : tokens.list) {
+    switch (token.kind) {
+      case Tok::Literal:
+        appendRegExpLiteral(out, token.text);
+        break;
+      case Tok::Day:
+        atomic("\\d{1,2}", 'd');
+        break;
+      case Tok::Day2:
+        atomic("\\d{2}", 'd');
+        break;
+      case Tok::DayName:
+        names(kShortDays, 7, 'D');
+        break;
+      case Tok::DayNameFull:
+        names(kDays, 7, 'D');
+        break;
+      case Tok::Month:
+        atomic("\\d{1,2}", 'M');
+        break;
+      case Tok::Month2:
+        atomic("\\d{2}", 'M');
+        break;
+      case Tok::MonthName:
+        names(kShortMonths, 12, 'N');
+        break;
+      case Tok::MonthNameFull:
+        names(kMonths, 12, 'N');
+        break;
+      case Tok::Year2:
+        atomic("\\d{2}", 'Y');
+        break;
+      case Tok::Year4:
+        atomic("-?\\d{4}", 'y');
+        break;
+      case Tok::Hour:
+        atomic("\\d{1,2}", tokens.twelveHour ? 'h' : 'H');
+        break;
+      case Tok::Hour2:
+        atomic("\\d{2}", tokens.twelveHour ? 'h' : 'H');
+        break;
+      case Tok::Hour24:
+        atomic("\\d{1,2}", 'H');
+        break;
+      case Tok::Hour24_2:
+        atomic("\\d{2}", 'H');
+        break;
+      case Tok::Minute:
+        atomic("\\d{1,2}", 'm');
+        break;
+      case Tok::Minute2:
+        atomic("\\d{2}", 'm');
+        break;
+      case Tok::Second:
+        atomic("\\d{1,2}", 's');
+        break;
+      case Tok::Second2:
+        atomic("\\d{2}", 's');
+        break;
+      case Tok::Msec:
+        atomic("\\d{1,3}", 'z');
+        break;
+      case Tok::Msec3:
+        atomic("\\d{3}", 'z');
+        break;
+      case Tok::AmPmUpper:
+      case Tok::AmPmLower:
+        out += "([aApP][mM])";
+        ++group;
+        fields += 'a';
+        break;
+    }
+  }
+  out += '$';
+  return out;
+}
+
 }  // namespace Wt::detail

@@ -43,4 +43,14 @@ std::string formatDateTime(std::string_view format, int parts, const DateTimeFie
 bool parseDateTime(std::string_view text, std::string_view format, int parts,
                    DateTimeFields& fields);
 
+/// An ECMAScript regular expression that matches what parseDateTime() accepts in format,
+/// with one capture group per field read; fields gets one letter per group, in order:
+/// y (4-digit year), Y (2-digit year), M (month number), N (month name, 1-based index into
+/// names), d (day), D (day name, not read), h (12-hour clock hour), H (hour), m, s, z, and
+/// a (am or pm). Month names match as monthName() writes them, without regard to case.
+///
+/// Runs of digits are matched as parseDateTime() reads them, greedily and without backing
+/// off: (?=(\d{1,2}))\1 is an atomic group.
+std::string formatRegExp(std::string_view format, int parts, std::string& fields);
+
 }  // namespace Wt::detail

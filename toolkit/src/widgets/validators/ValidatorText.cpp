@@ -80,4 +80,49 @@ std::string numberJavaScript(const std::string& blank, bool ignoreTrailingSpaces
   return js;
 }
 
+std::string dateTimeJavaScript(const std::string& blank, bool date, const std::string& pattern,
+                               const std::string& fields, const WString& notValid,
+                               const std::string& bottomKey, const WString& tooEarly,
+                               const std::string& topKey, const WString& tooLate) {
+  std::string js = "{validate:function(t){" + blank + "var nv={valid:false,message:";
+  appendJsString(js, notValid.toUTF8());
+  js += "};var m=t.length>4096?null:new RegExp(";
+  appendJsString(js, pattern);
+  js += ").exec(t);if(!m)return nv;var F=";
+  appendJsString(js, fields);
+  // Fields the format lacks are those of 1900-01-01 00:00:00.000, as on the server.
+  js +=
+      ",y=1900,M=1,d=1,h=0,n=0,s=0,z=0,c=-1,ap=0,i,v;"
+      "for(i=0;i<F.length;i++){v=m[i+1];switch(F.charAt(i)){"
+      "case'y':y=Number(v);break;case'Y':y=Number(v);y+=y>=69?1900:2000;break;"
+      "case'M':M=Number(v);break;"
+      "case'N':M=['jan','feb','mar','apr','may','jun','jul','aug','sep','oct','nov','dec']"
+      ".indexOf(v.slice(0,3).toLowerCase())+1;break;"
+      "case'd':d=Number(v);break;case'h':c=Number(v);break;case'H':h=Number(v);break;"
+      "case'm':n=Number(v);break;case's':s=Number(v);break;case'z':z=Number(v);break;"
+      "case'a':ap=v.toLowerCase()==='pm'?1:0;break;}}var k;";
+  if (date) {
+    js +=
+        "var L=(y%4===0&&y%100!==0)||y%400===0;"
+        "var D=[31,L?29:28,31,30,31,30,31,31,30,31,30,31][M-1];"
+        "if(y<-9999||y>9999||!D||d<1||d>D)return nv;k=y*10000+M*100+d;";
+  } else {
+    js +=
+        "if(c>=0)h=c<1||c>12?-1:c%12+(ap?12:0);"
+        "if(h<0||h>23||n>59||s>59||z>999)return nv;k=((h*60+n)*60+s)*1000+z;";
+  }
+  if (!bottomKey.empty()) {
+    js += "if(k<" + bottomKey + ")return {valid:false,message:";
+    appendJsString(js, tooEarly.toUTF8());
+    js += "};";
+  }
+  if (!topKey.empty()) {
+    js += "if(k>" + topKey + ")return {valid:false,message:";
+    appendJsString(js, tooLate.toUTF8());
+    js += "};";
+  }
+  js += "return {valid:true};}}";
+  return js;
+}
+
 }  // namespace Wt::validators

@@ -38,4 +38,13 @@ std::string numberJavaScript(const std::string& blank, bool ignoreTrailingSpaces
                              std::string_view bottom, const WString& tooSmall, std::string_view top,
                              const WString& tooLarge);
 
+/// The JavaScript of a date (date true) or time validator: blank is the empty-input check,
+/// pattern and fields the format's detail::formatRegExp(), then the range check on the value's
+/// key (year * 10000 + month * 100 + day for a date, milliseconds of the day for a time; an
+/// empty bound is none) with its messages.
+std::string dateTimeJavaScript(const std::string& blank, bool date, const std::string& pattern,
+                               const std::string& fields, const WString& notValid,
+                               const std::string& bottomKey, const WString& tooEarly,
+                               const std::string& topKey, const WString& tooLate);
+
 }  // namespace Wt::validators
