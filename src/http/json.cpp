@@ -187,6 +187,19 @@ nb::object to_python(const Json::Value &v) { return ToPython().value(v); }
 nb::object to_dict(const Json::Object &o) { return ToPython().dict(o); }
 nb::object to_list(const Json::Array &a) { return ToPython().list(a); }
 
+// The UTF-8 text of a document, copied once (a document may be megabytes long); a str that
+// cannot be UTF-8 (a lone surrogate) is refused as the str conversion of every other
+// parameter refuses it.
+std::string document_text(nb::str input) {
+  Py_ssize_t size = 0;
+  const char *data = PyUnicode_AsUTF8AndSize(input.ptr(), &size);
+  if (!data) {
+    PyErr_Clear();
+    throw nb::type_error("the document is not valid text (it holds a lone surrogate)");
+  }
+  return std::string(data, static_cast<std::size_t>(size));
+}
+
 }  // namespace
 
 void register_json(nb::module_ &m) {
@@ -255,9 +268,9 @@ void register_json(nb::module_ &m) {
 
   json.def(
       "parse",
-      [](const Wt::WString &input) {
+      [](nb::str input) {
         Json::Object result;
-        Json::parse(input.toUTF8(), result, true);
+        Json::parse(document_text(input), result, true);
         return result;
       },
       nb::arg("input"),
@@ -265,9 +278,9 @@ void register_json(nb::module_ &m) {
       "Python-native view.");
   json.def(
       "parse_value",
-      [](const Wt::WString &input) {
+      [](nb::str input) {
         Json::Value result;
-        Json::parse(input.toUTF8(), result, true);
+        Json::parse(document_text(input), result, true);
         return result;
       },
       nb::arg("input"),
