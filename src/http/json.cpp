@@ -187,17 +187,27 @@ nb::object to_python(const Json::Value &v) { return ToPython().value(v); }
 nb::object to_dict(const Json::Object &o) { return ToPython().dict(o); }
 nb::object to_list(const Json::Array &a) { return ToPython().list(a); }
 
-// The UTF-8 text of a document, copied once (a document may be megabytes long); a str that
-// cannot be UTF-8 (a lone surrogate) is refused as the str conversion of every other
+// Parses the UTF-8 text a str holds, where it is (a document may be megabytes long); a str
+// that cannot be UTF-8 (a lone surrogate) is refused as the str conversion of every other
 // parameter refuses it.
-std::string document_text(nb::str input) {
+Json::Value parse_text(nb::str input) {
   Py_ssize_t size = 0;
   const char *data = PyUnicode_AsUTF8AndSize(input.ptr(), &size);
   if (!data) {
     PyErr_Clear();
     throw nb::type_error("the document is not valid text (it holds a lone surrogate)");
   }
-  return std::string(data, static_cast<std::size_t>(size));
+  Json::Value result;
+  Json::ParseError error;
+  if (!Json::parse(data, static_cast<std::size_t>(size), result, error, true)) throw error;
+  return result;
+}
+
+// A str of the serializer's text (valid UTF-8: it repairs what it writes), made in one step.
+nb::str text_of(const std::string &text) {
+  PyObject *s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
+  if (!s) throw nb::python_error();
+  return nb::steal<nb::str>(s);
 }
 
 }  // namespace
@@ -269,33 +279,28 @@ void register_json(nb::module_ &m) {
   json.def(
       "parse",
       [](nb::str input) {
-        Json::Object result;
-        Json::parse(document_text(input), result, true);
-        return result;
+        Json::Value value = parse_text(input);
+        if (value.type() != Json::Type::Object)
+          throw Json::ParseError("Json::parse: the document is not a JSON object");
+        return std::move(static_cast<Json::Object &>(value));
       },
       nb::arg("input"),
       "Parse a JSON document into a Json.Object. Use `.to_dict()` on the result for a "
       "Python-native view.");
   json.def(
-      "parse_value",
-      [](nb::str input) {
-        Json::Value result;
-        Json::parse(document_text(input), result, true);
-        return result;
-      },
-      nb::arg("input"),
+      "parse_value", [](nb::str input) { return parse_text(input); }, nb::arg("input"),
       "Parse a JSON document into a Json.Value (handles top-level primitives / arrays / objects "
       "equally).");
   json.def(
       "serialize",
       [](const Json::Object &obj, int indentation) {
-        return Wt::WString::fromUTF8(Json::serialize(obj, indentation));
+        return text_of(Json::serialize(obj, indentation));
       },
       nb::arg("obj"), nb::arg("indentation") = 1, "Serialize a Json.Object to a JSON string.");
   json.def(
       "serialize_array",
       [](const Json::Array &arr, int indentation) {
-        return Wt::WString::fromUTF8(Json::serialize(arr, indentation));
+        return text_of(Json::serialize(arr, indentation));
       },
       nb::arg("arr"), nb::arg("indentation") = 1);
   json.def(

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Wt::Json {
@@ -138,7 +139,7 @@ class Builder {
   std::string number_;
 };
 
-bool parseValue(const std::string& input, Value& result, ParseError& error, bool validateUTF8) {
+bool parseValue(std::string_view input, Value& result, ParseError& error, bool validateUTF8) {
   bj::parse_options options;
   options.max_depth = kMaxDepth;
   options.allow_invalid_utf8 = !validateUTF8;
@@ -169,6 +170,11 @@ void parse(const std::string& input, Value& result, bool validateUTF8) {
 
 bool parse(const std::string& input, Value& result, ParseError& error, bool validateUTF8) {
   return parseValue(input, result, error, validateUTF8);
+}
+
+bool parse(const char* data, std::size_t size, Value& result, ParseError& error,
+           bool validateUTF8) {
+  return parseValue(std::string_view(data, size), result, error, validateUTF8);
 }
 
 void parse(const std::string& input, Object& result, bool validateUTF8) {

@@ -122,24 +122,6 @@ Value& Value::operator=(Value&& other) noexcept {
 
 Value::~Value() = default;
 
-Type Value::type() const {
-  switch (data_.index()) {
-    case kString:
-      return Type::String;
-    case kBool:
-      return Type::Bool;
-    case kInteger:
-    case kDouble:
-      return Type::Number;
-    case kObject:
-      return Type::Object;
-    case kArray:
-      return Type::Array;
-    default:
-      return Type::Null;
-  }
-}
-
 void Value::requireType(Type expected) const {
   if (type() != expected) throw TypeException(std::string(), type(), expected);
 }

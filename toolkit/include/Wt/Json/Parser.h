@@ -3,6 +3,7 @@
 
 #include <Wt/WException.h>
 
+#include <cstddef>
 #include <string>
 
 namespace Wt::Json {
@@ -26,6 +27,10 @@ class ParseError : public WException {
 void parse(const std::string& input, Value& result, bool validateUTF8 = true);
 /// Parses a JSON document of any kind into result; false, with error set, when it fails.
 bool parse(const std::string& input, Value& result, ParseError& error, bool validateUTF8 = true);
+/// Parses the size bytes at data (a document held elsewhere, read in place) into result;
+/// false, with error set, when it fails.
+bool parse(const char* data, std::size_t size, Value& result, ParseError& error,
+           bool validateUTF8 = true);
 /// Parses a JSON document that must be an object into result; throws ParseError.
 void parse(const std::string& input, Object& result, bool validateUTF8 = true);
 /// Parses a JSON document that must be an object into result; false, with error set, when it

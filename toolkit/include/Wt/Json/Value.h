@@ -5,6 +5,8 @@
 #include <Wt/WException.h>
 #include <Wt/WString.h>
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <variant>
@@ -80,7 +82,13 @@ class Value {
   ~Value();
 
   /// Returns the type.
-  Type type() const;
+  Type type() const {
+    // The alternatives of Data, in order: null, string, bool, integer, double, object, array.
+    static constexpr Type kTypes[] = {Type::Null,   Type::String, Type::Bool, Type::Number,
+                                      Type::Number, Type::Object, Type::Array};
+    const std::size_t i = data_.index();  // variant_npos after a failed assignment
+    return i < std::size(kTypes) ? kTypes[i] : Type::Null;
+  }
   /// Returns whether the value is null.
   bool isNull() const { return type() == Type::Null; }
 
