@@ -4,7 +4,7 @@ from datetime import timedelta
 
 import pytest
 
-from korvel import MouseEventSignal, WObject, WTimer
+from korvel import MouseEventSignal, WMouseEvent, WObject, WTimer
 
 
 def test_new_timer_is_inactive_with_zero_interval():
@@ -122,10 +122,13 @@ def test_timer_outside_a_session_fires_until_it_is_collected():
     timer = WTimer()
     timer.interval = 0.001
     timer.single_shot = True
+    events = []
+    timer.timeout.connect(lambda event: events.append(event))  # before slot sets fired
     timer.timeout.connect(slot)
     timer.start()
     assert fired.wait(5)
     assert calls[0] != threading.get_ident()
+    assert events and isinstance(events[0], WMouseEvent)
     assert not timer.is_active
 
     # A repeating timer dropped while it runs stops: its slot runs no more.
