@@ -142,3 +142,25 @@ def test_timer_outside_a_session_fires_until_it_is_collected():
     seen = len(ticks)
     threading.Event().wait(0.05)
     assert len(ticks) == seen
+
+
+def test_dropping_a_timer_while_its_slot_runs_on_another_thread_waits_without_deadlock():
+    """Regression: the destructor waited for the running slot while holding the interpreter
+    lock the slot needed to finish; the drop must wait for the slot and then return."""
+    import threading
+
+    in_slot, done = threading.Event(), []
+
+    def slot():
+        in_slot.set()
+        threading.Event().wait(0.05)  # lets go of the interpreter lock, as blocking calls do
+        done.append(True)
+
+    timer = WTimer()
+    timer.interval = 0.001
+    timer.timeout.connect(slot)
+    timer.start()
+    assert in_slot.wait(5)
+    del timer
+    gc.collect()
+    assert done  # the slot finished before the drop returned
