@@ -8,7 +8,7 @@ a pizza order made of choice widgets (a combo box, a selection box, radio button
 a progress bar), a trip planner written as a template (a date edit with its calendar,
 a time edit, and a table of stops that grows and shrinks), layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
-button, a clock pushed from a background thread, and an HTTP request the server
+button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, and an HTTP request the server
 makes to itself, shown when its answer arrives.
 """
 
@@ -25,7 +25,7 @@ from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnc
                     WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
                     WHBoxLayout, WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar,
                     WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WTable,
-                    WTemplate, WText, WTextArea, WTimeEdit, WVBoxLayout, internal_path)
+                    WTemplate, WText, WTextArea, WTimeEdit, WTimer, WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -108,6 +108,7 @@ class Demo:
         build_planner(root.add_widget(WContainerWidget()))
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
+        build_timers(root.add_widget(WContainerWidget()))
 
         nav = root.add_widget(WContainerWidget())
         nav.add_widget(WText("<h2>Pages</h2>"))
@@ -255,6 +256,52 @@ def build_inputs(box):
     reset.clicked.connect(reset_all)
     show_level(volume.value)
     summarise()
+
+def build_timers(box):
+    """A stopwatch and a reminder: WTimers whose timeouts run in this session, their changes
+    pushed to the page."""
+    box.add_widget(WText("<h2>Timers</h2>"))
+    shown = box.add_widget(WText("0.0 s "))
+    toggle = box.add_widget(WPushButton("Start"))
+    box.add_widget(WBreak())
+    remind = box.add_widget(WPushButton("Remind me in 2 seconds"))
+    note = box.add_widget(WText(""))
+
+    # The buttons' slots keep the timers alive (they go with the page); the timers' own
+    # slots refer only to texts, so nothing keeps a timer once its session has ended.
+    watch = WTimer()
+    watch.interval = datetime.timedelta(milliseconds=100)
+    clock = {"since": 0.0, "before": 0.0}  # when the running stretch began; time before it
+
+    def elapsed():
+        return clock["before"] + (time.monotonic() - clock["since"])
+
+    watch.timeout.connect(lambda: setattr(shown, "text", f"{elapsed():.1f} s "))
+
+    def start_or_stop():
+        if watch.is_active:
+            watch.stop()
+            clock["before"] = elapsed()
+            toggle.text = "Start"
+        else:
+            clock["since"] = time.monotonic()
+            watch.start()
+            toggle.text = "Stop"
+
+    toggle.clicked.connect(start_or_stop)
+
+    reminder = WTimer()
+    reminder.single_shot = True
+    reminder.interval = 2.0  # a float is a number of seconds
+    reminder.timeout.connect(lambda: setattr(note, "text", " Time's up!"))
+
+    def remind_me():
+        note.text = " Waiting..."
+        reminder.stop()  # a second click starts the two seconds again
+        reminder.start()
+
+    remind.clicked.connect(remind_me)
+
 
 def show_fortune(text, error, message):
     if error:

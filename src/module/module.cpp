@@ -46,6 +46,7 @@ constexpr RegisterFunction registration_order[] = {
     register_layouts,
     register_server,
     register_http_client,
+    register_timer,
     register_length_and_animation,
     register_border_and_fit_layouts,
     register_json,

@@ -24,6 +24,7 @@ void register_table(nb::module_ &m);
 void register_layouts(nb::module_ &m);
 void register_server(nb::module_ &m);
 void register_http_client(nb::module_ &m);
+void register_timer(nb::module_ &m);
 void register_length_and_animation(nb::module_ &m);
 void register_border_and_fit_layouts(nb::module_ &m);
 void register_json(nb::module_ &m);

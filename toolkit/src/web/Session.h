@@ -99,6 +99,8 @@ class Session : public std::enable_shared_from_this<Session> {
   const std::shared_ptr<SessionLock>& lock() const { return lock_; }
   /// Returns the environment.
   WEnvironment& environment() { return *environment_; }
+  /// Returns the thread pool of the server (delayed work: postAfter).
+  Http::detail::Executor& executor() const { return core_->executor; }
   /// Returns the settings of the server.
   const Http::detail::ServerSettings& settings() const { return core_->settings; }
 
