@@ -6,7 +6,8 @@ the demo's defaults. It shows a form, buttons, a text
 that changes, fields the server validates, a text area, spin boxes and a slider,
 a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
 a progress bar), a trip planner written as a template (a date edit with its calendar,
-a time edit, and a table of stops that grows and shrinks), layouts that follow the
+a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
+at a time, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
 button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, and an HTTP request the server
 makes to itself, shown when its answer arrives.
@@ -24,8 +25,9 @@ from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnc
                     WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
                     WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
                     WHBoxLayout, WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WTable,
-                    WTemplate, WText, WTextArea, WTimeEdit, WTimer, WVBoxLayout, internal_path)
+                    WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
+                    WStackedWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
+                    WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -106,6 +108,7 @@ class Demo:
         build_inputs(root.add_widget(WContainerWidget()))
         self.order_section(root.add_widget(WContainerWidget()))
         build_planner(root.add_widget(WContainerWidget()))
+        build_tour(root.add_widget(WContainerWidget()))
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
@@ -433,6 +436,36 @@ def build_planner(box):
     add.clicked.connect(add_stop)
     remove.clicked.connect(remove_stop)
     show_count()
+
+
+TOUR = [
+    ("Widgets", "Every widget is a Python object; its signals call your functions."),
+    ("Changes", "A change in Python reaches the page as a small change, not a new page."),
+    ("Threads", "The server runs sessions on its own threads; Python code runs one at a time."),
+]
+
+
+def build_tour(box):
+    """A tour in three cards: a stacked widget shows one child at a time, and switching
+    only hides one card and shows the next."""
+    box.add_widget(WText("<h2>A stack of cards</h2>"))
+    cards = box.add_widget(WStackedWidget())
+    for title, text in TOUR:
+        card = cards.add_widget(WContainerWidget())
+        card.style_class = "tile"
+        card.add_widget(WText(f"<b>{title}</b>: {html.escape(text)}"))
+    back = box.add_widget(WPushButton("Back"))
+    forward = box.add_widget(WPushButton("Next"))
+    where = box.add_widget(WText(""))
+    where.style_class = "hint"
+
+    def show(step):
+        cards.current_index = (cards.current_index + step) % cards.count
+        where.text = f"card {cards.current_index + 1} of {cards.count}"
+
+    back.clicked.connect(lambda: show(-1))
+    forward.clicked.connect(lambda: show(1))
+    show(0)
 
 
 apps = {}  # session id -> Demo, for the clock

@@ -42,6 +42,7 @@ constexpr RegisterFunction registration_order[] = {
     register_form_widgets,
     register_date_time_widgets,
     register_template_widget,
+    register_menus_and_dialogs,
     register_table,
     register_layouts,
     register_server,

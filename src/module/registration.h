@@ -20,6 +20,7 @@ void register_basic_widgets(nb::module_ &m);
 void register_form_widgets(nb::module_ &m);
 void register_date_time_widgets(nb::module_ &m);
 void register_template_widget(nb::module_ &m);
+void register_menus_and_dialogs(nb::module_ &m);
 void register_table(nb::module_ &m);
 void register_layouts(nb::module_ &m);
 void register_server(nb::module_ &m);
