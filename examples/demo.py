@@ -2,7 +2,9 @@
 
 Run with `make demo`; stop with Ctrl-C. Options on the command line (the
 server's own: --http-address, --http-port, --docroot, --threads, ...) replace
-the demo's defaults. It shows a form, buttons, a text
+the demo's defaults. The page is a border layout (a header with a clock pushed
+from the server, an index of the sections, the sections, a footer) that follows the
+window. It shows a form, buttons, a text
 that changes, fields the server validates, a text area, spin boxes and a slider,
 a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
 a progress bar), a trip planner written as a template (a date edit with its calendar,
@@ -36,14 +38,24 @@ EMAIL = WEmailValidator()
 
 CRUSTS = ["thin", "thick"]
 
+# The sections of the page, in order, as the index on the left names them.
+SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
+                  "Layouts", "HTTP client", "Timers"]
+
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
-body { font: 15px/1.5 system-ui, sans-serif; margin: 0 auto; max-width: 46em; padding: 1em;
-       color: #222; background: #f6f7f9; }
-h1 { margin: 0.2em 0 0.6em; }
+body { font: 15px/1.5 system-ui, sans-serif; margin: 0; color: #222; background: #f6f7f9; }
+h1 { margin: 0; font-size: 1.6em; }
 h2 { font-size: 1.15em; margin: 0 0 0.5em; }
-body > div > div { background: #fff; border: 1px solid #dde1e6; border-radius: 8px;
-                   padding: 0.8em 1em; margin: 0 0 1em; }
+.page { height: 100vh; box-sizing: border-box; }
+.header { background: #24324a; color: #fff; border-radius: 8px; }
+.sections { background: #fff; border: 1px solid #dde1e6; border-radius: 8px; }
+.sections a { display: block; padding: 0.15em 0.4em; color: #24324a; text-decoration: none; }
+.sections a:hover { background: #eef1f5; border-radius: 4px; }
+.main { overflow: auto; scroll-behavior: smooth; }
+.main > div { background: #fff; border: 1px solid #dde1e6; border-radius: 8px;
+              padding: 0.8em 1em; margin: 0 0 1em; max-width: 48em; }
+.footer { color: #556; }
 input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; }
 button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
          background: #eef1f5; cursor: pointer; }
@@ -75,9 +87,32 @@ class Demo:
         self.app.title = "korvel demo"
         self.app.enable_updates(True)
         self.app.use_style_sheet("demo.css")
-        root = self.app.root
+        # The page is a border layout: a header with the clock on top, the sections' index on
+        # the left, the sections in the centre (scrolling), the internal-path links below.
+        # Make the window narrower or wider: the centre takes what the edges leave.
+        page = self.app.root
+        page.style_class = "page"
+        frame = WBorderLayout()
+        header = WContainerWidget()
+        header.style_class = "header"
+        top = WHBoxLayout()
+        top.add_widget(WText("<h1>korvel</h1>"), 1)
+        self.clock = top.add_widget(WText("The server's clock shows up here within a second."))
+        header.set_layout(top)
+        frame.add_widget(header, LayoutPosition.North)
+        index = WContainerWidget()
+        index.style_class = "sections"
+        self.index = WVBoxLayout()
+        index.set_layout(self.index)
+        frame.add_widget(index, LayoutPosition.West)
+        root = WContainerWidget()  # the sections, one after the other
+        root.style_class = "main"
+        frame.add_widget(root, LayoutPosition.Center)
+        footer = WContainerWidget()
+        footer.style_class = "footer"
+        frame.add_widget(footer, LayoutPosition.South)
+        page.set_layout(frame)
 
-        root.add_widget(WText("<h1>korvel</h1>"))
         hello = root.add_widget(WContainerWidget())
         hello.add_widget(WText("<h2>Hello</h2>"))
         self.name = WLineEdit()
@@ -113,18 +148,21 @@ class Demo:
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
 
-        nav = root.add_widget(WContainerWidget())
-        nav.add_widget(WText("<h2>Pages</h2>"))
-        for page in ("about", "contact"):
-            nav.add_widget(WAnchor(internal_path("/" + page), page.capitalize()))
-            nav.add_widget(WText(" "))
-        self.where = nav.add_widget(WContainerWidget()).add_widget(WText(""))
+        footer.add_widget(WText("Pages (internal paths, try the back button): "))
+        for name in ("about", "contact"):
+            footer.add_widget(WAnchor(internal_path("/" + name), name.capitalize()))
+            footer.add_widget(WText(" "))
+        self.where = footer.add_widget(WText(""))
         self.app.on_internal_path_changed(self.show_path)
         self.show_path(self.app.internal_path)
 
-        pushed = root.add_widget(WContainerWidget())
-        pushed.add_widget(WText("<h2>Server push</h2>"))
-        self.clock = pushed.add_widget(WText("The server's clock shows up here within a second."))
+        # The index on the left: a link to each section, in the order they come.
+        self.index.add_widget(WText("<b>Sections</b>"))
+        for number in range(root.count):
+            section = root.widget(number)
+            section.id = f"section-{number}"
+            self.index.add_widget(WAnchor(f"#section-{number}", SECTION_TITLES[number]))
+        self.index.add_stretch(1)
 
     def greet(self):
         name = self.name.text.strip() or "stranger"
@@ -201,7 +239,7 @@ class Demo:
         ask.clicked.connect(fetch)
 
     def show_path(self, path):
-        self.where.text = f"You are at {path or '/'}"
+        self.where.text = f" (you are at {path or '/'})"
 
 
 def build_inputs(box):

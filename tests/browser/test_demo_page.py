@@ -1,0 +1,39 @@
+"""The demo's page in a real browser: a border layout that follows the window."""
+
+from pathlib import Path
+
+from serving import free_port, interrupt, python_process
+
+
+def test_the_demo_page_is_a_border_layout_that_follows_the_window(page):
+    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
+    port = free_port()
+    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
+        assert "korvel demo on" in process.stdout.readline()
+        page.set_viewport_size({"width": 1100, "height": 700})
+        page.goto(f"http://127.0.0.1:{port}/")
+        index = page.locator(".sections")
+        main = page.locator(".main")
+        header = page.locator(".header")
+        page.get_by_role("heading", name="Hello").wait_for()
+
+        def boxes():
+            return index.bounding_box(), main.bounding_box(), header.bounding_box()
+
+        i, m, h = boxes()
+        assert i["x"] + i["width"] <= m["x"], "the index is left of the sections"
+        assert h["y"] + h["height"] <= min(i["y"], m["y"]), "the header is above both"
+        assert abs(h["width"] - (m["x"] + m["width"] - i["x"])) <= 2, "the header spans both"
+        assert m["y"] + m["height"] <= 700, "the sections scroll inside the window"
+
+        page.set_viewport_size({"width": 800, "height": 500})
+        page.wait_for_function("document.querySelector('.main').getBoundingClientRect()"
+                               ".bottom <= 500")
+        i2, m2, _ = boxes()
+        assert abs(i2["width"] - i["width"]) <= 1, "the index keeps its width"
+        assert abs((m["width"] - m2["width"]) - 300) <= 2, "the centre takes what the edges leave"
+
+        page.get_by_role("link", name="Timers").click()
+        page.get_by_role("heading", name="Timers").wait_for()
+        interrupt(process)
+    assert process.returncode == 0
