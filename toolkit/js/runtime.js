@@ -28,9 +28,9 @@
     emit: emitSignal,
     /** Defines (or replaces) the adapter of an element kind (see "adapters"). */
     defineAdapter: defineAdapter,
-    /** Validates element as the user types: spec is {validate: function(text)} giving
+    /** Validates element as the user types: check is {validate: function(text)} giving
      *  {valid, message}, filter a character class that typed text must match (or '');
-     *  a null spec stops it. */
+     *  a null check stops it. */
     validator: setValidator,
   });
   window.Wt = Wt;
@@ -333,11 +333,11 @@
 
   // A form element with a validator is checked as the user types: the Wt-valid or Wt-invalid
   // class and the message as its tooltip. The server checks again on every event.
-  const validators = new WeakMap();  // element -> { spec, filter }
+  const validators = new WeakMap();  // element -> { check, filter, title }
 
-  function setValidator(element, spec, filter) {
+  function setValidator(element, check, filter) {
     if (!(element instanceof Element)) return;
-    if (!spec || typeof spec.validate !== 'function') {
+    if (!check || typeof check.validate !== 'function') {
       validators.delete(element);
       return;
     }
@@ -351,14 +351,14 @@
     }
     const before = validators.get(element);
     const title = before ? before.title : element.getAttribute('title');
-    validators.set(element, { spec: spec, filter: pattern, title: title });
+    validators.set(element, { check: check, filter: pattern, title: title });
     validate(element);
   }
 
   function validate(element) {
     const v = validators.get(element);
     if (!v) return;
-    const result = v.spec.validate(String(adapterOf(element).value(element)));
+    const result = v.check.validate(String(adapterOf(element).value(element)));
     const valid = !!(result && result.valid);
     element.classList.toggle('Wt-valid', valid);
     element.classList.toggle('Wt-invalid', !valid);

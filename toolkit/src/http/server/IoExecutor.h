@@ -12,8 +12,8 @@
 namespace Wt::httpd {
 
 /// Posts tasks to the pool (an idle worker, or the first to be free); a delayed task waits on
-/// a timer, on the calling worker's context (any, from other threads), that stop() cancels. Every task runs inside logged():
-/// what it throws is logged, and the workers go on.
+/// a timer, on the calling worker's context (any, from other threads), that stop() cancels. Every
+/// task runs inside logged(): what it throws is logged, and the workers go on.
 class IoExecutor final : public Http::detail::Executor {
  public:
   explicit IoExecutor(IoPool& pool);
