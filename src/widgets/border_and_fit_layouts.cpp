@@ -18,22 +18,6 @@ using Wt::WBorderLayout;
 using Wt::WFitLayout;
 using Wt::WWidget;
 
-const char *position_name(LayoutPosition position) {
-  switch (position) {
-    case LayoutPosition::North:
-      return "north";
-    case LayoutPosition::East:
-      return "east";
-    case LayoutPosition::South:
-      return "south";
-    case LayoutPosition::West:
-      return "west";
-    case LayoutPosition::Center:
-      return "center";
-  }
-  return "center";
-}
-
 }  // namespace
 
 void register_border_and_fit_layouts(nb::module_ &m) {
@@ -50,12 +34,7 @@ void register_border_and_fit_layouts(nb::module_ &m) {
           "add_widget",
           [](WBorderLayout &layout, ObjectHandOver<WWidget> &widget, LayoutPosition position) {
             return hand_to_layout(
-                layout, widget,
-                [&](const WWidget &) {
-                  if (layout.itemAt(position))
-                    throw std::runtime_error(std::string("WBorderLayout: the ") +
-                                             position_name(position) + " region is taken");
-                },
+                layout, widget, [&](const WWidget &) { layout.checkFree(position); },
                 [&](std::unique_ptr<WWidget> w) { layout.addWidget(std::move(w), position); });
           },
           nb::arg("widget"), nb::arg("position"));

@@ -43,6 +43,9 @@ class WBorderLayout : public WLayout {
 
   /// Returns the item in a region, or null.
   WLayoutItem* itemAt(LayoutPosition position) const;
+  /// Throws the WException that add() throws when the region is taken, so a caller can
+  /// refuse before it gives anything away.
+  void checkFree(LayoutPosition position) const;
   /// Returns the widget in a region, or null.
   WWidget* widgetAt(LayoutPosition position) const;
   /// Returns the region of an item (Center when it is not here).

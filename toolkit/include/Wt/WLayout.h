@@ -7,6 +7,7 @@
 #include <Wt/WObject.h>
 
 #include <memory>
+#include <utility>
 
 namespace Wt {
 
@@ -74,6 +75,15 @@ class WLayout : public WObject {
   void itemRemoved(WLayoutItem* item);
   /// Call when the container's element (tracks, spacing, margins) must be written again.
   void update();
+  /// The body of most setters: stores value in field and updates, unless they are equal
+  /// already; returns whether it changed.
+  template <class T, class U>
+  bool assignAndUpdate(T& field, U&& value) {
+    if (field == value) return false;
+    field = std::forward<U>(value);
+    update();
+    return true;
+  }
   /// Call when the element of an item's page widget must be written again.
   void updateItem(WLayoutItem* item);
 

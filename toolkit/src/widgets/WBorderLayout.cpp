@@ -38,11 +38,15 @@ void WBorderLayout::addItem(std::unique_ptr<WLayoutItem> item) {
   add(std::move(item), LayoutPosition::Center);
 }
 
-void WBorderLayout::add(std::unique_ptr<WLayoutItem> item, LayoutPosition position) {
-  if (!item) return;
+void WBorderLayout::checkFree(LayoutPosition position) const {
   if (itemAt(position))
     throw WException(std::string("WBorderLayout: the ") + positionName(position) +
                      " region is taken");
+}
+
+void WBorderLayout::add(std::unique_ptr<WLayoutItem> item, LayoutPosition position) {
+  if (!item) return;
+  checkFree(position);
   WLayoutItem* added = item.get();
   entries_.push_back(Entry{std::move(item), position});
   try {
@@ -99,9 +103,7 @@ LayoutPosition WBorderLayout::position(WLayoutItem* item) const {
 
 void WBorderLayout::setSpacing(int size) {
   size = std::max(0, size);
-  if (spacing_ == size) return;
-  spacing_ = size;
-  update();
+  assignAndUpdate(spacing_, size);
 }
 
 // The grid has a track for each edge region in use, so that a missing one leaves no gap:

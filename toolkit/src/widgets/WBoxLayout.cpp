@@ -116,17 +116,9 @@ WLayoutItem* WBoxLayout::itemAt(int index) const {
 
 int WBoxLayout::count() const { return static_cast<int>(entries_.size()); }
 
-void WBoxLayout::setDirection(LayoutDirection direction) {
-  if (direction_ == direction) return;
-  direction_ = direction;
-  update();
-}
+void WBoxLayout::setDirection(LayoutDirection direction) { assignAndUpdate(direction_, direction); }
 
-void WBoxLayout::setSpacing(int size) {
-  if (spacing_ == size) return;
-  spacing_ = std::max(0, size);
-  update();
-}
+void WBoxLayout::setSpacing(int size) { assignAndUpdate(spacing_, std::max(0, size)); }
 
 bool WBoxLayout::setStretchFactor(WWidget* widget, int stretch) {
   if (stretch < 0) throw WException("WBoxLayout: a stretch factor cannot be negative");

@@ -116,9 +116,7 @@ void WGridLayout::setRowStretch(int row, int stretch) {
     throw WException("WGridLayout::setRowStretch: the row is out of range");
   if (stretch < 0) throw WException("WGridLayout: a stretch factor cannot be negative");
   grow(row + 1, 0);
-  if (rowStretch_[static_cast<std::size_t>(row)] == stretch) return;
-  rowStretch_[static_cast<std::size_t>(row)] = stretch;
-  update();
+  assignAndUpdate(rowStretch_[static_cast<std::size_t>(row)], stretch);
 }
 
 int WGridLayout::rowStretch(int row) const {
@@ -130,9 +128,7 @@ void WGridLayout::setColumnStretch(int column, int stretch) {
     throw WException("WGridLayout::setColumnStretch: the column is out of range");
   if (stretch < 0) throw WException("WGridLayout: a stretch factor cannot be negative");
   grow(0, column + 1);
-  if (columnStretch_[static_cast<std::size_t>(column)] == stretch) return;
-  columnStretch_[static_cast<std::size_t>(column)] = stretch;
-  update();
+  assignAndUpdate(columnStretch_[static_cast<std::size_t>(column)], stretch);
 }
 
 int WGridLayout::columnStretch(int column) const {
@@ -142,16 +138,12 @@ int WGridLayout::columnStretch(int column) const {
 
 void WGridLayout::setHorizontalSpacing(int size) {
   size = std::max(0, size);
-  if (horizontalSpacing_ == size) return;
-  horizontalSpacing_ = size;
-  update();
+  assignAndUpdate(horizontalSpacing_, size);
 }
 
 void WGridLayout::setVerticalSpacing(int size) {
   size = std::max(0, size);
-  if (verticalSpacing_ == size) return;
-  verticalSpacing_ = size;
-  update();
+  assignAndUpdate(verticalSpacing_, size);
 }
 
 void WGridLayout::styleContainer(dom::DomElement& element) const {
