@@ -95,3 +95,22 @@ def serving(entry_points=(), resources=(), extra_args=(), config="", configure=N
         yield Served(server, port)
     finally:
         server.stop()
+
+
+def run_browser_row(page, build, act):
+    """One row of a browser table: serves a page whose root holds a "ready" text, on which
+    build(app, log, status) puts its widgets; waits for the page, runs act(page) and returns
+    what the slots appended to log."""
+    log = []
+
+    def factory(env):
+        app = korvel.WApplication(env)
+        status = app.root.add_widget(korvel.WText("ready"))
+        build(app, log, status)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page.goto(srv.url)
+        page.get_by_text("ready").wait_for()
+        act(page)
+    return log

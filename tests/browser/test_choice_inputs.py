@@ -4,9 +4,9 @@ the user does in the page, what Python then sees, and what the page shows."""
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (SelectionMode, WApplication, WButtonGroup, WComboBox, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WText)
-from serving import serving
+from korvel import (SelectionMode, WButtonGroup, WComboBox, WProgressBar, WPushButton,
+                    WRadioButton, WSelectionBox)
+from serving import run_browser_row
 
 
 def combo_box(app, log, status):
@@ -104,16 +104,4 @@ def step(page):
         "radio group: check the other button", "combo box: the server changes the current item",
         "progress bar: the server moves the value"])
 def test_choice_widgets_in_the_browser(page, build, act, expected):
-    log = []
-
-    def factory(env):
-        app = WApplication(env)
-        status = app.root.add_widget(WText("ready"))
-        build(app, log, status)
-        return app
-
-    with serving(entry_points=[("/", factory)]) as srv:
-        page.goto(srv.url)
-        page.get_by_text("ready").wait_for()
-        act(page)
-        assert log == expected
+    assert run_browser_row(page, build, act) == expected

@@ -4,8 +4,8 @@ and what the page shows."""
 import pytest
 from playwright.sync_api import expect
 
-from korvel import WApplication, WPushButton, WStackedWidget, WText
-from serving import serving
+from korvel import WPushButton, WStackedWidget, WText
+from serving import run_browser_row
 
 
 def stacked_pages(app, log, status):
@@ -42,16 +42,4 @@ def show_the_third_page(page):
     (stacked_pages, show_the_third_page, [("current", 1, True), ("current", 2, True)]),
 ], ids=["stacked widget: the server switches the shown child"])
 def test_menus_in_the_browser(page, build, act, expected):
-    log = []
-
-    def factory(env):
-        app = WApplication(env)
-        status = app.root.add_widget(WText("ready"))
-        build(app, log, status)
-        return app
-
-    with serving(entry_points=[("/", factory)]) as srv:
-        page.goto(srv.url)
-        page.get_by_text("ready").wait_for()
-        act(page)
-        assert log == expected
+    assert run_browser_row(page, build, act) == expected
