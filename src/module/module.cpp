@@ -47,10 +47,21 @@ constexpr RegisterFunction registration_order[] = {
     register_layouts,
     register_server,
     register_http_client,
+    register_themes,
     register_timer,
+    register_file_upload,
+    register_models_and_views,
+    register_proxy_models,
     register_length_and_animation,
+    register_touch_and_drop_events,
     register_border_and_fit_layouts,
+    register_painting_types,
+    register_painter,
+    register_paint_devices,
     register_json,
+    register_qr_code_and_maps,
+    register_input_extras,
+    register_navigation_widgets,
 };
 
 // The toolkit server behind a Python WServer (or a subclass of it).

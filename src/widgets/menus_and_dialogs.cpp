@@ -1,4 +1,6 @@
 // register_menus_and_dialogs: the stacked widget.
+#include "widgets/menus_and_dialogs.h"
+
 #include <Wt/WStackedWidget.h>
 
 #include <string>
@@ -34,6 +36,10 @@ void register_stacked_widget(nb::module_ &m) {
 
 }  // namespace
 
-void register_menus_and_dialogs(nb::module_ &m) { register_stacked_widget(m); }
+void register_menus_and_dialogs(nb::module_ &m) {
+  register_dialog_codes(m);
+  register_stacked_widget(m);
+  register_dialogs(m);
+}
 
 }  // namespace korvel
