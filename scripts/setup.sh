@@ -5,6 +5,7 @@
 #   1. Debian packages (compiler, build tools, libraries, test frameworks)
 #   2. a Python 3.12+ virtual environment in .venv
 #   3. the pinned Python packages of requirements.txt
+#   4. the browser assets of toolkit/resources/package.json (npm), served under /resources
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,6 +23,7 @@ debian_packages=(
   locales
   clang clang-format libclang-rt-14-dev
   chromium
+  libhpdf-dev libqrcodegencpp-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 
 install_debian_packages "${debian_packages[@]}"
@@ -68,3 +70,17 @@ fi
 
 # --- 3. Pinned Python packages --------------------------------------------------
 install_requirements "$venv" "$root/requirements.txt"
+
+# --- 4. Browser assets -----------------------------------------------------------
+# Exact versions, no lock file: what gets installed is what package.json names.
+if ! command -v npm >/dev/null 2>&1; then
+  install_debian_packages nodejs npm
+fi
+assets="$root/toolkit/resources"
+assets_stamp="$assets/node_modules/.korvel-assets.sha256"
+assets_want="$(sha256sum "$assets/package.json" | cut -d' ' -f1)"
+if [ ! -f "$assets_stamp" ] || [ "$(cat "$assets_stamp")" != "$assets_want" ]; then
+  log "installing browser assets from toolkit/resources/package.json"
+  (cd "$assets" && npm install --no-package-lock --no-audit --no-fund --ignore-scripts --loglevel=error)
+  echo "$assets_want" >"$assets_stamp"
+fi

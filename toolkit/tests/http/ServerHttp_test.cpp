@@ -363,6 +363,19 @@ TEST_F(ServerStatic, ServesFilesWithTheirTypes) {
   EXPECT_EQ("korvel", reply->header("Server"));
 }
 
+// Without --resources-dir the toolkit serves its own resources directory, where the set-up
+// script installs the third-party browser assets.
+TEST_F(ServerStatic, ToolkitResourcesAreServedByDefault) {
+  Client client(live_->port);
+  const auto reply = client.get("/resources/node_modules/leaflet/dist/leaflet.js");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(200, reply->status);
+  EXPECT_EQ("text/javascript; charset=utf-8", reply->header("Content-Type"));
+  const auto escape = client.get("/resources/../root/file.txt");
+  ASSERT_TRUE(escape);
+  EXPECT_NE(kContent, escape->body);
+}
+
 TEST_F(ServerStatic, MissingFilesDirectoriesAndOtherMethods) {
   Client client(live_->port);
   const struct {

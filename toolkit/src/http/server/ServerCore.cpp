@@ -1,5 +1,7 @@
 #include "http/server/ServerCore.h"
 
+#include "http/server/DefaultResources.h"
+
 namespace Wt::httpd {
 
 Http::detail::ServerSettings settingsFor(const ServerOptions& options, const WtConfig& config,
@@ -35,7 +37,7 @@ ServerCore::ServerCore(ServerOptions o, ConnectionLimits l, WtConfig config,
       proxies(config.proxy),
       router(std::move(r)),
       docRoot(settings.docRoot),
-      resourcesRoot(options.resourcesDir) {
+      resourcesRoot(options.resourcesDir.empty() ? defaultResourcesDir() : options.resourcesDir) {
   if (!settings.docRoot.empty() && !docRoot.valid())
     logWarning("document root '" + settings.docRoot + "' is not a directory: no static files");
   if (!options.resourcesDir.empty() && !resourcesRoot.valid())
