@@ -197,9 +197,11 @@ Json::Value parse_text(nb::str input) {
     PyErr_Clear();
     throw nb::type_error("the document is not valid text (it holds a lone surrogate)");
   }
+  // What a str holds is valid UTF-8 once it has a UTF-8 form at all, so the parser need not
+  // check it again; escapes that would make invalid text (lone surrogates) it still refuses.
   Json::Value result;
   Json::ParseError error;
-  if (!Json::parse(data, static_cast<std::size_t>(size), result, error, true)) throw error;
+  if (!Json::parse(data, static_cast<std::size_t>(size), result, error, false)) throw error;
   return result;
 }
 
