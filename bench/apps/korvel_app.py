@@ -5,19 +5,30 @@
 interpreter:
 
     python bench/apps/korvel_app.py PORT [--threads N] [--timeout SECONDS] [--widgets N]
+                                         [--timer-ms N]
+
+With --timer-ms every session also runs a repeating WTimer of that interval whose slot
+records how long after the previous firing it ran; `/timer-stats` answers the recorded
+intervals (in microseconds, as JSON) and starts a new record.
 """
 
 import argparse
+import json
 import tempfile
+import time
+from datetime import timedelta
 from pathlib import Path
 
 from korvel import (CallbackResource, EntryPointType, WApplication, WContainerWidget,
-                    WPushButton, WServer, WText)
+                    WPushButton, WServer, WText, WTimer)
 
 BODY = b"hello world"
 
 
 FILLER = 0  # widgets on the page before the button (--widgets)
+TIMER_MS = 0  # a repeating timer in every session (--timer-ms)
+INTERVALS_US: list[int] = []  # between consecutive firings of one timer, all sessions
+TIMERS: list[WTimer] = []  # Python owns a timer: it lives as long as this list holds it
 
 
 def make_app(env):
@@ -36,7 +47,31 @@ def make_app(env):
         text.text = f"clicked {count[0]}"
 
     button.clicked.connect(clicked)
+    if TIMER_MS:
+        start_timer()
     return app
+
+
+def start_timer():
+    timer = WTimer()
+    timer.interval = timedelta(milliseconds=TIMER_MS)
+    last = [time.perf_counter_ns()]
+
+    def fired():
+        now = time.perf_counter_ns()
+        INTERVALS_US.append((now - last[0]) // 1000)
+        last[0] = now
+
+    timer.timeout.connect(fired)
+    timer.start()
+    TIMERS.append(timer)
+
+
+def timer_stats(request, response):
+    intervals = INTERVALS_US[:]
+    INTERVALS_US.clear()
+    response.set_mime_type("application/json")
+    response.write(json.dumps({"intervals_us": intervals}).encode())
 
 
 def hello(request, response):
@@ -51,9 +86,12 @@ def main():
     parser.add_argument("--timeout", type=int, default=600, help="session time-out in seconds")
     parser.add_argument("--widgets", type=int, default=0,
                         help="widgets on the page before the button")
+    parser.add_argument("--timer-ms", type=int, default=0,
+                        help="a repeating timer of this interval in every session")
     args = parser.parse_args()
-    global FILLER
+    global FILLER, TIMER_MS
     FILLER = args.widgets
+    TIMER_MS = args.timer_ms
 
     # The defaults otherwise: the page's events and pushes go over a WebSocket.
     config = Path(tempfile.mkdtemp()) / "wt_config.xml"
@@ -68,6 +106,8 @@ def main():
     server.add_entry_point(EntryPointType.Application, make_app, "/")
     resource = CallbackResource(hello)
     server.add_resource(resource, "/hello")
+    stats = CallbackResource(timer_stats)
+    server.add_resource(stats, "/timer-stats")
     server.run()  # until SIGTERM or SIGINT
 
 
