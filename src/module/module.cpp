@@ -54,13 +54,17 @@ constexpr RegisterFunction registration_order[] = {
     register_proxy_models,
     register_length_and_animation,
     register_touch_and_drop_events,
+    register_icons_and_popups,
     register_border_and_fit_layouts,
+    register_media,
     register_painting_types,
     register_painter,
     register_paint_devices,
+    register_chart,
     register_json,
     register_qr_code_and_maps,
     register_input_extras,
+    register_file_drop,
     register_navigation_widgets,
 };
 

@@ -32,13 +32,17 @@ void register_models_and_views(nb::module_ &m);
 void register_proxy_models(nb::module_ &m);
 void register_length_and_animation(nb::module_ &m);
 void register_touch_and_drop_events(nb::module_ &m);
+void register_icons_and_popups(nb::module_ &m);
 void register_border_and_fit_layouts(nb::module_ &m);
+void register_media(nb::module_ &m);
 void register_painting_types(nb::module_ &m);
 void register_painter(nb::module_ &m);
 void register_paint_devices(nb::module_ &m);
+void register_chart(nb::module_ &m);
 void register_json(nb::module_ &m);
 void register_qr_code_and_maps(nb::module_ &m);
 void register_input_extras(nb::module_ &m);
+void register_file_drop(nb::module_ &m);
 void register_navigation_widgets(nb::module_ &m);
 
 }  // namespace korvel
