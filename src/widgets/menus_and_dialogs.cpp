@@ -9,6 +9,7 @@
 #include <Wt/WPanel.h>
 #include <Wt/WStackedWidget.h>
 #include <Wt/WTabWidget.h>
+#include <nanobind/stl/string.h>
 #include <nanobind/stl/vector.h>
 
 #include <string>
@@ -133,6 +134,10 @@ void register_menu(nb::module_ &m) {
       nb::arg("index"));
   cls.def("current_item", &WMenu::currentItem, nb::rv_policy::reference_internal);
   signal_property(cls, "item_selected", &WMenu::itemSelected);
+  // Internal paths, as the toolkit's menus follow them: each item links to the base path and
+  // its path component, and the menu selects the item the application's path names.
+  cls.def("set_internal_path_enabled", &WMenu::setInternalPathEnabled, nb::arg("base_path") = "");
+  cls.def_prop_ro("internal_base_path", &WMenu::internalBasePath);
 }
 
 void register_tab_widget(nb::module_ &m) {

@@ -28,12 +28,23 @@ std::string pathOf(const WString& label) {
   return out;
 }
 
+// The item's anchor: a link that goes nowhere is a plain "#", whose click only the server
+// handles, so that the item is a link the keyboard reaches.
+class MenuAnchor : public WAnchor {
+ protected:
+  void createDomElement(dom::DomElement& element) override {
+    WAnchor::createDomElement(element);
+    element.setKind("menu-link");
+    if (link().isNull()) element.setAttribute("href", "#");
+  }
+};
+
 }  // namespace
 
 WMenuItem::WMenuItem(const WString& label, std::unique_ptr<WWidget> contents, ContentLoading policy)
     : loadPolicy_(policy) {
   addStyleClass("nav-item");
-  anchor_ = addNew<WAnchor>();
+  anchor_ = addNew<MenuAnchor>();
   anchor_->addStyleClass("nav-link");
   anchor_->setText(label);
   anchor_->clicked().connect(this, [this] { clickedByUser(); });
