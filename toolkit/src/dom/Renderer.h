@@ -76,9 +76,11 @@ class Renderer {
   /// Returns the event signal with the given id, or null.
   static EventSignalBase* eventSignal(WWebWidget& widget, unsigned signalId);
 
- private:
-  // The widget the page shows for widget: itself, or a composite's implementation.
+  /// Returns the widget the page shows for widget: itself, or (for a composite widget, which
+  /// has no element of its own) its implementation.
   static WWidget& shown(WWidget& widget);
+
+ private:
   // The widget's element as it should be now: its own, then what its parent adds.
   static void build(WWidget& widget, DomElement& element);
   static void collect(WWidget& widget, std::vector<DomChange>& removals,

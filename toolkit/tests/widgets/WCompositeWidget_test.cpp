@@ -3,6 +3,7 @@
 #include <Wt/WCompositeWidget.h>
 #include <Wt/WContainerWidget.h>
 #include <Wt/WException.h>
+#include <Wt/WPushButton.h>
 #include <Wt/WText.h>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,18 @@ TEST(WCompositeWidget, EverySecondEditIsSentToo) {
   EXPECT_EQ(changes(*page.root).size(), 1u);
   page.box->text->setText("V");
   EXPECT_EQ(joined(changes(*page.root)), "SetInnerHtml t 'V'\n");
+}
+
+TEST(WCompositeWidget, DisablingAnAncestorReachesTheImplementation) {
+  // Regression: disabling passed over composite children, and a button inside one stayed
+  // enabled on the page.
+  Page page;
+  auto* impl = static_cast<WContainerWidget*>(page.box->implementation());
+  impl->addWidget(make<WPushButton>("b", "B"));
+  html(*page.root);
+  page.root->disable();
+  const std::string sent = joined(changes(*page.root));
+  EXPECT_NE(sent.find(" b disabled"), std::string::npos) << sent;
 }
 
 TEST(WCompositeWidget, StateAsksTheCompositesAncestors) {
