@@ -82,10 +82,16 @@ void register_menu_item(nb::module_ &m) {
 }
 
 // Hands one item over to the menu and returns the same Python object.
+//
+// The object is a usable handle before the menu takes the item: adding it may select it (the
+// first item, or the one the internal path names), and item_selected's slots receive it. A
+// menu that refuses the item lets go of it without destroying it, so the handle stays valid.
 nb::object add_item_object(WMenu &menu, ObjectHandOver<WMenuItem> &item) {
   HandOver<WMenuItem> handed = item.hand_over();
-  menu.addItem(handed.take());
-  return handed.give();
+  std::unique_ptr<WMenuItem> owned = handed.take();
+  nb::object object = handed.give();
+  menu.addItem(std::move(owned));
+  return object;
 }
 
 void register_menu(nb::module_ &m) {

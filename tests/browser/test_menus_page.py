@@ -82,6 +82,29 @@ def follow_the_menu_and_go_back(page):
     page.get_by_text("on Docs").wait_for()
 
 
+def menu_following_the_path_first(app, log, status):
+    # Regression: adding the item the path names selected it while its hand-over had not yet
+    # made the Python object usable, and the slot could not read it.
+    stack = WStackedWidget()
+    menu = app.root.add_widget(WMenu(stack))
+    app.root.add_widget(stack)
+    menu.set_internal_path_enabled("/site")
+    menu.item_selected.connect(lambda item: log.append(("selected", item.text)))
+    for name in ("Home", "About"):
+        menu.add_item(WMenuItem(name, WText(f"{name} page")))
+    status.text = f"ready at {app.internal_path}"
+
+
+def open_a_bookmarked_page(page):
+    page.goto(page.url.rstrip("/") + "/site/about")
+    page.get_by_text("ready at /site/about").wait_for()
+    expect(page.get_by_text("About page")).to_be_visible()
+    expect(page.get_by_role("link", name="About")).to_have_class(re.compile(r"\bactive\b"))
+    page.get_by_role("link", name="Home").click()
+    expect(page).to_have_url(re.compile(r"/site/home$"))
+    expect(page.get_by_text("Home page")).to_be_visible()
+
+
 def tabs(app, log, status):
     tab_widget = app.root.add_widget(WTabWidget())
     for name in ("One", "Two", "Three"):
@@ -139,11 +162,14 @@ def collapse_and_expand_the_panel(page):
         ("selected", "Docs", True, "/docs"), ("selected", "About", True, "/about"),
         ("selected", "Docs", True, "/docs"), ("selected", "Home", True, "/"),
         ("selected", "Docs", True, "/docs")]),
+    (menu_following_the_path_first, open_a_bookmarked_page, [
+        ("selected", "About"), ("selected", "Home")]),
     (tabs, switch_and_close_tabs, [("current", 1, "Two"), ("current", 2, "Three")]),
     (collapsible_panel, collapse_and_expand_the_panel, [
         ("collapsed", True), ("collapsed", False)]),
 ], ids=["stacked widget: the server switches the shown child",
         "menu: clicks switch the stack and the internal path, back and forward follow",
+        "menu: a bookmarked internal path opens its page, items added after enabling",
         "tabs: a click switches, the close icon hides the tab",
         "panel: the collapse button and the title collapse and expand it"])
 def test_menus_in_the_browser(page, build, act, expected):

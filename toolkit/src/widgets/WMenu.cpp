@@ -79,6 +79,10 @@ void WMenu::itemAdded(WMenuItem* item) {
     item->renderSelected(true);
     showContents(item);
   }
+  // An item added once the menu follows the internal path may be the one it names (a
+  // bookmarked page).
+  if (internalPathEnabled_ && item->internalPathEnabled() && pathConnection_.isConnected())
+    if (WApplication* app = WApplication::instance()) internalPathChanged(app->internalPath());
 }
 
 std::unique_ptr<WMenuItem> WMenu::removeItem(WMenuItem* item) {
