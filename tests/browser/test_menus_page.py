@@ -6,7 +6,8 @@ import re
 import pytest
 from playwright.sync_api import expect
 
-from korvel import WMenu, WMenuItem, WPanel, WPushButton, WStackedWidget, WTabWidget, WText
+from korvel import (WMenu, WMenuItem, WPanel, WPushButton, WStackedWidget, WTabWidget, WText,
+                    internal_path)
 from serving import run_browser_row
 
 
@@ -105,6 +106,45 @@ def open_a_bookmarked_page(page):
     expect(page.get_by_text("Home page")).to_be_visible()
 
 
+def menu_with_a_linked_item(app, log, status):
+    stack = WStackedWidget()
+    menu = app.root.add_widget(WMenu(stack))
+    app.root.add_widget(stack)
+    items = [menu.add_item(WMenuItem(name, WText(f"{name} page"))) for name in ("A", "B", "C")]
+    items[2].set_link(internal_path("/c"))
+    items[1].checkable = True
+    app.on_internal_path_changed(lambda path: log.append(("path", path)))
+    read = app.root.add_widget(WPushButton("Read"))
+
+    def selected(item):
+        log.append(("selected", [item is i for i in items].index(True)))
+        status.text = f"on {item.text}"
+
+    def report():
+        log.append(("checked", items[1].checked))
+        status.text = f"checked {items[1].checked}"
+
+    menu.item_selected.connect(selected)
+    read.clicked.connect(report)
+
+
+def click_each_item(page):
+    page.get_by_role("link", name="B").click()
+    page.get_by_text("on B").wait_for()
+    expect(page.get_by_text("B page")).to_be_visible()
+    page.get_by_role("checkbox").check()
+    page.get_by_role("button", name="Read").click()
+    page.get_by_text("checked True").wait_for()
+    page.get_by_role("link", name="C").click()
+    page.get_by_text("on C").wait_for()
+    expect(page.get_by_text("C page")).to_be_visible()
+    expect(page).to_have_url(re.compile(r"/c$"))
+    page.get_by_role("link", name="A").click()
+    page.get_by_text("on A").wait_for()
+    expect(page.get_by_text("A page")).to_be_visible()
+    expect(page).to_have_url(re.compile(r"/c$"))  # a plain item leaves the path alone
+
+
 def tabs(app, log, status):
     tab_widget = app.root.add_widget(WTabWidget())
     for name in ("One", "Two", "Three"):
@@ -164,12 +204,15 @@ def collapse_and_expand_the_panel(page):
         ("selected", "Docs", True, "/docs")]),
     (menu_following_the_path_first, open_a_bookmarked_page, [
         ("selected", "About"), ("selected", "Home")]),
+    (menu_with_a_linked_item, click_each_item, [
+        ("selected", 1), ("checked", True), ("selected", 2), ("path", "/c"), ("selected", 0)]),
     (tabs, switch_and_close_tabs, [("current", 1, "Two"), ("current", 2, "Three")]),
     (collapsible_panel, collapse_and_expand_the_panel, [
         ("collapsed", True), ("collapsed", False)]),
 ], ids=["stacked widget: the server switches the shown child",
         "menu: clicks switch the stack and the internal path, back and forward follow",
         "menu: a bookmarked internal path opens its page, items added after enabling",
+        "menu: items are the objects Python made, an internal-path link, a check box",
         "tabs: a click switches, the close icon hides the tab",
         "panel: the collapse button and the title collapse and expand it"])
 def test_menus_in_the_browser(page, build, act, expected):
