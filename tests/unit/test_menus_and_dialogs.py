@@ -1,7 +1,7 @@
 """Stacks, menus, tabs, panels and group boxes: their state, hand-overs and errors."""
 
 import gc
-import warnings
+import sys
 
 import pytest
 
@@ -168,6 +168,13 @@ def test_an_item_hands_its_contents_over_at_construction():
 
 def test_a_menu_keeps_the_stack_it_was_given_alive():
     # Regression: the menu only observed a stack made for the call, which Python freed.
+    stack = WStackedWidget()
+    before = sys.getrefcount(stack)
+    menu = WMenu(stack)
+    assert sys.getrefcount(stack) == before + 1
+    del menu
+    gc.collect()
+    assert sys.getrefcount(stack) == before
     menu = WMenu(WStackedWidget())
     gc.collect()
     menu.add_item(WMenuItem("A", WText("a")))
