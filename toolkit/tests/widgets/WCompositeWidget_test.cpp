@@ -3,6 +3,7 @@
 #include <Wt/WCompositeWidget.h>
 #include <Wt/WContainerWidget.h>
 #include <Wt/WException.h>
+#include <Wt/WHBoxLayout.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
 #include <gtest/gtest.h>
@@ -58,6 +59,15 @@ TEST(WCompositeWidget, RendersItsImplementationInItsPlace) {
   EXPECT_EQ(box->id(), "impl");
   EXPECT_TRUE(box->isRendered());
   EXPECT_EQ(box->children(), std::vector<WWidget*>{box->implementation()});
+}
+
+TEST(WCompositeWidget, ALayoutPlacesTheImplementationsElement) {
+  auto root = make<WContainerWidget>("r");
+  auto layout = std::make_unique<WHBoxLayout>();
+  layout->addWidget(std::make_unique<Box>(), 2);
+  root->setLayout(std::move(layout));
+  const std::string out = html(*root);
+  EXPECT_NE(out.find("<div id=\"impl\" data-wt style=\"flex:2 1 auto;"), std::string::npos) << out;
 }
 
 TEST(WCompositeWidget, EditsReachThePageAsSmallChanges) {
