@@ -9,7 +9,8 @@ that changes, fields the server validates, a text area, spin boxes and a slider,
 a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
 a progress bar), a trip planner written as a template (a date edit with its calendar,
 a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
-at a time, layouts that follow the
+at a time, a menu whose pages follow the internal path, tabs, a collapsible panel and a
+group box, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
 button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, and an HTTP request the server
 makes to itself, shown when its answer arrives.
@@ -25,10 +26,11 @@ import time
 
 from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnchor,
                     WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
-                    WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
-                    WHBoxLayout, WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
-                    WStackedWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
+                    WCheckBox, WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator,
+                    WGridLayout, WGroupBox, WHBoxLayout, WIntValidator, WLabel, WLineEdit,
+                    WMemoryResource, WMenu, WMenuItem, WPanel, WProgressBar, WPushButton,
+                    WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WStackedWidget,
+                    WTable, WTabWidget, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
                     WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
@@ -40,7 +42,7 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers"]
+                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -73,6 +75,24 @@ button:hover { background: #e1e6ee; }
 .Wt-calendar button { padding: 0 0.5em; }
 .Wt-cal-title { display: inline-block; min-width: 9em; text-align: center; font-weight: 600; }
 .Wt-cal-day:not(.Wt-cal-disabled):hover { background: #e1e6ee; }
+.Wt-menu { list-style: none; display: flex; gap: 0.3em; margin: 0 0 0.5em; padding: 0;
+           border-bottom: 1px solid #dde1e6; }
+.Wt-menu .nav-link { display: block; padding: 0.25em 0.8em; color: #24324a;
+                     text-decoration: none; border: 1px solid transparent;
+                     border-radius: 4px 4px 0 0; margin-bottom: -1px; }
+.Wt-menu .nav-link.active { border-color: #dde1e6 #dde1e6 #fff; background: #fff;
+                            font-weight: 600; }
+.Wt-menu .nav-link.disabled { color: #aab; pointer-events: none; }
+.Wt-closeicon { cursor: pointer; color: #889; margin-left: 0.2em; }
+.Wt-closeicon:hover { color: #d33; }
+.Wt-menu .nav-item { display: flex; align-items: center; }
+.Wt-panel { border: 1px solid #ccd3dd; border-radius: 6px; margin: 0.8em 0; }
+.Wt-panel-title { background: #e9eef6; padding: 0.3em 0.6em; font-weight: 600; }
+.Wt-panel-title-text { cursor: pointer; }
+.Wt-collapse-button { cursor: pointer; display: inline-block; width: 1.2em; }
+.Wt-panel-body { padding: 0.5em 0.8em; }
+fieldset { border: 1px solid #ccd3dd; border-radius: 6px; }
+fieldset > * { margin-right: 0.8em; }
 """
 
 # The address the demo serves itself on, for its HTTP client (set by main()).
@@ -147,6 +167,7 @@ class Demo:
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
+        build_menus(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -504,6 +525,50 @@ def build_tour(box):
     back.clicked.connect(lambda: show(-1))
     forward.clicked.connect(lambda: show(1))
     show(0)
+
+
+GUIDE = [
+    ("Overview", "A menu is a list of links; the one you pick shows its page in a stack."),
+    ("Paths", "Each page has an internal path: look at the address bar, then press Back."),
+    ("Loading", "A page's widgets are made when it is first shown, not before."),
+]
+
+
+def build_menus(box):
+    """A menu over a stack that follows internal paths, tabs that switch and close, a panel
+    that collapses and a group box."""
+    box.add_widget(WText("<h2>Menus, tabs and panels</h2>"))
+    pages = WStackedWidget()
+    menu = box.add_widget(WMenu(pages))
+    box.add_widget(pages)
+    for title, text in GUIDE:
+        page = WContainerWidget()
+        page.style_class = "tile"
+        page.add_widget(WText(html.escape(text)))
+        menu.add_item(WMenuItem(title, page))
+    menu.set_internal_path_enabled("/guide")
+    picked = box.add_widget(WText(""))
+    picked.style_class = "hint"
+    menu.item_selected.connect(lambda item: setattr(picked, "text", f"you picked {item.text}"))
+
+    tabs = box.add_widget(WTabWidget())
+    for name, text in (("Python", "Write the whole application in Python."),
+                       ("Browser", "The page updates itself from the server's changes."),
+                       ("Closeable", "This tab has a close icon: try it.")):
+        tabs.add_tab(WText(text), name)
+    tabs.set_tab_closeable(2, True)
+    shown = box.add_widget(WText(""))
+    shown.style_class = "hint"
+    tabs.current_changed.connect(
+        lambda index: setattr(shown, "text", f"tab {tabs.tab_text(index)} is shown"))
+
+    panel = box.add_widget(WPanel())
+    panel.title = "Options (click to fold)"
+    panel.collapsible = True
+    options = WGroupBox("Toppings")
+    for name in ("Olives", "Capers", "Basil"):
+        options.add_widget(WCheckBox(name))
+    panel.set_central_widget(options)
 
 
 apps = {}  # session id -> Demo, for the clock

@@ -1,10 +1,13 @@
 """Switching what a stacked widget shows: what the user does in the page, what Python then sees,
 and what the page shows."""
 
+import re
+
 import pytest
 from playwright.sync_api import expect
 
-from korvel import WPushButton, WStackedWidget, WText
+from korvel import (WMenu, WMenuItem, WPanel, WPushButton, WStackedWidget, WTabWidget, WText,
+                    internal_path)
 from serving import run_browser_row
 
 
@@ -38,8 +41,179 @@ def show_the_third_page(page):
         expect(page.get_by_text(f"page {name}")).to_be_hidden()
 
 
+def menu_over_a_stack(app, log, status):
+    stack = WStackedWidget()
+    menu = app.root.add_widget(WMenu(stack))
+    app.root.add_widget(stack)
+    items = [menu.add_item(WMenuItem(name, WText(f"{name} page"))) for name in
+             ("Home", "Docs", "About")]
+    menu.set_internal_path_enabled()
+
+    def selected(item):
+        log.append(("selected", item.text, item is items[menu_index(item)], app.internal_path))
+        status.text = f"on {item.text}"
+
+    def menu_index(item):
+        return [i.text for i in items].index(item.text)
+
+    menu.item_selected.connect(selected)
+
+
+def follow_the_menu_and_go_back(page):
+    expect(page.get_by_text("Home page")).to_be_visible()
+    expect(page.get_by_text("Docs page")).to_have_count(0)  # lazy: not on the page yet
+    page.get_by_role("link", name="Docs").click()
+    page.get_by_text("on Docs").wait_for()
+    expect(page.get_by_text("Docs page")).to_be_visible()
+    expect(page.get_by_text("Home page")).to_be_hidden()
+    expect(page).to_have_url(re.compile(r"/docs$"))
+    expect(page.get_by_role("link", name="Docs")).to_have_class(re.compile(r"\bactive\b"))
+    page.get_by_role("link", name="About").click()
+    page.get_by_text("on About").wait_for()
+    expect(page).to_have_url(re.compile(r"/about$"))
+    page.go_back()
+    page.get_by_text("on Docs").wait_for()
+    expect(page.get_by_text("Docs page")).to_be_visible()
+    expect(page.get_by_text("About page")).to_be_hidden()
+    expect(page).to_have_url(re.compile(r"/docs$"))
+    page.go_back()
+    page.get_by_text("on Home").wait_for()
+    expect(page.get_by_text("Home page")).to_be_visible()
+    page.go_forward()
+    page.get_by_text("on Docs").wait_for()
+
+
+def menu_following_the_path_first(app, log, status):
+    # Regression: adding the item the path names selected it while its hand-over had not yet
+    # made the Python object usable, and the slot could not read it.
+    stack = WStackedWidget()
+    menu = app.root.add_widget(WMenu(stack))
+    app.root.add_widget(stack)
+    menu.set_internal_path_enabled("/site")
+    menu.item_selected.connect(lambda item: log.append(("selected", item.text)))
+    for name in ("Home", "About"):
+        menu.add_item(WMenuItem(name, WText(f"{name} page")))
+    status.text = f"ready at {app.internal_path}"
+
+
+def open_a_bookmarked_page(page):
+    page.goto(page.url.rstrip("/") + "/site/about")
+    page.get_by_text("ready at /site/about").wait_for()
+    expect(page.get_by_text("About page")).to_be_visible()
+    expect(page.get_by_role("link", name="About")).to_have_class(re.compile(r"\bactive\b"))
+    page.get_by_role("link", name="Home").click()
+    expect(page).to_have_url(re.compile(r"/site/home$"))
+    expect(page.get_by_text("Home page")).to_be_visible()
+
+
+def menu_with_a_linked_item(app, log, status):
+    stack = WStackedWidget()
+    menu = app.root.add_widget(WMenu(stack))
+    app.root.add_widget(stack)
+    items = [menu.add_item(WMenuItem(name, WText(f"{name} page"))) for name in ("A", "B", "C")]
+    items[2].set_link(internal_path("/c"))
+    items[1].checkable = True
+    app.on_internal_path_changed(lambda path: log.append(("path", path)))
+    read = app.root.add_widget(WPushButton("Read"))
+
+    def selected(item):
+        log.append(("selected", [item is i for i in items].index(True)))
+        status.text = f"on {item.text}"
+
+    def report():
+        log.append(("checked", items[1].checked))
+        status.text = f"checked {items[1].checked}"
+
+    menu.item_selected.connect(selected)
+    read.clicked.connect(report)
+
+
+def click_each_item(page):
+    page.get_by_role("link", name="B").click()
+    page.get_by_text("on B").wait_for()
+    expect(page.get_by_text("B page")).to_be_visible()
+    page.get_by_role("checkbox").check()
+    page.get_by_role("button", name="Read").click()
+    page.get_by_text("checked True").wait_for()
+    page.get_by_role("link", name="C").click()
+    page.get_by_text("on C").wait_for()
+    expect(page.get_by_text("C page")).to_be_visible()
+    expect(page).to_have_url(re.compile(r"/c$"))
+    page.get_by_role("link", name="A").click()
+    page.get_by_text("on A").wait_for()
+    expect(page.get_by_text("A page")).to_be_visible()
+    expect(page).to_have_url(re.compile(r"/c$"))  # a plain item leaves the path alone
+
+
+def tabs(app, log, status):
+    tab_widget = app.root.add_widget(WTabWidget())
+    for name in ("One", "Two", "Three"):
+        tab_widget.add_tab(WText(f"tab {name}"), name)
+    tab_widget.set_tab_closeable(1, True)
+
+    def changed(index):
+        log.append(("current", index, tab_widget.tab_text(index)))
+        status.text = f"tab {index} current"
+
+    tab_widget.current_changed.connect(changed)
+
+
+def switch_and_close_tabs(page):
+    expect(page.get_by_text("tab One")).to_be_visible()
+    page.get_by_role("link", name="Two").click()
+    page.get_by_text("tab 1 current").wait_for()
+    expect(page.get_by_text("tab Two")).to_be_visible()
+    expect(page.get_by_text("tab One")).to_be_hidden()
+    page.get_by_title("Close").click()
+    page.get_by_text("tab 2 current").wait_for()
+    expect(page.get_by_role("link", name="Two")).to_be_hidden()
+    expect(page.get_by_text("tab Three")).to_be_visible()
+
+
+def collapsible_panel(app, log, status):
+    panel = app.root.add_widget(WPanel())
+    panel.title = "Settings"
+    panel.collapsible = True
+    panel.set_central_widget(WText("panel body"))
+    button = app.root.add_widget(WPushButton("Read"))
+
+    def read():
+        log.append(("collapsed", panel.collapsed))
+        status.text = f"collapsed {panel.collapsed}"
+
+    button.clicked.connect(read)
+
+
+def collapse_and_expand_the_panel(page):
+    expect(page.get_by_text("panel body")).to_be_visible()
+    page.get_by_title("Collapse").click()
+    expect(page.get_by_text("panel body")).to_be_hidden()
+    page.get_by_role("button", name="Read").click()
+    page.get_by_text("collapsed True").wait_for()
+    page.get_by_text("Settings").click()  # the title toggles a collapsible panel too
+    expect(page.get_by_text("panel body")).to_be_visible()
+    page.get_by_role("button", name="Read").click()
+    page.get_by_text("collapsed False").wait_for()
+
+
 @pytest.mark.parametrize("build, act, expected", [
     (stacked_pages, show_the_third_page, [("current", 1, True), ("current", 2, True)]),
-], ids=["stacked widget: the server switches the shown child"])
+    (menu_over_a_stack, follow_the_menu_and_go_back, [
+        ("selected", "Docs", True, "/docs"), ("selected", "About", True, "/about"),
+        ("selected", "Docs", True, "/docs"), ("selected", "Home", True, "/"),
+        ("selected", "Docs", True, "/docs")]),
+    (menu_following_the_path_first, open_a_bookmarked_page, [
+        ("selected", "About"), ("selected", "Home")]),
+    (menu_with_a_linked_item, click_each_item, [
+        ("selected", 1), ("checked", True), ("selected", 2), ("path", "/c"), ("selected", 0)]),
+    (tabs, switch_and_close_tabs, [("current", 1, "Two"), ("current", 2, "Three")]),
+    (collapsible_panel, collapse_and_expand_the_panel, [
+        ("collapsed", True), ("collapsed", False)]),
+], ids=["stacked widget: the server switches the shown child",
+        "menu: clicks switch the stack and the internal path, back and forward follow",
+        "menu: a bookmarked internal path opens its page, items added after enabling",
+        "menu: items are the objects Python made, an internal-path link, a check box",
+        "tabs: a click switches, the close icon hides the tab",
+        "panel: the collapse button and the title collapse and expand it"])
 def test_menus_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected

@@ -306,6 +306,18 @@
     });
   }));
 
+  // A menu item's link that goes nowhere (href="#"): the server handles the click, and the
+  // browser neither scrolls to the top nor adds a history entry.
+  defineAdapter('menu-link', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      listen.call(element, 'click', guard('menu link', function (event) {
+        if (element.getAttribute('href') === '#') event.preventDefault();
+      }));
+    },
+  });
+
   // Time edits: the arrow keys ask the server to step the field under the cursor; the text
   // it sends back keeps the cursor where it was.
   defineAdapter('timeedit', {

@@ -88,6 +88,13 @@ enum class LinkTarget {
   Download,    ///< downloaded rather than shown
 };
 
+/// When the contents of a menu item or tab are put in their stack.
+enum class ContentLoading {
+  Lazy = 0,       ///< when the item is first selected
+  Eager = 1,      ///< when the item is added
+  NextLevel = 2,  ///< when the item is added (the toolkit has no nested menus to defer to)
+};
+
 /// How many items of a list the user can select.
 enum class SelectionMode {
   None = 0,      ///< none

@@ -76,6 +76,10 @@ class Renderer {
   /// Returns the event signal with the given id, or null.
   static EventSignalBase* eventSignal(WWebWidget& widget, unsigned signalId);
 
+  /// Returns the widget the page shows for widget: itself, or (for a composite widget, which
+  /// has no element of its own) its implementation.
+  static WWidget& shown(WWidget& widget);
+
  private:
   // The widget's element as it should be now: its own, then what its parent adds.
   static void build(WWidget& widget, DomElement& element);

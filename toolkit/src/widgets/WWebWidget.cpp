@@ -176,7 +176,7 @@ void WWebWidget::propagateSetEnabled(bool enabled) {
   const int n = domChildCount();
   for (int i = 0; i < n; ++i) {
     // A child disabled itself stays disabled whatever its ancestors do.
-    auto* child = dynamic_cast<WWebWidget*>(domChild(i));
+    auto* child = dynamic_cast<WWebWidget*>(&dom::Renderer::shown(*domChild(i)));
     if (child && !child->disabled_) child->propagateSetEnabled(enabled);
   }
 }

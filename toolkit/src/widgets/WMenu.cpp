@@ -1,0 +1,259 @@
+#include <Wt/WAnchor.h>
+#include <Wt/WApplication.h>
+#include <Wt/WContainerWidget.h>
+#include <Wt/WException.h>
+#include <Wt/WMenu.h>
+#include <Wt/WMenuItem.h>
+#include <Wt/WStackedWidget.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "dom/DomElement.h"
+
+namespace Wt {
+
+namespace {
+
+// The list the items are in.
+class MenuList : public WContainerWidget {
+ protected:
+  void createDomElement(dom::DomElement& element) override {
+    WContainerWidget::createDomElement(element);
+    element.setTag("ul");
+  }
+};
+
+// A base path with one leading and one trailing slash.
+std::string basePathOf(const std::string& path) {
+  std::string out = "/";
+  for (char c : path)
+    if (c != '/' || out.back() != '/') out += c;
+  if (out.back() != '/') out += '/';
+  return out;
+}
+
+}  // namespace
+
+WMenu::WMenu() : WMenu(nullptr) {}
+
+WMenu::WMenu(WStackedWidget* contentsStack) : contentsStack_(contentsStack) {
+  ul_ = setNewImplementation<MenuList>();
+  ul_->setStyleClass("Wt-menu nav");
+}
+
+WMenu::~WMenu() = default;
+
+WMenuItem* WMenu::addItem(const WString& label, std::unique_ptr<WWidget> contents,
+                          ContentLoading policy) {
+  return addItem(std::make_unique<WMenuItem>(label, std::move(contents), policy));
+}
+
+WMenuItem* WMenu::addItem(std::unique_ptr<WMenuItem> item) {
+  return insertItem(count(), std::move(item));
+}
+
+WMenuItem* WMenu::insertItem(int index, std::unique_ptr<WMenuItem> item) {
+  if (!item) return nullptr;
+  WMenuItem* added = ul_->insertWidget(std::clamp(index, 0, count()), std::move(item));
+  itemAdded(added);
+  return added;
+}
+
+void WMenu::itemAdded(WMenuItem* item) {
+  item->menu_ = this;
+  item->updateLink();
+  WStackedWidget* stack = contentsStack_.get();
+  if (stack && item->ownedContents_) {
+    if (item->loadPolicy_ == ContentLoading::Lazy) {
+      item->stackWidget_ = stack->addNew<WContainerWidget>();
+    } else {
+      item->stackWidget_ = item->ownedContents_.get();
+      stack->addWidget(std::move(item->ownedContents_));
+    }
+  }
+  // The first selectable item becomes current, quietly: nobody chose it.
+  if (!currentItem() && item->isSelectable()) {
+    current_ = item;
+    item->renderSelected(true);
+    showContents(item);
+  }
+  // An item added once the menu follows the internal path may be the one it names (a
+  // bookmarked page).
+  if (internalPathEnabled_ && item->internalPathEnabled() && pathConnection_.isConnected())
+    if (WApplication* app = WApplication::instance()) internalPathChanged(app->internalPath());
+}
+
+std::unique_ptr<WMenuItem> WMenu::removeItem(WMenuItem* item) {
+  if (indexOf(item) < 0) return nullptr;
+  if (current_.get() == item) {
+    item->renderSelected(false);
+    current_.reset();
+  }
+  // The contents go back to the item, which owns them again.
+  if (WWidget* shown = item->stackWidget_.get()) {
+    WWidget* contents = item->contents_.get();
+    if (shown == contents) {
+      item->ownedContents_ = shown->removeFromParent();
+    } else {
+      auto* holder = static_cast<WContainerWidget*>(shown);
+      if (contents && holder->indexOf(contents) >= 0)
+        item->ownedContents_ = holder->removeWidget(contents);
+      holder->removeFromParent();
+    }
+    item->stackWidget_.reset();
+  }
+  std::unique_ptr<WMenuItem> removed = ul_->removeWidget(item);
+  removed->menu_.reset();
+  removed->updateLink();
+  return removed;
+}
+
+void WMenu::checkIndex(int index, const char* what) const {
+  if (index < 0 || index >= count())
+    throw WException(std::string("WMenu::") + what + ": index " + std::to_string(index) +
+                     " is out of range for a menu of " + std::to_string(count()) + " items");
+}
+
+void WMenu::select(int index) {
+  checkIndex(index, "select");
+  select(itemAt(index));
+}
+
+void WMenu::select(WMenuItem* item) {
+  if (!item || indexOf(item) < 0 || !item->isSelectable()) return;
+  if (current_.get() == item) return;
+  if (WMenuItem* old = current_.get()) old->renderSelected(false);
+  current_ = item;
+  item->renderSelected(true);
+  showContents(item);
+  if (internalPathEnabled_ && item->internalPathEnabled() && !followingPath_)
+    if (WApplication* app = WApplication::instance()) app->setInternalPath(item->internalPath());
+  itemSelected_.emit(item);
+}
+
+void WMenu::showContents(WMenuItem* item) {
+  WStackedWidget* stack = contentsStack_.get();
+  WWidget* shown = item->stackWidget_.get();
+  if (!stack || !shown || stack->indexOf(shown) < 0) return;
+  if (item->ownedContents_)
+    static_cast<WContainerWidget*>(shown)->addWidget(std::move(item->ownedContents_));
+  stack->setCurrentWidget(shown);
+}
+
+void WMenu::close(int index) {
+  checkIndex(index, "close");
+  close(itemAt(index));
+}
+
+void WMenu::close(WMenuItem* item) {
+  const int index = indexOf(item);
+  if (index < 0) return;
+  item->hide();
+  if (current_.get() == item) {
+    // The selection passes to the nearest visible item after it, else before it.
+    const int n = count();
+    WMenuItem* next = nullptr;
+    for (int i = index + 1; i < n && !next; ++i)
+      if (!itemAt(i)->isHidden() && itemAt(i)->isSelectable()) next = itemAt(i);
+    for (int i = index - 1; i >= 0 && !next; --i)
+      if (!itemAt(i)->isHidden() && itemAt(i)->isSelectable()) next = itemAt(i);
+    if (next) select(next);
+  }
+  itemClosed_.emit(item);
+}
+
+void WMenu::setItemHidden(int index, bool hidden) {
+  checkIndex(index, "setItemHidden");
+  itemAt(index)->setHidden(hidden);
+}
+
+void WMenu::setItemDisabled(int index, bool disabled) {
+  checkIndex(index, "setItemDisabled");
+  WMenuItem* item = itemAt(index);
+  item->setDisabled(disabled);
+  item->anchor()->toggleStyleClass("disabled", disabled);
+}
+
+WMenuItem* WMenu::currentItem() const {
+  WMenuItem* item = current_.get();
+  return item && indexOf(item) >= 0 ? item : nullptr;
+}
+
+int WMenu::currentIndex() const { return indexOf(currentItem()); }
+
+int WMenu::count() const { return ul_->count(); }
+
+WMenuItem* WMenu::itemAt(int index) const { return dynamic_cast<WMenuItem*>(ul_->widget(index)); }
+
+int WMenu::indexOf(WMenuItem* item) const { return item ? ul_->indexOf(item) : -1; }
+
+std::vector<WMenuItem*> WMenu::items() const {
+  std::vector<WMenuItem*> out;
+  for (int i = 0; i < count(); ++i)
+    if (WMenuItem* item = itemAt(i)) out.push_back(item);
+  return out;
+}
+
+void WMenu::setInternalPathEnabled(const std::string& basePath) {
+  if (!basePath.empty()) basePath_ = basePathOf(basePath);
+  internalPathEnabled_ = true;
+  for (WMenuItem* item : items()) item->updateLink();
+  connectInternalPath();
+}
+
+void WMenu::setInternalBasePath(const std::string& basePath) {
+  basePath_ = basePathOf(basePath);
+  for (WMenuItem* item : items()) item->updateLink();
+  if (internalPathEnabled_)
+    if (WApplication* app = WApplication::instance()) internalPathChanged(app->internalPath());
+}
+
+void WMenu::sessionChanged() {
+  if (internalPathEnabled_) connectInternalPath();
+}
+
+void WMenu::connectInternalPath() {
+  if (pathConnection_.isConnected()) return;
+  WApplication* app = WApplication::instance();
+  if (!app) return;
+  pathConnection_ = app->internalPathChanged().connect(
+      this, [this](const std::string& path) { internalPathChanged(path); });
+  internalPathChanged(app->internalPath());
+}
+
+void WMenu::internalPathChanged(const std::string& path) {
+  if (!internalPathEnabled_) return;
+  WMenuItem* match = nullptr;
+  std::string withSlash = path;
+  if (withSlash.empty() || withSlash.back() != '/') withSlash += '/';
+  if (withSlash == basePath_) {
+    // The base path itself stands for the first item.
+    for (WMenuItem* item : items())
+      if (item->isSelectable() && !item->isHidden()) {
+        match = item;
+        break;
+      }
+  } else if (path.compare(0, basePath_.size(), basePath_) == 0) {
+    const std::string rest = path.substr(basePath_.size());
+    const std::string component = rest.substr(0, rest.find('/'));
+    for (WMenuItem* item : items())
+      if (item->internalPathEnabled() && item->pathComponent() == component) {
+        match = item;
+        break;
+      }
+  }
+  if (!match) return;
+  const bool following = followingPath_;
+  followingPath_ = true;
+  try {
+    select(match);
+  } catch (...) {
+    followingPath_ = following;
+    throw;
+  }
+  followingPath_ = following;
+}
+
+}  // namespace Wt
