@@ -169,7 +169,7 @@ class WWidget : public WObject {
   WWidget* findById(const std::string& id);
 
   /// Whether the widget is on the page (rendered and not removed since).
-  bool isRendered() const { return rendered_; }
+  bool isRendered() const { return renderedAs_ ? renderedAs_->isRendered() : rendered_; }
 
   /// Renders the widget and its subtree as HTML, which the page now has.
   ///
@@ -214,9 +214,11 @@ class WWidget : public WObject {
 
  private:
   friend class dom::Renderer;
+  friend class WCompositeWidget;
   friend struct detail::WidgetTreeAccess;
 
   WWidget* parent_ = nullptr;
+  WWidget* renderedAs_ = nullptr;       // a composite widget's implementation, shown in its place
   detail::WidgetTree* tree_ = nullptr;  // the application tree this widget is in, if any
   std::unique_ptr<dom::RenderState> render_;
   bool rendered_ = false;         // the page has this widget's element

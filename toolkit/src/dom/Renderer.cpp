@@ -25,9 +25,19 @@ void appendRendered(WWidget& widget, DomChange change, std::vector<DomChange>& o
 
 }  // namespace
 
+// A composite widget has no element of its own: its implementation is shown in its place,
+// carries no marks of its own and is styled by the composite's parent.
+WWidget& Renderer::shown(WWidget& widget) {
+  WWidget* w = &widget;
+  while (w->renderedAs_) w = w->renderedAs_;
+  return *w;
+}
+
 void Renderer::build(WWidget& widget, DomElement& element) {
   widget.createDomElement(element);
-  if (widget.parent_) widget.parent_->styleChildElement(widget, element);
+  const WWidget* child = &widget;
+  while (child->parent_ && child->parent_->renderedAs_) child = child->parent_;
+  if (child->parent_) child->parent_->styleChildElement(*child, element);
 }
 
 void renderHtml(WWidget& widget, std::string& out, std::vector<DomChange>& actions) {
@@ -52,14 +62,21 @@ RenderState& Renderer::state(WWidget& widget) {
   return *widget.render_;
 }
 
-void Renderer::markDirty(WWidget& widget) {
+void Renderer::markDirty(WWidget& shownWidget) {
+  WWidget& widget = shown(shownWidget);
   widget.dirty_ = true;
   // A marked ancestor has marked ancestors of its own, so the walk can stop there.
-  for (WWidget* p = widget.parent_; p && !p->descendantDirty_; p = p->parent_)
+  for (WWidget* p = widget.parent_; p; p = p->parent_) {
+    if (p->renderedAs_) continue;
+    if (p->descendantDirty_) break;
     p->descendantDirty_ = true;
+  }
 }
 
-bool Renderer::marked(const WWidget& widget) { return widget.dirty_ || widget.descendantDirty_; }
+bool Renderer::marked(const WWidget& shownWidget) {
+  const WWidget& widget = shown(const_cast<WWidget&>(shownWidget));
+  return widget.dirty_ || widget.descendantDirty_;
+}
 
 void Renderer::appendActions(WWidget& widget, std::vector<DomChange>& out) {
   RenderState& st = state(widget);
@@ -70,7 +87,8 @@ void Renderer::appendActions(WWidget& widget, std::vector<DomChange>& out) {
   st.actions.clear();
 }
 
-void Renderer::render(WWidget& widget, std::string& out, std::vector<DomChange>* actions) {
+void Renderer::render(WWidget& shownWidget, std::string& out, std::vector<DomChange>* actions) {
+  WWidget& widget = shown(shownWidget);
   RenderState& st = state(widget);
   DomElement element;
   build(widget, element);
@@ -131,8 +149,9 @@ void Renderer::collect(std::initializer_list<WWidget*> roots, std::vector<DomCha
   out.insert(out.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
 }
 
-void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
+void Renderer::collect(WWidget& shownWidget, std::vector<DomChange>& removals,
                        std::vector<DomChange>& out) {
+  WWidget& widget = shown(shownWidget);
   if (!widget.rendered_) return;
   RenderState& st = state(widget);
 
@@ -150,7 +169,7 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
 
     const int n = widget.domChildCount();
     bool anyKept = false;
-    for (int i = 0; i < n && !anyKept; ++i) anyKept = widget.domChild(i)->rendered_;
+    for (int i = 0; i < n && !anyKept; ++i) anyKept = shown(*widget.domChild(i)).rendered_;
     // Emptying an element whose only children were child widgets takes one change.
     if (st.removedChildren.size() > 1 && !anyKept && st.snapshot.children().empty() &&
         st.snapshot.contentKind() == ContentKind::None) {
@@ -165,7 +184,7 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
     // order puts every one at its final position.
     const int offset = static_cast<int>(st.snapshot.children().size());
     for (int i = 0; i < n; ++i) {
-      WWidget& child = *widget.domChild(i);
+      WWidget& child = shown(*widget.domChild(i));
       if (child.rendered_) continue;
       appendRendered(child, DomChange{Kind::Insert, st.snapshot.id(), {}, {}, offset + i}, out);
     }
@@ -183,12 +202,15 @@ void Renderer::collect(WWidget& widget, std::vector<DomChange>& removals,
   appendActions(widget, out);
 }
 
-void Renderer::queueAction(WWidget& widget, DomChange action) {
+void Renderer::queueAction(WWidget& shownWidget, DomChange action) {
+  WWidget& widget = shown(shownWidget);
   state(widget).actions.push_back(std::move(action));
   if (widget.rendered_ && !widget.dirty_) markDirty(widget);
 }
 
-DomElement* Renderer::renderedElement(WWidget& widget, std::initializer_list<std::size_t> path) {
+DomElement* Renderer::renderedElement(WWidget& shownWidget,
+                                      std::initializer_list<std::size_t> path) {
+  WWidget& widget = shown(shownWidget);
   if (!widget.rendered_ || !widget.render_) return nullptr;
   DomElement* element = &widget.render_->snapshot;
   for (std::size_t index : path) {
@@ -198,7 +220,8 @@ DomElement* Renderer::renderedElement(WWidget& widget, std::initializer_list<std
   return element;
 }
 
-void Renderer::forget(WWidget& widget) {
+void Renderer::forget(WWidget& shownWidget) {
+  WWidget& widget = shown(shownWidget);
   widget.rendered_ = false;
   widget.dirty_ = false;
   widget.descendantDirty_ = false;
@@ -214,7 +237,12 @@ void Renderer::forget(WWidget& widget) {
   for (int i = 0; i < n; ++i) forget(*widget.domChild(i));
 }
 
-void Renderer::childLeft(WWidget& parent, WWidget& child) {
+void Renderer::childLeft(WWidget& parentWidget, WWidget& childWidget) {
+  // A composite's implementation leaves the element its composite is shown in.
+  WWidget* host = &parentWidget;
+  while (host->renderedAs_ && host->parent_) host = host->parent_;
+  WWidget& parent = *host;
+  WWidget& child = shown(childWidget);
   if (parent.rendered_ && child.rendered_ && child.render_) {
     state(parent).removedChildren.push_back(child.render_->snapshot.id());
     if (!parent.dirty_) markDirty(parent);

@@ -82,6 +82,8 @@ class Renderer {
   static EventSignalBase* eventSignal(WWebWidget& widget, unsigned signalId);
 
  private:
+  // The widget the page shows for widget: itself, or a composite's implementation.
+  static WWidget& shown(WWidget& widget);
   // The widget's element as it should be now: its own, then what its parent adds.
   static void build(WWidget& widget, DomElement& element);
   static void collect(WWidget& widget, std::vector<DomChange>& removals,

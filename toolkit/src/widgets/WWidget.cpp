@@ -122,7 +122,8 @@ void WidgetTreeAccess::join(WWidget& widget, WidgetTree* tree) {
   // A subtree belongs to the session of the tree it joins, and to none once it leaves.
   widget.setSessionLock(tree ? tree->sessionLock : nullptr);
   widget.sessionChanged();
-  if (tree) tree->byId.emplace(widget.id(), &widget);
+  // A composite widget's id is its implementation's, which the index has already.
+  if (tree && !widget.renderedAs_) tree->byId.emplace(widget.id(), &widget);
   for (WWidget* child : widget.children())
     if (child) join(*child, tree);
 }
