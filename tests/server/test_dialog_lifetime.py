@@ -1,0 +1,54 @@
+"""Dialogs live in their session's page but belong to the Python program: one kept past the
+end of its session stays usable, then goes cleanly when the program drops it."""
+
+import gc
+
+import pytest
+
+import _korvel
+from korvel import DialogCode, StandardButton, WApplication, WDialog, WMessageBox, WText
+from serving import serving
+
+
+def test_a_dialog_kept_past_its_session_is_usable_then_destroyed_cleanly():
+    gc.collect()
+    objects_before = _korvel._live_object_count()
+    handles_before = _korvel._guarded_handle_count()
+    held, finished = {}, []
+
+    def factory(env):
+        app = WApplication(env)
+        app.root.add_widget(WText("beneath"))
+        dialog = WDialog("Kept dialog")
+        dialog.contents.add_widget(WText("inside the dialog"))
+        dialog.finished.connect(finished.append)
+        dialog.show()
+        box = WMessageBox()
+        box.text = "kept box"
+        box.set_standard_buttons(StandardButton.Ok)
+        held.update(dialog=dialog, box=box)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        status, _, body = srv.get("/", {"Accept": "text/html"})
+        assert status == 200
+        page = body.decode()
+        # The dialog is in the page, after the root's content and outside it.
+        assert page.index("beneath") < page.index("Kept dialog") < page.index("</body>")
+        assert 'data-wt-kind="dialog"' in page
+        # While the session lives, its dialog is the session's, as its other widgets are.
+        with pytest.raises(RuntimeError, match="UpdateLock"):
+            held["dialog"].window_title
+
+    # The server stopped and the application is gone; the program still has its dialogs.
+    dialog, box = held.pop("dialog"), held.pop("box")
+    assert dialog.window_title == "Kept dialog"
+    assert dialog.contents.count == 1
+    dialog.accept()
+    assert finished == [DialogCode.Accepted] and dialog.hidden
+    assert box.text == "kept box" and box.footer.count == 1
+    box.show()
+    del dialog, box
+    gc.collect()
+    assert _korvel._live_object_count() == objects_before
+    assert _korvel._guarded_handle_count() == handles_before
