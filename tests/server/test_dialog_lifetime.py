@@ -1,12 +1,14 @@
 """Dialogs live in their session's page but belong to the Python program: one kept past the
-end of its session stays usable, then goes cleanly when the program drops it."""
+end of its session stays usable, then goes cleanly when the program drops it; the slots
+connected in the session go with the session."""
 
 import gc
 
 import pytest
 
 import _korvel
-from korvel import DialogCode, StandardButton, WApplication, WDialog, WMessageBox, WText
+from korvel import (DialogCode, StandardButton, WApplication, WDialog, WMessageBox, WPushButton,
+                    WText)
 from serving import serving
 
 
@@ -44,6 +46,8 @@ def test_a_dialog_kept_past_its_session_is_usable_then_destroyed_cleanly():
     dialog, box = held.pop("dialog"), held.pop("box")
     assert dialog.window_title == "Kept dialog"
     assert dialog.contents.count == 1
+    # The session's slots went with it; the program may connect its own.
+    dialog.finished.connect(finished.append)
     dialog.accept()
     assert finished == [DialogCode.Accepted] and dialog.hidden
     assert box.text == "kept box" and box.footer.count == 1
@@ -52,3 +56,28 @@ def test_a_dialog_kept_past_its_session_is_usable_then_destroyed_cleanly():
     gc.collect()
     assert _korvel._live_object_count() == objects_before
     assert _korvel._guarded_handle_count() == handles_before
+
+
+def test_a_dialog_whose_slots_refer_to_it_goes_with_its_session():
+    # Regression test: a dialog's buttons connected to its own accept(), or a finished slot
+    # that uses the dialog, kept it alive through the toolkit's signals after its session
+    # ended, one dialog per session; the session's slots must go when it ends.
+    gc.collect()
+    objects_before = _korvel._live_object_count()
+    connections_before = _korvel._live_connection_count()
+
+    def factory(env):
+        app = WApplication(env)
+        dialog = WDialog("cycle")
+        ok = dialog.footer.add_widget(WPushButton("OK"))
+        ok.clicked.connect(dialog.accept)
+        dialog.finished.connect(lambda code: setattr(dialog, "window_title", code.name))
+        app.root.add_widget(WPushButton("Open")).clicked.connect(dialog.show)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        for _ in range(3):
+            assert srv.get("/", {"Accept": "text/html"})[0] == 200
+    gc.collect()
+    assert _korvel._live_object_count() == objects_before
+    assert _korvel._live_connection_count() == connections_before
