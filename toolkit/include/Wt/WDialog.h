@@ -7,6 +7,7 @@
 #include <Wt/WString.h>
 #include <Wt/WWebWidget.h>
 
+#include <Wt/Core/observing_ptr.hpp>
 #include <memory>
 #include <vector>
 
@@ -117,8 +118,8 @@ class WDialog : public WWebWidget {
   std::unique_ptr<WContainerWidget> titleBar_;
   std::unique_ptr<WContainerWidget> contents_;
   std::unique_ptr<WContainerWidget> footer_;
-  WText* caption_ = nullptr;    // in the title bar
-  WText* closeIcon_ = nullptr;  // in the title bar
+  Core::observing_ptr<WText> caption_;    // in the title bar, unless the program removed it
+  Core::observing_ptr<WText> closeIcon_;  // in the title bar, unless the program removed it
   Signal<DialogCode> finished_;
   Signal<int, int> resizedSignal_;
   JSignal<int, int> resizedByUser_{this, "resized"};

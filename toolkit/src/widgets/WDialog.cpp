@@ -165,6 +165,7 @@ void WDialog::createDomElement(dom::DomElement& element) {
   element.addClass("Wt-dialog");
   element.setAttribute("role", "dialog");
   element.setAttribute("tabindex", "-1");
+  if (caption_) element.setAttribute("aria-labelledby", caption_->id());
   if (modal_) {
     element.setAttribute("aria-modal", "true");
     element.setAttribute("data-wt-modal", "");
