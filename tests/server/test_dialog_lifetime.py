@@ -81,3 +81,21 @@ def test_a_dialog_whose_slots_refer_to_it_goes_with_its_session():
     gc.collect()
     assert _korvel._live_object_count() == objects_before
     assert _korvel._live_connection_count() == connections_before
+
+
+def test_adding_a_sessions_dialog_to_a_container_is_refused_and_leaves_it_usable():
+    # Regression test: the dialog (in its application's dialog layer) was handed over, the
+    # toolkit refused it, and the program's handle was left pointing at nothing.
+    seen = []
+
+    def factory(env):
+        app = WApplication(env)
+        dialog = WDialog("stays mine")
+        with pytest.raises(RuntimeError, match="already has a parent"):
+            app.root.add_widget(dialog)
+        seen.append((dialog.window_title, app.root.count))
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        assert srv.get("/", {"Accept": "text/html"})[0] == 200
+    assert seen == [("stays mine", 0)]
