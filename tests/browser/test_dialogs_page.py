@@ -9,7 +9,7 @@ from korvel import StandardButton, WDialog, WMessageBox, WPushButton
 from serving import run_browser_row
 
 
-def a_dialog(app, log, status, modal=True, closable=False, escape=False):
+def a_dialog(app, log, status, modal=True, closable=False, escape=False, resizable=False):
     """A "Beneath" button in the root and an "Open" button showing a dialog with OK and
     Cancel in its footer; both the clicks beneath and the dialog's result are logged."""
     beneath = app.root.add_widget(WPushButton("Beneath"))
@@ -17,6 +17,7 @@ def a_dialog(app, log, status, modal=True, closable=False, escape=False):
     dialog = WDialog("Edit the name")
     dialog.modal = modal
     dialog.closable = closable
+    dialog.set_resizable(resizable)
     if escape:
         dialog.reject_when_escape_pressed()
     ok = dialog.footer.add_widget(WPushButton("OK"))
@@ -113,6 +114,23 @@ def moved_by_its_title_bar(page):
     page.get_by_text("finished Accepted").wait_for()
 
 
+def resized_by_its_corner(page):
+    open_dialog(page)
+    dialog = page.get_by_role("dialog")
+    before = dialog.bounding_box()
+    corner_x, corner_y = before["x"] + before["width"] - 3, before["y"] + before["height"] - 3
+    page.mouse.move(corner_x, corner_y)
+    page.mouse.down()
+    page.mouse.move(corner_x + 80, corner_y + 60, steps=5)
+    page.mouse.up()
+    after = dialog.bounding_box()
+    assert (round(after["x"]), round(after["y"])) == (round(before["x"]), round(before["y"]))
+    assert round(after["width"] - before["width"]) == 80
+    assert round(after["height"] - before["height"]) == 60
+    page.get_by_role("button", name="OK").click()
+    page.get_by_text("finished Accepted").wait_for()
+
+
 def a_message_box(app, log, status):
     opener = app.root.add_widget(WPushButton("Ask"))
     box = WMessageBox()
@@ -148,11 +166,14 @@ def answer(name):
     (lambda a, l, s: a_dialog(a, l, s, modal=False), modeless,
      ["beneath", ("finished", "Accepted")]),
     (a_dialog, moved_by_its_title_bar, [("finished", "Accepted")]),
+    (lambda a, l, s: a_dialog(a, l, s, resizable=True), resized_by_its_corner,
+     [("finished", "Accepted")]),
     (a_message_box, answer("No"), [("clicked", StandardButton.No, StandardButton.No, True)]),
     (a_message_box, answer("Yes"), [("clicked", StandardButton.Yes, StandardButton.Yes, True)]),
 ], ids=["modal: the page beneath is out of reach, OK accepts", "Cancel rejects",
         "Escape rejects", "Escape with the focus beneath rejects", "the close icon rejects",
         "modeless: the page beneath stays usable", "moved by its title bar",
+        "resized by its corner",
         "message box: No", "message box: Yes"])
 def test_dialogs_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected

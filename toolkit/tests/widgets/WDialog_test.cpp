@@ -219,3 +219,33 @@ TEST(WMessageBox, AFinishedSlotMayDestroyTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The size the page reports after the user resized the dialog, by whether it may be resized.
+TEST(WDialog, TheSizeTheUserGivesItBecomesItsOwn) {
+  struct Row {
+    const char* name;
+    bool resizable;
+    std::vector<std::string> args;
+    bool taken;
+  } rows[] = {
+      {"resizable", true, {"320", "200"}, true},
+      {"not resizable", false, {"320", "200"}, false},
+      {"no width", true, {"0", "200"}, false},
+      {"not a number", true, {"wide", "200"}, false},
+  };
+  for (const Row& row : rows) {
+    WDialog dialog;
+    dialog.setResizable(row.resizable);
+    std::vector<int> got;
+    dialog.resized().connect([&got](int w, int h) { got = {w, h}; });
+    Signals::Impl::JSignalBase* signal = dialog.findJSignal("resized");
+    ASSERT_NE(nullptr, signal) << row.name;
+    signal->processJavaScriptArgs(row.args);
+    EXPECT_EQ(row.taken, !got.empty()) << row.name;
+    EXPECT_EQ(row.taken ? WLength(320) : WLength::Auto, dialog.width()) << row.name;
+  }
+}
+
+}  // namespace
