@@ -64,6 +64,17 @@ def blocked_then_ok(page):
     page.get_by_text("beneath clicked 2").wait_for()
 
 
+def beneath_from_a_page_that_sends_it_anyway(page):
+    """The server keeps the page beneath out of reach too: with the page's own guards taken
+    away, the click is sent, and the server drops it."""
+    open_dialog(page)
+    page.get_by_role("dialog").evaluate("d => d.removeAttribute('data-wt-modal')")
+    page.locator(".Wt-dialogcover").evaluate("c => { c.style.display = 'none'; }")
+    page.get_by_role("button", name="Beneath").click()
+    page.get_by_role("button", name="OK").click()
+    page.get_by_text("finished Accepted").wait_for()
+
+
 def cancel(page):
     open_dialog(page)
     page.get_by_role("button", name="Cancel").click()
@@ -158,6 +169,7 @@ def answer(name):
 
 @pytest.mark.parametrize("build, act, expected", [
     (a_dialog, blocked_then_ok, [("finished", "Accepted"), "beneath"]),
+    (a_dialog, beneath_from_a_page_that_sends_it_anyway, [("finished", "Accepted")]),
     (a_dialog, cancel, [("finished", "Rejected")]),
     (lambda a, l, s: a_dialog(a, l, s, escape=True), escape, [("finished", "Rejected")]),
     (lambda a, l, s: a_dialog(a, l, s, escape=True), escape_from_beneath,
@@ -170,7 +182,8 @@ def answer(name):
      [("finished", "Accepted")]),
     (a_message_box, answer("No"), [("clicked", StandardButton.No, StandardButton.No, True)]),
     (a_message_box, answer("Yes"), [("clicked", StandardButton.Yes, StandardButton.Yes, True)]),
-], ids=["modal: the page beneath is out of reach, OK accepts", "Cancel rejects",
+], ids=["modal: the page beneath is out of reach, OK accepts",
+        "modal: the server drops what is sent from beneath", "Cancel rejects",
         "Escape rejects", "Escape with the focus beneath rejects", "the close icon rejects",
         "modeless: the page beneath stays usable", "moved by its title bar",
         "resized by its corner",
