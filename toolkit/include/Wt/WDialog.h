@@ -2,10 +2,9 @@
 // Wt::DialogCode, the result it finishes with.
 #pragma once
 
-#include <Wt/WJavaScript.h>
+#include <Wt/WCompositeWidget.h>
 #include <Wt/WSignal.h>
 #include <Wt/WString.h>
-#include <Wt/WWebWidget.h>
 
 #include <Wt/Core/observing_ptr.hpp>
 #include <memory>
@@ -18,6 +17,7 @@ class WText;
 
 namespace detail {
 class DialogLayer;
+class DialogWindow;
 }  // namespace detail
 
 /// The result of a dialog.
@@ -35,7 +35,9 @@ enum class DialogCode {
 /// finished(). A modal dialog (the default) covers the page beneath it: the page ignores
 /// clicks and keys there, and so does the server, which drops events of widgets under it. The
 /// user moves a dialog by its title bar and, when resizable, resizes it by its corner.
-class WDialog : public WWebWidget {
+///
+/// A composite widget: the window the page shows implements it.
+class WDialog : public WCompositeWidget {
  public:
   /// Creates a hidden dialog with an empty title.
   WDialog();
@@ -55,11 +57,11 @@ class WDialog : public WWebWidget {
   bool isTitleBarEnabled() const;
 
   /// Returns the title bar's container (the caption and the close icon are in it).
-  WContainerWidget* titleBar() const { return titleBar_.get(); }
+  WContainerWidget* titleBar() const;
   /// Returns the container for the dialog's contents.
-  WContainerWidget* contents() const { return contents_.get(); }
+  WContainerWidget* contents() const;
   /// Returns the footer's container, where buttons usually go.
-  WContainerWidget* footer() const { return footer_.get(); }
+  WContainerWidget* footer() const;
 
   /// Hides the dialog with result r and emits finished(r).
   virtual void done(DialogCode r);
@@ -102,27 +104,15 @@ class WDialog : public WWebWidget {
   /// Shows the dialog on top of the others (and focuses it), or hides it.
   void setHidden(bool hidden, const WAnimation& animation = WAnimation()) override;
 
-  /// Returns the title bar, the contents and the footer.
-  std::vector<WWidget*> children() const override;
-
- protected:
-  void createDomElement(dom::DomElement& element) override;
-  int domChildCount() const override { return 3; }
-  WWidget* domChild(int index) const override;
-  void childDestroyed(WWidget* child) override;
-  void styleChildElement(const WWidget& child, dom::DomElement& element) const override;
-
  private:
   friend class detail::DialogLayer;
+  friend class detail::DialogWindow;
 
-  std::unique_ptr<WContainerWidget> titleBar_;
-  std::unique_ptr<WContainerWidget> contents_;
-  std::unique_ptr<WContainerWidget> footer_;
-  Core::observing_ptr<WText> caption_;    // in the title bar, unless the program removed it
-  Core::observing_ptr<WText> closeIcon_;  // in the title bar, unless the program removed it
+  detail::DialogWindow* window_ = nullptr;  // the implementation
+  Core::observing_ptr<WText> caption_;      // in the title bar, unless the program removed it
+  Core::observing_ptr<WText> closeIcon_;    // in the title bar, unless the program removed it
   Signal<DialogCode> finished_;
   Signal<int, int> resizedSignal_;
-  JSignal<int, int> resizedByUser_{this, "resized"};
   DialogCode result_ = DialogCode::Rejected;
   int stackOrder_ = 0;  // set by the layer: higher is on top
   bool modal_ = true;
@@ -134,6 +124,8 @@ class WDialog : public WWebWidget {
 
   detail::DialogLayer* layer() const;
   void userResized(int width, int height);
+  // The window's element shows the dialog's state: it is built again.
+  void updateWindow();
 };
 
 }  // namespace Wt

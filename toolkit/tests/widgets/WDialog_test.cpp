@@ -4,6 +4,7 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WDialog.h>
 #include <Wt/WEnvironment.h>
+#include <Wt/WJavaScript.h>
 #include <Wt/WMessageBox.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
@@ -240,7 +241,8 @@ TEST(WDialog, TheSizeTheUserGivesItBecomesItsOwn) {
     dialog.setResizable(row.resizable);
     std::vector<int> got;
     dialog.resized().connect([&got](int w, int h) { got = {w, h}; });
-    Signals::Impl::JSignalBase* signal = dialog.findJSignal("resized");
+    // The page emits it from the window that implements the dialog.
+    Signals::Impl::JSignalBase* signal = dialog.children().front()->findJSignal("resized");
     ASSERT_NE(nullptr, signal) << row.name;
     signal->processJavaScriptArgs(row.args);
     EXPECT_EQ(row.taken, !got.empty()) << row.name;

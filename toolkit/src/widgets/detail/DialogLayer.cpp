@@ -40,7 +40,7 @@ void DialogLayer::add(WDialog& dialog) {
 void DialogLayer::raise(WDialog& dialog) {
   if (dialog.parent() != this || dialog.stackOrder_ == nextOrder_) return;
   dialog.stackOrder_ = ++nextOrder_;
-  dialog.repaint();
+  dialog.updateWindow();
   repaint();
 }
 
