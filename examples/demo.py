@@ -12,8 +12,9 @@ a time edit, and a table of stops that grows and shrinks), a stack of cards show
 at a time, a menu whose pages follow the internal path, tabs, a collapsible panel and a
 group box, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
-button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, and an HTTP request the server
-makes to itself, shown when its answer arrives.
+button, a stopwatch and a reminder driven by timers, dialogs (a modal one, a message box and
+a window that leaves the page usable), a clock pushed from a background thread, and an HTTP
+request the server makes to itself, shown when its answer arrives.
 """
 
 import datetime
@@ -24,14 +25,14 @@ import sys
 import threading
 import time
 
-from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnchor,
-                    WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
-                    WCheckBox, WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator,
-                    WGridLayout, WGroupBox, WHBoxLayout, WIntValidator, WLabel, WLineEdit,
-                    WMemoryResource, WMenu, WMenuItem, WPanel, WProgressBar, WPushButton,
-                    WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox, WStackedWidget,
-                    WTable, WTabWidget, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
-                    WVBoxLayout, internal_path)
+from korvel import (CallbackResource, DialogCode, EntryPointType, Http, LayoutPosition,
+                    StandardButton, WAnchor, WApplication, WBorderLayout, WBreak, WButtonGroup,
+                    WCheckBox, WComboBox, WContainerWidget, WDateEdit, WDialog, WDoubleSpinBox,
+                    WEmailValidator, WGridLayout, WGroupBox, WHBoxLayout, WIntValidator, WLabel,
+                    WLineEdit, WMemoryResource, WMenu, WMenuItem, WMessageBox, WPanel, WProgressBar,
+                    WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
+                    WStackedWidget, WTabWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit,
+                    WTimer, WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -42,7 +43,7 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels"]
+                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -168,6 +169,7 @@ class Demo:
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
         build_menus(root.add_widget(WContainerWidget()))
+        build_dialogs(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -363,6 +365,63 @@ def build_timers(box):
         reminder.start()
 
     remind.clicked.connect(remind_me)
+
+
+def build_dialogs(box):
+    """A modal dialog asking for a nickname, a message box with standard buttons, and a notes
+    window that leaves the page usable. The dialogs belong to this function's slots; the
+    slots connected in a session go when it ends, and the dialogs with them."""
+    box.add_widget(WText("<h2>Dialogs</h2>"))
+    box.add_widget(WText("<p class=\"hint\">The nickname dialog is modal: the page beneath "
+                         "it is out of reach until you answer (Escape cancels). Drag a "
+                         "dialog by its title bar; the notes window also resizes by its "
+                         "corner.</p>"))
+    nickname = box.add_widget(WText("Nickname: (none) "))
+    rename = box.add_widget(WPushButton("Choose a nickname..."))
+    open_notes = box.add_widget(WPushButton("Notes"))
+    ask = box.add_widget(WPushButton("Clear the notes..."))
+    answer = box.add_widget(WText(""))
+
+    dialog = WDialog("Choose a nickname")
+    dialog.closable = True
+    dialog.reject_when_escape_pressed()
+    field = dialog.contents.add_widget(WLineEdit())
+    field.placeholder = "a nickname"
+    ok = dialog.footer.add_widget(WPushButton("OK"))
+    cancel = dialog.footer.add_widget(WPushButton("Cancel"))
+    ok.clicked.connect(dialog.accept)
+    field.enter_pressed.connect(dialog.accept)
+    cancel.clicked.connect(dialog.reject)
+
+    def chosen(code):
+        name = field.text.strip()
+        if code is DialogCode.Accepted and name:
+            nickname.text = f"Nickname: {name} "
+
+    dialog.finished.connect(chosen)
+    rename.clicked.connect(dialog.show)
+
+    notes = WDialog("Notes")
+    notes.modal = False
+    notes.closable = True
+    notes.set_resizable(True)
+    pad = notes.contents.add_widget(WTextArea("Write anything here; the page stays usable."))
+    open_notes.clicked.connect(notes.show)
+
+    question = WMessageBox()
+    question.window_title = "Clear the notes?"
+    question.text = "Throw away what the notes window holds?"
+    question.set_standard_buttons(StandardButton.Yes | StandardButton.No)
+
+    def answered(button):
+        if button == StandardButton.Yes:
+            pad.text = ""
+            answer.text = " The notes are empty."
+        else:
+            answer.text = " The notes are kept."
+
+    question.button_clicked.connect(answered)
+    ask.clicked.connect(question.show)
 
 
 def show_fortune(text, error, message):

@@ -1,6 +1,7 @@
 // register_container_widget: WContainerWidget and the members that move
 // children between Python and the toolkit.
 #include <Wt/WContainerWidget.h>
+#include <Wt/WException.h>
 #include <Wt/WLayout.h>
 #include <Wt/WText.h>
 #include <nanobind/stl/vector.h>
@@ -18,6 +19,10 @@ namespace {
 using Wt::WContainerWidget;
 
 nb::object add_widget_object(WContainerWidget &container, ObjectHandOver<Wt::WWidget> &widget) {
+  // Refused before the hand-over, so that the program keeps its widget: a dialog shown in a
+  // session has a parent already (its application's dialog layer).
+  if (widget.pointer && widget.pointer->parent())
+    throw Wt::WException("addWidget: the widget already has a parent");
   HandOver<Wt::WWidget> child = widget.hand_over();
   container.addWidget(child.take());
   return child.give();

@@ -13,12 +13,12 @@ void ConnectionRegistry::record_connection(const void *signal,
                                            const Wt::Signals::Impl::Connection &connection,
                                            const void *session) {
   std::lock_guard lock(mutex);
-  auto [it, inserted] = connections.try_emplace(signal);
-  if (inserted && session) {
-    it->second.session = session;
+  Entry &entry = connections[signal];
+  if (session &&
+      std::find(entry.sessions.begin(), entry.sessions.end(), session) == entry.sessions.end())
     signals_by_session[session].push_back(signal);
-  }
-  it->second.connections.push_back(connection);
+  entry.connections.push_back(connection);
+  entry.sessions.push_back(session);
 }
 
 void ConnectionRegistry::drop_connections(const void *signal) noexcept {
@@ -53,27 +53,38 @@ void ConnectionRegistry::cleanup_all_connections() noexcept {
 
 void ConnectionRegistry::drop_ended_session(const void *session) noexcept {
   if (!session) return;
-  std::vector<Entry> dropped;  // destroyed after unlocking
-  std::vector<const void *> signals;
-  std::lock_guard lock(mutex);
-  auto listed = signals_by_session.find(session);
-  if (listed == signals_by_session.end()) return;
-  signals = std::move(listed->second);
-  signals_by_session.erase(listed);
-  for (const void *signal : signals) {
-    auto it = connections.find(signal);
-    if (it == connections.end() || it->second.session != session)
-      continue;  // dropped already, or a later signal at the same address
-    const auto &list = it->second.connections;
-    if (std::any_of(list.begin(), list.end(), [](const auto &c) { return c.isConnected(); }))
-      continue;
-    try {
-      dropped.push_back(std::move(it->second));
-    } catch (...) {
-      continue;  // out of memory: keep the entry; it is only bookkeeping
+  // Disconnected after unlocking: that releases Python callables.
+  std::vector<Wt::Signals::Impl::Connection> dropped;
+  {
+    std::lock_guard lock(mutex);
+    auto listed = signals_by_session.find(session);
+    if (listed == signals_by_session.end()) return;
+    const std::vector<const void *> signals = std::move(listed->second);
+    signals_by_session.erase(listed);
+    for (const void *signal : signals) {
+      auto it = connections.find(signal);
+      if (it == connections.end()) continue;  // dropped already
+      Entry &entry = it->second;
+      try {
+        dropped.reserve(dropped.size() + entry.connections.size());
+      } catch (...) {
+        continue;  // out of memory: keep the entry; it is only bookkeeping
+      }
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < entry.connections.size(); ++i) {
+        if (entry.sessions[i] == session) {
+          dropped.push_back(std::move(entry.connections[i]));
+        } else {
+          entry.connections[kept] = std::move(entry.connections[i]);
+          entry.sessions[kept++] = entry.sessions[i];
+        }
+      }
+      entry.connections.resize(kept);
+      entry.sessions.resize(kept);
+      if (entry.connections.empty()) connections.erase(it);
     }
-    connections.erase(it);
   }
+  for (auto &connection : dropped) connection.disconnect();
 }
 
 }  // namespace korvel

@@ -28,22 +28,25 @@ class ConnectionRegistry {
   /// Disconnects and forgets every recorded connection.
   void cleanup_all_connections() noexcept;
 
-  /// Forgets the entries made in the session of `session` whose connections are all
-  /// disconnected (its widgets are gone), so a long-running server does not grow.
+  /// Disconnects and forgets the connections made in the session of `session`, which has
+  /// ended, so a long-running server does not grow. Most were gone with the session's
+  /// widgets; the others are on objects that outlive it (a dialog the program keeps), whose
+  /// slots would otherwise run for a session that is no more, and keep alive what they
+  /// refer to (often the dialog itself, through the toolkit, where the collector cannot see).
   void drop_ended_session(const void *session) noexcept;
 
  private:
   struct Entry {
     std::vector<Wt::Signals::Impl::Connection> connections;  // in the order they were made
-    const void *session = nullptr;  // the session the entry was first recorded in
+    std::vector<const void *> sessions;  // the session each connection was made in, or null
   };
 
   // Guards the map only. It is never held while a connection is disconnected:
   // that destroys the slot, which releases a Python callable.
   std::mutex mutex;
   std::unordered_map<const void *, Entry> connections;
-  // The signals whose entries each session made, so that ending a session
-  // looks at those only. May name signals whose entries are gone since.
+  // The signals each session connected to, so that ending a session looks at those
+  // only. May name signals whose entries are gone since.
   std::unordered_map<const void *, std::vector<const void *>> signals_by_session;
 };
 

@@ -35,5 +35,12 @@ def test_the_demo_page_is_a_border_layout_that_follows_the_window(page):
 
         page.get_by_role("link", name="Timers").click()
         page.get_by_role("heading", name="Timers").wait_for()
+
+        page.get_by_role("link", name="Dialogs").click()
+        page.get_by_role("button", name="Choose a nickname...").click()
+        dialog = page.get_by_role("dialog", name="Choose a nickname")
+        dialog.get_by_placeholder("a nickname").fill("Ada")
+        dialog.get_by_placeholder("a nickname").press("Enter")
+        page.get_by_text("Nickname: Ada").wait_for()
         interrupt(process)
     assert process.returncode == 0

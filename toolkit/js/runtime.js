@@ -341,6 +341,105 @@
     },
   });
 
+  // Dialogs: the user moves one by its title bar (data-wt-movable) and, with
+  // data-wt-resizable, resizes it by its corner; the size it is left at goes to the server
+  // as its 'resized' signal. The shown modal dialog on top (data-wt-modal, the highest
+  // z-index) keeps the page beneath it out of reach: the cover takes the pointer, and keys,
+  // clicks and focus aimed beneath it are stopped here, before any other listener.
+  const DIALOG = '[data-wt-kind="dialog"]';
+  defineAdapter('dialog', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      listen.call(element, 'mousedown', guard('dialog moves', function (event) {
+        if (event.button !== 0) return;
+        // Centred by a transform until the user touches it; from then on at its own place,
+        // so that resizing by the corner leaves the other corner where it is.
+        const box = element.getBoundingClientRect();
+        if (element.style.transform !== 'none') {
+          element.style.transform = 'none';
+          element.style.left = box.left + 'px';
+          element.style.top = box.top + 'px';
+        }
+        const bar = event.target.closest && event.target.closest('.titlebar');
+        if (!element.hasAttribute('data-wt-movable') || !bar || bar.parentElement !== element ||
+            event.target.closest('.closeicon')) return;
+        event.preventDefault();
+        const dx = event.clientX - box.left;
+        const dy = event.clientY - box.top;
+        const move = guard('dialog moves', function (e) {
+          const x = Math.max(0, Math.min(window.innerWidth - 40, e.clientX - dx));
+          const y = Math.max(0, Math.min(window.innerHeight - 20, e.clientY - dy));
+          element.style.left = x + 'px';
+          element.style.top = y + 'px';
+        });
+        const up = function () {
+          document.removeEventListener('mousemove', move, true);
+          document.removeEventListener('mouseup', up, true);
+        };
+        listen.call(document, 'mousemove', move, true);
+        listen.call(document, 'mouseup', up, true);
+      }));
+      if (typeof ResizeObserver !== 'function') return;
+      // The browser's resizing sets the inline size; report it once the user lets go.
+      let reported = element.style.width + 'x' + element.style.height;
+      let timer = null;
+      new ResizeObserver(function () {
+        if (!element.hasAttribute('data-wt-resizable')) return;
+        clearTimeout(timer);
+        timer = setTimeout(guard('dialog sizes', function () {
+          const size = element.style.width + 'x' + element.style.height;
+          const w = Math.round(parseFloat(element.style.width));
+          const h = Math.round(parseFloat(element.style.height));
+          const id = ids.get(element);
+          if (size === reported || !(w > 0) || !(h > 0) || !id || ended) return;
+          reported = size;
+          queueEvent({ js: 'resized', el: id, args: [String(w), String(h)], latest: true });
+        }), 200);
+      }).observe(element);
+    },
+  });
+
+  function zOf(element) { return Number(element.style.zIndex) || 0; }
+
+  /** The shown modal dialog on top, when target lies beneath it; else null. */
+  function modalAbove(target) {
+    let top = null;
+    documentQueryAll.call(document, DIALOG + '[data-wt-modal]').forEach(function (d) {
+      if (ids.has(d) && d.style.display !== 'none' && (!top || zOf(d) > zOf(top))) top = d;
+    });
+    if (!top || !(target instanceof Node)) return null;
+    const element = target instanceof Element ? target : target.parentElement;
+    const dialog = element && element.closest(DIALOG);
+    return dialog && zOf(dialog) >= zOf(top) ? null : top;
+  }
+
+  ['keydown', 'keypress', 'keyup'].forEach(function (type) {
+    listen.call(window, type, guard('modal dialogs', function (event) {
+      const top = modalAbove(event.target);
+      if (!top) return;
+      event.stopPropagation();
+      event.preventDefault();
+      if (type !== 'keydown') return;
+      top.focus();
+      // Escape still reaches the dialog, which may reject it.
+      if (event.key === 'Escape' || event.key === 'Esc')
+        top.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    }), true);
+  });
+  ['mousedown', 'mouseup', 'click', 'dblclick', 'wheel'].forEach(function (type) {
+    listen.call(window, type, guard('modal dialogs', function (event) {
+      const top = modalAbove(event.target);
+      if (!top) return;
+      event.stopPropagation();
+      if (type !== 'wheel') event.preventDefault();
+    }), type === 'wheel' ? { capture: true, passive: true } : true);
+  });
+  listen.call(window, 'focusin', guard('modal dialogs', function (event) {
+    const top = modalAbove(event.target);
+    if (top) top.focus();
+  }), true);
+
   // --- validation ----------------------------------------------------------------------------
 
   // A form element with a validator is checked as the user types: the Wt-valid or Wt-invalid

@@ -46,6 +46,10 @@ void renderHtml(WWidget& widget, std::string& out, std::vector<DomChange>& actio
 
 void collectChanges(WWidget& root, std::vector<DomChange>& out) { Renderer::collect(root, out); }
 
+void collectChanges(std::initializer_list<WWidget*> roots, std::vector<DomChange>& out) {
+  Renderer::collect(roots, out);
+}
+
 bool hasChanges(const WWidget& root) { return Renderer::marked(root); }
 
 EventSignalBase* findEventSignal(WWidget& widget, unsigned signalId) {
@@ -131,12 +135,15 @@ void Renderer::render(WWidget& shownWidget, std::string& out, std::vector<DomCha
   }
 }
 
-void Renderer::collect(WWidget& widget, std::vector<DomChange>& out) {
+void Renderer::collect(WWidget& widget, std::vector<DomChange>& out) { collect({&widget}, out); }
+
+void Renderer::collect(std::initializer_list<WWidget*> roots, std::vector<DomChange>& out) {
   // Removals go first: a widget that moved is inserted under the id its old element still
-  // has, and that element may come later in the walk.
+  // has, and that element may come later in the walk (or under another root).
   std::vector<DomChange> removals;
   std::vector<DomChange> rest;
-  collect(widget, removals, rest);
+  for (WWidget* root : roots)
+    if (root) collect(*root, removals, rest);
   out.insert(out.end(), std::make_move_iterator(removals.begin()),
              std::make_move_iterator(removals.end()));
   out.insert(out.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));

@@ -36,6 +36,9 @@ void renderHtml(WWidget& widget, std::string& out, std::vector<DomChange>& actio
 /// Walks only the widgets marked changed (and their ancestors), then clears the marks. A
 /// root that was never rendered has nothing to collect.
 void collectChanges(WWidget& root, std::vector<DomChange>& out);
+/// Appends what changed in several roots' subtrees as one batch (removals first), as a page
+/// made of them in order needs it.
+void collectChanges(std::initializer_list<WWidget*> roots, std::vector<DomChange>& out);
 
 /// Whether root's subtree has marked changes (which collectChanges() may find cancel out).
 bool hasChanges(const WWidget& root);
@@ -51,6 +54,8 @@ class Renderer {
 
   /// Appends the changes of a subtree and clears its marks.
   static void collect(WWidget& widget, std::vector<DomChange>& out);
+  /// Appends the changes of several subtrees as one batch and clears their marks.
+  static void collect(std::initializer_list<WWidget*> roots, std::vector<DomChange>& out);
 
   /// Whether a subtree has marks.
   static bool marked(const WWidget& widget);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../widgets/detail/DialogLayer.h"
 #include "../widgets/detail/WidgetTree.h"
 #include "Selection.h"
 #include "SessionLock.h"
@@ -38,6 +39,9 @@ struct ApplicationState {
   Session* session = nullptr;         ///< null for an application of no session
   std::shared_ptr<SessionLock> lock;  ///< the session's lock, or the application's own
   detail::WidgetTree tree;            ///< the root's tree: its session and its index by id
+  /// Where the application's dialogs are shown: after the root, in the same tree. Declared
+  /// after the tree, so that it lets its dialogs go while the tree is still there.
+  std::unique_ptr<detail::DialogLayer> dialogs;
 
   WString title;
   bool titleChanged = false;  ///< since the last response

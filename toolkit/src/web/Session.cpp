@@ -444,7 +444,7 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
 
   for (const auto& field : request.formValues) {
     auto* widget = dynamic_cast<WWebWidget*>(widgets.find(field.first));
-    if (!widget || !widget->isEnabled()) continue;
+    if (!widget || !widget->isEnabled() || state.dialogs->blocks(*widget)) continue;
     auto* form = dynamic_cast<WFormWidget*>(widget);
     if (form && form->isReadOnly()) continue;
     detail::logged("applying a form value",
@@ -456,9 +456,11 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
 
   switch (request.kind) {
     case EventKind::Signal: {
-      // The page only reports what it shows: a hidden or disabled widget gets no events.
+      // The page only reports what it shows: a hidden or disabled widget, or one under a
+      // modal dialog, gets no events.
       WWidget* widget = widgets.find(request.elementId);
-      if (!widget || !widget->isVisible() || !widget->isEnabled()) break;
+      if (!widget || !widget->isVisible() || !widget->isEnabled() || state.dialogs->blocks(*widget))
+        break;
       EventSignalBase* signal = dom::findEventSignal(*widget, request.signalId);
       if (!signal || !signal->isExposedSignal()) break;
       detail::logged("a slot",
@@ -471,7 +473,8 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
       if (!sender && (request.elementId == "Wt" || request.elementId == app_->id()))
         sender = app_.get();
       if (auto* widget = dynamic_cast<WWidget*>(sender);
-          widget && (!widget->isVisible() || !widget->isEnabled()))
+          widget &&
+          (!widget->isVisible() || !widget->isEnabled() || state.dialogs->blocks(*widget)))
         break;
       Signals::Impl::JSignalBase* signal =
           sender ? sender->findJSignal(request.signalName) : nullptr;
@@ -575,7 +578,7 @@ void Session::pollTimedOut(std::uint64_t generation) {
 
 std::string Session::collectAnswer(std::uint64_t seq) {
   std::vector<dom::DomChange> changes;
-  dom::collectChanges(*app_->root(), changes);
+  dom::collectChanges({app_->root(), ApplicationAccess::state(*app_).dialogs.get()}, changes);
   std::string out = "{\"n\":";
   out += std::to_string(++answers_);
   if (seq) {
@@ -617,6 +620,7 @@ std::string Session::renderPage() {
   std::string body;
   std::vector<dom::DomChange> actions;
   dom::renderHtml(*app_->root(), body, actions);
+  dom::renderHtml(*st.dialogs, body, actions);
 
   std::string p =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"

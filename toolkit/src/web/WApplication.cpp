@@ -48,10 +48,14 @@ WApplication::WApplication(const WEnvironment& env)
     state_->tree.sessionLock = state_->lock.get();
   }
   detail::WidgetTreeAccess::join(*root_, &state_->tree);
+  state_->dialogs = std::make_unique<detail::DialogLayer>();
+  detail::WidgetTreeAccess::join(*state_->dialogs, &state_->tree);
 }
 
 WApplication::~WApplication() {
   root_.reset();
+  // Dialogs the program still holds leave the tree and the session, and stay usable.
+  state_->dialogs.reset();
   CurrentContext& c = web::currentContext();
   if (c.app == this) c.app = nullptr;
 }
@@ -192,7 +196,8 @@ void ApplicationAccess::browserNavigated(WApplication& app, const std::string& p
 }
 
 bool hasUnsentChanges(const WApplication& app) {
-  return dom::hasChanges(*app.root()) || ApplicationAccess::state(app).hasPending();
+  const ApplicationState& state = ApplicationAccess::state(app);
+  return dom::hasChanges(*app.root()) || dom::hasChanges(*state.dialogs) || state.hasPending();
 }
 
 std::string internalPathUrl(const std::string& entryPath, const std::string& internalPath) {

@@ -1,0 +1,192 @@
+"""Dialogs and message boxes in the page: what the user does, what Python then sees. A modal
+dialog keeps the page beneath it out of reach: a click or a key aimed there never reaches
+Python, while the dialog's own buttons do."""
+
+import pytest
+from playwright.sync_api import expect
+
+from korvel import StandardButton, WDialog, WMessageBox, WPushButton
+from serving import run_browser_row
+
+
+def a_dialog(app, log, status, modal=True, closable=False, escape=False, resizable=False):
+    """A "Beneath" button in the root and an "Open" button showing a dialog with OK and
+    Cancel in its footer; both the clicks beneath and the dialog's result are logged."""
+    beneath = app.root.add_widget(WPushButton("Beneath"))
+    opener = app.root.add_widget(WPushButton("Open"))
+    dialog = WDialog("Edit the name")
+    dialog.modal = modal
+    dialog.closable = closable
+    dialog.set_resizable(resizable)
+    if escape:
+        dialog.reject_when_escape_pressed()
+    ok = dialog.footer.add_widget(WPushButton("OK"))
+    cancel = dialog.footer.add_widget(WPushButton("Cancel"))
+    ok.clicked.connect(dialog.accept)
+    cancel.clicked.connect(dialog.reject)
+
+    def clicked_beneath():
+        log.append("beneath")
+        status.text = f"beneath clicked {len(log)}"
+
+    def finished(code):
+        log.append(("finished", code.name))
+        status.text = f"finished {code.name}"
+
+    beneath.clicked.connect(clicked_beneath)
+    opener.clicked.connect(dialog.show)
+    dialog.finished.connect(finished)
+
+
+def open_dialog(page):
+    page.get_by_role("button", name="Open").click()
+    expect(page.get_by_role("dialog")).to_be_visible()
+    expect(page.get_by_role("dialog")).to_be_focused()
+
+
+def try_beneath(page):
+    """A click where the Beneath button is, and Enter after focusing it."""
+    box = page.get_by_role("button", name="Beneath").bounding_box()
+    page.mouse.click(box["x"] + box["width"] / 2, box["y"] + box["height"] / 2)
+    page.get_by_role("button", name="Beneath").focus()
+    page.keyboard.press("Enter")
+
+
+def blocked_then_ok(page):
+    open_dialog(page)
+    try_beneath(page)
+    expect(page.get_by_role("dialog")).to_be_focused()  # the focus came back to the dialog
+    page.get_by_role("dialog").get_by_role("button", name="OK").click()
+    page.get_by_text("finished Accepted").wait_for()
+    expect(page.get_by_role("dialog")).to_be_hidden()
+    # With the dialog gone, the page beneath is the user's again.
+    page.get_by_role("button", name="Beneath").click()
+    page.get_by_text("beneath clicked 2").wait_for()
+
+
+def beneath_from_a_page_that_sends_it_anyway(page):
+    """The server keeps the page beneath out of reach too: with the page's own guards taken
+    away, the click is sent, and the server drops it."""
+    open_dialog(page)
+    page.get_by_role("dialog").evaluate("d => d.removeAttribute('data-wt-modal')")
+    page.locator(".Wt-dialogcover").evaluate("c => { c.style.display = 'none'; }")
+    page.get_by_role("button", name="Beneath").click()
+    page.get_by_role("button", name="OK").click()
+    page.get_by_text("finished Accepted").wait_for()
+
+
+def cancel(page):
+    open_dialog(page)
+    page.get_by_role("button", name="Cancel").click()
+    page.get_by_text("finished Rejected").wait_for()
+
+
+def escape(page):
+    open_dialog(page)
+    page.keyboard.press("Escape")
+    page.get_by_text("finished Rejected").wait_for()
+    expect(page.get_by_role("dialog")).to_be_hidden()
+
+
+def escape_from_beneath(page):
+    """Escape pressed with the focus pushed beneath the dialog still reaches the dialog."""
+    open_dialog(page)
+    page.get_by_role("dialog").evaluate("d => d.blur()")
+    page.keyboard.press("Escape")
+    page.get_by_text("finished Rejected").wait_for()
+
+
+def close_icon(page):
+    open_dialog(page)
+    page.get_by_role("dialog").get_by_title("Close").click()
+    page.get_by_text("finished Rejected").wait_for()
+
+
+def modeless(page):
+    open_dialog(page)
+    page.get_by_role("button", name="Beneath").click()
+    page.get_by_text("beneath clicked 1").wait_for()
+    page.get_by_role("button", name="OK").click()
+    page.get_by_text("finished Accepted").wait_for()
+
+
+def moved_by_its_title_bar(page):
+    open_dialog(page)
+    dialog = page.get_by_role("dialog")
+    before = dialog.bounding_box()
+    bar = page.get_by_text("Edit the name").bounding_box()
+    page.mouse.move(bar["x"] + 5, bar["y"] + 5)
+    page.mouse.down()
+    page.mouse.move(bar["x"] - 95, bar["y"] + 45, steps=5)
+    page.mouse.up()
+    after = dialog.bounding_box()
+    assert (round(after["x"] - before["x"]), round(after["y"] - before["y"])) == (-100, 40)
+    page.get_by_role("button", name="OK").click()
+    page.get_by_text("finished Accepted").wait_for()
+
+
+def resized_by_its_corner(page):
+    open_dialog(page)
+    dialog = page.get_by_role("dialog")
+    before = dialog.bounding_box()
+    corner_x, corner_y = before["x"] + before["width"] - 3, before["y"] + before["height"] - 3
+    page.mouse.move(corner_x, corner_y)
+    page.mouse.down()
+    page.mouse.move(corner_x + 80, corner_y + 60, steps=5)
+    page.mouse.up()
+    after = dialog.bounding_box()
+    assert (round(after["x"]), round(after["y"])) == (round(before["x"]), round(before["y"]))
+    assert round(after["width"] - before["width"]) == 80
+    assert round(after["height"] - before["height"]) == 60
+    page.get_by_role("button", name="OK").click()
+    page.get_by_text("finished Accepted").wait_for()
+
+
+def a_message_box(app, log, status):
+    opener = app.root.add_widget(WPushButton("Ask"))
+    box = WMessageBox()
+    box.window_title = "Question"
+    box.text = "Save the changes?"
+    box.set_standard_buttons(StandardButton.Yes | StandardButton.No | StandardButton.Cancel)
+
+    def clicked(button):
+        log.append(("clicked", button, box.button_result, box.hidden))
+        status.text = f"answered {button.name}"
+
+    box.button_clicked.connect(clicked)
+    opener.clicked.connect(box.show)
+
+
+def answer(name):
+    def act(page):
+        page.get_by_role("button", name="Ask").click()
+        expect(page.get_by_text("Save the changes?")).to_be_visible()
+        page.get_by_role("dialog").get_by_role("button", name=name).click()
+        page.get_by_text(f"answered {name}").wait_for()
+        expect(page.get_by_role("dialog")).to_be_hidden()
+    return act
+
+
+@pytest.mark.parametrize("build, act, expected", [
+    (a_dialog, blocked_then_ok, [("finished", "Accepted"), "beneath"]),
+    (a_dialog, beneath_from_a_page_that_sends_it_anyway, [("finished", "Accepted")]),
+    (a_dialog, cancel, [("finished", "Rejected")]),
+    (lambda a, l, s: a_dialog(a, l, s, escape=True), escape, [("finished", "Rejected")]),
+    (lambda a, l, s: a_dialog(a, l, s, escape=True), escape_from_beneath,
+     [("finished", "Rejected")]),
+    (lambda a, l, s: a_dialog(a, l, s, closable=True), close_icon, [("finished", "Rejected")]),
+    (lambda a, l, s: a_dialog(a, l, s, modal=False), modeless,
+     ["beneath", ("finished", "Accepted")]),
+    (a_dialog, moved_by_its_title_bar, [("finished", "Accepted")]),
+    (lambda a, l, s: a_dialog(a, l, s, resizable=True), resized_by_its_corner,
+     [("finished", "Accepted")]),
+    (a_message_box, answer("No"), [("clicked", StandardButton.No, StandardButton.No, True)]),
+    (a_message_box, answer("Yes"), [("clicked", StandardButton.Yes, StandardButton.Yes, True)]),
+], ids=["modal: the page beneath is out of reach, OK accepts",
+        "modal: the server drops what is sent from beneath", "Cancel rejects",
+        "Escape rejects", "Escape with the focus beneath rejects", "the close icon rejects",
+        "modeless: the page beneath stays usable", "moved by its title bar",
+        "resized by its corner",
+        "message box: No", "message box: Yes"])
+def test_dialogs_in_the_browser(page, build, act, expected):
+    assert run_browser_row(page, build, act) == expected

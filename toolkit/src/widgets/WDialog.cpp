@@ -1,0 +1,234 @@
+#include <Wt/WContainerWidget.h>
+#include <Wt/WDialog.h>
+#include <Wt/WText.h>
+
+#include <string>
+#include <utility>
+
+#include "core/detail/number.h"
+#include "dom/DomElement.h"
+#include "dom/DomEvents.h"
+#include "dom/Renderer.h"
+#include "widgets/detail/DialogLayer.h"
+#include "widgets/detail/DialogWindow.h"
+
+namespace Wt {
+
+namespace {
+
+// Sets a style property unless the program set it on the widget already.
+void defaultStyle(dom::DomElement& element, std::string_view property, std::string value) {
+  if (!element.style(property)) element.setStyle(property, std::move(value));
+}
+
+}  // namespace
+
+// --- the window ------------------------------------------------------------------------------
+
+namespace detail {
+
+DialogWindow::DialogWindow(WDialog& dialog)
+    : dialog_(dialog),
+      titleBar_(std::make_unique<WContainerWidget>()),
+      contents_(std::make_unique<WContainerWidget>()),
+      footer_(std::make_unique<WContainerWidget>()) {
+  titleBar_->setStyleClass("titlebar");
+  contents_->setStyleClass("body");
+  footer_->setStyleClass("footer");
+  for (WContainerWidget* part : {titleBar_.get(), contents_.get(), footer_.get()})
+    widgetAdded(part);
+}
+
+DialogWindow::~DialogWindow() {
+  // The parts go with the window; they must not tell it, half destroyed, that they leave.
+  for (WContainerWidget* part : {titleBar_.get(), contents_.get(), footer_.get()})
+    if (part) clearParent(part);
+}
+
+EventSignal<>& DialogWindow::escapePressed() { return eventSignal<NoClass>(dom::events::escape); }
+
+std::vector<WWidget*> DialogWindow::children() const {
+  return {titleBar_.get(), contents_.get(), footer_.get()};
+}
+
+WWidget* DialogWindow::domChild(int index) const {
+  switch (index) {
+    case 0:
+      return titleBar_.get();
+    case 1:
+      return contents_.get();
+    default:
+      return footer_.get();
+  }
+}
+
+void DialogWindow::childDestroyed(WWidget*) {
+  // The parts are the window's own and only go with it (see ~DialogWindow).
+}
+
+void DialogWindow::createDomElement(dom::DomElement& element) {
+  WWebWidget::createDomElement(element);
+  element.setTag("div");
+  element.setKind("dialog");
+  element.addClass("Wt-dialog");
+  element.setAttribute("role", "dialog");
+  element.setAttribute("tabindex", "-1");
+  if (dialog_.caption_) element.setAttribute("aria-labelledby", dialog_.caption_->id());
+  if (dialog_.modal_) {
+    element.setAttribute("aria-modal", "true");
+    element.setAttribute("data-wt-modal", "");
+  }
+  if (dialog_.movable_) element.setAttribute("data-wt-movable", "");
+  if (dialog_.resizable_) {
+    element.setAttribute("data-wt-resizable", "");
+    defaultStyle(element, "resize", "both");
+    defaultStyle(element, "overflow", "auto");
+  }
+  // Centred in the window until the user moves it; the layer gives the stacking order.
+  defaultStyle(element, "position", "fixed");
+  defaultStyle(element, "left", "50%");
+  defaultStyle(element, "top", "50%");
+  defaultStyle(element, "transform", "translate(-50%, -50%)");
+  defaultStyle(element, "background", "#fff");
+  defaultStyle(element, "border", "1px solid #888");
+  defaultStyle(element, "box-shadow", "0 4px 16px rgba(0, 0, 0, 0.3)");
+  defaultStyle(element, "min-width", "12em");
+  defaultStyle(element, "max-width", "calc(100vw - 2em)");
+  defaultStyle(element, "max-height", "calc(100vh - 2em)");
+  element.setStyle("z-index", formatInt(dialogZIndex(dialog_.stackOrder_)));
+}
+
+void DialogWindow::styleChildElement(const WWidget& child, dom::DomElement& element) const {
+  if (&child == titleBar_.get()) {
+    defaultStyle(element, "padding", "0.4em 0.6em");
+    defaultStyle(element, "background", "#eef0f3");
+    defaultStyle(element, "border-bottom", "1px solid #ccc");
+    defaultStyle(element, "user-select", "none");
+    if (dialog_.movable_) defaultStyle(element, "cursor", "move");
+  } else if (&child == contents_.get()) {
+    defaultStyle(element, "padding", "0.8em");
+  } else if (&child == footer_.get()) {
+    defaultStyle(element, "padding", "0.4em 0.6em");
+    defaultStyle(element, "text-align", "right");
+  }
+}
+
+}  // namespace detail
+
+// --- WDialog ---------------------------------------------------------------------------------
+
+WDialog::WDialog() : WDialog(WString()) {}
+
+WDialog::WDialog(const WString& windowTitle) {
+  window_ = setNewImplementation<detail::DialogWindow>(*this);
+  WContainerWidget* bar = window_->titleBar();
+  caption_ = bar->addNew<WText>(windowTitle, TextFormat::Plain);
+  caption_->setStyleClass("Wt-dialog-caption");
+  closeIcon_ = bar->addNew<WText>(WString::fromUTF8("\u00d7"), TextFormat::Plain);
+  closeIcon_->setStyleClass("closeicon");
+  closeIcon_->setToolTip("Close");
+  closeIcon_->setAttributeValue("style",
+                                "float: right; cursor: pointer; margin-left: 1em; line-height: 1");
+  closeIcon_->setHidden(true);
+  closeIcon_->clicked().connect([this] {
+    if (closable_) reject();
+  });
+  window_->resizedByUser().connect([this](int width, int height) { userResized(width, height); });
+  WCompositeWidget::setHidden(true);
+  if (detail::DialogLayer* layer = detail::DialogLayer::current()) layer->add(*this);
+}
+
+WDialog::~WDialog() {
+  if (detail::DialogLayer* l = layer()) l->remove(*this);
+}
+
+detail::DialogLayer* WDialog::layer() const { return dynamic_cast<detail::DialogLayer*>(parent()); }
+
+WContainerWidget* WDialog::titleBar() const { return window_->titleBar(); }
+
+WContainerWidget* WDialog::contents() const { return window_->contents(); }
+
+WContainerWidget* WDialog::footer() const { return window_->footer(); }
+
+void WDialog::updateWindow() { window_->update(); }
+
+void WDialog::setWindowTitle(const WString& title) {
+  if (caption_) caption_->setText(title);
+}
+
+WString WDialog::windowTitle() const { return caption_ ? caption_->text() : WString(); }
+
+void WDialog::setTitleBarEnabled(bool enabled) { titleBar()->setHidden(!enabled); }
+
+bool WDialog::isTitleBarEnabled() const { return !titleBar()->isHidden(); }
+
+void WDialog::done(DialogCode r) {
+  result_ = r;
+  hide();
+  finished_.emit(r);
+}
+
+void WDialog::accept() { done(DialogCode::Accepted); }
+
+void WDialog::reject() { done(DialogCode::Rejected); }
+
+void WDialog::rejectWhenEscapePressed(bool enable) {
+  escapeRejects_ = enable;
+  if (!enable || escapeConnected_) return;
+  escapeConnected_ = true;
+  window_->escapePressed().connect([this] {
+    if (escapeRejects_ && !isHidden()) reject();
+  });
+}
+
+void WDialog::setModal(bool modal) {
+  if (modal_ == modal) return;
+  modal_ = modal;
+  updateWindow();
+  if (detail::DialogLayer* l = layer()) l->changed();
+}
+
+void WDialog::setClosable(bool closable) {
+  closable_ = closable;
+  if (closeIcon_) closeIcon_->setHidden(!closable);
+}
+
+void WDialog::setResizable(bool resizable) {
+  if (resizable_ == resizable) return;
+  resizable_ = resizable;
+  updateWindow();
+}
+
+void WDialog::setMovable(bool movable) {
+  if (movable_ == movable) return;
+  movable_ = movable;
+  updateWindow();
+  // The title bar's cursor follows (the window styles it).
+  if (titleBar()->isRendered()) dom::Renderer::markDirty(*titleBar());
+}
+
+void WDialog::setHidden(bool hidden, const WAnimation& animation) {
+  detail::DialogLayer* l = layer();
+  if (!hidden && !l) {
+    // Made outside any session: it joins the layer of the application it is shown in.
+    l = detail::DialogLayer::current();
+    if (l && !parent()) l->add(*this);
+  }
+  const bool wasHidden = isHidden();
+  WCompositeWidget::setHidden(hidden, animation);
+  if (!l) return;
+  if (!hidden) {
+    l->raise(*this);
+    // On top, it takes the focus, so that keys go to it (and Escape can reject it).
+    if (wasHidden) setFocus(true);
+  }
+  if (wasHidden != hidden) l->changed();
+}
+
+void WDialog::userResized(int width, int height) {
+  if (!resizable_ || width <= 0 || height <= 0) return;
+  resize(WLength(width), WLength(height));
+  resizedSignal_.emit(width, height);
+}
+
+}  // namespace Wt

@@ -1,0 +1,127 @@
+#include <Wt/WContainerWidget.h>
+#include <Wt/WMessageBox.h>
+#include <Wt/WPushButton.h>
+#include <Wt/WText.h>
+
+namespace Wt {
+
+namespace {
+
+constexpr StandardButton kButtons[] = {
+    StandardButton::Ok,     StandardButton::Cancel, StandardButton::Yes,
+    StandardButton::No,     StandardButton::Abort,  StandardButton::Retry,
+    StandardButton::Ignore, StandardButton::YesAll, StandardButton::NoAll,
+};
+
+const char* iconGlyph(Icon icon) {
+  switch (icon) {
+    case Icon::Information:
+      return "\u2139";
+    case Icon::Warning:
+      return "\u26a0";
+    case Icon::Critical:
+      return "\u26d4";
+    case Icon::Question:
+      return "?";
+    case Icon::None:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+WMessageBox::WMessageBox() {
+  addStyleClass("Wt-messagebox");
+  iconText_ = contents()->addNew<WText>(WString(), TextFormat::Plain);
+  iconText_->setStyleClass("Wt-msgbox-icon");
+  iconText_->setAttributeValue("style", "font-size: 1.6em; margin-right: 0.5em");
+  iconText_->setHidden(true);
+  text_ = contents()->addNew<WText>(WString(), TextFormat::Plain);
+  text_->setStyleClass("Wt-msgbox-text");
+  rejectWhenEscapePressed();
+}
+
+WMessageBox::WMessageBox(const WString& caption, const WString& text, Icon icon,
+                         WFlags<StandardButton> buttons)
+    : WMessageBox() {
+  setWindowTitle(caption);
+  setText(text);
+  setIcon(icon);
+  setStandardButtons(buttons);
+}
+
+WMessageBox::~WMessageBox() = default;
+
+void WMessageBox::setText(const WString& text) { text_->setText(text); }
+
+WString WMessageBox::text() const { return text_->text(); }
+
+void WMessageBox::setIcon(Icon icon) {
+  icon_ = icon;
+  iconText_->setText(WString::fromUTF8(iconGlyph(icon)));
+  iconText_->setHidden(icon == Icon::None);
+}
+
+WString WMessageBox::standardButtonText(StandardButton b) {
+  switch (b) {
+    case StandardButton::Ok:
+      return "Ok";
+    case StandardButton::Cancel:
+      return "Cancel";
+    case StandardButton::Yes:
+      return "Yes";
+    case StandardButton::No:
+      return "No";
+    case StandardButton::Abort:
+      return "Abort";
+    case StandardButton::Retry:
+      return "Retry";
+    case StandardButton::Ignore:
+      return "Ignore";
+    case StandardButton::YesAll:
+      return "Yes to All";
+    case StandardButton::NoAll:
+      return "No to All";
+    case StandardButton::None:
+      break;
+  }
+  return WString();
+}
+
+void WMessageBox::setStandardButtons(WFlags<StandardButton> buttons) {
+  for (auto& [b, button] : shown_)
+    if (button) footer()->removeWidget(button.get());
+  shown_.clear();
+  buttons_ = WFlags<StandardButton>();
+  for (StandardButton b : kButtons) {
+    if (!buttons.test(b)) continue;
+    buttons_ |= b;
+    WPushButton* button = footer()->addNew<WPushButton>(standardButtonText(b));
+    button->setAttributeValue("style", "margin-left: 0.4em");
+    button->clicked().connect([this, b] { onButtonClick(b); });
+    shown_.emplace_back(b, button);
+  }
+}
+
+WPushButton* WMessageBox::button(StandardButton b) const {
+  for (const auto& [shown, button] : shown_)
+    if (shown == b) return button.get();
+  return nullptr;
+}
+
+void WMessageBox::done(DialogCode r) {
+  buttonResult_ = StandardButton::None;
+  WDialog::done(r);
+}
+
+void WMessageBox::onButtonClick(StandardButton b) {
+  buttonResult_ = b;
+  // A slot of finished() may destroy the box: buttonClicked() goes only to a box still alive.
+  Core::observing_ptr<WMessageBox> self(this);
+  WDialog::done(DialogCode::Accepted);
+  if (!self) return;
+  buttonClicked_.emit(b);
+}
+
+}  // namespace Wt

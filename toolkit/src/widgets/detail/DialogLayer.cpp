@@ -1,0 +1,104 @@
+#include "widgets/detail/DialogLayer.h"
+
+#include <Wt/WApplication.h>
+#include <Wt/WDialog.h>
+
+#include <algorithm>
+#include <string>
+
+#include "dom/DomElement.h"
+#include "web/ApplicationState.h"
+
+namespace Wt::detail {
+
+int dialogZIndex(int stackOrder) { return 1001 + 2 * stackOrder; }
+
+DialogLayer::DialogLayer() = default;
+
+DialogLayer::~DialogLayer() {
+  // The dialogs belong to the program, which may keep them after the application is gone:
+  // they must not point into it any more.
+  while (!dialogs_.empty()) remove(*dialogs_.back());
+}
+
+DialogLayer* DialogLayer::current() {
+  WApplication* app = WApplication::instance();
+  return app ? of(*app) : nullptr;
+}
+
+DialogLayer* DialogLayer::of(WApplication& app) {
+  return web::ApplicationAccess::state(app).dialogs.get();
+}
+
+void DialogLayer::add(WDialog& dialog) {
+  if (dialog.parent() == this) return;
+  dialogs_.push_back(&dialog);
+  dialog.stackOrder_ = ++nextOrder_;
+  widgetAdded(&dialog);
+}
+
+void DialogLayer::raise(WDialog& dialog) {
+  if (dialog.parent() != this || dialog.stackOrder_ == nextOrder_) return;
+  dialog.stackOrder_ = ++nextOrder_;
+  dialog.updateWindow();
+  repaint();
+}
+
+void DialogLayer::changed() { repaint(); }
+
+const WDialog* DialogLayer::topModal() const {
+  const WDialog* top = nullptr;
+  for (const WDialog* dialog : dialogs_)
+    if (dialog->isModal() && !dialog->isHidden() &&
+        (!top || dialog->stackOrder_ > top->stackOrder_))
+      top = dialog;
+  return top;
+}
+
+bool DialogLayer::blocks(const WWidget& widget) const {
+  const WDialog* top = topModal();
+  if (!top) return false;
+  const WWidget* inLayer = &widget;
+  while (inLayer && inLayer->parent() != this) inLayer = inLayer->parent();
+  if (!inLayer) return true;  // in the root, beneath every dialog
+  const auto* dialog = static_cast<const WDialog*>(inLayer);
+  return dialog->stackOrder_ < top->stackOrder_;
+}
+
+std::vector<WWidget*> DialogLayer::children() const {
+  return std::vector<WWidget*>(dialogs_.begin(), dialogs_.end());
+}
+
+WWidget* DialogLayer::domChild(int index) const {
+  return dialogs_[static_cast<std::size_t>(index)];
+}
+
+void DialogLayer::createDomElement(dom::DomElement& element) {
+  WWebWidget::createDomElement(element);
+  element.setTag("div");
+  element.addClass("Wt-dialog-layer");
+  dom::DomElement cover("div");
+  cover.setId(id() + "_cover");
+  cover.addClass("Wt-dialogcover");
+  if (const WDialog* top = topModal())
+    cover.setStyle("z-index", std::to_string(dialogZIndex(top->stackOrder_) - 1));
+  else
+    cover.setHidden(true);
+  element.addChild(std::move(cover));
+}
+
+void DialogLayer::childDestroyed(WWidget* child) {
+  auto it = std::find(dialogs_.begin(), dialogs_.end(), child);
+  if (it == dialogs_.end()) return;
+  dialogs_.erase(it);
+  widgetRemoved(child);
+}
+
+void DialogLayer::remove(WDialog& dialog) {
+  auto it = std::find(dialogs_.begin(), dialogs_.end(), &dialog);
+  if (it == dialogs_.end()) return;
+  dialogs_.erase(it);
+  widgetRemoved(&dialog);
+}
+
+}  // namespace Wt::detail
