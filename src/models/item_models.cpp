@@ -28,6 +28,20 @@
 #include "models/model_values.h"
 #include "models/models_and_views.h"
 
+namespace nanobind::detail {
+
+// Items converted to Python are marked, so that their deletion by the toolkit disarms the
+// Python handle (see item_destroyed below).
+template <>
+struct type_hook<Wt::WStandardItem> {
+  static const std::type_info *get(const Wt::WStandardItem *item) {
+    if (item) item->setBindingMarked();
+    return &typeid(Wt::WStandardItem);
+  }
+};
+
+}  // namespace nanobind::detail
+
 namespace korvel {
 
 using Wt::ItemDataRole;
@@ -223,6 +237,59 @@ struct ModelAccess : WAbstractItemModel {
   using WAbstractItemModel::endResetModel;
 };
 
+// --- Handles of deleted items -------------------------------------------------------------
+
+// An item the toolkit deleted while a non-owning Python handle to it was alive: the handle is
+// made unusable (TypeError on use) and the item's memory is kept until the handle dies.
+struct KeptItem {
+  void *memory = nullptr;  // set once the toolkit confirms it kept the memory
+  bool handle_alive = true;
+};
+
+void finish_if_done(KeptItem *kept) noexcept {
+  if (kept->handle_alive || !kept->memory) return;
+  WStandardItem::releaseMemory(kept->memory);
+  delete kept;
+}
+
+void item_handle_died(void *payload) noexcept {
+  auto *kept = static_cast<KeptItem *>(payload);
+  kept->handle_alive = false;
+  finish_if_done(kept);
+}
+
+void *item_destroyed(WStandardItem *item) noexcept {
+  if (!nb::is_alive()) return nullptr;
+  nb::gil_scoped_acquire gil;
+  nb::error_scope preserve;
+  KeptItem *kept = nullptr;
+  bool is_new = false;
+  PyObject *handle = nb::detail::nb_type_put(&typeid(WStandardItem), item, nb::rv_policy::reference,
+                                             nullptr, &is_new);
+  if (handle && !is_new) {
+    auto [ready, destruct] = nb::inst_state(handle);
+    if (ready && !destruct) {
+      try {
+        kept = new KeptItem;
+        nb::detail::keep_alive(handle, kept, &item_handle_died);
+        nb::inst_set_state(handle, /*ready=*/false, /*destruct=*/false);
+      } catch (...) {
+        delete kept;
+        kept = nullptr;
+      }
+    }
+  }
+  Py_XDECREF(handle);
+  return kept;
+}
+
+void item_memory_kept(void *token, void *memory) noexcept {
+  nb::gil_scoped_acquire gil;
+  auto *kept = static_cast<KeptItem *>(token);
+  kept->memory = memory;
+  finish_if_done(kept);
+}
+
 // --- The index and role values -------------------------------------------------------------
 
 std::uint64_t index_hash(const WModelIndex &i) {
@@ -369,6 +436,7 @@ void register_model_index(nb::module_ &m) {
 }
 
 void register_item_models(nb::module_ &m) {
+  WStandardItem::setDestroyHooks(&item_destroyed, &item_memory_kept);
   // The default parent, made once.
   const WModelIndex root;
 
