@@ -440,7 +440,8 @@ void register_item_models(nb::module_ &m) {
   // The default parent, made once.
   const WModelIndex root;
 
-  nb::class_<WAbstractItemModel, Wt::WObject, PyAbstractItemModel> model(m, "WAbstractItemModel");
+  nb::class_<WAbstractItemModel, Wt::WObject, PyAbstractItemModel> model(
+      m, "WAbstractItemModel", nb::is_weak_referenceable());
   model
       .def(
           "__init__",
@@ -637,8 +638,15 @@ void register_item_models(nb::module_ &m) {
           nb::arg("items").none(), nb::sig("def append_column(self, items: list) -> None"))
       .def("child", &WStandardItem::child, nb::arg("row"), nb::arg("column") = 0,
            nb::rv_policy::reference_internal, "The child item at (row, column) — None if absent.")
-      .def("parent", &WStandardItem::parent, nb::rv_policy::reference_internal,
-           "Parent item — None for items in invisibleRootItem().");
+      .def(
+          "parent",
+          [](const WStandardItem &i) -> WStandardItem * {
+            WStandardItem *p = i.parent();
+            // The invisible root is the model's own, not a parent Python sees.
+            return i.model() && p == i.model()->invisibleRootItem() ? nullptr : p;
+          },
+          nb::rv_policy::reference_internal,
+          "Parent item — None for items in invisibleRootItem().");
 
   nb::class_<WStandardItemModel, WAbstractItemModel>(m, "WStandardItemModel")
       .def(nb::new_([] { return new WStandardItemModel(); }))
