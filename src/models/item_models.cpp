@@ -559,9 +559,6 @@ void register_item_models(nb::module_ &m) {
       .def(nb::new_(
                [](nb::handle strings) { return new WStringListModel(string_sequence(strings)); }),
            nb::arg("strings"))
-      .def("__init__", [](nb::handle) {})
-      .def(
-          "__init__", [](nb::handle, nb::handle) {}, nb::arg("strings"))
       .def(
           "set_string_list",
           [](WStringListModel &self, nb::handle strings) {
@@ -575,9 +572,6 @@ void register_item_models(nb::module_ &m) {
   item.def(nb::new_([] { return new WStandardItem(); }))
       .def(nb::new_([](const Wt::WString &text) { return new WStandardItem(text); }),
            nb::arg("text"))
-      .def("__init__", [](nb::handle) {})
-      .def(
-          "__init__", [](nb::handle, const Wt::WString &) {}, nb::arg("text"))
       .def_prop_rw("text", &WStandardItem::text, &WStandardItem::setText)
       .def_prop_rw("style_class", &WStandardItem::styleClass, &WStandardItem::setStyleClass)
       .def_prop_rw("tool_tip", &WStandardItem::toolTip, &WStandardItem::setToolTip);
@@ -656,9 +650,6 @@ void register_item_models(nb::module_ &m) {
              return new WStandardItemModel(rows, columns);
            }),
            nb::arg("rows"), nb::arg("columns"))
-      .def("__init__", [](nb::handle) {})
-      .def(
-          "__init__", [](nb::handle, int, int) {}, nb::arg("rows"), nb::arg("columns"))
       .def("clear", &WStandardItemModel::clear,
            "Drop every item; rowCount and columnCount go to 0.")
       .def_prop_ro("invisible_root_item", &WStandardItemModel::invisibleRootItem,
