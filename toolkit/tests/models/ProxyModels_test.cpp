@@ -155,6 +155,22 @@ TEST(ProxyModels, FilterOnLongTextDoesNotExhaustTheStack) {
   EXPECT_EQ(0, p.rowCount());
 }
 
+TEST(ProxyModels, BacktrackingPatternsOnShortTextsStayFast) {
+  // Short cells take the faster depth-first matcher; patterns on which it would backtrack
+  // without end must not get there.
+  auto source = column({});
+  source->appendRow(row({""}));
+  source->item(0)->setText(WString(std::string(200, 'a')));
+  WSortFilterProxyModel p;
+  p.setSourceModel(source);
+  for (const char* pattern : {"(a+)+b", "(a|aa)*b", "(a*)*b", ".*.*.*.*.*.*b", "(a?){50}a{50}b"}) {
+    p.setFilterRegExp(WString(pattern));
+    EXPECT_EQ(0, p.rowCount()) << pattern;
+  }
+  p.setFilterRegExp(WString(".*a.*"));
+  EXPECT_EQ(1, p.rowCount());
+}
+
 TEST(ProxyModels, SortIsStableInBothOrders) {
   WSortFilterProxyModel p;
   p.setSourceModel(fruitTable());
