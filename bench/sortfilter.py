@@ -50,11 +50,11 @@ def proxy_filter():
     proxy.row_count()
 
 pattern = re.compile("name1.*")
-out = {
-    "sort": {"korvel": best(proxy_sort), "python": best(lambda: sorted(rows, key=lambda r: r[1]))},
-    "filter": {"korvel": best(proxy_filter),
-               "python": best(lambda: [r for r in rows if pattern.fullmatch(r[0])])},
-}
+out = {"sort": {"korvel": best(proxy_sort),
+                "python": best(lambda: sorted(rows, key=lambda r: r[1]))}}
+proxy.sort(-1)  # the filter alone, not a sort after it
+out["filter"] = {"korvel": best(proxy_filter),
+                 "python": best(lambda: [r for r in rows if pattern.fullmatch(r[0])])}
 print(json.dumps(out))
 '''
 
