@@ -485,6 +485,12 @@ void register_item_models(nb::module_ &m) {
           "The cell's data under `role` (an ItemDataRole number), converted to Python; None "
           "when there is none.")
       .def(
+          "data",
+          [](const WAbstractItemModel &self, const WModelIndex &index, const ItemDataRole &role) {
+            return any_to_python(self.data(index, role));
+          },
+          nb::arg("index"), nb::arg("role"))
+      .def(
           "header_data",
           [](const WAbstractItemModel &self, int section, Wt::Orientation orientation, int role) {
             return any_to_python(self.headerData(section, orientation, role));
@@ -564,7 +570,8 @@ void register_item_models(nb::module_ &m) {
           [](WStringListModel &self, nb::handle strings) {
             self.setStringList(string_sequence(strings));
           },
-          nb::arg("strings"))
+          nb::arg("strings"),
+          nb::sig("def set_string_list(self, strings: collections.abc.Sequence[str]) -> None"))
       .def("add_string", &WStringListModel::addString, nb::arg("string"))
       .def_prop_ro("string_list", [](const WStringListModel &self) { return self.stringList(); });
 
