@@ -293,3 +293,81 @@ TEST(ProxyModels, ProxyOverProxy) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a view keeps of a model: the texts of its rows, updated only from the signals.
+struct Mirror {
+  std::vector<std::string> rows;
+  const WAbstractItemModel& model;
+
+  std::string text(int r) const { return asString(model.index(r, 0).data()).toUTF8(); }
+  void reread() {
+    rows.clear();
+    for (int r = 0; r < model.rowCount(); ++r) rows.push_back(text(r));
+  }
+
+  explicit Mirror(WAbstractItemModel& m) : model(m) {
+    reread();
+    m.rowsAboutToBeRemoved().connect([this](const WModelIndex&, int f, int l) {
+      rows.erase(rows.begin() + f, rows.begin() + l + 1);
+    });
+    m.rowsInserted().connect([this](const WModelIndex&, int f, int l) {
+      for (int r = f; r <= l; ++r) rows.insert(rows.begin() + r, text(r));
+    });
+    m.dataChanged().connect([this](const WModelIndex& a, const WModelIndex& b) {
+      for (int r = a.row(); r <= b.row(); ++r) rows[r] = text(r);
+    });
+    m.layoutChanged().connect([this] { reread(); });
+    m.modelReset().connect([this] { reread(); });
+  }
+};
+
+}  // namespace
+
+TEST(ProxyModels, DynamicProxyStaysEqualToAFreshOneUnderRandomChanges) {
+  // Each step changes the source at random; the dynamic proxy, a view mirroring it through
+  // its signals, and a proxy built afresh must then show the same rows.
+  const char* words[] = {"ant", "bee", "cat", "fly", "fox", "gnu", "eel", "elk", "yak"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+    auto source = std::make_shared<WStandardItemModel>();
+    WSortFilterProxyModel proxy;
+    proxy.setSourceModel(source);
+    proxy.setDynamicSortFilter(true);
+    proxy.setFilterRegExp(WString("[^f].*"));
+    proxy.sort(0, order);
+    Mirror view(proxy);
+    for (int step = 0; step < 400; ++step) {
+      const int rows = source->rowCount();
+      switch (rows == 0 ? 0 : next(4)) {
+        case 0:
+        case 1:
+          source->insertRow(static_cast<int>(next(rows + 1)),
+                            std::make_unique<WStandardItem>(words[next(9)]));
+          break;
+        case 2:
+          source->removeRows(static_cast<int>(next(rows)), 1 + static_cast<int>(next(2)) % rows);
+          break;
+        default:
+          source->item(static_cast<int>(next(rows)))->setText(words[next(9)]);
+          break;
+      }
+      WSortFilterProxyModel fresh;
+      fresh.setSourceModel(source);
+      fresh.setFilterRegExp(WString("[^f].*"));
+      fresh.sort(0, order);
+      ASSERT_EQ(texts(fresh), texts(proxy)) << "step " << step;
+      std::string mirrored;
+      for (std::size_t r = 0; r < view.rows.size(); ++r) mirrored += (r ? "," : "") + view.rows[r];
+      ASSERT_EQ(texts(proxy), mirrored) << "step " << step;
+      for (int r = 0; r < proxy.rowCount(); ++r)
+        ASSERT_EQ(proxy.index(r, 0), proxy.mapFromSource(proxy.mapToSource(proxy.index(r, 0))))
+            << "step " << step;
+    }
+  }
+}
