@@ -371,3 +371,74 @@ TEST(ProxyModels, DynamicProxyStaysEqualToAFreshOneUnderRandomChanges) {
     }
   }
 }
+
+namespace {
+
+// The tree under parent as text: "a(b,c),d".
+std::string treeText(const WAbstractItemModel& m, const WModelIndex& parent = WModelIndex()) {
+  std::string s;
+  for (int r = 0; r < m.rowCount(parent); ++r) {
+    const WModelIndex i = m.index(r, 0, parent);
+    s += (r ? "," : "") + asString(i.data()).toUTF8();
+    if (i.parent() != parent) s += "<bad parent>";
+    if (m.rowCount(i) > 0) s += "(" + treeText(m, i) + ")";
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(ProxyModels, TreeProxyStaysEqualToAFreshOneUnderRandomChanges) {
+  const char* words[] = {"ant", "bee", "cat", "fly", "fox", "gnu"};
+  std::uint32_t seed = 777;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto source = std::make_shared<WStandardItemModel>();
+  WSortFilterProxyModel proxy;
+  proxy.setSourceModel(source);
+  proxy.setDynamicSortFilter(true);
+  proxy.setFilterRegExp(WString("[^f].*"));
+  proxy.sort(0);
+  std::vector<WStandardItem*> items{source->invisibleRootItem()};
+  for (int step = 0; step < 300; ++step) {
+    WStandardItem* at = items[next(static_cast<std::uint32_t>(items.size()))];
+    const int rows = at->rowCount();
+    if (rows == 0 || next(3) != 0) {
+      auto item = std::make_unique<WStandardItem>(words[next(6)]);
+      items.push_back(item.get());
+      at->insertRow(static_cast<int>(next(rows + 1)), std::move(item));
+    } else if (next(2) == 0) {
+      at->removeRows(static_cast<int>(next(rows)), 1);
+      // Forget the items that went with the row.
+      std::vector<WStandardItem*> alive{source->invisibleRootItem()};
+      std::function<void(WStandardItem*)> walk = [&](WStandardItem* p) {
+        for (int r = 0; r < p->rowCount(); ++r)
+          if (WStandardItem* c = p->child(r)) {
+            alive.push_back(c);
+            walk(c);
+          }
+      };
+      walk(source->invisibleRootItem());
+      items = alive;
+    } else if (WStandardItem* c = at->child(static_cast<int>(next(rows)))) {
+      c->setText(words[next(6)]);
+    }
+    // Every index of the source round-trips through its item.
+    std::function<void(const WModelIndex&)> check = [&](const WModelIndex& p) {
+      for (int r = 0; r < source->rowCount(p); ++r) {
+        const WModelIndex i = source->index(r, 0, p);
+        ASSERT_EQ(i, source->indexFromItem(source->itemFromIndex(i))) << "step " << step;
+        ASSERT_EQ(p, i.parent()) << "step " << step;
+        check(i);
+      }
+    };
+    check(WModelIndex());
+    WSortFilterProxyModel fresh;
+    fresh.setSourceModel(source);
+    fresh.setFilterRegExp(WString("[^f].*"));
+    fresh.sort(0);
+    ASSERT_EQ(treeText(fresh), treeText(proxy)) << "step " << step;
+  }
+}
