@@ -44,6 +44,13 @@ void register_proxy_models(nb::module_ &m) {
       .def_prop_rw(
           "source_model", [](const WAbstractProxyModel &p) { return p.sourceModel(); },
           [](WAbstractProxyModel &p, std::shared_ptr<WAbstractItemModel> source) {
+            // A proxy over itself (directly or through other proxies) would recurse without
+            // end on its first question.
+            for (WAbstractItemModel *m = source.get(); m;) {
+              if (m == &p) throw nb::value_error("a proxy cannot be its own source model");
+              auto *proxy = dynamic_cast<WAbstractProxyModel *>(m);
+              m = proxy ? proxy->sourceModel().get() : nullptr;
+            }
             p.setSourceModel(source);
           },
           nb::for_getter(nb::sig("def source_model(self) -> WAbstractItemModel | None")),

@@ -239,6 +239,15 @@ def test_the_source_lives_while_the_proxy_holds_it():
     assert names(p) == ["x"]
 
 
+def test_a_proxy_cannot_be_its_own_source():
+    a, b = WSortFilterProxyModel(), WIdentityProxyModel()
+    b.source_model = a
+    for proxy, source in [(a, a), (a, b)]:
+        with pytest.raises(ValueError):
+            proxy.source_model = source
+    assert a.source_model is None and a.row_count() == 0
+
+
 def test_docstrings():
     assert "FULL-STRING" in WSortFilterProxyModel.set_filter_regexp.__doc__
     assert WSortFilterProxyModel.sort_column.__doc__.startswith("Current sort column")
