@@ -12,6 +12,7 @@
 #include <nanobind/stl/vector.h>
 #include <nanobind/trampoline.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -150,7 +151,8 @@ std::optional<R> py_override(const Trampoline &t, const char *name, Convert conv
   return result;
 }
 
-constexpr auto to_int = [](nb::handle r) { return nb::cast<int>(r); };
+// A count below zero reads as no rows: the toolkit sizes its mappings from it.
+constexpr auto to_count = [](nb::handle r) { return std::max(nb::cast<int>(r), 0); };
 constexpr auto to_bool = [](nb::handle r) { return nb::cast<bool>(r); };
 constexpr auto to_index = [](nb::handle r) { return nb::cast<WModelIndex>(r); };
 constexpr auto to_any = [](nb::handle r) { return any_from_python(r, true); };
@@ -181,10 +183,10 @@ class PyAbstractItemModel : public WAbstractItemModel {
   NB_TRAMPOLINE(WAbstractItemModel, 7);
 
   int columnCount(const WModelIndex &parent) const override {
-    return py_override<int>(nb_trampoline, "column_count", to_int, parent).value_or(0);
+    return py_override<int>(nb_trampoline, "column_count", to_count, parent).value_or(0);
   }
   int rowCount(const WModelIndex &parent) const override {
-    return py_override<int>(nb_trampoline, "row_count", to_int, parent).value_or(0);
+    return py_override<int>(nb_trampoline, "row_count", to_count, parent).value_or(0);
   }
   WModelIndex index(int row, int column, const WModelIndex &parent) const override {
     // An index the override made for another model is not one of this model's.
@@ -218,7 +220,7 @@ class PyAbstractListModel : public WAbstractListModel {
   int rowCount(const WModelIndex &parent) const override {
     // A list has rows only at the top.
     if (parent.isValid()) return 0;
-    return py_override<int>(nb_trampoline, "row_count", to_int, parent).value_or(0);
+    return py_override<int>(nb_trampoline, "row_count", to_count, parent).value_or(0);
   }
   KORVEL_MODEL_OVERRIDES(WAbstractListModel)
 };

@@ -480,3 +480,15 @@ def test_a_python_model_drives_a_dynamic_proxy():
     model.values = ["kiwi"]
     model.end_reset_model()
     assert texts(proxy) == ["kiwi"]
+
+
+def test_a_negative_row_count_reads_as_empty():
+    class Negative(WAbstractListModel):
+        def row_count(self, parent=WModelIndex()):
+            return -5
+
+    proxy = korvel.WSortFilterProxyModel()
+    proxy.source_model = Negative()
+    proxy.sort(0)
+    assert proxy.row_count() == 0
+    assert not proxy.index(0, 0).is_valid
