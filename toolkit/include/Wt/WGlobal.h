@@ -95,4 +95,37 @@ enum class SelectionMode {
   Extended = 3,  ///< any number (with the shift and control keys)
 };
 
+/// What a user may do with an item of a model.
+enum class ItemFlag {
+  Selectable = 0x1,         ///< the item can be selected
+  Editable = 0x2,           ///< the item can be edited
+  UserCheckable = 0x4,      ///< the item has a check box the user can tick
+  DragEnabled = 0x8,        ///< the item can be dragged
+  DropEnabled = 0x10,       ///< something can be dropped on the item
+  Tristate = 0x20,          ///< the check box has a third, partial state
+  XHTMLText = 0x40,         ///< the item's text is XHTML markup
+  Dirty = 0x80,             ///< the item was edited and should be rendered again
+  DeferredToolTip = 0x100,  ///< the tool tip is fetched only when it is shown
+};
+
+W_DECLARE_OPERATORS_FOR_FLAGS(ItemFlag)
+
+/// What a user may do with a header section of a model.
+enum class HeaderFlag {
+  ColumnIsCollapsed = 0x1,      ///< the column is collapsed (it can be expanded)
+  ColumnIsExpandedLeft = 0x2,   ///< the column is expanded to its left
+  ColumnIsExpandedRight = 0x4,  ///< the column is expanded to its right
+  UserCheckable = 0x8,          ///< the header has a check box the user can tick
+  Tristate = 0x10,              ///< the check box has a third, partial state
+  XHTMLText = 0x20,             ///< the header's text is XHTML markup
+};
+
+W_DECLARE_OPERATORS_FOR_FLAGS(HeaderFlag)
+
+/// The direction of a sort.
+enum class SortOrder {
+  Ascending = 0,   ///< smallest first
+  Descending = 1,  ///< largest first
+};
+
 }  // namespace Wt
