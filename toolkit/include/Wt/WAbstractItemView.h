@@ -171,6 +171,10 @@ class WAbstractItemView : public WWebWidget {
   /// Called when the model's rows changed beyond telling (layout change, reset).
   virtual void modelLayoutChanged();
 
+  /// Called when the model's indexes no longer mean what they did (a layout change, a reset):
+  /// forgets the selection (emitting selectionChanged() if there was one).
+  virtual void indexesInvalidated();
+
   /// Renders the page's window again for viewRowCount(), keeping rows still in it.
   void refreshWindow();
   /// Moves the rows of the window after count view rows were inserted at first.

@@ -53,6 +53,7 @@ class WTreeView : public WAbstractItemView {
   void modelRowsInserted(const WModelIndex& parent, int first, int last) override;
   void modelRowsRemoved(const WModelIndex& parent, int first, int last) override;
   void modelLayoutChanged() override;
+  void indexesInvalidated() override;
 
  private:
   struct Node {

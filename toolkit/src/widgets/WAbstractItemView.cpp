@@ -130,12 +130,23 @@ void WAbstractItemView::connectModel() {
       this, [this](const WModelIndex&, int, int) { onColumnsChanged(); }));
   c.push_back(model_->columnsRemoved().connect(
       this, [this](const WModelIndex&, int, int) { onColumnsChanged(); }));
-  c.push_back(model_->layoutChanged().connect(this, [this] { modelLayoutChanged(); }));
-  c.push_back(model_->modelReset().connect(this, [this] {
-    selection_.clear();
-    anchor_ = WModelIndex();
+  // Without persistent indexes, what was selected (or expanded) before the rows moved cannot
+  // be found again: the view forgets it rather than mark other rows.
+  c.push_back(model_->layoutChanged().connect(this, [this] {
+    indexesInvalidated();
     modelLayoutChanged();
   }));
+  c.push_back(model_->modelReset().connect(this, [this] {
+    indexesInvalidated();
+    modelLayoutChanged();
+  }));
+}
+
+void WAbstractItemView::indexesInvalidated() {
+  const bool had = !selection_.empty();
+  selection_.clear();
+  anchor_ = WModelIndex();
+  if (had) selectionChanged_.emit();
 }
 
 void WAbstractItemView::disconnectModel() {

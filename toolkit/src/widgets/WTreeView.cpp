@@ -193,6 +193,11 @@ void WTreeView::modelRowsRemoved(const WModelIndex& parent, int first, int last)
   if (parentRow >= 0) repaintRow(parentRow);
 }
 
+void WTreeView::indexesInvalidated() {
+  WAbstractItemView::indexesInvalidated();
+  open_.clear();
+}
+
 void WTreeView::modelLayoutChanged() {
   rows_.clear();
   appendVisible(rootIndex(), 0, rows_);

@@ -340,17 +340,23 @@ TEST(WTableView, ClicksCarryTheIndexAndTheMouseEvent) {
   EXPECT_NE(std::string::npos, html(*t.view).find("data-wt-mouse=\"mousedown dblclick\""));
 }
 
-TEST(WTableView, ALayoutChangeRepaintsTheWindowAndAResetKeepsNoSelection) {
+TEST(WTableView, ALayoutChangeRepaintsTheWindowAndForgetsTheSelection) {
   Table t(100);
   t.view->setSelectionMode(SelectionMode::Single);
   t.view->select(t.model->index(3, 0));
   EXPECT_TRUE(t.view->isSelected(t.model->index(3, 2)));  // rows: any cell of the row
   changes(*t.view);
+  int told = 0;
+  t.view->selectionChanged().connect([&] { ++told; });
   t.view->sortByColumn(0, SortOrder::Descending);
   const auto records = changes(*t.view);
   EXPECT_EQ(0u, countKind(records, "Replace"));
   EXPECT_EQ(0u, countKind(records, "Insert"));
   EXPECT_FALSE(records.empty());
+  // Row 3 now holds another item: it must not show as selected.
+  EXPECT_TRUE(t.view->selectedIndexes().empty());
+  EXPECT_EQ(1, told);
+  EXPECT_EQ(std::string::npos, html(*t.view).find("Wt-selected"));
 }
 
 TEST(WTableView, NoModelAndAForeignRootAreHarmless) {
