@@ -359,6 +359,45 @@ TEST(WTableView, ALayoutChangeRepaintsTheWindowAndForgetsTheSelection) {
   EXPECT_EQ(std::string::npos, html(*t.view).find("Wt-selected"));
 }
 
+struct ScrollCase {
+  const char* what;
+  int row;
+  ScrollHint hint;
+  int viewportFirst;  // the viewport's first row afterwards (21 rows, from row 0 before)
+};
+
+class ScrollTo : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ScrollTo, MovesTheWindowAndThePage) {
+  const ScrollCase& c = GetParam();
+  Table t(10000);
+  changes(*t.view);
+  t.view->scrollTo(t.model->index(c.row, 1), c.hint);
+  const auto records = changes(*t.view);
+  // The window: 30 rows either side of the viewport, which ends at the last row.
+  const int first = std::max(std::min(c.viewportFirst, 10000 - 21) - 30, 0);
+  EXPECT_EQ(first, t.view->renderedFirstRow()) << c.what;
+  if (c.hint == ScrollHint::NoScroll) {
+    EXPECT_TRUE(records.empty());
+    return;
+  }
+  const std::string scroll = "scrollTop=" + std::to_string(c.viewportFirst * 20) + ";";
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const std::string& r) {
+    return r.find(scroll) != std::string::npos;
+  })) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrollTo,
+    ::testing::Values(ScrollCase{"in view already", 10, ScrollHint::EnsureVisible, 0},
+                      ScrollCase{"below: just into view", 500, ScrollHint::EnsureVisible, 481},
+                      ScrollCase{"at the top", 500, ScrollHint::PositionAtTop, 500},
+                      ScrollCase{"at the bottom", 500, ScrollHint::PositionAtBottom, 481},
+                      ScrollCase{"in the middle", 500, ScrollHint::PositionAtCenter, 490},
+                      ScrollCase{"the last row at the top stops at the end", 9999,
+                                 ScrollHint::PositionAtTop, 9980},
+                      ScrollCase{"no scroll", 500, ScrollHint::NoScroll, 0}));
+
 TEST(WTableView, NoModelAndAForeignRootAreHarmless) {
   auto view = make<WTableView>("tv");
   const std::string page = html(*view);
