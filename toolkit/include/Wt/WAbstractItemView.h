@@ -11,6 +11,7 @@
 #include <Wt/WSignal.h>
 #include <Wt/WWebWidget.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -204,7 +205,9 @@ class WAbstractItemView : public WWebWidget {
   SelectionMode selectionMode_ = SelectionMode::None;
   SelectionBehavior selectionBehavior_ = SelectionBehavior::SelectRows;
   WModelIndexSet selection_;
-  WModelIndex anchor_;  // where a shift-click's range starts
+  WModelIndex anchor_;                      // where a shift-click's range starts
+  std::string sessionId_;                   // the session whose thread may use the view
+  std::atomic<bool> refreshPosted_{false};  // a refresh from another thread's edit is queued
   int viewportFirst_ = 0;
   int viewportRows_ = 0;  // 0 until the page says, then what it said
 
@@ -226,6 +229,7 @@ class WAbstractItemView : public WWebWidget {
   double rowPixels() const;
   int wantedViewportRows() const;
   void connectModel();
+  bool onOwnThread();
   void disconnectModel();
   void onViewport(int first, int rows);
   void onHeaderClick(int column);

@@ -1,5 +1,7 @@
 #include <Wt/WAbstractItemView.h>
 #include <Wt/WAny.h>
+#include <Wt/WApplication.h>
+#include <Wt/WServer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,26 +122,54 @@ void WAbstractItemView::setModel(const std::shared_ptr<WAbstractItemModel>& mode
 
 void WAbstractItemView::connectModel() {
   if (!model_) return;
+  if (const WApplication* app = WApplication::instance()) sessionId_ = app->sessionId();
   auto& c = modelConnections_;
-  c.push_back(model_->rowsInserted().connect(this, &WAbstractItemView::modelRowsInserted));
-  c.push_back(model_->rowsRemoved().connect(this, &WAbstractItemView::modelRowsRemoved));
-  c.push_back(model_->dataChanged().connect(this, &WAbstractItemView::onDataChanged));
-  c.push_back(model_->headerDataChanged().connect(
-      this, [this](Orientation, int, int) { onHeaderDataChanged(); }));
-  c.push_back(model_->columnsInserted().connect(
-      this, [this](const WModelIndex&, int, int) { onColumnsChanged(); }));
-  c.push_back(model_->columnsRemoved().connect(
-      this, [this](const WModelIndex&, int, int) { onColumnsChanged(); }));
+  using Range = const WModelIndex&;
+  c.push_back(model_->rowsInserted().connect(this, [this](Range parent, int first, int last) {
+    if (onOwnThread()) modelRowsInserted(parent, first, last);
+  }));
+  c.push_back(model_->rowsRemoved().connect(this, [this](Range parent, int first, int last) {
+    if (onOwnThread()) modelRowsRemoved(parent, first, last);
+  }));
+  c.push_back(model_->dataChanged().connect(this, [this](Range topLeft, Range bottomRight) {
+    if (onOwnThread()) onDataChanged(topLeft, bottomRight);
+  }));
+  c.push_back(model_->headerDataChanged().connect(this, [this](Orientation, int, int) {
+    if (onOwnThread()) onHeaderDataChanged();
+  }));
+  c.push_back(model_->columnsInserted().connect(this, [this](Range, int, int) {
+    if (onOwnThread()) onColumnsChanged();
+  }));
+  c.push_back(model_->columnsRemoved().connect(this, [this](Range, int, int) {
+    if (onOwnThread()) onColumnsChanged();
+  }));
   // Without persistent indexes, what was selected (or expanded) before the rows moved cannot
   // be found again: the view forgets it rather than mark other rows.
-  c.push_back(model_->layoutChanged().connect(this, [this] {
+  const auto moved = [this] {
+    if (!onOwnThread()) return;
     indexesInvalidated();
     modelLayoutChanged();
-  }));
-  c.push_back(model_->modelReset().connect(this, [this] {
-    indexesInvalidated();
-    modelLayoutChanged();
-  }));
+  };
+  c.push_back(model_->layoutChanged().connect(this, moved));
+  c.push_back(model_->modelReset().connect(this, moved));
+}
+
+bool WAbstractItemView::onOwnThread() {
+  if (isAccessibleFromThisThread()) return true;
+  // A model shared with other sessions changed on another session's thread: nothing of this
+  // view is touched here; its own session shows the model afresh, once for a burst of edits.
+  if (!refreshPosted_.exchange(true)) {
+    WServer* server = WServer::instance();
+    if (server && !sessionId_.empty())
+      server->post(sessionId_, bindSafeFunction([this] {
+                     refreshPosted_ = false;
+                     indexesInvalidated();
+                     modelLayoutChanged();
+                   }));
+    else
+      refreshPosted_ = false;
+  }
+  return false;
 }
 
 void WAbstractItemView::indexesInvalidated() {
