@@ -385,10 +385,15 @@
         new ResizeObserver(guard('item view size', function () {
           itemViewViewport(element, false);
         })).observe(parts.body);
+      let resized = false;  // a drag of a resize handle ends in a click that sorts nothing
       const onMouse = guard('item view mouse', function (event) {
         const id = ids.get(element);
         if (!id || ended) return;
         const target = event.target;
+        if (event.type === 'click' && resized) {
+          resized = false;
+          return;
+        }
         if (target.closest('.Wt-iv-resize')) return;
         const head = target.closest('.Wt-iv-hcell');
         if (head && element.contains(head)) {
@@ -422,6 +427,7 @@
         const x = event.clientX;
         let width = start;
         const move = function (e) {
+          resized = true;
           width = Math.max(10, Math.round(start + e.clientX - x));
           widths[column] = width + 'px';
           element.style.setProperty('--wt-cols', widths.join(' '));
@@ -431,6 +437,8 @@
           unlisten.call(document, 'mouseup', up, true);
           const id = ids.get(element);
           if (id && !ended && width !== start) emitSignal(id, 'colwidth', column, width);
+          // The click that follows a drag comes now, in this task, if at all.
+          setTimeout(function () { resized = false; }, 0);
         };
         listen.call(document, 'mousemove', move, true);
         listen.call(document, 'mouseup', up, true);
