@@ -408,7 +408,8 @@
         }
         const cell = target.closest('.Wt-iv-cell');
         const wanted = element.getAttribute('data-wt-mouse') || '';
-        if (event.type !== 'click' && wanted.split(' ').indexOf(event.type) < 0) return;
+        if ((event.type === 'mousedown' || event.type === 'mouseup') &&
+            wanted.split(' ').indexOf(event.type) < 0) return;
         emitSignal(id, 'cell', event.type, row.id, cell ? cell.getAttribute('data-wt-col') : '0',
           itemViewMouse(event));
       });

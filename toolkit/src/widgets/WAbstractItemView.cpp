@@ -424,7 +424,8 @@ void WAbstractItemView::onCell(const std::string& type, const std::string& rowId
 }
 
 void WAbstractItemView::updateMouseSignals() {
-  // The page sends presses and releases only once a slot wants them.
+  // The page sends presses and releases only once a slot wants them (clicks and double
+  // clicks always).
   if (isRendered()) repaint();
 }
 
@@ -557,10 +558,8 @@ void WAbstractItemView::createDomElement(dom::DomElement& element) {
   element.addClass(viewClass());
   element.setKind("itemview");
   element.setAttribute("data-wt-rowh", detail::formatPlain(rowPixels()));
-  std::string mouse;
-  if (mouseWentDown_.isConnected()) mouse += "mousedown ";
-  if (mouseWentUp_.isConnected()) mouse += "mouseup ";
-  if (doubleClicked_.isConnected()) mouse += "dblclick";
+  std::string mouse = mouseWentDown_.isConnected() ? "mousedown" : "";
+  if (mouseWentUp_.isConnected()) mouse += mouse.empty() ? "mouseup" : " mouseup";
   element.setAttribute("data-wt-mouse", mouse);
   std::string columns;
   for (int c = 0; c < columnCount(); ++c) {

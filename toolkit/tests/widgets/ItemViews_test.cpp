@@ -337,7 +337,7 @@ TEST(WTableView, ClicksCarryTheIndexAndTheMouseEvent) {
   EXPECT_EQ(8, got.row());
   EXPECT_EQ(MouseButton::None, event.button());
   // Presses and releases are sent by the page only once a slot wants them.
-  EXPECT_NE(std::string::npos, html(*t.view).find("data-wt-mouse=\"mousedown dblclick\""));
+  EXPECT_NE(std::string::npos, html(*t.view).find("data-wt-mouse=\"mousedown\""));
 }
 
 TEST(WTableView, ALayoutChangeRepaintsTheWindowAndForgetsTheSelection) {
