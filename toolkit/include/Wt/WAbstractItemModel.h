@@ -146,6 +146,9 @@ class WAbstractItemModel : public WObject {
   void endRemoveRows();
 
  private:
+  // A proxy builds indexes of its source model from the ids it keeps.
+  friend class WAbstractProxyModel;
+
   struct Pending {
     WModelIndex parent;
     int first = 0;
