@@ -2,6 +2,8 @@
 // (viewport, header, column width, cell events, toggles), and the small changes a model's
 // edits send.
 #include <Wt/WAbstractItemModel.h>
+#include <Wt/WSortFilterProxyModel.h>
+#include <Wt/WStringListModel.h>
 #include <Wt/WTableView.h>
 #include <Wt/WTreeView.h>
 #include <gtest/gtest.h>
@@ -412,6 +414,30 @@ TEST(WTableView, NoModelAndAForeignRootAreHarmless) {
   view->setModel(nullptr);
   EXPECT_EQ(0, view->renderedRowCount());
   EXPECT_EQ(1u, countKind(changes(*view), "SetInnerHtml"));  // the rows leave in one change
+}
+
+TEST(WTableView, FollowsAFilteringProxy) {
+  std::vector<WString> names;
+  for (int i = 0; i < 300; ++i) names.push_back(WString::fromUTF8("item " + std::to_string(i)));
+  auto source = std::make_shared<WStringListModel>(names);
+  auto proxy = std::make_shared<WSortFilterProxyModel>();
+  proxy->setSourceModel(source);
+  proxy->setDynamicSortFilter(true);
+  auto view = make<WTableView>("tv");
+  view->setModel(proxy);
+  html(*view);
+  EXPECT_EQ(300, view->viewRowCount());
+  proxy->setFilterRegExp(WString::fromUTF8("item 1.*"));
+  EXPECT_EQ(111, view->viewRowCount());  // 1, 10-19, 100-199
+  const std::string page = html(*view);
+  EXPECT_NE(std::string::npos, page.find(">item 1<"));
+  EXPECT_EQ(std::string::npos, page.find(">item 2<"));
+  // An edit of the source reaches the page through the proxy as that row's change.
+  changes(*view);
+  source->setData(source->index(1, 0), cpp17::any(WString::fromUTF8("item 1 renamed")));
+  const auto records = changes(*view);
+  EXPECT_EQ(0u, countKind(records, "Replace"));
+  EXPECT_NE(std::string::npos, html(*view).find(">item 1 renamed<"));
 }
 
 /// A tree: node n has children 3n+1, 3n+2 and 3n+3 while they are below limit (node 0 is the
