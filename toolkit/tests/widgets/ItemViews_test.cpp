@@ -3,6 +3,8 @@
 // edits send.
 #include <Wt/WAbstractItemModel.h>
 #include <Wt/WSortFilterProxyModel.h>
+#include <Wt/WStandardItem.h>
+#include <Wt/WStandardItemModel.h>
 #include <Wt/WStringListModel.h>
 #include <Wt/WTableView.h>
 #include <Wt/WTreeView.h>
@@ -514,6 +516,44 @@ TEST(WTreeView, ExpandsLazilyAndCollapses) {
   // A node without children has no toggle; indexes of no node are ignored.
   view->setExpanded(WModelIndex(), true);
   EXPECT_EQ(3, view->viewRowCount());
+}
+
+TEST(WTreeView, FollowsRowsAddedAndRemovedUnderItsNodes) {
+  auto model = std::make_shared<WStandardItemModel>();
+  for (const char* name : {"alpha", "beta", "gamma"}) {
+    auto item = std::make_unique<WStandardItem>(WString::fromUTF8(name));
+    item->appendRow(std::make_unique<WStandardItem>(WString::fromUTF8(std::string(name) + "-1")));
+    model->appendRow(std::move(item));
+  }
+  auto view = make<WTreeView>("tree");
+  view->setModel(model);
+  view->expand(model->index(1, 0));  // beta
+  html(*view);
+  EXPECT_EQ(4, view->viewRowCount());
+  changes(*view);
+  // Under an expanded node: the new child is one row more, after beta's first child.
+  model->item(1)->appendRow(std::make_unique<WStandardItem>(WString::fromUTF8("beta-2")));
+  EXPECT_EQ(5, view->viewRowCount());
+  auto records = changes(*view);
+  EXPECT_EQ(1u, countKind(records, "Insert"));
+  EXPECT_EQ(0u, countKind(records, "Replace"));
+  std::string page = html(*view);
+  EXPECT_LT(page.find(">beta-1<"), page.find(">beta-2<"));
+  EXPECT_LT(page.find(">beta-2<"), page.find(">gamma<"));
+  // Under a collapsed node: nothing new on the page.
+  model->item(0)->appendRow(std::make_unique<WStandardItem>(WString::fromUTF8("alpha-2")));
+  EXPECT_EQ(5, view->viewRowCount());
+  records = changes(*view);
+  EXPECT_EQ(0u, countKind(records, "Insert"));
+  // A top-level row removed before the expanded one: beta stays expanded.
+  model->removeRows(0, 1);
+  EXPECT_EQ(4, view->viewRowCount());
+  EXPECT_TRUE(view->isExpanded(model->index(0, 0)));
+  records = changes(*view);
+  EXPECT_EQ(1u, countKind(records, "Remove"));
+  page = html(*view);
+  EXPECT_EQ(std::string::npos, page.find(">alpha<"));
+  EXPECT_LT(page.find(">beta<"), page.find(">beta-2<"));
 }
 
 }  // namespace
