@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,8 @@ struct SelectionCase {
   std::vector<std::pair<int, int>> selected;  // (row, column)
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.what; }
+
 class Selection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(Selection, FollowsTheModeAndBehaviour) {
@@ -369,6 +372,8 @@ struct ScrollCase {
   ScrollHint hint;
   int viewportFirst;  // the viewport's first row afterwards (21 rows, from row 0 before)
 };
+
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.what; }
 
 class ScrollTo : public ::testing::TestWithParam<ScrollCase> {};
 

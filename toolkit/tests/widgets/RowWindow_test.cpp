@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using Wt::detail::RowRange;
 
 namespace {
@@ -13,6 +15,8 @@ struct WindowCase {
   int total, viewportFirst, viewportRows, overscan;
   RowRange expected;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.what; }
 
 class WindowFor : public ::testing::TestWithParam<WindowCase> {};
 
