@@ -88,6 +88,10 @@ class WAbstractItemModel : public WObject {
   /// Whether (row, column) is a cell under parent.
   bool hasIndex(int row, int column, const WModelIndex& parent = WModelIndex()) const;
 
+  /// Whether model is a model that exists now (toolkit-internal support for language bindings,
+  /// whose index handles may outlive their model).
+  static bool isAlive(const WAbstractItemModel* model);
+
   /// Emitted before columns first..last are inserted under parent.
   Signal<WModelIndex, int, int>& columnsAboutToBeInserted() { return columnsAboutToBeInserted_; }
   /// Emitted before columns first..last are removed under parent.

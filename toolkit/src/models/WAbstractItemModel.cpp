@@ -1,11 +1,39 @@
 #include <Wt/WAbstractItemModel.h>
 
 #include <cassert>
+#include <mutex>
+#include <unordered_set>
 
 namespace Wt {
 
-WAbstractItemModel::WAbstractItemModel() = default;
-WAbstractItemModel::~WAbstractItemModel() = default;
+namespace {
+
+std::mutex& liveMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::unordered_set<const WAbstractItemModel*>& liveModels() {
+  static auto* s = new std::unordered_set<const WAbstractItemModel*>();
+  return *s;
+}
+
+}  // namespace
+
+WAbstractItemModel::WAbstractItemModel() {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  liveModels().insert(this);
+}
+
+WAbstractItemModel::~WAbstractItemModel() {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  liveModels().erase(this);
+}
+
+bool WAbstractItemModel::isAlive(const WAbstractItemModel* model) {
+  std::lock_guard<std::mutex> lock(liveMutex());
+  return liveModels().count(model) != 0;
+}
 
 WFlags<ItemFlag> WAbstractItemModel::flags(const WModelIndex&) const {
   return ItemFlag::Selectable;
