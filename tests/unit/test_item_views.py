@@ -2,17 +2,14 @@
 signal's wrapper, holding the model, and the errors of each member."""
 
 import gc
-import weakref
+import sys
 
 import pytest
 
 import korvel
 from korvel import (ModelIndexMouseSignal, ScrollHint, SelectionBehavior, SelectionMode,
-                    SortOrder, WAbstractItemView, WLength, WTableView, WTreeView, WWidget)
-
-WModelIndex = getattr(korvel, "WModelIndex", None)
-needs_models = pytest.mark.skipif(not hasattr(korvel, "WStringListModel"),
-                                  reason="the model classes are bound in another group")
+                    SortOrder, WAbstractItemView, WLength, WModelIndex, WTableView, WTreeView,
+                    WWidget)
 
 
 def test_classes_and_what_cannot_be_made():
@@ -73,7 +70,6 @@ def test_wrong_arguments_raise_type_error(call):
         call(WTableView())
 
 
-@needs_models
 def test_members_without_a_model_do_nothing():
     view = WTableView()
     assert not view.root_index.is_valid
@@ -111,23 +107,23 @@ def test_signals_are_the_views_own():
     signal.connect(lambda: None)
 
 
-@needs_models
 def test_the_view_holds_its_model():
     view = WTableView()
     model = korvel.WStringListModel(["b", "a", "c"])
-    gone = weakref.ref(model)
+    alone = sys.getrefcount(model)
     view.model = model
     assert view.model is model
+    assert sys.getrefcount(model) == alone + 1  # the view's reference
+    held = view.model
     del model
     gc.collect()
-    assert gone() is not None  # the view keeps it
-    assert view.model.row_count() == 3
+    assert view.model is held and view.model.row_count() == 3  # kept alive by the view
     view.model = korvel.WStringListModel([])
     gc.collect()
-    assert gone() is None  # and lets it go with the next one
+    assert sys.getrefcount(held) == alone  # and let go with the next one
+    assert view.model.row_count() == 0
 
 
-@needs_models
 def test_selection_sorting_and_the_root_index():
     model = korvel.WStringListModel(["b", "a", "c"])
     view = WTableView()
@@ -147,7 +143,6 @@ def test_selection_sorting_and_the_root_index():
     assert not view.root_index.is_valid
 
 
-@needs_models
 def test_tree_expands_and_collapses():
     model = korvel.WStandardItemModel()
     top = korvel.WStandardItem("top")

@@ -1,0 +1,190 @@
+"""Table and tree views in a real browser: scrolling a large model shows the right rows from a
+window the page holds, a header click sorts, a click selects and reaches Python with its
+index, and a tree node expands on a click."""
+
+import pytest
+from playwright.sync_api import expect
+
+from korvel import (SelectionMode, WPushButton, WStandardItem, WStandardItemModel, WStringListModel,
+                    WTableView, WTreeView)
+from serving import run_browser_row
+
+ROWS = 10_000
+
+
+def numbered(count, reverse=False):
+    order = range(count - 1, -1, -1) if reverse else range(count)
+    return [f"row {i:05d}" for i in order]
+
+
+def table(app, log, status, strings):
+    view = app.root.add_widget(WTableView())
+    view.id = "tv"
+    view.set_height(300)
+    view.model = WStringListModel(strings)
+    view.selection_mode = SelectionMode.Single
+
+    def clicked(index, event):
+        log.append(("clicked", index.row, index.column, view.is_selected(index)))
+        status.text = f"clicked {index.row}"
+
+    view.clicked.connect(clicked)
+    return view
+
+
+def large_table(app, log, status):
+    table(app, log, status, numbered(ROWS))
+
+
+def reversed_table(app, log, status):
+    table(app, log, status, numbered(50, reverse=True))
+
+
+def rows_in_page(page):
+    return page.locator("#tv .Wt-iv-row").count()
+
+
+def scroll_to_end(page):
+    page.locator("#tv").get_by_text("row 00000", exact=True).wait_for()
+    assert rows_in_page(page) < 200  # a window, not the model
+    page.locator("#tv .Wt-iv-body").evaluate("b => { b.scrollTop = b.scrollHeight; }")
+    last = page.locator("#tv").get_by_text(f"row {ROWS - 1:05d}", exact=True)
+    expect(last).to_be_visible()
+    expect(page.locator("#tv").get_by_text("row 00000", exact=True)).to_have_count(0)
+    assert rows_in_page(page) < 200
+    # Back to the middle: the rows of that viewport, again from the server.
+    page.locator("#tv .Wt-iv-body").evaluate("b => { b.scrollTop = 5000 * 20; }")
+    expect(page.locator("#tv").get_by_text("row 05002", exact=True)).to_be_visible()
+    assert rows_in_page(page) < 200
+
+
+def click_fifth(page):
+    page.locator("#tv").get_by_text("row 00005", exact=True).click()
+    page.get_by_text("clicked 5").wait_for()
+
+
+def sort_by_header(page):
+    first = page.locator("#tv .Wt-iv-row").first
+    expect(first).to_have_text("row 00049")
+    page.locator("#tv .Wt-iv-hcell").first.click()
+    expect(first).to_have_text("row 00000")
+    expect(page.locator("#tv .Wt-iv-sort-up")).to_have_count(1)
+    page.locator("#tv .Wt-iv-hcell").first.click()
+    expect(first).to_have_text("row 00049")
+    first.click()
+    page.get_by_text("clicked 0").wait_for()
+
+
+def tree(app, log, status):
+    model = WStandardItemModel()
+    for name, children in [("Fruit", ["Apple", "Pear"]), ("Vegetables", ["Leek"])]:
+        node = WStandardItem(name)
+        for child in children:
+            node.append_row([WStandardItem(child)])
+        model.append_row([node])
+    view = app.root.add_widget(WTreeView())
+    view.id = "tree"
+    view.set_height(200)
+    view.model = model
+
+    def clicked(index, event):
+        log.append(("clicked", index.row, index.parent().row, index.parent().is_valid))
+        status.text = f"clicked {model.display_data(index)}"
+
+    view.clicked.connect(clicked)
+
+
+def expand_fruit(page):
+    tree_view = page.locator("#tree")
+    expect(tree_view.get_by_text("Apple", exact=True)).to_have_count(0)  # lazily: not yet
+    tree_view.locator(".Wt-iv-row", has_text="Fruit").locator(".Wt-iv-toggle").click()
+    tree_view.get_by_text("Pear", exact=True).click()
+    page.get_by_text("clicked Pear").wait_for()
+    # Collapsing takes the children off the page.
+    tree_view.locator(".Wt-iv-row", has_text="Fruit").locator(".Wt-iv-toggle").click()
+    expect(tree_view.get_by_text("Pear", exact=True)).to_have_count(0)
+
+
+def editable(app, log, status):
+    model = WStandardItemModel(200, 2)
+    for row in range(200):
+        model.set_item(row, 0, WStandardItem(f"name {row}"))
+        model.set_item(row, 1, WStandardItem(f"value {row}"))
+    view = app.root.add_widget(WTableView())
+    view.id = "tv"
+    view.set_height(300)
+    view.model = model
+    button = app.root.add_widget(WPushButton("Change"))
+
+    def change():
+        model.item(3, 1).text = "changed"
+        log.append(("changed", model.display_data(model.index(3, 1))))
+
+    button.clicked.connect(change)
+
+
+def slots_of_every_arity(app, log, status):
+    view = table(app, log, status, numbered(10))
+    log.clear()
+    view.clicked.disconnect_all_slots()
+
+    def fails(index, event):
+        raise ValueError("a slot's mistake")
+
+    view.clicked.connect(fails)  # reported, and the later slots still run
+    view.clicked.connect(lambda: log.append(("none",)))
+    view.clicked.connect(lambda *args: log.append(
+        ("args",) + tuple(type(a).__name__ for a in args) + (args[0].row,)))
+    view.clicked.connect(lambda index, event: setattr(status, "text", f"clicks {len(log)}"))
+
+
+def click_twice(page):
+    page.locator("#tv").get_by_text("row 00002", exact=True).click()
+    page.get_by_text("clicks 2").wait_for()
+    page.locator("#tv").get_by_text("row 00003", exact=True).click()
+    page.get_by_text("clicks 4").wait_for()
+
+
+# Records what changes inside the view from now on: the cells whose content changed, and
+# whether anything else did.
+WATCH = """() => {
+  const view = document.querySelector('#tv');
+  window.__touched = new Set();
+  new MutationObserver((records) => {
+    for (const r of records) {
+      const node = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+      const cell = node.closest('.Wt-iv-cell');
+      window.__touched.add(cell ? cell.id : 'outside a cell: ' + node.className);
+    }
+  }).observe(view, { subtree: true, childList: true, characterData: true, attributes: true });
+}"""
+
+
+def change_one_cell(page):
+    page.locator("#tv").get_by_text("value 3", exact=True).wait_for()
+    page.evaluate(WATCH)
+    page.get_by_role("button", name="Change").click()
+    page.locator("#tv").get_by_text("changed", exact=True).wait_for()
+    touched = page.evaluate("() => Array.from(window.__touched)")
+    assert len(touched) == 1 and touched[0].endswith("_c1"), touched
+
+
+@pytest.mark.parametrize("build, act, expected", [
+    (large_table, scroll_to_end, []),
+    (large_table, click_fifth, [("clicked", 5, 0, True)]),
+    (reversed_table, sort_by_header, [("clicked", 0, 0, True)]),
+    (tree, expand_fruit, [("clicked", 1, 0, True)]),
+    (editable, change_one_cell, [("changed", "changed")]),
+    # The raising slot's error goes to the unraisable-exception hook, which pytest turns into
+    # a warning.
+    pytest.param(slots_of_every_arity, click_twice,
+                 [("none",), ("args", "WModelIndex", "WMouseEvent", 2),
+                  ("none",), ("args", "WModelIndex", "WMouseEvent", 3)],
+                 marks=pytest.mark.filterwarnings(
+                     "ignore::pytest.PytestUnraisableExceptionWarning")),
+], ids=["table: scroll 10,000 rows to the end and back", "table: a click selects a row",
+        "table: header clicks sort both ways", "tree: a node expands and collapses",
+        "table: a model edit changes that one cell in the page",
+        "table: click slots with no parameters, *args, and one that raises"])
+def test_item_views_in_the_browser(page, build, act, expected):
+    assert run_browser_row(page, build, act) == expected
