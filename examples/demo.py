@@ -11,8 +11,9 @@ a progress bar), a trip planner written as a template (a date edit with its cale
 a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
 at a time, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
-button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, and an HTTP request the server
-makes to itself, shown when its answer arrives.
+button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
+makes to itself, shown when its answer arrives, and a sortable table view of a few thousand
+rows next to a tree view.
 """
 
 import datetime
@@ -23,12 +24,13 @@ import sys
 import threading
 import time
 
-from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnchor,
-                    WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
+from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, SelectionMode,
+                    WAnchor, WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
                     WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
-                    WHBoxLayout, WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
-                    WStackedWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
+                    WHBoxLayout, WIntValidator, WLabel, WLength, WLineEdit, WMemoryResource,
+                    WProgressBar, WPushButton, WRadioButton, WSelectionBox, WServer, WSlider,
+                    WSpinBox, WStackedWidget, WStandardItem, WStandardItemModel, WTable,
+                    WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer, WTreeView,
                     WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
@@ -40,7 +42,7 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers"]
+                  "Layouts", "HTTP client", "Timers", "Tables and trees of data"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -147,6 +149,7 @@ class Demo:
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
+        build_data_views(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -504,6 +507,83 @@ def build_tour(box):
     back.clicked.connect(lambda: show(-1))
     forward.clicked.connect(lambda: show(1))
     show(0)
+
+
+STAR_NAMES = ["Altair", "Betelgeuse", "Capella", "Deneb", "Electra", "Fomalhaut", "Gacrux",
+              "Hadar", "Izar", "Jabbah", "Kochab", "Lesath", "Mizar", "Nunki", "Okab",
+              "Polaris", "Rigel", "Sirius", "Thuban", "Vega"]
+CATALOGUE_SIZE = 3000
+
+SKY = [("Solar system", [("Inner planets", ["Mercury", "Venus", "Earth", "Mars"]),
+                         ("Outer planets", ["Jupiter", "Saturn", "Uranus", "Neptune"]),
+                         ("Dwarf planets", ["Ceres", "Pluto", "Eris"])]),
+       ("Nearby stars", [("Alpha Centauri", ["Proxima", "Rigil Kentaurus", "Toliman"]),
+                         ("Sirius", ["Sirius A", "Sirius B"])])]
+
+
+def catalogue_model():
+    """A catalogue of made-up stars: a name, a distance and a magnitude per row, written
+    so that sorting the text sorts the numbers."""
+    model = WStandardItemModel(CATALOGUE_SIZE, 3)
+    for column, title in enumerate(("Star", "Distance (ly)", "Magnitude")):
+        model.set_header_data(column, title)
+    for row in range(CATALOGUE_SIZE):
+        name = f"{STAR_NAMES[row % len(STAR_NAMES)]} {row // len(STAR_NAMES) + 1:03d}"
+        distance = (row * 7919) % 10000 / 10
+        magnitude = (row * 104729) % 1500 / 100 - 1.5
+        model.set_item(row, 0, WStandardItem(name))
+        model.set_item(row, 1, WStandardItem(f"{distance:7.1f}"))
+        model.set_item(row, 2, WStandardItem(f"{magnitude:+6.2f}"))
+    return model
+
+
+def sky_model():
+    """A tree: groups of objects in the sky, two levels deep."""
+    model = WStandardItemModel()
+    for name, groups in SKY:
+        top = WStandardItem(name)
+        for group, members in groups:
+            node = WStandardItem(group)
+            for member in members:
+                node.append_row([WStandardItem(member)])
+            top.append_row([node])
+        model.append_row([top])
+    model.set_header_data(0, "Objects in the sky")
+    return model
+
+
+def build_data_views(box):
+    """A table view of a few thousand rows (the page holds only the rows near the ones in
+    view and asks for more as you scroll; click a header to sort, drag its edge to resize,
+    click a row to select it) and a tree view whose branches open on a click."""
+    box.add_widget(WText("<h2>Tables and trees of data</h2>"))
+    box.add_widget(WText(f"<p class=\"hint\">{CATALOGUE_SIZE:,} stars: scroll, sort by a "
+                         "header, drag a header's edge, click a row.</p>"))
+    table = box.add_widget(WTableView())
+    table.set_height(260)
+    table.model = catalogue_model()
+    table.selection_mode = SelectionMode.Single
+    table.set_column_width(0, WLength(180))
+    picked = box.add_widget(WText("Click a star."))
+    picked.style_class = "hint"
+
+    def pick(index, event):
+        star = table.model.display_data(table.model.index(index.row, 0))
+        picked.text = f"Selected: {star} (row {index.row + 1} as sorted)"
+
+    table.clicked.connect(pick)
+
+    tree = box.add_widget(WTreeView())
+    tree.set_height(220)
+    tree.model = sky_model()
+    tree.set_column_width(0, WLength(260))
+    opened = box.add_widget(WText("Open a branch with its arrow."))
+    opened.style_class = "hint"
+
+    def clicked(index, event):
+        opened.text = f"You clicked {tree.model.display_data(index)}."
+
+    tree.clicked.connect(clicked)
 
 
 apps = {}  # session id -> Demo, for the clock
