@@ -7,7 +7,9 @@
 #include <nanobind/stl/shared_ptr.h>
 
 #include <memory>
+#include <string>
 
+#include "core/casters.h"
 #include "core/properties.h"
 #include "core/signal_wrappers.h"
 #include "models/models_and_views.h"
@@ -20,6 +22,16 @@ using Wt::WAbstractItemView;
 using Wt::WModelIndex;
 
 using ModelIndexMouseSignal = Wt::Signal<WModelIndex, Wt::WMouseEvent>;
+
+// Columns past this take no width: no model shows that many.
+constexpr int kMaxColumn = 10000;
+
+// Raises IndexError unless 0 <= column < end.
+void check_column(const char *what, int column, int end) {
+  if (column < 0 || column >= end)
+    throw nb::index_error(
+        (std::string(what) + ": column " + std::to_string(column) + " is out of range").c_str());
+}
 
 void register_abstract_item_view(nb::module_ &m) {
   nb::class_<WAbstractItemView, Wt::WWidget> cls(m, "WAbstractItemView");
@@ -47,6 +59,9 @@ void register_abstract_item_view(nb::module_ &m) {
       .def(
           "sort_by_column",
           [](WAbstractItemView &v, int column, Wt::SortOrder order) {
+            const auto &model = v.model();
+            check_column("sort_by_column", column,
+                         model ? model->columnCount(v.rootIndex()) : column + 1);
             v.sortByColumn(column, order);
           },
           nb::arg("column"), nb::arg("order"));
@@ -56,6 +71,8 @@ void register_abstract_item_view(nb::module_ &m) {
   cls.def(
       "set_column_width",
       [](WAbstractItemView &v, int column, const Wt::WLength &width) {
+        // A width may be set before the model has the column.
+        check_column("set_column_width", column, kMaxColumn + 1);
         v.setColumnWidth(column, width);
       },
       nb::arg("column"), nb::arg("width"));

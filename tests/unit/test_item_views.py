@@ -70,6 +70,22 @@ def test_wrong_arguments_raise_type_error(call):
         call(WTableView())
 
 
+@pytest.mark.parametrize("call", [
+    lambda v: v.set_column_width(-1, WLength(10)),
+    lambda v: v.set_column_width(10001, WLength(10)),
+    lambda v: v.sort_by_column(-1, SortOrder.Ascending),
+    lambda v: v.sort_by_column(1, SortOrder.Ascending),  # the model has one column
+], ids=["width-negative", "width-absurd", "sort-negative", "sort-past-the-columns"])
+def test_columns_are_range_checked(call):
+    view = WTableView()
+    model = korvel.WStringListModel(["b", "a"])
+    view.model = model
+    with pytest.raises(IndexError):
+        call(view)
+    assert model.string_list == ["b", "a"]
+    view.set_column_width(5, WLength(10))  # a width may come before its column
+
+
 def test_members_without_a_model_do_nothing():
     view = WTableView()
     assert not view.root_index.is_valid
@@ -132,7 +148,6 @@ def test_selection_sorting_and_the_root_index():
     assert model.string_list == ["a", "b", "c"]
     view.sort_by_column(0, SortOrder.Descending)
     assert model.string_list == ["c", "b", "a"]
-    view.sort_by_column(5, SortOrder.Ascending)  # no such column: nothing
     assert not view.is_selected(model.index(0, 0))
     root = view.root_index
     view.set_root_index(model.index(1, 0))
