@@ -5,7 +5,7 @@ index, and a tree node expands on a click."""
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (SelectionMode, WPushButton, WStandardItem, WStandardItemModel, WStringListModel,
+from korvel import (SelectionMode, WAbstractListModel, WPushButton, WStandardItem, WStandardItemModel, WStringListModel,
                     WTableView, WTreeView)
 from serving import run_browser_row
 
@@ -145,6 +145,42 @@ def click_twice(page):
     page.get_by_text("clicks 4").wait_for()
 
 
+class Computed(WAbstractListModel):
+    """A Python model of a million computed rows that counts what the view asks of it."""
+
+    def __init__(self):
+        super().__init__()
+        self.asked = 0
+
+    def row_count(self, parent=None):
+        return 0 if parent is not None and parent.is_valid else 1_000_000
+
+    def data(self, index, role=0):
+        if role != 0:
+            return None
+        self.asked += 1
+        return f"computed {index.row}"
+
+
+def python_model(app, log, status):
+    view = app.root.add_widget(WTableView())
+    view.id = "tv"
+    view.set_height(300)
+    model = Computed()
+    view.model = model
+    view.clicked.connect(lambda index, event: (
+        log.append(("clicked", model.display_data(index), model.asked < 2000)),
+        setattr(status, "text", "clicked")))
+
+
+def scroll_a_python_model(page):
+    body = page.locator("#tv .Wt-iv-body")
+    body.evaluate("b => { b.scrollTop = b.scrollHeight; }")
+    last = page.locator("#tv").get_by_text("computed 999999", exact=True)
+    last.click()
+    page.get_by_text("clicked", exact=True).wait_for()
+
+
 # Records what changes inside the view from now on: the cells whose content changed, and
 # whether anything else did.
 WATCH = """() => {
@@ -175,6 +211,7 @@ def change_one_cell(page):
     (reversed_table, sort_by_header, [("clicked", 0, 0, True)]),
     (tree, expand_fruit, [("clicked", 1, 0, True)]),
     (editable, change_one_cell, [("changed", "changed")]),
+    (python_model, scroll_a_python_model, [("clicked", "computed 999999", True)]),
     # The raising slot's error goes to the unraisable-exception hook, which pytest turns into
     # a warning.
     pytest.param(slots_of_every_arity, click_twice,
@@ -185,6 +222,7 @@ def change_one_cell(page):
 ], ids=["table: scroll 10,000 rows to the end and back", "table: a click selects a row",
         "table: header clicks sort both ways", "tree: a node expands and collapses",
         "table: a model edit changes that one cell in the page",
+        "table: a Python model of a million rows is asked for the window only",
         "table: click slots with no parameters, *args, and one that raises"])
 def test_item_views_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
