@@ -1,11 +1,12 @@
 """Table and tree views in a real browser: scrolling a large model shows the right rows from a
 window the page holds, a header click sorts, a click selects and reaches Python with its
-index, and a tree node expands on a click."""
+index, a tree node expands on a click, a model's edit changes one cell, and a column
+dragged wider keeps its width on the server."""
 
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (SelectionMode, WAbstractListModel, WPushButton, WStandardItem, WStandardItemModel, WStringListModel,
+from korvel import (SelectionMode, WAbstractListModel, WLength, WPushButton, WStandardItem, WStandardItemModel, WStringListModel,
                     WTableView, WTreeView)
 from serving import run_browser_row
 
@@ -145,6 +146,36 @@ def click_twice(page):
     page.get_by_text("clicks 4").wait_for()
 
 
+def two_columns(app, log, status):
+    model = WStandardItemModel(30, 2)
+    for row in range(30):
+        model.set_item(row, 0, WStandardItem(f"a{row}"))
+        model.set_item(row, 1, WStandardItem(f"b{row}"))
+    view = app.root.add_widget(WTableView())
+    view.id = "tv"
+    view.set_height(300)
+    view.model = model
+    button = app.root.add_widget(WPushButton("Widen"))
+    button.clicked.connect(lambda: (view.set_column_width(1, WLength(300)), log.append("widened")))
+
+
+def drag_a_column_wider(page):
+    handle = page.locator("#tv .Wt-iv-resize").first.bounding_box()
+    page.mouse.move(handle["x"] + 2, handle["y"] + 5)
+    page.mouse.down()
+    page.mouse.move(handle["x"] + 82, handle["y"] + 5, steps=4)
+    page.mouse.up()
+    cell = page.locator("#tv").get_by_text("a0", exact=True).locator("..")
+    expect(page.locator("#tv .Wt-iv-sort-up")).to_have_count(0)  # the drag sorted nothing
+    page.evaluate("() => Wt.idle()")
+    # The server now renders the columns with the dragged width: a change of the other
+    # column's width keeps it.
+    page.get_by_role("button", name="Widen").click()
+    page.wait_for_function("() => document.querySelector('#tv').style"
+                           ".getPropertyValue('--wt-cols').endsWith('300px')")
+    assert round(cell.bounding_box()["width"]) == 230
+
+
 class Computed(WAbstractListModel):
     """A Python model of a million computed rows that counts what the view asks of it."""
 
@@ -212,6 +243,7 @@ def change_one_cell(page):
     (tree, expand_fruit, [("clicked", 1, 0, True)]),
     (editable, change_one_cell, [("changed", "changed")]),
     (python_model, scroll_a_python_model, [("clicked", "computed 999999", True)]),
+    (two_columns, drag_a_column_wider, ["widened"]),
     # The raising slot's error goes to the unraisable-exception hook, which pytest turns into
     # a warning.
     pytest.param(slots_of_every_arity, click_twice,
@@ -223,6 +255,7 @@ def change_one_cell(page):
         "table: header clicks sort both ways", "tree: a node expands and collapses",
         "table: a model edit changes that one cell in the page",
         "table: a Python model of a million rows is asked for the window only",
+        "table: a column dragged wider keeps its width on the server",
         "table: click slots with no parameters, *args, and one that raises"])
 def test_item_views_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
