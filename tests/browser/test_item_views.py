@@ -176,6 +176,30 @@ def drag_a_column_wider(page):
     assert round(cell.bounding_box()["width"]) == 230
 
 
+def tasks(app, log, status):
+    model = WStandardItemModel()
+    items = []
+    for name in ("wash", "cook", "read"):
+        item = WStandardItem(name)
+        item.checkable = True
+        items.append(item)
+        model.append_row([item])
+    view = app.root.add_widget(WTableView())
+    view.id = "tv"
+    view.set_height(200)
+    view.model = model
+    button = app.root.add_widget(WPushButton("Report"))
+    button.clicked.connect(lambda: (log.append([item.checked for item in items]),
+                                    setattr(status, "text", "reported")))
+
+
+def tick_cook(page):
+    page.locator("#tv .Wt-iv-row", has_text="cook").locator(".Wt-iv-check").check()
+    page.evaluate("() => Wt.idle()")
+    page.get_by_role("button", name="Report").click()
+    page.get_by_text("reported").wait_for()
+
+
 class Computed(WAbstractListModel):
     """A Python model of a million computed rows that counts what the view asks of it."""
 
@@ -244,6 +268,7 @@ def change_one_cell(page):
     (editable, change_one_cell, [("changed", "changed")]),
     (python_model, scroll_a_python_model, [("clicked", "computed 999999", True)]),
     (two_columns, drag_a_column_wider, ["widened"]),
+    (tasks, tick_cook, [[False, True, False]]),
     # The raising slot's error goes to the unraisable-exception hook, which pytest turns into
     # a warning.
     pytest.param(slots_of_every_arity, click_twice,
@@ -256,6 +281,7 @@ def change_one_cell(page):
         "table: a model edit changes that one cell in the page",
         "table: a Python model of a million rows is asked for the window only",
         "table: a column dragged wider keeps its width on the server",
+        "table: ticking a check box checks the model's item",
         "table: click slots with no parameters, *args, and one that raises"])
 def test_item_views_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected

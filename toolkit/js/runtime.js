@@ -333,8 +333,8 @@
   // Item views (tables and trees): the body scrolls a canvas as tall as all the rows, of which
   // the server renders a window (data-wt-first, data-wt-total on the canvas). Scrolling near
   // the window's edge asks for the rows of the new viewport, the newest request replacing one
-  // not sent yet. Clicks on cells, header cells, resize handles and tree toggles go to the
-  // server as the view's signals; a cell's event carries its row's id, the column and the
+  // not sent yet. Clicks on cells, header cells, resize handles, tree toggles and check boxes
+  // go to the server as the view's signals; a cell's event carries its row's id, the column and the
   // mouse details (button, modifiers, then the positions as a mouse event reads them).
   function itemViewParts(element) {
     const body = element.querySelector('.Wt-iv-body');
@@ -402,6 +402,13 @@
         }
         const row = target.closest('.Wt-iv-row');
         if (!row || !element.contains(row)) return;
+        const box = target.closest('.Wt-iv-check');
+        if (box) {
+          const cell = box.closest('.Wt-iv-cell');
+          if (event.type === 'click')
+            emitSignal(id, 'check', row.id, cell.getAttribute('data-wt-col'), box.checked ? 1 : 0);
+          return;
+        }
         if (target.closest('.Wt-iv-toggle')) {
           if (event.type === 'click') emitSignal(id, 'toggle', row.id);
           return;

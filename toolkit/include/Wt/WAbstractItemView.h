@@ -222,6 +222,7 @@ class WAbstractItemView : public WWebWidget {
   JSignal<int> header_click_{this, "header"};
   JSignal<int, int> columnWidth_{this, "colwidth"};
   JSignal<std::string> toggle_{this, "toggle"};
+  JSignal<std::string, int, int> check_{this, "check"};
   JSignal<std::string, std::string, int, std::string> cell_{this, "cell"};
 
   int columnCount() const;
@@ -235,6 +236,8 @@ class WAbstractItemView : public WWebWidget {
   void onHeaderClick(int column);
   void onColumnWidth(int column, int width);
   void onToggle(const std::string& rowId);
+  void onCheck(const std::string& rowId, int column, int checked);
+  static bool isChecked(const WModelIndex& index);
   void onCell(const std::string& type, const std::string& rowId, int column,
               const std::string& mouse);
   void onDataChanged(const WModelIndex& topLeft, const WModelIndex& bottomRight);

@@ -93,6 +93,7 @@ WAbstractItemView::WAbstractItemView()
   header_click_.connect(this, &WAbstractItemView::onHeaderClick);
   columnWidth_.connect(this, &WAbstractItemView::onColumnWidth);
   toggle_.connect(this, &WAbstractItemView::onToggle);
+  check_.connect(this, &WAbstractItemView::onCheck);
   cell_.connect(this, &WAbstractItemView::onCell);
 }
 
@@ -384,6 +385,21 @@ void WAbstractItemView::onColumnWidth(int column, int width) {
   columnResized_.emit(column, length);
 }
 
+void WAbstractItemView::onCheck(const std::string& rowId, int column, int checked) {
+  if (!model_ || column < 0 || column >= columnCount()) return;
+  for (const auto& row : body_->canvas().rows) {
+    if (row->id() != rowId) continue;
+    const WModelIndex first = viewRowIndex(row->row());
+    const WModelIndex index =
+        column == 0 ? first : model_->index(first.row(), column, first.parent());
+    // Only a cell the model lets the user tick; the model's dataChanged repaints it.
+    if (index.isValid() && index.flags().test(ItemFlag::UserCheckable))
+      model_->setData(index, cpp17::any(checked ? CheckState::Checked : CheckState::Unchecked),
+                      ItemDataRole::Checked);
+    return;
+  }
+}
+
 void WAbstractItemView::onToggle(const std::string& rowId) {
   for (const auto& row : body_->canvas().rows)
     if (row->id() == rowId) {
@@ -552,6 +568,14 @@ int WAbstractItemView::renderedRowCount() const {
 
 // --- rendering -------------------------------------------------------------------------------
 
+bool WAbstractItemView::isChecked(const WModelIndex& index) {
+  const cpp17::any value = index.data(ItemDataRole::Checked);
+  if (const bool* b = cpp17::any_cast<bool>(&value)) return *b;
+  if (const CheckState* state = cpp17::any_cast<CheckState>(&value))
+    return *state == CheckState::Checked;
+  return false;
+}
+
 void WAbstractItemView::createDomElement(dom::DomElement& element) {
   WWebWidget::createDomElement(element);
   element.addClass("Wt-itemview");
@@ -687,6 +711,15 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
         mark.setText(expanded ? "\u25be" : "\u25b8");
       }
       if (toggle || viewClass() == std::string("Wt-treeview")) cell.addChild(std::move(mark));
+    }
+    if (index.flags().test(ItemFlag::UserCheckable)) {
+      dom::DomElement box("input");
+      box.setId(cell.id() + "x");
+      box.setAttribute("type", "checkbox");
+      box.addClass("Wt-iv-check");
+      box.setKind("toggle");
+      box.setProperty("checked", isChecked(index) ? "checked" : "");
+      cell.addChild(std::move(box));
     }
     dom::DomElement text("span");
     text.setId(cell.id() + "t");

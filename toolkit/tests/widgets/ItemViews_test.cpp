@@ -561,4 +561,33 @@ TEST(WTreeView, FollowsRowsAddedAndRemovedUnderItsNodes) {
   EXPECT_LT(page.find(">beta<"), page.find(">beta-2<"));
 }
 
+TEST(WTableView, ACheckBoxTicksTheModelsCheckableCellsOnly) {
+  auto model = std::make_shared<WStandardItemModel>(3, 2);
+  for (int r = 0; r < 3; ++r) {
+    auto item = std::make_unique<WStandardItem>(WString::fromUTF8("task " + std::to_string(r)));
+    item->setCheckable(true);
+    model->setItem(r, 0, std::move(item));
+    model->setItem(r, 1, std::make_unique<WStandardItem>(WString::fromUTF8("note")));
+  }
+  model->item(1)->setChecked(true);
+  auto view = make<WTableView>("tv");
+  view->setModel(model);
+  const std::string page = html(*view);
+  EXPECT_EQ(3u, count(page, "type=\"checkbox\""));
+  EXPECT_EQ(1u, count(page, "checked=\"checked\""));
+  const std::vector<std::string> ids = rowIds(page);
+  changes(*view);
+  ASSERT_TRUE(view->findJSignal("check")->processJavaScriptArgs({ids.at(0), "0", "1"}));
+  EXPECT_TRUE(model->item(0)->isChecked());
+  const auto records = changes(*view);
+  ASSERT_EQ(1u, records.size());  // the box's state, which the page shows already
+  EXPECT_EQ(0u, records[0].rfind("SetProperty", 0)) << records[0];
+  ASSERT_TRUE(view->findJSignal("check")->processJavaScriptArgs({ids.at(1), "0", "0"}));
+  EXPECT_FALSE(model->item(1)->isChecked());
+  // A cell that is not checkable, or a row the page no longer shows, changes nothing.
+  ASSERT_TRUE(view->findJSignal("check")->processJavaScriptArgs({ids.at(2), "1", "1"}));
+  ASSERT_TRUE(view->findJSignal("check")->processJavaScriptArgs({"gone", "0", "1"}));
+  EXPECT_FALSE(model->item(2)->isChecked());
+}
+
 }  // namespace
