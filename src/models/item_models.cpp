@@ -28,6 +28,20 @@
 #include "models/model_values.h"
 #include "models/models_and_views.h"
 
+namespace nanobind::detail {
+
+// Items converted to Python are marked, so that their deletion by the toolkit disarms the
+// Python handle (see item_destroyed below).
+template <>
+struct type_hook<Wt::WStandardItem> {
+  static const std::type_info *get(const Wt::WStandardItem *item) {
+    if (item) item->setBindingMarked();
+    return &typeid(Wt::WStandardItem);
+  }
+};
+
+}  // namespace nanobind::detail
+
 namespace korvel {
 
 using Wt::ItemDataRole;
@@ -223,6 +237,59 @@ struct ModelAccess : WAbstractItemModel {
   using WAbstractItemModel::endResetModel;
 };
 
+// --- Handles of deleted items -------------------------------------------------------------
+
+// An item the toolkit deleted while a non-owning Python handle to it was alive: the handle is
+// made unusable (TypeError on use) and the item's memory is kept until the handle dies.
+struct KeptItem {
+  void *memory = nullptr;  // set once the toolkit confirms it kept the memory
+  bool handle_alive = true;
+};
+
+void finish_if_done(KeptItem *kept) noexcept {
+  if (kept->handle_alive || !kept->memory) return;
+  WStandardItem::releaseMemory(kept->memory);
+  delete kept;
+}
+
+void item_handle_died(void *payload) noexcept {
+  auto *kept = static_cast<KeptItem *>(payload);
+  kept->handle_alive = false;
+  finish_if_done(kept);
+}
+
+void *item_destroyed(WStandardItem *item) noexcept {
+  if (!nb::is_alive()) return nullptr;
+  nb::gil_scoped_acquire gil;
+  nb::error_scope preserve;
+  KeptItem *kept = nullptr;
+  bool is_new = false;
+  PyObject *handle = nb::detail::nb_type_put(&typeid(WStandardItem), item, nb::rv_policy::reference,
+                                             nullptr, &is_new);
+  if (handle && !is_new) {
+    auto [ready, destruct] = nb::inst_state(handle);
+    if (ready && !destruct) {
+      try {
+        kept = new KeptItem;
+        nb::detail::keep_alive(handle, kept, &item_handle_died);
+        nb::inst_set_state(handle, /*ready=*/false, /*destruct=*/false);
+      } catch (...) {
+        delete kept;
+        kept = nullptr;
+      }
+    }
+  }
+  Py_XDECREF(handle);
+  return kept;
+}
+
+void item_memory_kept(void *token, void *memory) noexcept {
+  nb::gil_scoped_acquire gil;
+  auto *kept = static_cast<KeptItem *>(token);
+  kept->memory = memory;
+  finish_if_done(kept);
+}
+
 // --- The index and role values -------------------------------------------------------------
 
 std::uint64_t index_hash(const WModelIndex &i) {
@@ -369,10 +436,12 @@ void register_model_index(nb::module_ &m) {
 }
 
 void register_item_models(nb::module_ &m) {
+  WStandardItem::setDestroyHooks(&item_destroyed, &item_memory_kept);
   // The default parent, made once.
   const WModelIndex root;
 
-  nb::class_<WAbstractItemModel, Wt::WObject, PyAbstractItemModel> model(m, "WAbstractItemModel");
+  nb::class_<WAbstractItemModel, Wt::WObject, PyAbstractItemModel> model(
+      m, "WAbstractItemModel", nb::is_weak_referenceable());
   model
       .def(
           "__init__",
@@ -490,9 +559,6 @@ void register_item_models(nb::module_ &m) {
       .def(nb::new_(
                [](nb::handle strings) { return new WStringListModel(string_sequence(strings)); }),
            nb::arg("strings"))
-      .def("__init__", [](nb::handle) {})
-      .def(
-          "__init__", [](nb::handle, nb::handle) {}, nb::arg("strings"))
       .def(
           "set_string_list",
           [](WStringListModel &self, nb::handle strings) {
@@ -506,9 +572,6 @@ void register_item_models(nb::module_ &m) {
   item.def(nb::new_([] { return new WStandardItem(); }))
       .def(nb::new_([](const Wt::WString &text) { return new WStandardItem(text); }),
            nb::arg("text"))
-      .def("__init__", [](nb::handle) {})
-      .def(
-          "__init__", [](nb::handle, const Wt::WString &) {}, nb::arg("text"))
       .def_prop_rw("text", &WStandardItem::text, &WStandardItem::setText)
       .def_prop_rw("style_class", &WStandardItem::styleClass, &WStandardItem::setStyleClass)
       .def_prop_rw("tool_tip", &WStandardItem::toolTip, &WStandardItem::setToolTip);
@@ -569,8 +632,15 @@ void register_item_models(nb::module_ &m) {
           nb::arg("items").none(), nb::sig("def append_column(self, items: list) -> None"))
       .def("child", &WStandardItem::child, nb::arg("row"), nb::arg("column") = 0,
            nb::rv_policy::reference_internal, "The child item at (row, column) — None if absent.")
-      .def("parent", &WStandardItem::parent, nb::rv_policy::reference_internal,
-           "Parent item — None for items in invisibleRootItem().");
+      .def(
+          "parent",
+          [](const WStandardItem &i) -> WStandardItem * {
+            WStandardItem *p = i.parent();
+            // The invisible root is the model's own, not a parent Python sees.
+            return i.model() && p == i.model()->invisibleRootItem() ? nullptr : p;
+          },
+          nb::rv_policy::reference_internal,
+          "Parent item — None for items in invisibleRootItem().");
 
   nb::class_<WStandardItemModel, WAbstractItemModel>(m, "WStandardItemModel")
       .def(nb::new_([] { return new WStandardItemModel(); }))
@@ -580,9 +650,6 @@ void register_item_models(nb::module_ &m) {
              return new WStandardItemModel(rows, columns);
            }),
            nb::arg("rows"), nb::arg("columns"))
-      .def("__init__", [](nb::handle) {})
-      .def(
-          "__init__", [](nb::handle, int, int) {}, nb::arg("rows"), nb::arg("columns"))
       .def("clear", &WStandardItemModel::clear,
            "Drop every item; rowCount and columnCount go to 0.")
       .def_prop_ro("invisible_root_item", &WStandardItemModel::invisibleRootItem,

@@ -58,16 +58,13 @@ void register_proxy_models(nb::module_ &m) {
            "clicked index back to source-specific logic.");
 
   nb::class_<Wt::WIdentityProxyModel, WAbstractProxyModel>(m, "WIdentityProxyModel")
-      .def(nb::new_([] { return new Wt::WIdentityProxyModel(); }))
-      .def("__init__", [](nb::handle) {});
+      .def(nb::new_([] { return new Wt::WIdentityProxyModel(); }));
 
   nb::class_<Wt::WReadOnlyProxyModel, WAbstractProxyModel>(m, "WReadOnlyProxyModel")
-      .def(nb::new_([] { return new Wt::WReadOnlyProxyModel(); }))
-      .def("__init__", [](nb::handle) {});
+      .def(nb::new_([] { return new Wt::WReadOnlyProxyModel(); }));
 
   nb::class_<WSortFilterProxyModel, WAbstractProxyModel>(m, "WSortFilterProxyModel")
       .def(nb::new_([] { return new WSortFilterProxyModel(); }))
-      .def("__init__", [](nb::handle) {})
       .def_prop_rw("filter_key_column", &WSortFilterProxyModel::filterKeyColumn,
                    &WSortFilterProxyModel::setFilterKeyColumn,
                    "Column index in the source model whose values are matched against the "

@@ -8,6 +8,7 @@
 #include <Wt/WModelIndex.h>
 #include <Wt/WString.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -159,6 +160,29 @@ class WStandardItem {
   /// Sorts the children (recursively) by a column, stably.
   virtual void sortChildren(int column, SortOrder order);
 
+  // Toolkit-internal support for language bindings, as WObject has it: a binding marks the
+  // items it has handles for; when a marked item is destroyed, the destroy hook may ask to
+  // keep its memory (so that no new item takes the address of a stale handle), the memory-kept
+  // hook confirms it, and the binding frees it later with releaseMemory().
+
+  /// Called at the end of the destructor of a marked item; a non-null result asks to keep the
+  /// item's memory and is handed to the memory-kept hook.
+  using DestroyHook = void* (*)(WStandardItem* item) noexcept;
+  /// Called when the memory of an item was kept as its destroy hook asked.
+  using MemoryKeptHook = void (*)(void* keepToken, void* memory) noexcept;
+  /// Installs the hooks (one pair per process).
+  static void setDestroyHooks(DestroyHook destroyed, MemoryKeptHook kept) noexcept;
+  /// Frees memory kept for a destroyed item.
+  static void releaseMemory(void* memory) noexcept;
+  /// Marks the item as one a binding has a handle for.
+  void setBindingMarked() const noexcept { bindingMarked_ = true; }
+  /// Allocates an item.
+  static void* operator new(std::size_t size);
+  /// Frees an item's memory, unless its destroy hook asked to keep it.
+  static void operator delete(void* memory) noexcept;
+  /// Frees an item's memory, unless its destroy hook asked to keep it.
+  static void operator delete(void* memory, std::size_t size) noexcept;
+
  private:
   friend class WStandardItemModel;
   using Column = std::vector<std::unique_ptr<WStandardItem>>;
@@ -181,6 +205,7 @@ class WStandardItem {
   // Children column by column; a column holds one entry per row (null for an empty cell).
   std::vector<Column> columns_;
   int rows_ = 0;
+  mutable bool bindingMarked_ = false;
 };
 
 }  // namespace Wt

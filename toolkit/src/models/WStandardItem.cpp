@@ -4,6 +4,7 @@
 #include <Wt/WStandardItemModel.h>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 #include "models/detail/Limits.h"
@@ -19,7 +20,44 @@ void insertEmpty(std::vector<std::unique_ptr<WStandardItem>>& column, int at, in
                 std::make_move_iterator(empty.end()));
 }
 
+std::atomic<WStandardItem::DestroyHook> destroyHook{nullptr};
+std::atomic<WStandardItem::MemoryKeptHook> memoryKeptHook{nullptr};
+
+// The item whose memory its destructor asked to keep, for the operator delete that follows
+// on the same thread.
+struct PendingKeep {
+  void* memory = nullptr;
+  void* token = nullptr;
+};
+thread_local PendingKeep pendingKeep;
+
+void deallocate(void* memory) noexcept {
+  if (memory && memory == pendingKeep.memory) {
+    void* token = pendingKeep.token;
+    pendingKeep = {};
+    if (WStandardItem::MemoryKeptHook kept = memoryKeptHook.load()) {
+      kept(token, memory);
+      return;
+    }
+  }
+  pendingKeep = {};
+  ::operator delete(memory);
+}
+
 }  // namespace
+
+void WStandardItem::setDestroyHooks(DestroyHook destroyed, MemoryKeptHook kept) noexcept {
+  memoryKeptHook.store(kept);
+  destroyHook.store(destroyed);
+}
+
+void WStandardItem::releaseMemory(void* memory) noexcept { ::operator delete(memory); }
+
+void* WStandardItem::operator new(std::size_t size) { return ::operator new(size); }
+
+void WStandardItem::operator delete(void* memory) noexcept { deallocate(memory); }
+
+void WStandardItem::operator delete(void* memory, std::size_t) noexcept { deallocate(memory); }
 
 WStandardItem::WStandardItem() = default;
 
@@ -41,6 +79,12 @@ WStandardItem::~WStandardItem() {
   // Children go first (they unregister their own ids), then this item's id.
   columns_.clear();
   if (model_ && id_) model_->unregisterParent(this);
+  // Last, so that nothing else is destroyed between this and the operator delete.
+  pendingKeep = {};
+  if (bindingMarked_) {
+    DestroyHook hook = destroyHook.load();
+    if (void* token = hook ? hook(this) : nullptr) pendingKeep = {static_cast<void*>(this), token};
+  }
 }
 
 // --- Data by role ------------------------------------------------------------------------
