@@ -4,8 +4,10 @@
 #include <Wt/WServer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
@@ -22,6 +24,19 @@ constexpr int kMaxViewportRows = 500;        // rows the page may ask for at onc
 constexpr int kOverscan = 30;                // rows rendered beyond each side of the viewport
 
 std::string px(double pixels) { return detail::formatPlain(pixels) + "px"; }
+
+// An icon's URL is shown only when relative or http(s): a model's text is no place for a
+// script or a data URL. Whatever a browser skips inside a scheme is refused, not skipped.
+bool isIconUrl(std::string_view url) {
+  if (url.empty()) return false;
+  for (const char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+  const std::size_t end = url.find_first_of(":/?#");
+  if (end == url.npos || url[end] != ':') return true;
+  std::string scheme(url.substr(0, end));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https";
+}
 
 }  // namespace
 
@@ -711,6 +726,18 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
         mark.setText(expanded ? "\u25be" : "\u25b8");
       }
       if (toggle || viewClass() == std::string("Wt-treeview")) cell.addChild(std::move(mark));
+    }
+    const std::string icon = asString(index.data(ItemDataRole::Decoration)).toUTF8();
+    if (isIconUrl(icon)) {
+      dom::DomElement image("img");
+      image.setId(cell.id() + "i");
+      image.addClass("Wt-iv-icon");
+      image.setAttribute("src", icon);
+      image.setAttribute("alt", "");
+      image.setStyle("height", "1em");
+      image.setStyle("vertical-align", "middle");
+      image.setStyle("margin-right", "4px");
+      cell.addChild(std::move(image));
     }
     if (index.flags().test(ItemFlag::UserCheckable)) {
       dom::DomElement box("input");

@@ -590,4 +590,24 @@ TEST(WTableView, ACheckBoxTicksTheModelsCheckableCellsOnly) {
   EXPECT_FALSE(model->item(2)->isChecked());
 }
 
+TEST(WTableView, IconsAreShownOnlyFromHarmlessUrls) {
+  auto model = std::make_shared<WStandardItemModel>(6, 1);
+  const char* urls[] = {
+      "icons/star.png",        "https://example.org/a.png",  "javascript:alert(1)",
+      "java\tscript:alert(1)", "data:image/png;base64,AAAA", "JaVaScRiPt:x"};
+  for (int r = 0; r < 6; ++r) {
+    auto item = std::make_unique<WStandardItem>(WString::fromUTF8("r" + std::to_string(r)));
+    item->setIcon(urls[r]);
+    model->setItem(r, 0, std::move(item));
+  }
+  auto view = make<WTableView>("tv");
+  view->setModel(model);
+  const std::string page = html(*view);
+  EXPECT_EQ(2u, count(page, "<img"));
+  EXPECT_NE(std::string::npos, page.find("src=\"icons/star.png\""));
+  EXPECT_NE(std::string::npos, page.find("src=\"https://example.org/a.png\""));
+  EXPECT_EQ(std::string::npos, page.find("script:"));
+  EXPECT_EQ(std::string::npos, page.find("data:"));
+}
+
 }  // namespace
