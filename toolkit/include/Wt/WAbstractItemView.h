@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -172,6 +173,9 @@ class WAbstractItemView : public WWebWidget {
   /// Called when the model's rows changed beyond telling (layout change, reset).
   virtual void modelLayoutChanged();
 
+  /// Notes the session the view joined, whose thread may use it.
+  void sessionChanged() override;
+
   /// Called when the model's indexes no longer mean what they did (a layout change, a reset):
   /// forgets the selection (emitting selectionChanged() if there was one).
   virtual void indexesInvalidated();
@@ -206,6 +210,7 @@ class WAbstractItemView : public WWebWidget {
   SelectionBehavior selectionBehavior_ = SelectionBehavior::SelectRows;
   WModelIndexSet selection_;
   WModelIndex anchor_;                      // where a shift-click's range starts
+  mutable std::mutex sessionMutex_;         // guards sessionId_, read on other threads
   std::string sessionId_;                   // the session whose thread may use the view
   std::atomic<bool> refreshPosted_{false};  // a refresh from another thread's edit is queued
   int viewportFirst_ = 0;
@@ -219,8 +224,8 @@ class WAbstractItemView : public WWebWidget {
   Signal<int, WLength> columnResized_;
   // The page's requests (see the itemview adapter of the runtime).
   JSignal<int, int> viewport_{this, "viewport"};
-  JSignal<int> header_click_{this, "header"};
-  JSignal<int, int> columnWidth_{this, "colwidth"};
+  JSignal<int> headerClick_{this, "header"};
+  JSignal<int, int> columnWidthChange_{this, "colwidth"};
   JSignal<std::string> toggle_{this, "toggle"};
   JSignal<std::string, int, int> check_{this, "check"};
   JSignal<std::string, std::string, int, std::string> cell_{this, "cell"};

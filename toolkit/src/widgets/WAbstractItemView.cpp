@@ -105,8 +105,8 @@ WAbstractItemView::WAbstractItemView()
   widgetAdded(header_.get());
   widgetAdded(body_.get());
   viewport_.connect(this, &WAbstractItemView::onViewport);
-  header_click_.connect(this, &WAbstractItemView::onHeaderClick);
-  columnWidth_.connect(this, &WAbstractItemView::onColumnWidth);
+  headerClick_.connect(this, &WAbstractItemView::onHeaderClick);
+  columnWidthChange_.connect(this, &WAbstractItemView::onColumnWidth);
   toggle_.connect(this, &WAbstractItemView::onToggle);
   check_.connect(this, &WAbstractItemView::onCheck);
   cell_.connect(this, &WAbstractItemView::onCell);
@@ -138,7 +138,7 @@ void WAbstractItemView::setModel(const std::shared_ptr<WAbstractItemModel>& mode
 
 void WAbstractItemView::connectModel() {
   if (!model_) return;
-  if (const WApplication* app = WApplication::instance()) sessionId_ = app->sessionId();
+  sessionChanged();
   auto& c = modelConnections_;
   using Range = const WModelIndex&;
   c.push_back(model_->rowsInserted().connect(this, [this](Range parent, int first, int last) {
@@ -170,14 +170,27 @@ void WAbstractItemView::connectModel() {
   c.push_back(model_->modelReset().connect(this, moved));
 }
 
+void WAbstractItemView::sessionChanged() {
+  WWebWidget::sessionChanged();
+  if (const WApplication* app = WApplication::instance()) {
+    const std::lock_guard<std::mutex> lock(sessionMutex_);
+    sessionId_ = app->sessionId();
+  }
+}
+
 bool WAbstractItemView::onOwnThread() {
   if (isAccessibleFromThisThread()) return true;
   // A model shared with other sessions changed on another session's thread: nothing of this
   // view is touched here; its own session shows the model afresh, once for a burst of edits.
   if (!refreshPosted_.exchange(true)) {
     WServer* server = WServer::instance();
-    if (server && !sessionId_.empty())
-      server->post(sessionId_, bindSafeFunction([this] {
+    std::string session;
+    {
+      const std::lock_guard<std::mutex> lock(sessionMutex_);
+      session = sessionId_;
+    }
+    if (server && !session.empty())
+      server->post(session, bindSafeFunction([this] {
                      refreshPosted_ = false;
                      indexesInvalidated();
                      modelLayoutChanged();
