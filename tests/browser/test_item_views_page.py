@@ -6,9 +6,10 @@ dragged wider keeps its width on the server."""
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (SelectionMode, WAbstractListModel, WLength, WPushButton, WStandardItem, WStandardItemModel, WStringListModel,
-                    WTableView, WTreeView)
-from serving import run_browser_row
+from korvel import (SelectionMode, WAbstractListModel, WApplication, WLength, WPushButton,
+                    WStandardItem, WStandardItemModel, WStringListModel, WTableView, WText,
+                    WTreeView)
+from serving import run_browser_row, serving
 
 ROWS = 10_000
 
@@ -285,3 +286,32 @@ def change_one_cell(page):
         "table: click slots with no parameters, *args, and one that raises"])
 def test_item_views_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
+
+
+def test_a_model_shared_by_two_sessions_reaches_the_other_view_on_its_own_thread(browser):
+    """An edit of a model shown in two sessions must not run the other session's view on the
+    editing session's thread: the other view updates in its own session, by server push."""
+    shared = WStringListModel(["first"])
+
+    def factory(env):
+        app = WApplication(env)
+        app.enable_updates(True)
+        view = app.root.add_widget(WTableView())
+        view.id = "tv"
+        view.set_height(200)
+        view.model = shared
+        add = app.root.add_widget(WPushButton("Add"))
+        add.clicked.connect(lambda: shared.add_string(f"added {shared.row_count()}"))
+        app.root.add_widget(WText("ready"))
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        pages = [browser.new_context().new_page() for _ in range(2)]
+        for page in pages:
+            page.goto(srv.url)
+            page.get_by_text("ready").wait_for()
+        pages[0].get_by_role("button", name="Add").click()
+        for page in pages:
+            expect(page.locator("#tv").get_by_text("added 1", exact=True)).to_be_visible()
+        for page in pages:
+            page.context.close()
