@@ -15,6 +15,9 @@ window (a border layout holding box and grid layouts), internal paths with the b
 button, a stopwatch and a reminder driven by timers, dialogs (a modal one, a message box and
 a window that leaves the page usable), a clock pushed from a background thread, and an HTTP
 request the server makes to itself, shown when its answer arrives.
+button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
+makes to itself, shown when its answer arrives, and a sortable table view of a few thousand
+rows next to a tree view.
 """
 
 import datetime
@@ -26,13 +29,14 @@ import threading
 import time
 
 from korvel import (CallbackResource, DialogCode, EntryPointType, Http, LayoutPosition,
-                    StandardButton, WAnchor, WApplication, WBorderLayout, WBreak, WButtonGroup,
-                    WCheckBox, WComboBox, WContainerWidget, WDateEdit, WDialog, WDoubleSpinBox,
-                    WEmailValidator, WGridLayout, WGroupBox, WHBoxLayout, WIntValidator, WLabel,
-                    WLineEdit, WMemoryResource, WMenu, WMenuItem, WMessageBox, WPanel, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
-                    WStackedWidget, WTabWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit,
-                    WTimer, WVBoxLayout, internal_path)
+                    SelectionMode, StandardButton, WAnchor, WApplication, WBorderLayout, WBreak,
+                    WButtonGroup, WCheckBox, WComboBox, WContainerWidget, WDateEdit, WDialog,
+                    WDoubleSpinBox, WEmailValidator, WGridLayout, WGroupBox, WHBoxLayout,
+                    WIntValidator, WLabel, WLength, WLineEdit, WMemoryResource, WMenu, WMenuItem,
+                    WMessageBox, WPanel, WProgressBar, WPushButton, WRadioButton, WSelectionBox,
+                    WServer, WSlider, WSpinBox, WStackedWidget, WStandardItem, WStandardItemModel,
+                    WTabWidget, WTable, WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
+                    WTreeView, WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -43,7 +47,8 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs"]
+                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
+                  "Tables and trees of data"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -170,6 +175,7 @@ class Demo:
         build_timers(root.add_widget(WContainerWidget()))
         build_menus(root.add_widget(WContainerWidget()))
         build_dialogs(root.add_widget(WContainerWidget()))
+        build_data_views(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -628,6 +634,81 @@ def build_menus(box):
     for name in ("Olives", "Capers", "Basil"):
         options.add_widget(WCheckBox(name))
     panel.set_central_widget(options)
+STAR_NAMES = ["Altair", "Betelgeuse", "Capella", "Deneb", "Electra", "Fomalhaut", "Gacrux",
+              "Hadar", "Izar", "Jabbah", "Kochab", "Lesath", "Mizar", "Nunki", "Okab",
+              "Polaris", "Rigel", "Sirius", "Thuban", "Vega"]
+CATALOGUE_SIZE = 3000
+
+SKY = [("Solar system", [("Inner planets", ["Mercury", "Venus", "Earth", "Mars"]),
+                         ("Outer planets", ["Jupiter", "Saturn", "Uranus", "Neptune"]),
+                         ("Dwarf planets", ["Ceres", "Pluto", "Eris"])]),
+       ("Nearby stars", [("Alpha Centauri", ["Proxima", "Rigil Kentaurus", "Toliman"]),
+                         ("Sirius", ["Sirius A", "Sirius B"])])]
+
+
+def catalogue_model():
+    """A catalogue of made-up stars: a name, a distance and a magnitude per row, written
+    so that sorting the text sorts the numbers."""
+    model = WStandardItemModel(CATALOGUE_SIZE, 3)
+    for column, title in enumerate(("Star", "Distance (ly)", "Magnitude")):
+        model.set_header_data(column, title)
+    for row in range(CATALOGUE_SIZE):
+        name = f"{STAR_NAMES[row % len(STAR_NAMES)]} {row // len(STAR_NAMES) + 1:03d}"
+        distance = (row * 7919) % 10000 / 10
+        magnitude = (row * 104729) % 1500 / 100 - 1.5
+        model.set_item(row, 0, WStandardItem(name))
+        model.set_item(row, 1, WStandardItem(f"{distance:7.1f}"))
+        model.set_item(row, 2, WStandardItem(f"{magnitude:+6.2f}"))
+    return model
+
+
+def sky_model():
+    """A tree: groups of objects in the sky, two levels deep."""
+    model = WStandardItemModel()
+    for name, groups in SKY:
+        top = WStandardItem(name)
+        for group, members in groups:
+            node = WStandardItem(group)
+            for member in members:
+                node.append_row([WStandardItem(member)])
+            top.append_row([node])
+        model.append_row([top])
+    model.set_header_data(0, "Objects in the sky")
+    return model
+
+
+def build_data_views(box):
+    """A table view of a few thousand rows (the page holds only the rows near the ones in
+    view and asks for more as you scroll; click a header to sort, drag its edge to resize,
+    click a row to select it) and a tree view whose branches open on a click."""
+    box.add_widget(WText("<h2>Tables and trees of data</h2>"))
+    box.add_widget(WText(f"<p class=\"hint\">{CATALOGUE_SIZE:,} stars: scroll, sort by a "
+                         "header, drag a header's edge, click a row.</p>"))
+    table = box.add_widget(WTableView())
+    table.set_height(260)
+    table.model = catalogue_model()
+    table.selection_mode = SelectionMode.Single
+    table.set_column_width(0, WLength(180))
+    picked = box.add_widget(WText("Click a star."))
+    picked.style_class = "hint"
+
+    def pick(index, event):
+        star = table.model.display_data(table.model.index(index.row, 0))
+        picked.text = f"Selected: {star} (row {index.row + 1} as sorted)"
+
+    table.clicked.connect(pick)
+
+    tree = box.add_widget(WTreeView())
+    tree.set_height(220)
+    tree.model = sky_model()
+    tree.set_column_width(0, WLength(260))
+    opened = box.add_widget(WText("Open a branch with its arrow."))
+    opened.style_class = "hint"
+
+    def clicked(index, event):
+        opened.text = f"You clicked {tree.model.display_data(index)}."
+
+    tree.clicked.connect(clicked)
 
 
 apps = {}  # session id -> Demo, for the clock
