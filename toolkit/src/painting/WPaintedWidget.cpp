@@ -1,5 +1,4 @@
 #include <Wt/WPaintedWidget.h>
-#include <Wt/WPainter.h>
 
 #include "core/detail/log.h"
 #include "dom/DomElement.h"
@@ -35,11 +34,9 @@ void WPaintedWidget::createDomElement(dom::DomElement& element) {
     // A new surface for every paint: the size or the method may have changed since the last.
     painting_ = detail::createWidgetPainting(preferredMethod_, width(), height());
     needsPaint_ = false;
+    // paintEvent() makes its own painters; each one that ends finishes the drawing so far.
     WPaintDevice& device = painting_->device();
-    detail::logged("a painted widget's paintEvent", [&] {
-      WPainter painter(&device);
-      paintEvent(&device);
-    });
+    detail::logged("a painted widget's paintEvent", [&] { paintEvent(&device); });
   }
   painting_->render(element);
 }

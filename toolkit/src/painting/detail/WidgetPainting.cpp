@@ -9,9 +9,10 @@ WidgetPainting::~WidgetPainting() = default;
 
 namespace {
 
+// A new surface for every paint, adding up what every painter of one paintEvent() draws.
 class InlineSvg final : public WidgetPainting {
  public:
-  InlineSvg(const WLength& width, const WLength& height) : device_(width, height) {}
+  InlineSvg(const WLength& width, const WLength& height) : device_(width, height, true) {}
   WPaintDevice& device() override { return device_; }
   void render(dom::DomElement& element) const override {
     // The device's own writer escaped every text and attribute it wrote.
