@@ -46,7 +46,8 @@ class WPaintedWidget : public WInteractWidget {
   /// Returns the preferred render method.
   RenderMethod preferredMethod() const { return preferredMethod_; }
 
-  /// Asks for a repaint at the next render.
+  /// Asks for a repaint at the next render; with PaintFlag::Update, paintEvent() draws on top
+  /// of the drawing there is (unless a whole repaint is asked for too).
   void update(WFlags<PaintFlag> flags = {});
 
   /// Sets the size; the drawing is repainted at the new size.
@@ -62,6 +63,7 @@ class WPaintedWidget : public WInteractWidget {
  private:
   RenderMethod preferredMethod_ = RenderMethod::InlineSvgVml;
   bool needsPaint_ = true;
+  bool paintOnTop_ = false;  // the pending paint adds to the drawing there is
   std::unique_ptr<detail::WidgetPainting> painting_;
 };
 

@@ -16,7 +16,9 @@ void WPaintedWidget::setPreferredMethod(RenderMethod method) {
   update();
 }
 
-void WPaintedWidget::update(WFlags<PaintFlag>) {
+void WPaintedWidget::update(WFlags<PaintFlag> flags) {
+  const bool onTop = flags.test(PaintFlag::Update);
+  paintOnTop_ = needsPaint_ ? paintOnTop_ && onTop : onTop;
   needsPaint_ = true;
   repaint();
 }
@@ -31,9 +33,10 @@ void WPaintedWidget::createDomElement(dom::DomElement& element) {
   WInteractWidget::createDomElement(element);
   element.setTag("div");
   if (needsPaint_ || !painting_) {
-    // A new surface for every paint: the size or the method may have changed since the last.
-    painting_ = detail::createWidgetPainting(preferredMethod_, width(), height());
-    needsPaint_ = false;
+    // A new surface for every whole paint: the size or the method may have changed.
+    if (!painting_ || !paintOnTop_)
+      painting_ = detail::createWidgetPainting(preferredMethod_, width(), height());
+    needsPaint_ = paintOnTop_ = false;
     // paintEvent() makes its own painters; each one that ends finishes the drawing so far.
     WPaintDevice& device = painting_->device();
     detail::logged("a painted widget's paintEvent", [&] { paintEvent(&device); });

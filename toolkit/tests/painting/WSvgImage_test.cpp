@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "HttpTestSupport.h"
+
 using namespace Wt;
 
 namespace {
@@ -274,4 +276,18 @@ TEST(WSvgImage, ServesTheLastFinishedDrawing) {
   }
   EXPECT_NE(std::string::npos, image.rendered().find("<line"));
   EXPECT_GT(image.version(), before) << "a finished drawing gets a new URL";
+}
+
+TEST(WSvgImage, ServedAsAnSvgDocument) {
+  WSvgImage image(WLength(20), WLength(10));
+  {
+    WPainter painter(&image);
+    painter.drawRect(1, 2, 3, 4);
+  }
+  const auto response = httptest::serve(image);
+  EXPECT_EQ(200, response.status);
+  EXPECT_EQ("image/svg+xml", httptest::header(response, "Content-Type").value_or(""));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(response.body.c_str())) << response.body;
+  EXPECT_STREQ("3", doc.select_node("//rect").node().attribute("width").value());
 }
