@@ -209,6 +209,18 @@ TEST(WSvgImage, TextIsEscapedAndStripped) {
   EXPECT_STREQ("</text><script>x</script>\"'&", first(*d, "text").child_value());
 }
 
+TEST(WSvgImage, FontFamiliesKeepOnlyWhatAFamilyListNeeds) {
+  auto d = draw([](WPainter& p) {
+    WFont font;
+    font.setFamily(FontFamily::Serif, WString("'DejaVu Serif\"/><script>x</script>"));
+    p.setFont(font);
+    p.drawText(WRectF(0, 0, 100, 20), AlignmentFlag::Left, WString("x"));
+  });
+  ASSERT_TRUE(d->parsed) << d->svg;
+  EXPECT_FALSE(first(*d, "script"));
+  EXPECT_EQ("'DejaVu Serifscriptxscript,serif", inherited(first(*d, "text"), "font-family"));
+}
+
 TEST(WSvgImage, GradientsClipsAndShadowsAreDefined) {
   auto d = draw([](WPainter& p) {
     WGradient g;
