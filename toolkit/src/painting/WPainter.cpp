@@ -112,13 +112,13 @@ WPainter::~WPainter() { end(); }
 
 bool WPainter::begin(WPaintDevice* device) {
   if (device_ || !device || device->paintActive()) return false;
-  device_ = device;
   state_ = State();
   saved_.clear();
   const double w = device->width().toPixels(), h = device->height().toPixels();
   viewPort_ = WRectF(0, 0, w, h);
   window_ = viewPort_;
-  recalculateViewTransform();
+  recalculateViewTransform();  // before the device is ours: it hears of nothing before init()
+  device_ = device;
   device_->setPainter(this);
   device_->init();
   return true;
