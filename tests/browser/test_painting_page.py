@@ -4,7 +4,7 @@ button's slot that changes the drawing and calls update() repaints it in place."
 import pytest
 from playwright.sync_api import expect
 
-from korvel import PenStyle, WBrush, WColor, WPaintedWidget, WPen, WPushButton
+from korvel import AlignmentFlag, PenStyle, WBrush, WColor, WPaintedWidget, WPen, WPushButton
 from serving import run_browser_row
 
 # The colours the page's SVG has, in drawing order.
@@ -120,6 +120,25 @@ def click_fix(page):
     expect(page.locator(".canvas rect")).to_have_count(0)
 
 
+HOSTILE = '<img src=x onerror="document.title=1">&amp; </text><script>document.title=2</script>'
+
+
+def hostile_text(app, log, status):
+    def paint(p):
+        log.append("paint")
+        p.draw_text(0, 0, 120, 30, AlignmentFlag.Left | AlignmentFlag.Top, HOSTILE)
+
+    painted(app, log, paint)
+
+
+def shows_the_text_as_it_is(page):
+    text = page.locator(".canvas text")
+    expect(text).to_have_count(1)
+    assert text.text_content() == HOSTILE
+    expect(page.locator(".canvas img, .canvas script")).to_have_count(0)
+    assert page.title() not in ("1", "2")
+
+
 # (case, build, user action, what the paint callables logged)
 ROWS = [
     pytest.param(square_and_circle, shows_the_drawing, ["paint"], id="drawn-by-python"),
@@ -127,6 +146,7 @@ ROWS = [
     pytest.param(replace_callable_inside_it, click_repaint, ["first", "second"],
                  id="replaced-inside-the-callable"),
     pytest.param(failing_then_fixed, click_fix, ["broken", "fixed"], id="error-then-fixed"),
+    pytest.param(hostile_text, shows_the_text_as_it_is, ["paint"], id="hostile-text"),
 ]
 
 

@@ -101,6 +101,14 @@ TEST(WSvgImage, Primitives) {
        [](WPainter& p) { p.drawLine(0, 0, 1, 1); },
        "line",
        {{"stroke-width", "1"}, {"vector-effect", "non-scaling-stroke"}}},
+      {"ellipse path closes",
+       [](WPainter& p) {
+         WPainterPath path;
+         path.addEllipse(0, 0, 20, 10);
+         p.drawPath(path);
+       },
+       "path",
+       {{"d", "M20,5A10,5 0 0,0 0,5A10,5 0 0,0 20,5Z"}}},
       {"ellipse",
        [](WPainter& p) { p.drawEllipse(10, 10, 20, 10); },
        "ellipse",
