@@ -204,15 +204,19 @@ class PyPaintedWidget;
 // Every painted widget with a callable, so that the callables can be let go when the
 // interpreter exits, as the slots are: a widget kept by a container the callable refers to
 // (through the module's globals) is a cycle the collector cannot see.
-std::mutex paintedMutex;
-std::set<PyPaintedWidget *> painted;
+struct PaintedWidgets {
+  std::mutex mutex;
+  std::set<PyPaintedWidget *> widgets;
+};
+// Never destroyed: a widget may still die on a toolkit thread after static destruction began.
+PaintedWidgets &painted = *new PaintedWidgets;
 
 /// A painted widget whose paintEvent() calls a Python callable with a painter.
 class PyPaintedWidget final : public Wt::WPaintedWidget {
  public:
   ~PyPaintedWidget() override {
-    std::lock_guard lock(paintedMutex);
-    painted.erase(this);
+    std::lock_guard lock(painted.mutex);
+    painted.widgets.erase(this);
   }
 
   /// Installs paint (the caller holds the interpreter lock); the previous callable, if any,
@@ -220,9 +224,9 @@ class PyPaintedWidget final : public Wt::WPaintedWidget {
   void setCallback(nb::object paint) {
     SharedCallable previous = make_shared_callable(std::move(paint));
     {
-      std::lock_guard lock(paintedMutex);
+      std::lock_guard lock(painted.mutex);
       callback_.swap(previous);
-      painted.insert(this);
+      painted.widgets.insert(this);
     }
     // Set once and never cleared: a widget without a callable never takes the lock.
     installed_.store(true, std::memory_order_release);
@@ -232,9 +236,9 @@ class PyPaintedWidget final : public Wt::WPaintedWidget {
   static void releaseAll() {
     std::vector<SharedCallable> callables;
     {
-      std::lock_guard lock(paintedMutex);
-      for (PyPaintedWidget *w : painted) callables.push_back(std::move(w->callback_));
-      painted.clear();
+      std::lock_guard lock(painted.mutex);
+      for (PyPaintedWidget *w : painted.widgets) callables.push_back(std::move(w->callback_));
+      painted.widgets.clear();
     }
   }
 
