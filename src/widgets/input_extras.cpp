@@ -1,4 +1,6 @@
-// register_input_extras: WColor first; the rest of the group is added here as it is written.
+// register_input_extras: WColor here, then the pieces of input_extras.h in their order.
+#include "widgets/input_extras.h"
+
 #include <Wt/WColor.h>
 
 #include "core/casters.h"
@@ -28,6 +30,11 @@ void register_color(nb::module_ &m) {
 
 }  // namespace
 
-void register_input_extras(nb::module_ &m) { register_color(m); }
+void register_input_extras(nb::module_ &m) {
+  register_color(m);
+  register_line_editors(m);
+  register_suggestion_popup(m);
+  register_rich_editors(m);
+}
 
 }  // namespace korvel
