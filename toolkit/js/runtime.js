@@ -419,6 +419,7 @@
   /** Applies one answer: page-wide changes, the operations, then what runs after them. */
   function applyAnswer(answer, initial) {
     if (typeof answer.title === 'string') setTitle.call(document, answer.title);
+    if (Array.isArray(answer.theme)) setThemeSheets(answer.theme);
     (answer.css || []).forEach(function (sheet) { addStyleSheet(sheet[0], sheet[1]); });
     (answer.require || []).forEach(function (script) { requireScript(script[0], script[1]); });
     (answer.before || []).forEach(function (js) { runScript(js, null, 'a script'); });
@@ -671,12 +672,29 @@
     }).then(function () { scriptsPending -= 1; });
   }
 
-  function addStyleSheet(href, media) {
+  function styleSheetLink(href, media) {
     const link = newElement('link');
     link.rel = 'stylesheet';
     link.href = href;
     link.media = media || 'all';
-    pageHead().appendChild(link);
+    return link;
+  }
+
+  function addStyleSheet(href, media) {
+    pageHead().appendChild(styleSheetLink(href, media));
+  }
+
+  // A new theme: its sheets take the old theme's place, before the application's own sheets,
+  // which keep overriding them.
+  function setThemeSheets(sheets) {
+    const head = pageHead();
+    head.querySelectorAll('link[data-wt-theme]').forEach(function (link) { link.remove(); });
+    const before = head.querySelector('link[rel="stylesheet"]');
+    sheets.forEach(function (sheet) {
+      const link = styleSheetLink(sheet[0], sheet[1]);
+      link.setAttribute('data-wt-theme', '');
+      head.insertBefore(link, before);
+    });
   }
 
   /** Runs JavaScript from the server, with this as the element it belongs to (if any). */

@@ -1,12 +1,15 @@
 #include "dom/Renderer.h"
 
 #include <Wt/WSignal.h>
+#include <Wt/WTheme.h>
 #include <Wt/WWebWidget.h>
 #include <Wt/WWidget.h>
 
 #include <iterator>
 #include <memory>
 #include <utility>
+
+#include "widgets/detail/WidgetTree.h"
 
 namespace Wt::dom {
 
@@ -27,6 +30,9 @@ void appendRendered(WWidget& widget, DomChange change, std::vector<DomChange>& o
 
 void Renderer::build(WWidget& widget, DomElement& element) {
   widget.createDomElement(element);
+  if (const detail::WidgetTree* tree = detail::WidgetTreeAccess::treeOf(widget);
+      tree && tree->theme)
+    tree->theme->apply(&widget, element, ElementThemeRole::MainElement);
   if (widget.parent_) widget.parent_->styleChildElement(widget, element);
 }
 
