@@ -115,7 +115,15 @@ void register_application_classes(nb::module_ &m) {
           "that signals 'we are ready'.")
       .def_static("instance", &WApplication::instance, nb::rv_policy::reference)
       .def_prop_rw(
-          "theme", [](const WApplication &app) { return app.theme(); },
+          "theme",
+          [](const WApplication &app) -> nb::object {
+            std::shared_ptr<Wt::WTheme> theme = app.theme();
+            // A theme Python gave is that very object, also an instance of a Python subclass
+            // (whose object is not the one nanobind finds at the toolkit's address).
+            if (const auto *deleter = std::get_deleter<nb::detail::py_deleter>(theme))
+              return nb::borrow(deleter->o);
+            return nb::cast(std::move(theme));
+          },
           [](WApplication &app, std::shared_ptr<Wt::WTheme> theme) {
             app.setTheme(std::move(theme));
           },
