@@ -11,8 +11,8 @@
 // if the socket fails, the page goes back to POSTs and the long poll for good.
 //
 // Sections: state; the page's elements; errors; adapters; validation; answers; operations;
-// animations; scripts and style sheets; events; requests; the socket; internal paths; the
-// ended state; start.
+// animations; scripts and style sheets; events; drag and drop; requests; the socket; internal
+// paths; the ended state; start.
 (function () {
   'use strict';
 
@@ -40,10 +40,13 @@
   const RETRIES = 4;             // attempts after a failed request, before giving up
   const GAP_WAIT = 5000;         // ms to wait for a missing answer before applying later ones
   const BUBBLING = ['click', 'dblclick', 'mousedown', 'mouseup', 'mouseover', 'mouseout',
-    'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input'];
-  const TARGET_ONLY = ['focus', 'blur', 'load'];
+    'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input', 'touchstart',
+    'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'gestureend', 'drop'];
+  const TARGET_ONLY = ['focus', 'blur', 'load', 'scroll'];
   const DERIVED = ['enter', 'escape', 'checked', 'unchecked'];  // made by namesOf()
-  const COALESCED = ['mousemove', 'wheel'];
+  const COALESCED = ['mousemove', 'wheel', 'touchmove', 'gesturechange', 'scroll'];
+  const PASSIVE = ['wheel', 'touchstart', 'touchmove', 'touchend', 'scroll'];  // never blocking
+  const MAX_TOUCHES = 32;        // touches sent in each list of a touch event
   const MAX_ARGS = 6;            // arguments of a JSignal (a0 to a5)
   const SESSION_ENDED = 'The session has ended. Reload the page to start again.';
 
@@ -70,6 +73,8 @@
   let onSocket = null;           // the event sent on the socket and not answered yet
   const dirty = new Set();       // form elements changed since the last event
   let mouseDown = null;          // screen position of the last mousedown, for drag deltas
+  let dragging = null;           // the draggable element being dragged: { id, mime }
+  let dropHover = null;          // the drop target under that drag: { element, hover }
   const idleWaiters = [];
   let afterIdle = null;          // a navigation that waits for the events before it
 
@@ -791,8 +796,37 @@
     } else if (event instanceof KeyboardEvent) {
       d.kc = Math.min(65535, keyCode(event));
       d.cc = event.type === 'keypress' ? Math.min(1114111, event.charCode || 0) : 0;
+    } else if (typeof TouchEvent === 'function' && event instanceof TouchEvent) {
+      const box = el.getBoundingClientRect();
+      d.tt = touchList(event.touches, box);
+      d.ttt = touchList(event.targetTouches, box);
+      d.ct = touchList(event.changedTouches, box);
+    }
+    if (event.type.indexOf('gesture') === 0) {
+      d.gs = finite(event.scale, 1);
+      d.gr = finite(event.rotation, 0);
+    } else if (event.type === 'scroll') {
+      d.scx = int(el.scrollLeft); d.scy = int(el.scrollTop);
+      d.vw = int(el.clientWidth); d.vh = int(el.clientHeight);
+    } else if (event.type === 'drop' && dragging) {
+      d.ds = dragging.id;
+      d.dm = dragging.mime;
     }
     return d;
+  }
+
+  /** A TouchList as "id,cx,cy,px,py,sx,sy,wx,wy;..." (see RuntimeRequest.h). */
+  function touchList(list, box) {
+    return Array.from(list || []).slice(0, MAX_TOUCHES).map(function (t) {
+      return [int(t.identifier), int(t.clientX), int(t.clientY), int(t.pageX), int(t.pageY),
+        int(t.screenX), int(t.screenY), int(t.clientX - box.left), int(t.clientY - box.top)]
+        .join(',');
+    }).join(';');
+  }
+
+  function finite(value, otherwise) {
+    const n = Number(value);
+    return Number.isFinite(n) && Math.abs(n) <= 1e6 ? n : otherwise;
   }
 
   function queueEvent(item) {
@@ -841,6 +875,70 @@
       return;
     }
     queueEvent({ js: String(name), el: String(sender), args: args });
+  }
+
+  // --- drag and drop -------------------------------------------------------------------------
+
+  // A widget dragged as a mime type (data-wt-drag) may be dropped on a widget that accepts that
+  // type (data-wt-drop: [[mime type, hover class], ...]); the drop then reaches the server as
+  // the target's drop event, naming the dragged element and its type. The server checks both.
+  function acceptedBy(element) {
+    try {
+      const accepted = JSON.parse(element.getAttribute('data-wt-drop'));
+      return Array.isArray(accepted) ? accepted : [];
+    } catch (e) {
+      return [];
+    }
+  }
+
+  function dropTarget(event) {
+    if (!dragging || !(event.target instanceof Element)) return null;
+    for (let el = event.target.closest('[data-wt-drop]'); el;
+      el = el.parentElement && el.parentElement.closest('[data-wt-drop]')) {
+      if (!ids.has(el)) continue;
+      const match = acceptedBy(el).find(function (a) { return a[0] === dragging.mime; });
+      if (match) return { element: el, hover: typeof match[1] === 'string' ? match[1] : '' };
+    }
+    return null;
+  }
+
+  function setDropHover(target) {
+    if (dropHover && target && dropHover.element === target.element) return;
+    if (dropHover && dropHover.hover) dropHover.element.classList.remove(dropHover.hover);
+    dropHover = target;
+    if (dropHover && dropHover.hover) dropHover.element.classList.add(dropHover.hover);
+  }
+
+  function onDragStart(event) {
+    const el = event.target instanceof Element ? event.target.closest('[data-wt-drag]') : null;
+    const id = el && ids.get(el);
+    dragging = id && !ended ? { id: id, mime: el.getAttribute('data-wt-drag') } : null;
+    if (dragging && event.dataTransfer) {
+      event.dataTransfer.setData('text/plain', '');  // some browsers drag nothing without data
+      event.dataTransfer.effectAllowed = 'move';
+    }
+  }
+
+  function onDragOver(event) {
+    const target = dropTarget(event);
+    setDropHover(target);
+    if (!target) return;
+    event.preventDefault();  // lets the drop happen
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'move';
+  }
+
+  function onDragLeave(event) {
+    if (dropHover && !dropHover.element.contains(event.relatedTarget)) setDropHover(null);
+  }
+
+  function onDrop(event) {
+    if (dropTarget(event)) event.preventDefault();  // no navigation to dropped data
+    setDropHover(null);
+  }
+
+  function onDragEnd() {
+    setDropHover(null);
+    dragging = null;
   }
 
   // --- requests ------------------------------------------------------------------------------
@@ -1167,11 +1265,17 @@
     listen.call(document, 'beforeinput', guard('input filters', onBeforeInput), true);
     BUBBLING.forEach(function (type) {
       listen.call(document, type, guard(type + ' events', onEvent),
-        type === 'wheel' ? { passive: true } : false);
+        PASSIVE.indexOf(type) >= 0 ? { passive: true } : false);
     });
     TARGET_ONLY.forEach(function (type) {
-      listen.call(document, type, guard(type + ' events', onEvent), true);
+      listen.call(document, type, guard(type + ' events', onEvent),
+        PASSIVE.indexOf(type) >= 0 ? { capture: true, passive: true } : true);
     });
+    listen.call(document, 'dragstart', guard('drags', onDragStart), true);
+    listen.call(document, 'dragover', guard('drags', onDragOver), true);
+    listen.call(document, 'dragleave', guard('drags', onDragLeave), true);
+    listen.call(document, 'drop', guard('drops', onDrop), true);
+    listen.call(document, 'dragend', guard('drags', onDragEnd), true);
     listen.call(document, 'mousedown', guard('drags', function (event) {
       mouseDown = { x: event.screenX, y: event.screenY };
     }), true);
