@@ -11,8 +11,10 @@ a progress bar), a trip planner written as a template (a date edit with its cale
 a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
 at a time, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
-button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, and an HTTP request the server
-makes to itself, shown when its answer arrives.
+button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
+makes to itself, shown when its answer arrives, and fruit dragged into a basket beside a
+list that reports how far it is scrolled. The header's menu switches the page's theme (the
+toolkit's own style sheets, or Bootstrap 5, 3 or 2) while the page stays as it is.
 """
 
 import datetime
@@ -24,7 +26,8 @@ import threading
 import time
 
 from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnchor,
-                    WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
+                    WApplication, WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme,
+                    WBorderLayout, WBreak, WButtonGroup, WComboBox, WCssTheme,
                     WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
                     WHBoxLayout, WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar,
                     WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
@@ -40,7 +43,19 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers"]
+                  "Layouts", "HTTP client", "Timers", "Drag, drop and scroll"]
+
+# The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
+# own look for controls (the "plain" class below) over the toolkit's default sheet.
+THEMES = {
+    "Demo": lambda: WCssTheme("default"),
+    "Polished": lambda: WCssTheme("polished"),
+    "Bootstrap 5": WBootstrap5Theme,
+    "Bootstrap 3": WBootstrap3Theme,
+    "Bootstrap 2": WBootstrap2Theme,
+}
+
+FRUIT = ["apple", "pear", "plum", "cherry"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -57,9 +72,16 @@ h2 { font-size: 1.15em; margin: 0 0 0.5em; }
               padding: 0.8em 1em; margin: 0 0 1em; max-width: 48em; }
 .footer { color: #556; }
 input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; }
-button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
-         background: #eef1f5; cursor: pointer; }
-button:hover { background: #e1e6ee; }
+.plain button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
+                background: #eef1f5; cursor: pointer; }
+.plain button:hover { background: #e1e6ee; }
+.header select { width: auto; display: inline-block; margin-left: 0.5em; }
+.fruit { display: inline-block; padding: 0.3em 0.8em; margin: 0 0.4em 0.4em 0;
+         background: #fff3d6; border: 1px solid #e5c46b; border-radius: 999px; cursor: grab; }
+.basket { min-height: 3em; padding: 0.5em; border: 2px dashed #8a94a6; border-radius: 8px; }
+.basket.over { background: #e6f4ea; border-color: #3a3; }
+.long-list { height: 7em; overflow: auto; border: 1px solid #dde1e6; border-radius: 6px;
+             padding: 0 0.6em; margin-top: 0.5em; }
 .Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
 .Wt-valid { border: 1px solid #3a3; }
 .hint { color: #667; font-size: 0.9em; }
@@ -98,7 +120,16 @@ class Demo:
         top = WHBoxLayout()
         top.add_widget(WText("<h1>korvel</h1>"), 1)
         self.clock = top.add_widget(WText("The server's clock shows up here within a second."))
+        # The theme switcher: the page keeps its widgets; only sheets and classes change.
+        switcher = WContainerWidget()
+        switcher.add_widget(WText("Theme:"))
+        self.themes = switcher.add_widget(WComboBox())
+        self.themes.add_items(list(THEMES))
+        self.themes.string_activated.connect(self.choose_theme)
+        top.add_widget(switcher)
         header.set_layout(top)
+        self.app.theme = THEMES["Demo"]()
+        page.add_style_class("plain")
         frame.add_widget(header, LayoutPosition.North)
         index = WContainerWidget()
         index.style_class = "sections"
@@ -147,6 +178,7 @@ class Demo:
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
+        build_drag_drop(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -163,6 +195,13 @@ class Demo:
             section.id = f"section-{number}"
             self.index.add_widget(WAnchor(f"#section-{number}", SECTION_TITLES[number]))
         self.index.add_stretch(1)
+
+    def choose_theme(self, name):
+        self.app.theme = THEMES[name]()
+        if name == "Demo":
+            self.app.root.add_style_class("plain")
+        else:
+            self.app.root.remove_style_class("plain")
 
     def greet(self):
         name = self.name.text.strip() or "stranger"
@@ -504,6 +543,45 @@ def build_tour(box):
     back.clicked.connect(lambda: show(-1))
     forward.clicked.connect(lambda: show(1))
     show(0)
+
+
+def build_drag_drop(box):
+    """Fruit dragged into a basket (each drop reaches Python with its source and type), a list
+    that tells how far it is scrolled, and a spot that counts touches on a touch screen."""
+    box.add_widget(WText("<h2>Drag, drop and scroll</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Drag a fruit into the basket.</p>"))
+    shelf = box.add_widget(WContainerWidget())
+    for name in FRUIT:
+        fruit = shelf.add_widget(WText(name))
+        fruit.style_class = "fruit"
+        fruit.set_draggable("text/x-fruit")
+    basket = box.add_widget(WContainerWidget())
+    basket.style_class = "basket"
+    basket.accept_drops("text/x-fruit", "over")
+    content = basket.add_widget(WText("The basket is empty."))
+    picked = []
+
+    def dropped(event):
+        fruit = event.source
+        picked.append(fruit.text)
+        fruit.hidden = True  # it is in the basket now
+        content.text = "In the basket: " + ", ".join(picked)
+
+    basket.dropped.connect(dropped)
+
+    listing = box.add_widget(WContainerWidget())
+    listing.style_class = "long-list"
+    for n in range(1, 31):
+        listing.add_widget(WText(f"Line {n} of a list that scrolls"))
+        listing.add_widget(WBreak())
+    where = box.add_widget(WText("Scroll the list."))
+    where.style_class = "hint"
+    listing.scrolled.connect(lambda e: setattr(
+        where, "text", f"Scrolled {e.scroll_y} px of {e.viewport_height} px visible."))
+
+    touches = box.add_widget(WText(" On a touch screen, tap here."))
+    touches.touch_started.connect(lambda e: setattr(
+        touches, "text", f" {len(e.touches)} finger(s) down."))
 
 
 apps = {}  # session id -> Demo, for the clock
