@@ -2,6 +2,7 @@
 Python slot with the details the page reported."""
 
 import pytest
+from playwright.sync_api import expect
 
 from korvel import DropEventOriginalEventType, WContainerWidget, WText
 from serving import run_browser_row
@@ -29,7 +30,7 @@ def scroll_down(page):
     page.get_by_text("scrolled 120").wait_for()
 
 
-def cards(app, log, status):
+def cards(app, log, status, hover="over"):
     app.use_style_sheet(SHEET)
     card = app.root.add_widget(WText("card"))
     card.add_style_class("box")
@@ -40,7 +41,7 @@ def cards(app, log, status):
     bin_ = app.root.add_widget(WContainerWidget())
     bin_.add_style_class("box")
     bin_.add_widget(WText("bin"))
-    bin_.accept_drops("text/x-card", "over")
+    bin_.accept_drops("text/x-card", hover)
 
     def dropped(e):
         log.append(("dropped", e.source.text, e.mime_type, e.event_type,
@@ -56,6 +57,24 @@ def drag_card_then_other(page):
     # The bin does not take the other type: nothing reaches Python.
     page.get_by_text("other").drag_to(page.get_by_text("bin"))
     page.evaluate("Wt.idle()")
+
+
+def warm_cards(app, log, status):
+    cards(app, log, status, hover="over warm")
+
+
+def drag_slowly(page):
+    # The bin shows its hover classes while the card is over it, and drops them after.
+    bin_ = page.locator(".box", has_text="bin")
+    page.get_by_text("card", exact=True).hover()
+    page.mouse.down()
+    bin_.hover()
+    page.mouse.move(5, 5)  # a move the page sees while the drag is on
+    bin_.hover()
+    expect(bin_).to_have_class("box over warm")
+    page.mouse.up()
+    page.get_by_text("dropped 1").wait_for()
+    expect(bin_).to_have_class("box")
 
 
 def touchable(app, log, status):
@@ -96,6 +115,9 @@ ROWS = [
     pytest.param(cards, drag_card_then_other, False,
                  [("dropped", "card", "text/x-card", DropEventOriginalEventType.Mouse, True,
                    None)], id="drag-and-drop"),
+    pytest.param(warm_cards, drag_slowly, False,
+                 [("dropped", "card", "text/x-card", DropEventOriginalEventType.Mouse, True,
+                   None)], id="drag-with-hover-classes"),
     pytest.param(touchable, tap, True, [("started", 1, 1, 1, True), ("ended", 0, 1)],
                  id="touch"),
     pytest.param(pinchable, pinch, False, [("gesture", 1.5, -30.0)], id="gesture"),

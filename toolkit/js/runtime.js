@@ -902,11 +902,17 @@
     return null;
   }
 
+  // The hover class may be several, separated by white space.
+  function hoverClasses(target) {
+    return target && target.hover ? target.hover.split(/\s+/).filter(Boolean) : [];
+  }
+
   function setDropHover(target) {
-    if (dropHover && target && dropHover.element === target.element) return;
-    if (dropHover && dropHover.hover) dropHover.element.classList.remove(dropHover.hover);
+    if (dropHover) dropHover.element.classList.remove.apply(dropHover.element.classList,
+      hoverClasses(dropHover));
     dropHover = target;
-    if (dropHover && dropHover.hover) dropHover.element.classList.add(dropHover.hover);
+    if (dropHover) dropHover.element.classList.add.apply(dropHover.element.classList,
+      hoverClasses(dropHover));
   }
 
   function onDragStart(event) {
@@ -919,16 +925,29 @@
     }
   }
 
-  function onDragOver(event) {
+  // dragenter and dragover both say whether a drop may happen here (by preventing their
+  // default). The hover class stays while the drag is inside the target: the enters and
+  // leaves of its descendants are counted, since a leave's relatedTarget is often missing.
+  function onDragEnterOrOver(event) {
     const target = dropTarget(event);
-    setDropHover(target);
-    if (!target) return;
+    if (!target) {
+      if (event.type === 'dragenter') setDropHover(null);
+      return;
+    }
+    if (!dropHover || dropHover.element !== target.element) {
+      target.depth = 0;
+      setDropHover(target);
+    }
+    if (event.type === 'dragenter') dropHover.depth += 1;
     event.preventDefault();  // lets the drop happen
     if (event.dataTransfer) event.dataTransfer.dropEffect = 'move';
   }
 
   function onDragLeave(event) {
-    if (dropHover && !dropHover.element.contains(event.relatedTarget)) setDropHover(null);
+    if (!dropHover || !(event.target instanceof Node) ||
+        !dropHover.element.contains(event.target)) return;
+    dropHover.depth -= 1;
+    if (dropHover.depth <= 0) setDropHover(null);
   }
 
   function onDrop(event) {
@@ -1272,7 +1291,8 @@
         PASSIVE.indexOf(type) >= 0 ? { capture: true, passive: true } : true);
     });
     listen.call(document, 'dragstart', guard('drags', onDragStart), true);
-    listen.call(document, 'dragover', guard('drags', onDragOver), true);
+    listen.call(document, 'dragenter', guard('drags', onDragEnterOrOver), true);
+    listen.call(document, 'dragover', guard('drags', onDragEnterOrOver), true);
     listen.call(document, 'dragleave', guard('drags', onDragLeave), true);
     listen.call(document, 'drop', guard('drops', onDrop), true);
     listen.call(document, 'dragend', guard('drags', onDragEnd), true);
