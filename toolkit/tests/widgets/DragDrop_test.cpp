@@ -7,6 +7,7 @@
 #include <Wt/WText.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -115,6 +116,27 @@ TEST(DragDrop, OnlyAcceptedDropsOfDraggableWidgetsArrive) {
       EXPECT_TRUE(drops.empty()) << c.row;
     }
   }
+}
+
+// The source object given to setDraggable() is observed, not owned: once it is gone, a drop
+// names no source rather than a dangling one.
+TEST(DragDrop, AGoneSourceObjectIsNoSource) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  auto model = std::make_unique<WObject>();
+  auto* card = app.root()->addNew<WText>("card");
+  card->setDraggable("text/x-card", nullptr, false, model.get());
+  auto* bin = app.root()->addNew<WContainerWidget>();
+  bin->acceptDrops("text/x-card");
+  std::vector<WObject*> sources;
+  bin->dropped().connect([&sources](const WDropEvent& e) { sources.push_back(e.source()); });
+  html(*app.root());
+  reportDrop(*bin, card->id(), "text/x-card");
+  model.reset();
+  reportDrop(*bin, card->id(), "text/x-card");
+  ASSERT_EQ(2u, sources.size());
+  EXPECT_NE(nullptr, sources[0]);
+  EXPECT_EQ(nullptr, sources[1]);
 }
 
 }  // namespace
