@@ -77,6 +77,30 @@ def drag_slowly(page):
     expect(bin_).to_have_class("box")
 
 
+def nested_bins(app, log, status):
+    app.use_style_sheet(SHEET)
+    card = app.root.add_widget(WText("card"))
+    card.add_style_class("box")
+    card.set_draggable("text/x-card")
+    outer = app.root.add_widget(WContainerWidget())
+    outer.add_widget(WText("outer"))
+    inner = outer.add_widget(WContainerWidget())
+    inner.add_style_class("box")
+    inner.add_widget(WText("inner"))
+    for name, target in (("outer", outer), ("inner", inner)):
+        target.accept_drops("text/x-card")
+        target.dropped.connect(lambda e, name=name: (
+            log.append(("dropped on", name)), setattr(status, "text", f"dropped {len(log)}")))
+
+
+def drop_on_inner(page):
+    page.get_by_text("card", exact=True).drag_to(page.get_by_text("inner"))
+    page.get_by_text("dropped 1").wait_for()
+    page.evaluate("Wt.idle()")
+    page.get_by_text("card", exact=True).drag_to(page.get_by_text("outer"))
+    page.get_by_text("dropped 2").wait_for()
+
+
 def touchable(app, log, status):
     target = app.root.add_widget(WText("touch me"))
     target.touch_started.connect(lambda e: log.append(
@@ -118,6 +142,9 @@ ROWS = [
     pytest.param(warm_cards, drag_slowly, False,
                  [("dropped", "card", "text/x-card", DropEventOriginalEventType.Mouse, True,
                    None)], id="drag-with-hover-classes"),
+    pytest.param(nested_bins, drop_on_inner, False,
+                 [("dropped on", "inner"), ("dropped on", "outer")],
+                 id="drop-on-the-innermost-target"),
     pytest.param(touchable, tap, True, [("started", 1, 1, 1, True), ("ended", 0, 1)],
                  id="touch"),
     pytest.param(pinchable, pinch, False, [("gesture", 1.5, -30.0)], id="gesture"),

@@ -41,9 +41,10 @@
   const GAP_WAIT = 5000;         // ms to wait for a missing answer before applying later ones
   const BUBBLING = ['click', 'dblclick', 'mousedown', 'mouseup', 'mouseover', 'mouseout',
     'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input', 'touchstart',
-    'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'gestureend', 'drop'];
+    'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'gestureend'];
   const TARGET_ONLY = ['focus', 'blur', 'load', 'scroll'];
-  const DERIVED = ['enter', 'escape', 'checked', 'unchecked'];  // made by namesOf()
+  // Made by namesOf(), but drop, which onDrop() reports to the innermost target alone.
+  const DERIVED = ['enter', 'escape', 'checked', 'unchecked', 'drop'];
   const COALESCED = ['mousemove', 'wheel', 'touchmove', 'gesturechange', 'scroll'];
   const PASSIVE = ['wheel', 'touchstart', 'touchmove', 'touchend', 'scroll'];  // never blocking
   const MAX_TOUCHES = 32;        // touches sent in each list of a touch event
@@ -950,9 +951,20 @@
     if (dropHover.depth <= 0) setDropHover(null);
   }
 
+  // The drop goes to the innermost widget that accepts the dragged type, as the server
+  // expects, not also to the accepting widgets around it.
   function onDrop(event) {
-    if (dropTarget(event)) event.preventDefault();  // no navigation to dropped data
+    const target = dropTarget(event);
     setDropHover(null);
+    if (!target) return;
+    event.preventDefault();  // no navigation to the dropped data
+    event.stopPropagation();
+    const id = ids.get(target.element);
+    listenerTokens(target.element).forEach(function (token) {
+      const colon = token.lastIndexOf(':');
+      if (token.slice(0, colon) === 'drop')
+        queueEvent({ sig: token.slice(colon + 1), el: id, details: details(target.element, event) });
+    });
   }
 
   function onDragEnd() {
