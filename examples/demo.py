@@ -1,26 +1,22 @@
 """The korvel demo: a small application served on http://127.0.0.1:8080.
 
-Run with `make demo`; stop with Ctrl-C. Options on the command line (the
-server's own: --http-address, --http-port, --docroot, --threads, ...) replace
-the demo's defaults. The page is a border layout (a header with a clock pushed
-from the server, an index of the sections, the sections, a footer) that follows the
-window. It shows a form, buttons, a text
-that changes, fields the server validates, a text area, spin boxes and a slider,
-a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
-a progress bar), a trip planner written as a template (a date edit with its calendar,
-a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
-at a time, a menu whose pages follow the internal path, tabs, a collapsible panel and a
-group box, layouts that follow the
-window (a border layout holding box and grid layouts), internal paths with the back
-button, a stopwatch and a reminder driven by timers, dialogs (a modal one, a message box and
-a window that leaves the page usable), a clock pushed from a background thread, and an HTTP
-request the server makes to itself, shown when its answer arrives.
-button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
-makes to itself, shown when its answer arrives, and a sortable table view of a few thousand
-rows next to a tree view.
-button, a stopwatch and a reminder driven by timers, a landscape painted by Python
-whose sun moves when clicked, a clock pushed from a background thread, and an HTTP request the server
-makes to itself, shown when its answer arrives.
+Run with `make demo`; stop with Ctrl-C. Options on the command line (the server's own:
+--http-address, --http-port, --docroot, --threads, ...) replace the demo's defaults. The page
+is a border layout (a header with a clock pushed from the server and a theme switcher, an
+index of the sections, the sections, a footer) that follows the window; the header's menu
+switches the page's theme (the toolkit's own style sheets, or Bootstrap 5, 3 or 2) while the
+page stays as it is.
+
+The sections: a form, buttons and a text that changes; fields the server validates; a text
+area, spin boxes and a slider; a pizza order made of choice widgets; a trip planner written
+as a template (a date edit with its calendar, a time edit, a table of stops that grows and
+shrinks); a stack of cards shown one at a time; layouts that follow the window; an HTTP
+request the server makes to itself; a stopwatch and a reminder driven by timers; a menu whose
+pages follow the internal path (try the back button), tabs, a collapsible panel and a group
+box; dialogs (a modal one, a message box and a window that leaves the page usable); a
+sortable table view of a few thousand rows next to a tree view; a landscape painted by Python
+whose sun moves when clicked; and fruit dragged into a basket beside a list that reports how
+far it is scrolled.
 """
 
 import datetime
@@ -34,8 +30,9 @@ import time
 
 from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType, FontFamily,
                     FontWeight, Http, LayoutPosition, PenStyle, SelectionMode, StandardButton,
-                    WAnchor, WApplication, WBorderLayout, WBreak, WBrush, WButtonGroup, WCheckBox,
-                    WColor, WComboBox, WContainerWidget, WDateEdit, WDialog, WDoubleSpinBox,
+                    WAnchor, WApplication, WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme,
+                    WBorderLayout, WBreak, WBrush, WButtonGroup, WCheckBox, WColor, WComboBox,
+                    WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
                     WEmailValidator, WFont, WGradient, WGridLayout, WGroupBox, WHBoxLayout,
                     WIntValidator, WLabel, WLength, WLineEdit, WMemoryResource, WMenu, WMenuItem,
                     WMessageBox, WPaintedWidget, WPainterPath, WPanel, WPen, WProgressBar,
@@ -53,7 +50,20 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs", "Tables and trees of data", "Painting"]
+                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
+                  "Tables and trees of data", "Painting", "Drag, drop and scroll"]
+
+# The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
+# own look for controls (the "plain" class below) over the toolkit's default sheet.
+THEMES = {
+    "Demo": lambda: WCssTheme("default"),
+    "Polished": lambda: WCssTheme("polished"),
+    "Bootstrap 5": WBootstrap5Theme,
+    "Bootstrap 3": WBootstrap3Theme,
+    "Bootstrap 2": WBootstrap2Theme,
+}
+
+FRUIT = ["apple", "pear", "plum", "cherry"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -70,9 +80,16 @@ h2 { font-size: 1.15em; margin: 0 0 0.5em; }
               padding: 0.8em 1em; margin: 0 0 1em; max-width: 48em; }
 .footer { color: #556; }
 input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; }
-button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
-         background: #eef1f5; cursor: pointer; }
-button:hover { background: #e1e6ee; }
+.plain button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
+                background: #eef1f5; cursor: pointer; }
+.plain button:hover { background: #e1e6ee; }
+.header select { width: auto; display: inline-block; margin-left: 0.5em; }
+.fruit { display: inline-block; padding: 0.3em 0.8em; margin: 0 0.4em 0.4em 0;
+         background: #fff3d6; border: 1px solid #e5c46b; border-radius: 999px; cursor: grab; }
+.basket { min-height: 3em; padding: 0.5em; border: 2px dashed #8a94a6; border-radius: 8px; }
+.basket.over { background: #e6f4ea; border-color: #3a3; }
+.long-list { height: 7em; overflow: auto; border: 1px solid #dde1e6; border-radius: 6px;
+             padding: 0 0.6em; margin-top: 0.5em; }
 .Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
 .Wt-valid { border: 1px solid #3a3; }
 .hint { color: #667; font-size: 0.9em; }
@@ -130,7 +147,16 @@ class Demo:
         top = WHBoxLayout()
         top.add_widget(WText("<h1>korvel</h1>"), 1)
         self.clock = top.add_widget(WText("The server's clock shows up here within a second."))
+        # The theme switcher: the page keeps its widgets; only sheets and classes change.
+        switcher = WContainerWidget()
+        switcher.add_widget(WText("Theme:"))
+        self.themes = switcher.add_widget(WComboBox())
+        self.themes.add_items(list(THEMES))
+        self.themes.string_activated.connect(self.choose_theme)
+        top.add_widget(switcher)
         header.set_layout(top)
+        self.app.theme = THEMES["Demo"]()
+        page.add_style_class("plain")
         frame.add_widget(header, LayoutPosition.North)
         index = WContainerWidget()
         index.style_class = "sections"
@@ -183,6 +209,7 @@ class Demo:
         build_dialogs(root.add_widget(WContainerWidget()))
         build_data_views(root.add_widget(WContainerWidget()))
         build_painting(root.add_widget(WContainerWidget()))
+        build_drag_drop(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -199,6 +226,13 @@ class Demo:
             section.id = f"section-{number}"
             self.index.add_widget(WAnchor(f"#section-{number}", SECTION_TITLES[number]))
         self.index.add_stretch(1)
+
+    def choose_theme(self, name):
+        self.app.theme = THEMES[name]()
+        if name == "Demo":
+            self.app.root.add_style_class("plain")
+        else:
+            self.app.root.remove_style_class("plain")
 
     def greet(self):
         name = self.name.text.strip() or "stranger"
@@ -796,6 +830,43 @@ def build_data_views(box):
         opened.text = f"You clicked {tree.model.display_data(index)}."
 
     tree.clicked.connect(clicked)
+def build_drag_drop(box):
+    """Fruit dragged into a basket (each drop reaches Python with its source and type), a list
+    that tells how far it is scrolled, and a spot that counts touches on a touch screen."""
+    box.add_widget(WText("<h2>Drag, drop and scroll</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Drag a fruit into the basket.</p>"))
+    shelf = box.add_widget(WContainerWidget())
+    for name in FRUIT:
+        fruit = shelf.add_widget(WText(name))
+        fruit.style_class = "fruit"
+        fruit.set_draggable("text/x-fruit")
+    basket = box.add_widget(WContainerWidget())
+    basket.style_class = "basket"
+    basket.accept_drops("text/x-fruit", "over")
+    content = basket.add_widget(WText("The basket is empty."))
+    picked = []
+
+    def dropped(event):
+        fruit = event.source
+        picked.append(fruit.text)
+        fruit.hidden = True  # it is in the basket now
+        content.text = "In the basket: " + ", ".join(picked)
+
+    basket.dropped.connect(dropped)
+
+    listing = box.add_widget(WContainerWidget())
+    listing.style_class = "long-list"
+    for n in range(1, 31):
+        listing.add_widget(WText(f"Line {n} of a list that scrolls"))
+        listing.add_widget(WBreak())
+    where = box.add_widget(WText("Scroll the list."))
+    where.style_class = "hint"
+    listing.scrolled.connect(lambda e: setattr(
+        where, "text", f"Scrolled {e.scroll_y} px of {e.viewport_height} px visible."))
+
+    touches = box.add_widget(WText(" On a touch screen, tap here."))
+    touches.touch_started.connect(lambda e: setattr(
+        touches, "text", f" {len(e.touches)} finger(s) down."))
 
 
 apps = {}  # session id -> Demo, for the clock

@@ -11,8 +11,8 @@
 // if the socket fails, the page goes back to POSTs and the long poll for good.
 //
 // Sections: state; the page's elements; errors; adapters; validation; answers; operations;
-// animations; scripts and style sheets; events; requests; the socket; internal paths; the
-// ended state; start.
+// animations; scripts and style sheets; events; drag and drop; requests; the socket; internal
+// paths; the ended state; start.
 (function () {
   'use strict';
 
@@ -40,10 +40,14 @@
   const RETRIES = 4;             // attempts after a failed request, before giving up
   const GAP_WAIT = 5000;         // ms to wait for a missing answer before applying later ones
   const BUBBLING = ['click', 'dblclick', 'mousedown', 'mouseup', 'mouseover', 'mouseout',
-    'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input'];
-  const TARGET_ONLY = ['focus', 'blur', 'load'];
-  const DERIVED = ['enter', 'escape', 'checked', 'unchecked'];  // made by namesOf()
-  const COALESCED = ['mousemove', 'wheel'];
+    'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input', 'touchstart',
+    'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'gestureend'];
+  const TARGET_ONLY = ['focus', 'blur', 'load', 'scroll'];
+  // Made by namesOf(), but drop, which onDrop() reports to the innermost target alone.
+  const DERIVED = ['enter', 'escape', 'checked', 'unchecked', 'drop'];
+  const COALESCED = ['mousemove', 'wheel', 'touchmove', 'gesturechange', 'scroll'];
+  const PASSIVE = ['wheel', 'touchstart', 'touchmove', 'touchend', 'scroll'];  // never blocking
+  const MAX_TOUCHES = 32;        // touches sent in each list of a touch event
   const MAX_ARGS = 6;            // arguments of a JSignal (a0 to a5)
   const SESSION_ENDED = 'The session has ended. Reload the page to start again.';
 
@@ -70,6 +74,8 @@
   let onSocket = null;           // the event sent on the socket and not answered yet
   const dirty = new Set();       // form elements changed since the last event
   let mouseDown = null;          // screen position of the last mousedown, for drag deltas
+  let dragging = null;           // the draggable element being dragged: { id, mime }
+  let dropHover = null;          // the drop target under that drag: { element, hover }
   const idleWaiters = [];
   let afterIdle = null;          // a navigation that waits for the events before it
 
@@ -679,6 +685,7 @@
   /** Applies one answer: page-wide changes, the operations, then what runs after them. */
   function applyAnswer(answer, initial) {
     if (typeof answer.title === 'string') setTitle.call(document, answer.title);
+    if (Array.isArray(answer.theme)) setThemeSheets(answer.theme);
     (answer.css || []).forEach(function (sheet) { addStyleSheet(sheet[0], sheet[1]); });
     (answer.require || []).forEach(function (script) { requireScript(script[0], script[1]); });
     (answer.before || []).forEach(function (js) { runScript(js, null, 'a script'); });
@@ -931,12 +938,29 @@
     }).then(function () { scriptsPending -= 1; });
   }
 
-  function addStyleSheet(href, media) {
+  function styleSheetLink(href, media) {
     const link = newElement('link');
     link.rel = 'stylesheet';
     link.href = href;
     link.media = media || 'all';
-    pageHead().appendChild(link);
+    return link;
+  }
+
+  function addStyleSheet(href, media) {
+    pageHead().appendChild(styleSheetLink(href, media));
+  }
+
+  // A new theme: its sheets take the old theme's place, before the application's own sheets,
+  // which keep overriding them.
+  function setThemeSheets(sheets) {
+    const head = pageHead();
+    head.querySelectorAll('link[data-wt-theme]').forEach(function (link) { link.remove(); });
+    const before = head.querySelector('link[rel="stylesheet"]');
+    sheets.forEach(function (sheet) {
+      const link = styleSheetLink(sheet[0], sheet[1]);
+      link.setAttribute('data-wt-theme', '');
+      head.insertBefore(link, before);
+    });
   }
 
   /** Runs JavaScript from the server, with this as the element it belongs to (if any). */
@@ -1033,8 +1057,37 @@
     } else if (event instanceof KeyboardEvent) {
       d.kc = Math.min(65535, keyCode(event));
       d.cc = event.type === 'keypress' ? Math.min(1114111, event.charCode || 0) : 0;
+    } else if (typeof TouchEvent === 'function' && event instanceof TouchEvent) {
+      const box = el.getBoundingClientRect();
+      d.tt = touchList(event.touches, box);
+      d.ttt = touchList(event.targetTouches, box);
+      d.ct = touchList(event.changedTouches, box);
+    }
+    if (event.type.indexOf('gesture') === 0) {
+      d.gs = finite(event.scale, 1);
+      d.gr = finite(event.rotation, 0);
+    } else if (event.type === 'scroll') {
+      d.scx = int(el.scrollLeft); d.scy = int(el.scrollTop);
+      d.vw = int(el.clientWidth); d.vh = int(el.clientHeight);
+    } else if (event.type === 'drop' && dragging) {
+      d.ds = dragging.id;
+      d.dm = dragging.mime;
     }
     return d;
+  }
+
+  /** A TouchList as "id,cx,cy,px,py,sx,sy,wx,wy;..." (see RuntimeRequest.h). */
+  function touchList(list, box) {
+    return Array.from(list || []).slice(0, MAX_TOUCHES).map(function (t) {
+      return [int(t.identifier), int(t.clientX), int(t.clientY), int(t.pageX), int(t.pageY),
+        int(t.screenX), int(t.screenY), int(t.clientX - box.left), int(t.clientY - box.top)]
+        .join(',');
+    }).join(';');
+  }
+
+  function finite(value, otherwise) {
+    const n = Number(value);
+    return Number.isFinite(n) && Math.abs(n) <= 1e6 ? n : otherwise;
   }
 
   function queueEvent(item) {
@@ -1083,6 +1136,100 @@
       return;
     }
     queueEvent({ js: String(name), el: String(sender), args: args });
+  }
+
+  // --- drag and drop -------------------------------------------------------------------------
+
+  // A widget dragged as a mime type (data-wt-drag) may be dropped on a widget that accepts that
+  // type (data-wt-drop: [[mime type, hover class], ...]); the drop then reaches the server as
+  // the target's drop event, naming the dragged element and its type. The server checks both.
+  function acceptedBy(element) {
+    try {
+      const accepted = JSON.parse(element.getAttribute('data-wt-drop'));
+      return Array.isArray(accepted) ? accepted : [];
+    } catch (e) {
+      return [];
+    }
+  }
+
+  function dropTarget(event) {
+    if (!dragging || !(event.target instanceof Element)) return null;
+    for (let el = event.target.closest('[data-wt-drop]'); el;
+      el = el.parentElement && el.parentElement.closest('[data-wt-drop]')) {
+      if (!ids.has(el)) continue;
+      const match = acceptedBy(el).find(function (a) { return a[0] === dragging.mime; });
+      if (match) return { element: el, hover: typeof match[1] === 'string' ? match[1] : '' };
+    }
+    return null;
+  }
+
+  // The hover class may be several, separated by white space.
+  function hoverClasses(target) {
+    return target && target.hover ? target.hover.split(/\s+/).filter(Boolean) : [];
+  }
+
+  function setDropHover(target) {
+    if (dropHover) dropHover.element.classList.remove.apply(dropHover.element.classList,
+      hoverClasses(dropHover));
+    dropHover = target;
+    if (dropHover) dropHover.element.classList.add.apply(dropHover.element.classList,
+      hoverClasses(dropHover));
+  }
+
+  function onDragStart(event) {
+    const el = event.target instanceof Element ? event.target.closest('[data-wt-drag]') : null;
+    const id = el && ids.get(el);
+    dragging = id && !ended ? { id: id, mime: el.getAttribute('data-wt-drag') } : null;
+    if (dragging && event.dataTransfer) {
+      event.dataTransfer.setData('text/plain', '');  // some browsers drag nothing without data
+      event.dataTransfer.effectAllowed = 'move';
+    }
+  }
+
+  // dragenter and dragover both say whether a drop may happen here (by preventing their
+  // default). The hover class stays while the drag is inside the target: the enters and
+  // leaves of its descendants are counted, since a leave's relatedTarget is often missing.
+  function onDragEnterOrOver(event) {
+    const target = dropTarget(event);
+    if (!target) {
+      if (event.type === 'dragenter') setDropHover(null);
+      return;
+    }
+    if (!dropHover || dropHover.element !== target.element) {
+      target.depth = 0;
+      setDropHover(target);
+    }
+    if (event.type === 'dragenter') dropHover.depth += 1;
+    event.preventDefault();  // lets the drop happen
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'move';
+  }
+
+  function onDragLeave(event) {
+    if (!dropHover || !(event.target instanceof Node) ||
+        !dropHover.element.contains(event.target)) return;
+    dropHover.depth -= 1;
+    if (dropHover.depth <= 0) setDropHover(null);
+  }
+
+  // The drop goes to the innermost widget that accepts the dragged type, as the server
+  // expects, not also to the accepting widgets around it.
+  function onDrop(event) {
+    const target = dropTarget(event);
+    setDropHover(null);
+    if (!target) return;
+    event.preventDefault();  // no navigation to the dropped data
+    event.stopPropagation();
+    const id = ids.get(target.element);
+    listenerTokens(target.element).forEach(function (token) {
+      const colon = token.lastIndexOf(':');
+      if (token.slice(0, colon) === 'drop')
+        queueEvent({ sig: token.slice(colon + 1), el: id, details: details(target.element, event) });
+    });
+  }
+
+  function onDragEnd() {
+    setDropHover(null);
+    dragging = null;
   }
 
   // --- requests ------------------------------------------------------------------------------
@@ -1409,11 +1556,18 @@
     listen.call(document, 'beforeinput', guard('input filters', onBeforeInput), true);
     BUBBLING.forEach(function (type) {
       listen.call(document, type, guard(type + ' events', onEvent),
-        type === 'wheel' ? { passive: true } : false);
+        PASSIVE.indexOf(type) >= 0 ? { passive: true } : false);
     });
     TARGET_ONLY.forEach(function (type) {
-      listen.call(document, type, guard(type + ' events', onEvent), true);
+      listen.call(document, type, guard(type + ' events', onEvent),
+        PASSIVE.indexOf(type) >= 0 ? { capture: true, passive: true } : true);
     });
+    listen.call(document, 'dragstart', guard('drags', onDragStart), true);
+    listen.call(document, 'dragenter', guard('drags', onDragEnterOrOver), true);
+    listen.call(document, 'dragover', guard('drags', onDragEnterOrOver), true);
+    listen.call(document, 'dragleave', guard('drags', onDragLeave), true);
+    listen.call(document, 'drop', guard('drops', onDrop), true);
+    listen.call(document, 'dragend', guard('drags', onDragEnd), true);
     listen.call(document, 'mousedown', guard('drags', function (event) {
       mouseDown = { x: event.screenX, y: event.screenY };
     }), true);
