@@ -1,6 +1,6 @@
 // Wt::Http::Request: an HTTP request as a resource's handler sees it, with the parameter map
-// types and the byte ranges of a Range header (ByteRange, ByteRangeSpecifier), which only make
-// sense with it.
+// types, the byte ranges of a Range header (ByteRange, ByteRangeSpecifier), which only make
+// sense with it, and UploadedFile, the record of a file a request brought.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,39 @@ namespace Wt::Http {
 
 namespace detail {
 struct RequestAccess;
+struct UploadedFileAccess;
 }  // namespace detail
+
+/// A file that came with a request, spooled to a temporary file on the server. Copies share
+/// one record (and one spooled file); copying never copies the file. A spooled file is
+/// removed when the toolkit is done with it (its upload control is replaced or destroyed, or
+/// the last record of it goes) unless stealSpoolFile() was called.
+class UploadedFile {
+ public:
+  /// Creates an empty record (no file).
+  UploadedFile();
+  /// Creates a record of a file the caller keeps: the toolkit never removes it.
+  UploadedFile(const std::string& spoolName, const std::string& clientFileName,
+               const std::string& contentType);
+
+  /// Returns the path of the spooled file on the server.
+  const std::string& spoolFileName() const;
+  /// Returns the file's name as the client gave it: data only, never a path to open.
+  const std::string& clientFileName() const;
+  /// Returns the content type the client gave.
+  const std::string& contentType() const;
+  /// Takes the spooled file over: the toolkit no longer removes it.
+  void stealSpoolFile() const;
+  /// Returns whether stealSpoolFile() was called (on this record or a copy).
+  bool isStolen() const;
+
+ private:
+  friend struct detail::UploadedFileAccess;
+  struct Impl;
+  explicit UploadedFile(std::shared_ptr<Impl> impl);
+
+  std::shared_ptr<Impl> impl_;
+};
 
 /// The values of one parameter, in arrival order.
 using ParameterValues = std::vector<std::string>;
