@@ -115,6 +115,7 @@ def server(tmp_path, monkeypatch):
         upload.uploaded.connect(uploaded)
         upload.file_too_large.connect(lambda size: log.append(("too large", size)))
         upload.data_received.connect(lambda got, total: log.append(("progress", got, total)))
+        upload.data_received.connect(lambda: log.append(("progress, no arguments",)))
         return app
 
     with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
@@ -180,6 +181,8 @@ def test_large_uploads_report_progress_as_they_arrive(server):
     assert len(progress) >= 2
     assert [got for got, _ in progress] == sorted(got for got, _ in progress)
     assert progress[-1] == (len(body), len(body))
+    assert all(type(n) is int for pair in progress for n in pair)
+    assert log.count(("progress, no arguments",)) == len(progress)
     [[(_, _, received, _)]] = files_of(log)
     assert received == data
 
@@ -194,7 +197,7 @@ def test_a_request_past_the_limit_fires_too_large_and_leaves_nothing(server, chu
     assert page.upload(pieces if chunked else body, chunked=chunked) in (413, None)
     assert page.event() == 200
     too_large = [e for e in log if e[0] == "too large"]
-    assert len(too_large) == 1
+    assert len(too_large) == 1 and type(too_large[0][1]) is int
     # Declared: the size the request declared; chunked: the bytes received when refused, as
     # soon as the limit was passed.
     if chunked:
