@@ -11,12 +11,13 @@ a progress bar), a trip planner written as a template (a date edit with its cale
 a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
 at a time, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
-button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, and an HTTP request the server
-makes to itself, shown when its answer arrives.
+button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
+makes to itself, shown when its answer arrives, and file uploads.
 """
 
 import datetime
 import html
+import os
 import signal
 import socket
 import sys
@@ -30,6 +31,7 @@ from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnc
                     WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
                     WStackedWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
                     WVBoxLayout, internal_path)
+from korvel import WFileUpload
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -40,7 +42,7 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers"]
+                  "Layouts", "HTTP client", "Timers", "Uploads"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -147,6 +149,7 @@ class Demo:
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
+        build_uploads(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -342,6 +345,37 @@ def build_timers(box):
         reminder.start()
 
     remind.clicked.connect(remind_me)
+
+
+def build_uploads(box):
+    """Files chosen in the browser, uploaded as soon as they are chosen: the server spools
+    each to a temporary file, and the slot reads its name and size."""
+    box.add_widget(WText("<h2>Uploads</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Choose one or more files: they are sent at once "
+                         "and the server tells you what arrived. The server takes requests "
+                         "up to its max-request-size (128 KiB unless configured).</p>"))
+    upload = box.add_widget(WFileUpload())
+    upload.multiple = True
+    progress = box.add_widget(WText(""))
+    progress.style_class = "hint"
+    report = box.add_widget(WContainerWidget())
+
+    upload.changed.connect(upload.upload)
+    upload.data_received.connect(
+        lambda got, total: setattr(progress, "text", f" received {got} of {total} bytes"))
+    upload.file_too_large.connect(
+        lambda size: setattr(progress, "text", f" {size} bytes is too large for this server"))
+
+    def uploaded():
+        report.clear()
+        for file in upload.uploaded_files:
+            # The name is the browser's: shown (escaped), never used as a path. The bytes
+            # are in the spool file, which the server removes with the next upload.
+            size = os.path.getsize(file.spool_file_name)
+            report.add_widget(WText(html.escape(f"{file.client_file_name}: {size} bytes")))
+            report.add_widget(WBreak())
+
+    upload.uploaded.connect(uploaded)
 
 
 def show_fortune(text, error, message):
