@@ -56,7 +56,7 @@ void register_wfileupload(nb::module_ &m) {
               files.append(nb::cast(std::move(file), nb::rv_policy::move));
             return files;
           },
-          nb::sig("def uploaded_files(self, /) -> list[UploadedFile]"),
+          nb::sig("def uploaded_files(self) -> list[UploadedFile]"),
           "List of UploadedFile records — one per file the browser sent.")
       .def("upload", &WFileUpload::upload,
            "Start the upload. Typically called from a slot connected to `changed` so picking a "
