@@ -268,3 +268,25 @@ def test_spool_files_go_when_replaced_and_when_the_session_ends(server):
     assert len(spooled(spool)) == 2
     srv.server.stop()  # ends every session
     assert spooled(spool) == []
+
+
+def test_uploads_keep_the_connection_and_wait_for_100_continue(server):
+    # curl asks for "100 Continue" before a large body; the next request on the same
+    # connection is read as usual after an upload's answer.
+    srv, _, log, _ = server
+    page = Page(srv.port)
+    body = body_of(part("data", "c.txt", b"continued"))
+    head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
+    request = (f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
+               f"Content-Length: {len(body)}\r\n{head}").encode()
+    with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
+        s.sendall(request + b"Expect: 100-continue\r\n\r\n")
+        assert s.recv(100).startswith(b"HTTP/1.1 100 Continue\r\n\r\n")
+        s.sendall(body + request + b"\r\n" + body)
+        answers = b""
+        while answers.count(b"HTTP/1.1 200") < 2:
+            chunk = s.recv(65536)
+            assert chunk, answers
+            answers += chunk
+    assert [f[0][:3] for f in files_of(log)] == [("c.txt", "application/octet-stream",
+                                                   b"continued")] * 2
