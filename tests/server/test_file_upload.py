@@ -8,14 +8,17 @@ import json
 import os
 import re
 import socket
+import time
 
 import pytest
 
+import _korvel
 import korvel
 from serving import serving
 
 LIMIT_KB = 256
 LIMIT = LIMIT_KB * 1024
+BODY_DEADLINE_MS = 2000  # the longest the server waits for the next piece of a body
 BOUNDARY = "korvelTestBoundary"
 
 
@@ -118,7 +121,11 @@ def server(tmp_path, monkeypatch):
         upload.data_received.connect(lambda: log.append(("progress, no arguments",)))
         return app
 
-    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+    def deadlines(server):
+        _korvel._set_connection_deadlines(server, 30_000, BODY_DEADLINE_MS)
+
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)],
+                 configure=deadlines) as srv:
         yield srv, spool, log, uploads
 
 
@@ -290,3 +297,26 @@ def test_uploads_keep_the_connection_and_wait_for_100_continue(server):
             answers += chunk
     assert [f[0][:3] for f in files_of(log)] == [("c.txt", "application/octet-stream",
                                                    b"continued")] * 2
+
+
+def test_an_upload_that_stalls_half_way_is_dropped_at_the_body_deadline(server):
+    # Regression: the body deadline now moves on only when it falls due (not with every
+    # piece); a body that made progress and then stalled must still be dropped, its spool
+    # file with it, one deadline after its last piece.
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
+    with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
+        s.sendall((f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
+                   f"Content-Length: 100000\r\n{head}\r\n").encode()
+                  + part("data", "stalled.bin", b"z" * 1000))
+        deadline = time.monotonic() + 10
+        while not spooled(spool) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        assert spooled(spool), "the first piece was spooled"
+        started = time.monotonic()
+        assert s.recv(1) == b""  # closed by the server, with no answer
+        waited = time.monotonic() - started
+    assert BODY_DEADLINE_MS / 1000 - 0.5 < waited < BODY_DEADLINE_MS / 1000 + 3
+    assert page.event() == 200
+    assert files_of(log) == [] and spooled(spool) == []

@@ -270,7 +270,10 @@ class Connection final : public ConnectionBase {
     buffer_.commit(n);
     switch (phase_) {
       case Phase::ReadingBody:
-        arm(core_->limits.bodyTimeout);  // progress: a stalled body is dropped, a slow one not
+        // Progress: a stalled body is dropped, a slow one not. Only noted here (re-arming
+        // the timer for every piece cost two system calls and a handler per read); the
+        // deadline moves on when it falls due.
+        bodyProgress_ = net::steady_timer::clock_type::now();
         [[fallthrough]];
       case Phase::ReadingHead:
         return parse();
@@ -318,6 +321,7 @@ class Connection final : public ConnectionBase {
     if (upload_ ? upload_->is_done() : parser_->is_done()) return true;
 
     arm(core_->limits.bodyTimeout);
+    bodyProgress_ = net::steady_timer::clock_type::now();
     const auto& fields = upload_ ? upload_->get().base() : parser_->get().base();
     const auto expect = Http::detail::trimWhitespace(fields[http::field::expect]);
     if (version_ >= 11 && Http::detail::equalsIgnoreCase(expect, "100-continue")) {
@@ -545,7 +549,14 @@ class Connection final : public ConnectionBase {
   void onDeadline(const beast::error_code& ec) {
     if (ec == net::error::operation_aborted) return;  // re-armed or disarmed
     if (closed_) return;
-    if (deadline_.expiry() > net::steady_timer::clock_type::now()) return;  // re-armed since
+    const auto now = net::steady_timer::clock_type::now();
+    if (deadline_.expiry() > now) return;  // re-armed since
+    if (phase_ == Phase::ReadingBody && bodyProgress_ + core_->limits.bodyTimeout > now) {
+      deadline_.expires_at(bodyProgress_ + core_->limits.bodyTimeout);
+      deadline_.async_wait(
+          [self = shared()](const beast::error_code& ec) { self->onDeadline(ec); });
+      return;
+    }
     closeNow();  // a stalled read or write, an idle keep-alive, or the end of lingering
   }
 
@@ -568,7 +579,7 @@ class Connection final : public ConnectionBase {
   Stream stream_;
   net::steady_timer deadline_;
   beast::flat_buffer buffer_;  // what was read and not yet parsed
-  static constexpr std::size_t kLargeRead = 16 * 1024;
+  static constexpr std::size_t kLargeRead = 64 * 1024;
   std::array<char, 2 * 1024> smallIncoming_;  // what a read of a head fills
   std::unique_ptr<char[]> largeIncoming_;     // what a read of a body fills, while one is read
   char* incoming_ = nullptr;                  // the one the pending read fills
@@ -576,6 +587,7 @@ class Connection final : public ConnectionBase {
   std::optional<UploadParser> upload_;  // instead of parser_ while an upload's body arrives
   RequestData uploadHead_;              // that upload's request, without its body
   int emptyLines_ = 0;                  // ignored before this request's line
+  net::steady_timer::time_point bodyProgress_{};  // when a piece of the body last arrived
   std::optional<WireResponse> response_;
   std::optional<http::response_serializer<OutBody>> serializer_;
   const std::shared_ptr<std::atomic<bool>> gone_;
