@@ -83,3 +83,13 @@ def test_read_only_properties_refuse_assignment():
     for name in ("empty", "can_upload", "spool_file_name", "uploaded_files"):
         with pytest.raises(AttributeError):
             setattr(u, name, None)
+
+
+def test_a_handle_of_an_upload_control_the_toolkit_deleted_refuses_use():
+    root = WContainerWidget()
+    upload = root.add_widget(WFileUpload())
+    signal = upload.uploaded
+    root.clear()
+    with pytest.warns(RuntimeWarning, match="uninitialized"), pytest.raises(TypeError):
+        upload.empty  # noqa: B018
+    del signal
