@@ -1,5 +1,5 @@
 """UploadedFile and WFileUpload in-process: values, the rendered input, and refusals. What
-an upload brings is tested against a live server (tests/server/test_file_upload.py) and in
+an upload brings is tested against a live server (tests/server/test_upload_requests.py) and in
 a browser (tests/browser/test_upload_page.py)."""
 
 import pytest

@@ -59,12 +59,20 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
         parser_(boundary, *this),
         progress_(std::make_shared<std::atomic<bool>>(false)) {}
 
+  // A sink dropped before it concluded (the connection closed, the body was refused): the
+  // widget learns that its upload ended, so that it can upload again.
+  ~Upload() override {
+    if (!concluded_)
+      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+  }
+
   bool write(const char* data, std::size_t size) override {
     if (refusal_) return false;
     received_ += size;
     if (received_ > limit_) return refuseTooLarge();
     if (!parser_.feed(data, size)) {
       refusal_ = spoolFailed_ ? 500 : 400;
+      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
       return false;
     }
     if (received_ - reported_ >= kProgressStep) reportProgress();
@@ -75,9 +83,11 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
 
   void finish(std::shared_ptr<Http::detail::Exchange> exchange) override {
     if (!parser_.finish()) {
+      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
       exchange->respond(errorResponse(400, "malformed upload"));
       return;
     }
+    concluded_ = true;
     auto files = std::make_shared<std::vector<Http::UploadedFile>>(std::move(files_));
     const std::uint64_t received = received_;
     const std::uint64_t total = declared_.value_or(received);
@@ -102,16 +112,21 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
         std::min<std::uint64_t>(size, std::numeric_limits<std::int64_t>::max()));
     // Queued on the lock before the refusal is answered, so the page's next event finds it
     // done.
-    session_->whenLocked(
-        [reported, id = widgetId_] {
-          onWidget(id, [&](WFileUpload& upload) {
-            detail::FileUploadAccess::tooLarge(upload, reported);
-          });
-        },
-        nullptr);
+    conclude(
+        [reported](WFileUpload& upload) { detail::FileUploadAccess::tooLarge(upload, reported); });
     files_.clear();
     current_.reset();
     return false;
+  }
+
+  // Queues the upload's outcome on the session lock; the first one counts.
+  template <typename Outcome>
+  void conclude(Outcome outcome) {
+    if (concluded_) return;
+    concluded_ = true;
+    session_->whenLocked(
+        [outcome, id = widgetId_] { onWidget(id, [&](WFileUpload& upload) { outcome(upload); }); },
+        nullptr);
   }
 
   // One report in flight at a time: a slow slot sees fewer, not a queue of them.
@@ -180,6 +195,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   const std::shared_ptr<std::atomic<bool>> progress_;  // a progress report is queued
   int refusal_ = 0;
   bool spoolFailed_ = false;
+  bool concluded_ = false;  // the outcome is queued (or, once finished, being applied)
 };
 
 bool isWidgetId(std::string_view id) {

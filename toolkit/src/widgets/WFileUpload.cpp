@@ -74,21 +74,34 @@ void WFileUpload::createDomElement(dom::DomElement& element) {
 
 namespace detail {
 
+// Only an upload the program started with upload() is taken: a request the page was never
+// asked for (a forged one, or a second one for the same upload()) changes nothing, and its
+// files go with their records.
+
 void FileUploadAccess::uploadDone(WFileUpload& upload, std::vector<Http::UploadedFile> files) {
+  if (!upload.uploading_) return;
   upload.uploading_ = false;
   upload.replaceFiles(std::move(files));
   upload.uploaded_.emit();
 }
 
 void FileUploadAccess::tooLarge(WFileUpload& upload, std::int64_t size) {
+  if (!upload.uploading_) return;
   upload.uploading_ = false;
   upload.replaceFiles({});
   upload.fileTooLarge_.emit(size);
   upload.uploaded_.emit();
 }
 
+void FileUploadAccess::failed(WFileUpload& upload) {
+  if (!upload.uploading_) return;
+  upload.uploading_ = false;
+  upload.replaceFiles({});
+  upload.uploaded_.emit();
+}
+
 void FileUploadAccess::progress(WFileUpload& upload, std::uint64_t received, std::uint64_t total) {
-  upload.dataReceived_.emit(received, total);
+  if (upload.uploading_) upload.dataReceived_.emit(received, total);
 }
 
 }  // namespace detail

@@ -45,8 +45,9 @@ class Page:
         connection.close()
         self.cookie = response.getheader("Set-Cookie", "").split(";")[0]
         self.boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', html).group(1))
-        self.upload_id = re.search(r'<input[^>]*type="file"[^>]*>', html).group(0)
-        self.upload_id = re.search(r' id="([^"]+)"', self.upload_id).group(1)
+        element = re.search(r'<input[^>]*type="file"[^>]*>', html).group(0)
+        self.upload_id = re.search(r' id="([^"]+)"', element).group(1)
+        self.changed = re.search(r'data-wt-ev="change:(\d+)"', element).group(1)
         self.seq = 0
 
     def headers(self, **override):
@@ -56,9 +57,17 @@ class Page:
         headers.update(override)
         return {k: v for k, v in headers.items() if v is not None}
 
-    def upload(self, body, chunked=False, target=None, **override):
-        """POSTs body (bytes, or an iterable of pieces when chunked); returns the status, or
-        None when the server closed the connection before its answer could be read."""
+    def choose(self, count=1):
+        """The user chose count files: the change event, whose slot calls upload()."""
+        return self.event(f"&sig={self.changed}&el={self.upload_id}&type=change"
+                          f"&f.{self.upload_id}={count}")
+
+    def upload(self, body, chunked=False, target=None, choose=True, **override):
+        """POSTs body (bytes, or an iterable of pieces when chunked), after the change event
+        that starts the upload unless choose is False; returns the status, or None when the
+        server closed the connection before its answer could be read."""
+        if choose:
+            assert self.choose() == 200
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         path = target or f"/?request=upload&el={self.upload_id}"
         try:
@@ -72,11 +81,12 @@ class Page:
         finally:
             connection.close()
 
-    def event(self):
-        """An event with nothing in it: once answered, every task queued before it ran."""
+    def event(self, details=""):
+        """An event (with nothing in it unless details say): once answered, every task
+        queued before it ran."""
         self.seq += 1
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        body = f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}"
+        body = f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}{details}"
         connection.request("POST", "/?request=event", body=body, headers={
             "Content-Type": "application/x-www-form-urlencoded", "Cookie": self.cookie})
         response = connection.getresponse()
@@ -106,6 +116,7 @@ def server(tmp_path, monkeypatch):
         app = korvel.WApplication(env)
         upload = app.root.add_widget(korvel.WFileUpload())
         uploads.append(upload)
+        upload.changed.connect(upload.upload)
 
         def uploaded():
             files = []
@@ -252,13 +263,17 @@ def test_a_cut_or_malformed_body_keeps_nothing(server):
     page = Page(srv.port)
     assert page.upload(body_of(part("data", "a.txt", b"x"), close=False)) == 400
     # A body cut off by the client half-way: the connection closes, nothing is kept.
+    assert page.choose() == 200
     with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
         head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
         s.sendall((f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
                    f"Content-Length: 100000\r\n{head}\r\n").encode()
                   + part("data", "cut.bin", b"y" * 5000))
     assert page.event() == 200
-    assert files_of(log) == [] and spooled(spool) == []
+    # Each ended the upload, with nothing uploaded: the control can upload again.
+    assert files_of(log) == [[], []] and spooled(spool) == []
+    assert page.upload(body_of(part("data", "after.txt", b"a"))) == 200
+    assert files_of(log)[-1][0][:3] == ("after.txt", "application/octet-stream", b"a")
 
 
 def test_spool_files_go_when_replaced_and_when_the_session_ends(server):
@@ -282,6 +297,7 @@ def test_uploads_keep_the_connection_and_wait_for_100_continue(server):
     # connection is read as usual after an upload's answer.
     srv, _, log, _ = server
     page = Page(srv.port)
+    assert page.choose() == 200
     body = body_of(part("data", "c.txt", b"continued"))
     head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
     request = (f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
@@ -289,8 +305,10 @@ def test_uploads_keep_the_connection_and_wait_for_100_continue(server):
     with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
         s.sendall(request + b"Expect: 100-continue\r\n\r\n")
         assert s.recv(100).startswith(b"HTTP/1.1 100 Continue\r\n\r\n")
-        s.sendall(body + request + b"\r\n" + body)
-        answers = b""
+        s.sendall(body)
+        answers = s.recv(65536)
+        assert page.choose() == 200  # the next upload() for the next request
+        s.sendall(request + b"\r\n" + body)
         while answers.count(b"HTTP/1.1 200") < 2:
             chunk = s.recv(65536)
             assert chunk, answers
@@ -305,6 +323,7 @@ def test_an_upload_that_stalls_half_way_is_dropped_at_the_body_deadline(server):
     # file with it, one deadline after its last piece.
     srv, spool, log, _ = server
     page = Page(srv.port)
+    assert page.choose() == 200
     head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
     with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
         s.sendall((f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
@@ -319,4 +338,18 @@ def test_an_upload_that_stalls_half_way_is_dropped_at_the_body_deadline(server):
         waited = time.monotonic() - started
     assert BODY_DEADLINE_MS / 1000 - 0.5 < waited < BODY_DEADLINE_MS / 1000 + 3
     assert page.event() == 200
-    assert files_of(log) == [] and spooled(spool) == []
+    assert files_of(log) == [[]] and spooled(spool) == []
+
+
+def test_an_upload_the_program_did_not_start_is_not_taken(server):
+    # With the right session and token but no upload() (a request the page was never asked
+    # for), and a second request for one upload(): neither changes the widget.
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", "forged.txt", b"f")), choose=False) == 200
+    assert page.event() == 200
+    assert log == [] and spooled(spool) == []
+    assert page.upload(body_of(part("data", "asked.txt", b"a"))) == 200
+    assert page.upload(body_of(part("data", "again.txt", b"b")), choose=False) == 200
+    assert [f[0][0] for f in files_of(log)] == ["asked.txt"]
+    assert len(spooled(spool)) == 1
