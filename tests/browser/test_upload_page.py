@@ -30,14 +30,17 @@ UPLOADS = [
 ]
 
 
+@pytest.mark.parametrize("web_sockets", [True, False], ids=["websocket", "http"])
 @pytest.mark.parametrize("multiple, files, shown, seen", UPLOADS)
-def test_a_chosen_file_is_uploaded(page, tmp_path, monkeypatch, multiple, files, shown, seen):
+def test_a_chosen_file_is_uploaded(page, tmp_path, monkeypatch, multiple, files, shown, seen,
+                                   web_sockets):
     spool = tmp_path / "spool"
     spool.mkdir()
     monkeypatch.setenv("TMPDIR", str(spool))
     config = tmp_path / "wt_config.xml"
     config.write_text('<server><application-settings location="*">'
                       f"<max-request-size>{LIMIT_KB}</max-request-size>"
+                      f"<web-sockets>{'true' if web_sockets else 'false'}</web-sockets>"
                       "</application-settings></server>")
     log, sizes = [], []
 
