@@ -88,6 +88,9 @@ class ByteRangeSpecifier : public std::vector<ByteRange> {
   bool satisfiable_ = true;
 };
 
+/// The files of a request by form field name, in arrival order within a name.
+using UploadedFileMap = std::multimap<std::string, UploadedFile>;
+
 /// An HTTP request: method, paths, headers, parameters, cookies and the body.
 class Request {
  public:
@@ -136,6 +139,12 @@ class Request {
   const ParameterValues& getParameterValues(const std::string& name) const;
   /// Returns the parameters: the query string's, then a form body's fields.
   const ParameterMap& getParameterMap() const;
+
+  /// Returns the files of a multipart/form-data body, spooled to temporary files the first
+  /// time it is asked; the files are removed with the request unless stolen.
+  const UploadedFileMap& uploadedFiles() const;
+  /// Returns the first file of that form field, or null.
+  const UploadedFile* getUploadedFile(const std::string& name) const;
 
   /// Returns the first header of that name (any case), or "" when there is none.
   std::string headerValue(const std::string& field) const;
