@@ -62,21 +62,22 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   // A sink dropped before it concluded (the connection closed, the body was refused): the
   // widget learns that its upload ended, so that it can upload again.
   ~Upload() override {
-    if (!concluded_)
+    try {
       conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+    } catch (...) {
+      // Out of memory while queueing it: the widget stays waiting for this upload.
+    }
   }
 
+  // Runs on the connection's thread, inside Beast's parser: nothing may escape it.
   bool write(const char* data, std::size_t size) override {
-    if (refusal_) return false;
-    received_ += size;
-    if (received_ > limit_) return refuseTooLarge();
-    if (!parser_.feed(data, size)) {
-      refusal_ = spoolFailed_ ? 500 : 400;
-      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+    try {
+      return take(data, size);
+    } catch (const std::exception& e) {
+      detail::logError(std::string("an upload failed: ") + e.what());
+      refusal_ = 500;
       return false;
     }
-    if (received_ - reported_ >= kProgressStep) reportProgress();
-    return true;
   }
 
   int refusal() const override { return refusal_; }
@@ -105,6 +106,19 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   }
 
  private:
+  bool take(const char* data, std::size_t size) {
+    if (refusal_) return false;
+    received_ += size;
+    if (received_ > limit_) return refuseTooLarge();
+    if (!parser_.feed(data, size)) {
+      refusal_ = spoolFailed_ ? 500 : 400;
+      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+      return false;
+    }
+    if (received_ - reported_ >= kProgressStep) reportProgress();
+    return true;
+  }
+
   bool refuseTooLarge() {
     refusal_ = 413;
     const std::uint64_t size = std::max(declared_.value_or(0), received_);
