@@ -22,6 +22,7 @@ far it is scrolled.
 import datetime
 import html
 import math
+import os
 import signal
 import socket
 import sys
@@ -40,6 +41,7 @@ from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
                     WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer, WTreeView,
                     WVBoxLayout, internal_path)
+from korvel import WFileUpload
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -51,7 +53,7 @@ CRUSTS = ["thin", "thick"]
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
-                  "Tables and trees of data", "Painting", "Drag, drop and scroll"]
+                  "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -210,6 +212,7 @@ class Demo:
         build_data_views(root.add_widget(WContainerWidget()))
         build_painting(root.add_widget(WContainerWidget()))
         build_drag_drop(root.add_widget(WContainerWidget()))
+        build_uploads(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -549,6 +552,35 @@ def build_painting(box):
     picture.clicked.connect(later)
     box.add_widget(WBreak())
     box.add_widget(WPushButton("Later")).clicked.connect(later)
+def build_uploads(box):
+    """Files chosen in the browser, uploaded as soon as they are chosen: the server spools
+    each to a temporary file, and the slot reads its name and size."""
+    box.add_widget(WText("<h2>Uploads</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Choose one or more files: they are sent at once "
+                         "and the server tells you what arrived. The server takes requests "
+                         "up to its max-request-size (128 KiB unless configured).</p>"))
+    upload = box.add_widget(WFileUpload())
+    upload.multiple = True
+    progress = box.add_widget(WText(""))
+    progress.style_class = "hint"
+    report = box.add_widget(WContainerWidget())
+
+    upload.changed.connect(upload.upload)
+    upload.data_received.connect(
+        lambda got, total: setattr(progress, "text", f" received {got} of {total} bytes"))
+    upload.file_too_large.connect(
+        lambda size: setattr(progress, "text", f" {size} bytes is too large for this server"))
+
+    def uploaded():
+        report.clear()
+        for file in upload.uploaded_files:
+            # The name is the browser's: shown (escaped), never used as a path. The bytes
+            # are in the spool file, which the server removes with the next upload.
+            size = os.path.getsize(file.spool_file_name)
+            report.add_widget(WText(html.escape(f"{file.client_file_name}: {size} bytes")))
+            report.add_widget(WBreak())
+
+    upload.uploaded.connect(uploaded)
 
 
 def show_fortune(text, error, message):

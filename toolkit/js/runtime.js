@@ -595,6 +595,42 @@
     },
   });
 
+  // File uploads (<input type="file">): the value is the number of files chosen; the server
+  // starts an upload by sending a new count as the property "upload". The files go as one
+  // multipart POST to <entry>?request=upload&el=<id>, the session and token in headers (which
+  // no other site's form can set); once it is answered, refused or cut off, an event with
+  // nothing in it brings what the upload changed.
+  defineAdapter('fileupload', {
+    value: function (element) { return String(element.files ? element.files.length : 0); },
+    set: function (element, name, value) {
+      if (name === 'upload') uploadFiles(element);
+      else PLAIN.set(element, name, value);
+    },
+  });
+
+  function uploadFiles(element) {
+    const id = ids.get(element);
+    if (!id || ended || !element.files) return;
+    const body = new FormData();
+    Array.prototype.forEach.call(element.files, function (file) {
+      body.append('data', file, file.name);
+    });
+    lastRequest = Date.now();
+    fetch(entry + '?request=upload&el=' + encodeURIComponent(id), {
+      method: 'POST',
+      headers: { 'X-Wt-Session': sid, 'X-Wt-Token': tok },
+      body: body,
+      credentials: 'same-origin',
+      cache: 'no-store',
+    }).then(function (response) {
+      if (response.status === 404 || response.status === 403) showEnded(SESSION_ENDED);
+    }, function () {
+      // A refused upload's connection may close before its answer is read.
+    }).then(function () {
+      if (!ended) queueEvent({});
+    });
+  }
+
   // --- validation ----------------------------------------------------------------------------
 
   // A form element with a validator is checked as the user types: the Wt-valid or Wt-invalid
