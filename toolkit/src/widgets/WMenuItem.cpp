@@ -175,8 +175,10 @@ void WMenuItem::clickedByUser() {
   if (!m || !isEnabled()) return;
   // Following an internal-path link changes the application's internal path, which
   // selects the item: selecting it here as well would add a second history entry.
+  // A slot of itemSelected() may destroy the item.
+  const Core::observing_ptr<WMenuItem> self(this);
   if (!(m->internalPathEnabled() && internalPathEnabled_)) m->select(this);
-  triggered_.emit(this);
+  if (self) triggered_.emit(this);
 }
 
 }  // namespace Wt
