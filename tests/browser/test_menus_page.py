@@ -62,6 +62,9 @@ def menu_over_a_stack(app, log, status):
 def follow_the_menu_and_go_back(page):
     expect(page.get_by_text("Home page")).to_be_visible()
     expect(page.get_by_text("Docs page")).to_have_count(0)  # lazy: not on the page yet
+    # Switching pages changes classes and visibility: the elements stay the same.
+    page.get_by_role("link", name="Home").evaluate("e => { e.dataset.mark = 'kept'; }")
+    page.get_by_text("Home page").evaluate("e => { e.dataset.mark = 'kept'; }")
     page.get_by_role("link", name="Docs").click()
     page.get_by_text("on Docs").wait_for()
     expect(page.get_by_text("Docs page")).to_be_visible()
@@ -79,6 +82,8 @@ def follow_the_menu_and_go_back(page):
     page.go_back()
     page.get_by_text("on Home").wait_for()
     expect(page.get_by_text("Home page")).to_be_visible()
+    expect(page.get_by_text("Home page")).to_have_attribute("data-mark", "kept")
+    expect(page.get_by_role("link", name="Home")).to_have_attribute("data-mark", "kept")
     page.go_forward()
     page.get_by_text("on Docs").wait_for()
 
