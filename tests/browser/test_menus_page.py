@@ -193,6 +193,10 @@ def collapse_and_expand_the_panel(page):
     expect(page.get_by_text("panel body")).to_be_visible()
     page.get_by_title("Collapse").click()
     expect(page.get_by_text("panel body")).to_be_hidden()
+    page.get_by_title("Expand").press("Enter")  # the keyboard reaches the button too
+    expect(page.get_by_text("panel body")).to_be_visible()
+    page.get_by_title("Collapse").press(" ")
+    expect(page.get_by_text("panel body")).to_be_hidden()
     page.get_by_role("button", name="Read").click()
     page.get_by_text("collapsed True").wait_for()
     page.get_by_text("Settings").click()  # the title toggles a collapsible panel too
@@ -219,6 +223,6 @@ def collapse_and_expand_the_panel(page):
         "menu: a bookmarked internal path opens its page, items added after enabling",
         "menu: items are the objects Python made, an internal-path link, a check box",
         "tabs: a click switches, the close icon hides the tab",
-        "panel: the collapse button and the title collapse and expand it"])
+        "panel: the collapse button (clicked or by the keyboard) and the title fold it"])
 def test_menus_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
