@@ -610,4 +610,21 @@ TEST(WTableView, IconsAreShownOnlyFromHarmlessUrls) {
   EXPECT_EQ(std::string::npos, page.find("data:"));
 }
 
+TEST(WTableView, HostileTextIsShownAsText) {
+  auto model = std::make_shared<WStandardItemModel>(1, 1);
+  auto item = std::make_unique<WStandardItem>(WString::fromUTF8("<img src=x onerror=alert(1)>"));
+  item->setToolTip(WString::fromUTF8("\"><script>alert(2)</script>"));
+  item->setStyleClass(WString::fromUTF8("ok \"><b>"));
+  model->setItem(0, 0, std::move(item));
+  model->setHeaderData(0, cpp17::any(WString::fromUTF8("<i>head</i>")));
+  auto view = make<WTableView>("tv");
+  view->setModel(model);
+  const std::string page = html(*view);
+  EXPECT_EQ(std::string::npos, page.find("<img"));
+  EXPECT_EQ(std::string::npos, page.find("<script"));
+  EXPECT_EQ(std::string::npos, page.find("<i>"));
+  EXPECT_EQ(std::string::npos, page.find("<b>"));
+  EXPECT_NE(std::string::npos, page.find("&lt;img src=x onerror=alert(1)&gt;"));
+}
+
 }  // namespace
