@@ -12,6 +12,7 @@
 #include <nanobind/stl/vector.h>
 #include <nanobind/trampoline.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -150,7 +151,8 @@ std::optional<R> py_override(const Trampoline &t, const char *name, Convert conv
   return result;
 }
 
-constexpr auto to_int = [](nb::handle r) { return nb::cast<int>(r); };
+// A count below zero reads as no rows: the toolkit sizes its mappings from it.
+constexpr auto to_count = [](nb::handle r) { return std::max(nb::cast<int>(r), 0); };
 constexpr auto to_bool = [](nb::handle r) { return nb::cast<bool>(r); };
 constexpr auto to_index = [](nb::handle r) { return nb::cast<WModelIndex>(r); };
 constexpr auto to_any = [](nb::handle r) { return any_from_python(r, true); };
@@ -181,10 +183,10 @@ class PyAbstractItemModel : public WAbstractItemModel {
   NB_TRAMPOLINE(WAbstractItemModel, 7);
 
   int columnCount(const WModelIndex &parent) const override {
-    return py_override<int>(nb_trampoline, "column_count", to_int, parent).value_or(0);
+    return py_override<int>(nb_trampoline, "column_count", to_count, parent).value_or(0);
   }
   int rowCount(const WModelIndex &parent) const override {
-    return py_override<int>(nb_trampoline, "row_count", to_int, parent).value_or(0);
+    return py_override<int>(nb_trampoline, "row_count", to_count, parent).value_or(0);
   }
   WModelIndex index(int row, int column, const WModelIndex &parent) const override {
     // An index the override made for another model is not one of this model's.
@@ -218,7 +220,7 @@ class PyAbstractListModel : public WAbstractListModel {
   int rowCount(const WModelIndex &parent) const override {
     // A list has rows only at the top.
     if (parent.isValid()) return 0;
-    return py_override<int>(nb_trampoline, "row_count", to_int, parent).value_or(0);
+    return py_override<int>(nb_trampoline, "row_count", to_count, parent).value_or(0);
   }
   KORVEL_MODEL_OVERRIDES(WAbstractListModel)
 };
@@ -485,6 +487,12 @@ void register_item_models(nb::module_ &m) {
           "The cell's data under `role` (an ItemDataRole number), converted to Python; None "
           "when there is none.")
       .def(
+          "data",
+          [](const WAbstractItemModel &self, const WModelIndex &index, const ItemDataRole &role) {
+            return any_to_python(self.data(index, role));
+          },
+          nb::arg("index"), nb::arg("role"))
+      .def(
           "header_data",
           [](const WAbstractItemModel &self, int section, Wt::Orientation orientation, int role) {
             return any_to_python(self.headerData(section, orientation, role));
@@ -564,7 +572,8 @@ void register_item_models(nb::module_ &m) {
           [](WStringListModel &self, nb::handle strings) {
             self.setStringList(string_sequence(strings));
           },
-          nb::arg("strings"))
+          nb::arg("strings"),
+          nb::sig("def set_string_list(self, strings: collections.abc.Sequence[str]) -> None"))
       .def("add_string", &WStringListModel::addString, nb::arg("string"))
       .def_prop_ro("string_list", [](const WStringListModel &self) { return self.stringList(); });
 

@@ -35,15 +35,39 @@ void ensure_sort_order(nb::module_ &m) {
       .value("Descending", Wt::SortOrder::Descending);
 }
 
+// The proxy's reference to its source's Python object (the shared pointer's deleter holds
+// it) is shown to the cycle collector, so that a cycle through a proxy (a model written in
+// Python whose module holds the proxy) is found and broken by clearing its Python members.
+int proxy_traverse(PyObject *self, visitproc visit, void *arg) {
+  Py_VISIT(Py_TYPE(self));
+  if (!nb::inst_ready(self)) return 0;
+  const auto source = nb::inst_ptr<WAbstractProxyModel>(self)->sourceModel();
+  if (!source) return 0;
+  nb::object held = nb::find(source.get());
+  if (held.is_valid()) Py_VISIT(held.ptr());
+  return 0;
+}
+
+PyType_Slot proxy_slots[] = {{Py_tp_traverse, reinterpret_cast<void *>(&proxy_traverse)},
+                             {0, nullptr}};
+
 }  // namespace
 
 void register_proxy_models(nb::module_ &m) {
   ensure_sort_order(m);
 
-  nb::class_<WAbstractProxyModel, WAbstractItemModel>(m, "WAbstractProxyModel")
+  nb::class_<WAbstractProxyModel, WAbstractItemModel>(m, "WAbstractProxyModel",
+                                                      nb::type_slots(proxy_slots))
       .def_prop_rw(
           "source_model", [](const WAbstractProxyModel &p) { return p.sourceModel(); },
           [](WAbstractProxyModel &p, std::shared_ptr<WAbstractItemModel> source) {
+            // A proxy over itself (directly or through other proxies) would recurse without
+            // end on its first question.
+            for (WAbstractItemModel *m = source.get(); m;) {
+              if (m == &p) throw nb::value_error("a proxy cannot be its own source model");
+              auto *proxy = dynamic_cast<WAbstractProxyModel *>(m);
+              m = proxy ? proxy->sourceModel().get() : nullptr;
+            }
             p.setSourceModel(source);
           },
           nb::for_getter(nb::sig("def source_model(self) -> WAbstractItemModel | None")),
@@ -57,13 +81,16 @@ void register_proxy_models(nb::module_ &m) {
            "Translate a proxy index back to the source model. Required when handing a "
            "clicked index back to source-specific logic.");
 
-  nb::class_<Wt::WIdentityProxyModel, WAbstractProxyModel>(m, "WIdentityProxyModel")
+  nb::class_<Wt::WIdentityProxyModel, WAbstractProxyModel>(m, "WIdentityProxyModel",
+                                                           nb::type_slots(proxy_slots))
       .def(nb::new_([] { return new Wt::WIdentityProxyModel(); }));
 
-  nb::class_<Wt::WReadOnlyProxyModel, WAbstractProxyModel>(m, "WReadOnlyProxyModel")
+  nb::class_<Wt::WReadOnlyProxyModel, WAbstractProxyModel>(m, "WReadOnlyProxyModel",
+                                                           nb::type_slots(proxy_slots))
       .def(nb::new_([] { return new Wt::WReadOnlyProxyModel(); }));
 
-  nb::class_<WSortFilterProxyModel, WAbstractProxyModel>(m, "WSortFilterProxyModel")
+  nb::class_<WSortFilterProxyModel, WAbstractProxyModel>(m, "WSortFilterProxyModel",
+                                                         nb::type_slots(proxy_slots))
       .def(nb::new_([] { return new WSortFilterProxyModel(); }))
       .def_prop_rw("filter_key_column", &WSortFilterProxyModel::filterKeyColumn,
                    &WSortFilterProxyModel::setFilterKeyColumn,

@@ -431,3 +431,64 @@ def test_a_subclass_model_lives_while_a_proxy_holds_it():
     del proxy
     gc.collect()
     assert ref() is None
+
+
+class Rows(WAbstractListModel):
+    """A list model over a Python list that announces its changes."""
+
+    def __init__(self, values):
+        super().__init__()
+        self.values = list(values)
+
+    def row_count(self, parent=WModelIndex()):
+        return len(self.values)
+
+    def data(self, index, role=ItemDataRole.Display):
+        return self.values[index.row] if role == ItemDataRole.Display else None
+
+    def append(self, value):
+        n = len(self.values)
+        self.begin_insert_rows(WModelIndex(), n, n)
+        self.values.append(value)
+        self.end_insert_rows()
+
+    def remove(self, row):
+        self.begin_remove_rows(WModelIndex(), row, row)
+        del self.values[row]
+        self.end_remove_rows()
+
+    def replace(self, row, value):
+        self.values[row] = value
+        self.emit_data_changed(self.index(row, 0), self.index(row, 0))
+
+
+def test_a_python_model_drives_a_dynamic_proxy():
+    model = Rows(["pear", "apple", "fig"])
+    proxy = korvel.WSortFilterProxyModel()
+    proxy.source_model = model
+    proxy.dynamic_sort_filter = True
+    proxy.set_filter_regexp("[^f].*")
+    proxy.sort(0)
+    assert texts(proxy) == ["apple", "pear"]
+    model.append("banana")
+    assert texts(proxy) == ["apple", "banana", "pear"]
+    model.replace(0, "zucchini")
+    assert texts(proxy) == ["apple", "banana", "zucchini"]
+    model.remove(1)
+    assert texts(proxy) == ["banana", "zucchini"]
+    model.begin_reset_model()
+    model.values = ["kiwi"]
+    model.end_reset_model()
+    assert texts(proxy) == ["kiwi"]
+
+
+def test_a_negative_row_count_reads_as_empty():
+    class Negative(WAbstractListModel):
+        def row_count(self, parent=WModelIndex()):
+            return -5
+
+    proxy = korvel.WSortFilterProxyModel()
+    proxy.source_model = Negative()
+    proxy.sort(0)
+    assert proxy.row_count() == 0
+    assert not proxy.index(0, 0).is_valid

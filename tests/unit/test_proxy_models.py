@@ -239,6 +239,52 @@ def test_the_source_lives_while_the_proxy_holds_it():
     assert names(p) == ["x"]
 
 
+def test_a_proxy_cannot_be_its_own_source():
+    a, b = WSortFilterProxyModel(), WIdentityProxyModel()
+    b.source_model = a
+    for proxy, source in [(a, a), (a, b)]:
+        with pytest.raises(ValueError):
+            proxy.source_model = source
+    assert a.source_model is None and a.row_count() == 0
+
+
 def test_docstrings():
     assert "FULL-STRING" in WSortFilterProxyModel.set_filter_regexp.__doc__
     assert WSortFilterProxyModel.sort_column.__doc__.startswith("Current sort column")
+
+
+def test_a_proxy_over_a_python_model_leaves_no_leak_at_exit():
+    # The module holds the proxy, the proxy the model, the model's class the module's
+    # globals: a cycle the collector must see through the proxy to break.
+    import subprocess
+    import sys
+    import textwrap
+
+    code = textwrap.dedent(
+        """
+        import korvel
+
+        class Rows(korvel.WAbstractListModel):
+            def row_count(self, parent=korvel.WModelIndex()):
+                return 2
+
+        rows = Rows()
+        proxy = korvel.WSortFilterProxyModel()
+        proxy.source_model = rows
+        top = korvel.WReadOnlyProxyModel()
+        top.source_model = proxy
+        assert top.row_count() == 2
+        """
+    )
+    import os
+
+    import _korvel
+    import korvel
+
+    env = dict(os.environ)
+    env["PYTHONPATH"] = os.pathsep.join(
+        [os.path.dirname(_korvel.__file__), os.path.dirname(os.path.dirname(korvel.__file__))])
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                            env=env, timeout=60)
+    assert result.returncode == 0, result.stderr
+    assert "leak" not in result.stderr.lower(), result.stderr

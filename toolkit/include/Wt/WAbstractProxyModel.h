@@ -50,6 +50,8 @@ class WAbstractProxyModel : public WAbstractItemModel {
   bool removeColumns(int column, int count, const WModelIndex& parent = WModelIndex()) override;
 
  protected:
+  /// Returns the source model without copying the shared pointer (null when none is set).
+  WAbstractItemModel* source() const noexcept { return sourceModel_.get(); }
   /// Makes an index of the source model with an id the source gave out.
   WModelIndex createSourceIndex(int row, int column, std::uint64_t id) const;
   /// Keeps a connection to the source, to be cut when the source changes or the proxy goes.

@@ -123,6 +123,9 @@ class WSortFilterProxyModel : public WAbstractProxyModel {
   int filterKeyColumn_ = 0;
   std::unique_ptr<std::regex> regExp_;
   std::unique_ptr<std::wregex> charRegExp_;
+  // The same pattern for the depth-first matcher, when it is safe (see filterAcceptRow()).
+  std::unique_ptr<std::wregex> quickRegExp_;
+  static constexpr std::size_t QuickMatchLength = 256;
   WString pattern_;
   ItemDataRole filterRole_ = ItemDataRole::Display;
   ItemDataRole sortRole_ = ItemDataRole::Display;

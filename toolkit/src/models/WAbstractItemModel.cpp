@@ -8,9 +8,10 @@ namespace Wt {
 
 namespace {
 
+// Never destroyed: a model may outlive the static destructors (one released at exit).
 std::mutex& liveMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex();
+  return *m;
 }
 
 std::unordered_set<const WAbstractItemModel*>& liveModels() {

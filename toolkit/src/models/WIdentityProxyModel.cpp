@@ -44,9 +44,8 @@ std::vector<Signals::connection> forwardIdentitySignals(WAbstractProxyModel& pro
 // The mapping, written once for both proxies.
 #define KORVEL_IDENTITY_MAPPING(Class)                                                            \
   WModelIndex Class::mapFromSource(const WModelIndex& sourceIndex) const {                        \
-    const auto source = sourceModel();                                                            \
-    if (!source || !sourceIndex.isValid() || sourceIndex.model() != source.get())                 \
-      return WModelIndex();                                                                       \
+    WAbstractItemModel* const source = this->source();                                            \
+    if (!source || !sourceIndex.isValid() || sourceIndex.model() != source) return WModelIndex(); \
     return createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalId());        \
   }                                                                                               \
   WModelIndex Class::mapToSource(const WModelIndex& proxyIndex) const {                           \
@@ -54,22 +53,22 @@ std::vector<Signals::connection> forwardIdentitySignals(WAbstractProxyModel& pro
     return createSourceIndex(proxyIndex.row(), proxyIndex.column(), proxyIndex.internalId());     \
   }                                                                                               \
   int Class::columnCount(const WModelIndex& parent) const {                                       \
-    const auto source = sourceModel();                                                            \
+    WAbstractItemModel* const source = this->source();                                            \
     const WModelIndex s = mapToSource(parent);                                                    \
     return source && s.isValid() == parent.isValid() ? source->columnCount(s) : 0;                \
   }                                                                                               \
   int Class::rowCount(const WModelIndex& parent) const {                                          \
-    const auto source = sourceModel();                                                            \
+    WAbstractItemModel* const source = this->source();                                            \
     const WModelIndex s = mapToSource(parent);                                                    \
     return source && s.isValid() == parent.isValid() ? source->rowCount(s) : 0;                   \
   }                                                                                               \
   WModelIndex Class::parent(const WModelIndex& index) const {                                     \
-    const auto source = sourceModel();                                                            \
+    WAbstractItemModel* const source = this->source();                                            \
     const WModelIndex s = mapToSource(index);                                                     \
     return source && s.isValid() ? mapFromSource(source->parent(s)) : WModelIndex();              \
   }                                                                                               \
   WModelIndex Class::index(int row, int column, const WModelIndex& parent) const {                \
-    const auto source = sourceModel();                                                            \
+    WAbstractItemModel* const source = this->source();                                            \
     const WModelIndex s = mapToSource(parent);                                                    \
     if (!source || s.isValid() != parent.isValid()) return WModelIndex();                         \
     return mapFromSource(source->index(row, column, s));                                          \
@@ -88,13 +87,13 @@ WIdentityProxyModel::~WIdentityProxyModel() = default;
 KORVEL_IDENTITY_MAPPING(WIdentityProxyModel)
 
 bool WIdentityProxyModel::insertRows(int row, int count, const WModelIndex& parent) {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   const WModelIndex s = mapToSource(parent);
   return source && s.isValid() == parent.isValid() && source->insertRows(row, count, s);
 }
 
 bool WIdentityProxyModel::removeRows(int row, int count, const WModelIndex& parent) {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   const WModelIndex s = mapToSource(parent);
   return source && s.isValid() == parent.isValid() && source->removeRows(row, count, s);
 }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 namespace Wt {
 
@@ -25,6 +27,92 @@ constexpr std::regex_constants::syntax_option_type matcherOptions() {
 #else
   return std::regex_constants::ECMAScript;
 #endif
+}
+
+// Decodes UTF-8 into code points, at most limit of them; an ill-formed byte reads as U+FFFD.
+void decodeInto(const std::string& utf8, std::size_t limit, std::wstring& out) {
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end && out.size() < limit) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      out.push_back(static_cast<wchar_t>(c));
+      ++p;
+      continue;
+    }
+    const int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    char32_t cp = n == 3 ? c & 0x07 : n == 2 ? c & 0x0F : c & 0x1F;
+    bool ok = n > 0 && end - p > n;
+    for (int k = 1; ok && k <= n; ++k) {
+      if ((p[k] & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if (ok) {
+      out.push_back(static_cast<wchar_t>(cp));
+      p += n + 1;
+    } else {
+      out.push_back(static_cast<wchar_t>(0xFFFD));
+      ++p;
+    }
+  }
+}
+
+// Whether the depth-first matcher is safe for a pattern on short texts: at most two unbounded
+// repetitions and no repeated group that itself repeats or alternates, so no backtracking
+// blows up (the cost stays polynomial of low degree in the text's length).
+bool simplePattern(const std::u32string& p) {
+  int unbounded = 0;
+  std::vector<bool> groups;  // per open group: does it repeat or alternate inside?
+  auto mark = [&] {
+    if (!groups.empty()) groups.back() = true;
+  };
+  bool inClass = false;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const char32_t c = p[i];
+    if (c == U'\\') {
+      ++i;
+      continue;
+    }
+    if (inClass) {
+      inClass = c != U']';
+      continue;
+    }
+    switch (c) {
+      case U'[':
+        inClass = true;
+        break;
+      case U'(':
+        groups.push_back(false);
+        break;
+      case U')': {
+        const bool busy = !groups.empty() && groups.back();
+        if (!groups.empty()) groups.pop_back();
+        const char32_t next = i + 1 < p.size() ? p[i + 1] : 0;
+        if (busy && (next == U'*' || next == U'+' || next == U'?' || next == U'{')) return false;
+        if (busy) mark();
+        break;
+      }
+      case U'*':
+      case U'+':
+        ++unbounded;
+        mark();
+        break;
+      case U'{': {
+        const std::size_t close = p.find(U'}', i);
+        if (close != std::u32string::npos && close > i && p[close - 1] == U',') ++unbounded;
+        mark();
+        break;
+      }
+      case U'?':
+      case U'|':
+        mark();
+        break;
+      default:
+        break;
+    }
+  }
+  return unbounded <= 2;
 }
 
 std::wstring toWide(const std::u32string& s, std::size_t limit) {
@@ -148,7 +236,7 @@ WSortFilterProxyModel::Node* WSortFilterProxyModel::nodeFor(const WModelIndex& s
 }
 
 void WSortFilterProxyModel::build(Node& node) const {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   const int rows = source ? source->rowCount(node.sourceParent) : 0;
   node.sourceToProxy.assign(static_cast<std::size_t>(std::max(rows, 0)), -1);
   std::vector<int> shown;
@@ -172,7 +260,7 @@ void WSortFilterProxyModel::dropNodes() {
 }
 
 void WSortFilterProxyModel::dropDescendants(const WModelIndex& sourceParent) {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   std::vector<std::uint64_t> gone;
   for (const auto& [id, node] : nodes_) {
     const WModelIndex& sp = node->sourceParent;
@@ -199,18 +287,24 @@ bool WSortFilterProxyModel::accepts(int sourceRow, const WModelIndex& sourcePare
 
 bool WSortFilterProxyModel::filterAcceptRow(int sourceRow, const WModelIndex& sourceParent) const {
   if (!regExp_ && !charRegExp_) return true;
-  const auto source = sourceModel();
-  if (!source) return false;
-  const WString text =
-      asString(source->index(sourceRow, filterKeyColumn_, sourceParent).data(filterRole_));
+  const WAbstractItemModel* s = source();
+  if (!s) return false;
+  const cpp17::any d = s->index(sourceRow, filterKeyColumn_, sourceParent).data(filterRole_);
+  const WString* text = cpp17::any_cast<WString>(&d);
+  const std::string utf8 = text ? text->toUTF8() : asString(d).toUTF8();
   if (charRegExp_) {
-    const std::wstring w = toWide(text.toUTF32(), MaxFilteredLength);
-    return std::regex_match(w, *charRegExp_);
+    // Reused between rows: a filter pass allocates once, not once per row.
+    thread_local std::wstring wide;
+    decodeInto(utf8, MaxFilteredLength, wide);
+    // The depth-first matcher is several times faster; it recurses once per character and
+    // backtracks, so it only gets short texts and simple patterns.
+    if (quickRegExp_ && wide.size() <= QuickMatchLength)
+      return std::regex_match(wide, *quickRegExp_);
+    return std::regex_match(wide, *charRegExp_);
   }
-  std::string bytes = text.toUTF8();
-  if (bytes.size() > static_cast<std::size_t>(MaxFilteredLength) * 4)
-    bytes.resize(static_cast<std::size_t>(MaxFilteredLength) * 4);
-  return std::regex_match(bytes, *regExp_);
+  if (utf8.size() > static_cast<std::size_t>(MaxFilteredLength) * 4)
+    return std::regex_match(utf8.begin(), utf8.begin() + MaxFilteredLength * 4, *regExp_);
+  return std::regex_match(utf8, *regExp_);
 }
 
 bool WSortFilterProxyModel::lessThan(const WModelIndex& lhs, const WModelIndex& rhs) const {
@@ -224,7 +318,7 @@ bool WSortFilterProxyModel::lessThan(const WModelIndex& lhs, const WModelIndex& 
 }
 
 bool WSortFilterProxyModel::rowLess(const Node& node, int a, int b) const {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   const WModelIndex ia = source->index(a, sortColumn_, node.sourceParent);
   const WModelIndex ib = source->index(b, sortColumn_, node.sourceParent);
   const bool less = sortOrder_ == SortOrder::Ascending ? lessThan(ia, ib) : lessThan(ib, ia);
@@ -235,7 +329,7 @@ bool WSortFilterProxyModel::rowLess(const Node& node, int a, int b) const {
 }
 
 void WSortFilterProxyModel::sortRows(Node& node, std::vector<int>& rows) const {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   if (!source || sortColumn_ < 0 || sortColumn_ >= source->columnCount(node.sourceParent) ||
       rows.size() < 2)
     return;
@@ -248,12 +342,42 @@ void WSortFilterProxyModel::sortRows(Node& node, std::vector<int>& rows) const {
     keys.indexes[r] = source->index(r, sortColumn_, node.sourceParent);
     keys.values[r] = SortKeys::make(keys.indexes[r].data(sortRole_));
   }
+  const bool ascending = sortOrder_ == SortOrder::Ascending;
+  // Without a subclass, lessThan() is the key comparison: sort the keys themselves, as plain
+  // numbers or strings when every key is one.
+  if (typeid(*this) == typeid(WSortFilterProxyModel)) {
+    bool allIntegers = true, allText = true;
+    for (int r : rows) {
+      allIntegers = allIntegers && keys.values[r].kind == SortKeys::Kind::Integer;
+      allText = allText && keys.values[r].kind == SortKeys::Kind::Text;
+    }
+    auto sortBy = [&](auto keyOf) {
+      using K = decltype(keyOf(0));
+      std::vector<std::pair<K, int>> v;
+      v.reserve(rows.size());
+      for (int r : rows) v.emplace_back(keyOf(r), r);
+      std::stable_sort(v.begin(), v.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+      });
+      for (std::size_t k = 0; k < v.size(); ++k) rows[k] = v[k].second;
+    };
+    if (allIntegers) {
+      sortBy([&](int r) { return keys.values[r].integer; });
+    } else if (allText) {
+      sortBy([&](int r) { return std::string_view(keys.values[r].text); });
+    } else {
+      std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const int c = SortKeys::compare(keys.values[a], keys.values[b]);
+        return ascending ? c < 0 : c > 0;
+      });
+    }
+    return;
+  }
   sorting_ = &keys;
   struct Reset {
     const SortKeys*& p;
     ~Reset() { p = nullptr; }
   } reset{sorting_};
-  const bool ascending = sortOrder_ == SortOrder::Ascending;
   std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
     return ascending ? lessThan(keys.indexes[a], keys.indexes[b])
                      : lessThan(keys.indexes[b], keys.indexes[a]);
@@ -262,7 +386,7 @@ void WSortFilterProxyModel::sortRows(Node& node, std::vector<int>& rows) const {
 
 int WSortFilterProxyModel::insertPosition(const Node& node, int sourceRow) const {
   const auto& rows = node.proxyToSource;
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   if (!source || sortColumn_ < 0 || sortColumn_ >= source->columnCount(node.sourceParent))
     return static_cast<int>(std::lower_bound(rows.begin(), rows.end(), sourceRow) - rows.begin());
   return static_cast<int>(
@@ -299,17 +423,21 @@ void WSortFilterProxyModel::setFilterKeyColumn(int column) {
 void WSortFilterProxyModel::setFilterRegExp(std::unique_ptr<std::regex> regExp) {
   regExp_ = std::move(regExp);
   charRegExp_.reset();
+  quickRegExp_.reset();
   pattern_ = WString();
   invalidate();
 }
 
 void WSortFilterProxyModel::setFilterRegExp(const WString& pattern) {
-  std::unique_ptr<std::wregex> compiled;
+  std::unique_ptr<std::wregex> compiled, quick;
   if (!pattern.empty()) {
     const std::u32string p = pattern.toUTF32();
     compiled = std::make_unique<std::wregex>(toWide(p, p.size()), matcherOptions());
+    if (simplePattern(p))
+      quick = std::make_unique<std::wregex>(toWide(p, p.size()), std::regex_constants::ECMAScript);
   }
   charRegExp_ = std::move(compiled);
+  quickRegExp_ = std::move(quick);
   regExp_.reset();
   pattern_ = pattern;
   invalidate();
@@ -333,7 +461,7 @@ void WSortFilterProxyModel::setDynamicSortFilter(bool enable) {
 }
 
 void WSortFilterProxyModel::invalidate() {
-  if (!sourceModel()) return;
+  if (!source()) return;
   layoutAboutToBeChanged().emit();
   // Nodes keep their ids, so indexes of parents that are still shown stay valid.
   for (auto& [id, node] : nodes_) build(*node);
@@ -349,9 +477,8 @@ void WSortFilterProxyModel::sort(int column, SortOrder order) {
 // --- The model interface -------------------------------------------------------------------
 
 WModelIndex WSortFilterProxyModel::mapFromSource(const WModelIndex& sourceIndex) const {
-  const auto source = sourceModel();
-  if (!source || !sourceIndex.isValid() || sourceIndex.model() != source.get())
-    return WModelIndex();
+  WAbstractItemModel* const source = this->source();
+  if (!source || !sourceIndex.isValid() || sourceIndex.model() != source) return WModelIndex();
   const WModelIndex sp = source->parent(sourceIndex);
   if (sp.isValid() && !mapFromSource(sp).isValid()) return WModelIndex();
   const Node* node = nodeFor(sp);
@@ -362,7 +489,7 @@ WModelIndex WSortFilterProxyModel::mapFromSource(const WModelIndex& sourceIndex)
 }
 
 WModelIndex WSortFilterProxyModel::mapToSource(const WModelIndex& proxyIndex) const {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   if (!source || !proxyIndex.isValid() || proxyIndex.model() != this) return WModelIndex();
   const Node* node = nodeById(proxyIndex.internalId());
   const int p = proxyIndex.row();
@@ -373,14 +500,14 @@ WModelIndex WSortFilterProxyModel::mapToSource(const WModelIndex& proxyIndex) co
 }
 
 int WSortFilterProxyModel::columnCount(const WModelIndex& parent) const {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   const WModelIndex sp = mapToSource(parent);
   return source && sp.isValid() == parent.isValid() ? source->columnCount(sp) : 0;
 }
 
 int WSortFilterProxyModel::rowCount(const WModelIndex& parent) const {
   const WModelIndex sp = mapToSource(parent);
-  if (!sourceModel() || sp.isValid() != parent.isValid()) return 0;
+  if (!source() || sp.isValid() != parent.isValid()) return 0;
   return static_cast<int>(nodeFor(sp)->proxyToSource.size());
 }
 
@@ -391,7 +518,7 @@ WModelIndex WSortFilterProxyModel::parent(const WModelIndex& index) const {
 }
 
 WModelIndex WSortFilterProxyModel::index(int row, int column, const WModelIndex& parent) const {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   const WModelIndex sp = mapToSource(parent);
   if (!source || sp.isValid() != parent.isValid()) return WModelIndex();
   const Node* node = nodeFor(sp);
@@ -402,7 +529,7 @@ WModelIndex WSortFilterProxyModel::index(int row, int column, const WModelIndex&
 }
 
 bool WSortFilterProxyModel::insertRows(int row, int count, const WModelIndex& parent) {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   const WModelIndex sp = mapToSource(parent);
   if (!source || sp.isValid() != parent.isValid() || count <= 0) return false;
   Node* node = nodeFor(sp);
@@ -428,7 +555,7 @@ bool WSortFilterProxyModel::insertRows(int row, int count, const WModelIndex& pa
 }
 
 bool WSortFilterProxyModel::removeRows(int row, int count, const WModelIndex& parent) {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   const WModelIndex sp = mapToSource(parent);
   if (!source || sp.isValid() != parent.isValid() || count <= 0 || row < 0) return false;
   const Node* node = nodeFor(sp);
@@ -556,7 +683,7 @@ void WSortFilterProxyModel::sourceRowsInserted(const WModelIndex& parent, int fi
 
 void WSortFilterProxyModel::sourceDataChanged(const WModelIndex& topLeft,
                                               const WModelIndex& bottomRight) {
-  const auto source = sourceModel();
+  WAbstractItemModel* const source = this->source();
   if (!source || !topLeft.isValid() || !bottomRight.isValid()) return;
   const WModelIndex parent = source->parent(topLeft);
   Node* node = existingNode(parent);

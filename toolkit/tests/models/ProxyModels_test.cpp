@@ -155,6 +155,22 @@ TEST(ProxyModels, FilterOnLongTextDoesNotExhaustTheStack) {
   EXPECT_EQ(0, p.rowCount());
 }
 
+TEST(ProxyModels, BacktrackingPatternsOnShortTextsStayFast) {
+  // Short cells take the faster depth-first matcher; patterns on which it would backtrack
+  // without end must not get there.
+  auto source = column({});
+  source->appendRow(row({""}));
+  source->item(0)->setText(WString(std::string(200, 'a')));
+  WSortFilterProxyModel p;
+  p.setSourceModel(source);
+  for (const char* pattern : {"(a+)+b", "(a|aa)*b", "(a*)*b", ".*.*.*.*.*.*b", "(a?){50}a{50}b"}) {
+    p.setFilterRegExp(WString(pattern));
+    EXPECT_EQ(0, p.rowCount()) << pattern;
+  }
+  p.setFilterRegExp(WString(".*a.*"));
+  EXPECT_EQ(1, p.rowCount());
+}
+
 TEST(ProxyModels, SortIsStableInBothOrders) {
   WSortFilterProxyModel p;
   p.setSourceModel(fruitTable());
@@ -277,3 +293,152 @@ TEST(ProxyModels, ProxyOverProxy) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a view keeps of a model: the texts of its rows, updated only from the signals.
+struct Mirror {
+  std::vector<std::string> rows;
+  const WAbstractItemModel& model;
+
+  std::string text(int r) const { return asString(model.index(r, 0).data()).toUTF8(); }
+  void reread() {
+    rows.clear();
+    for (int r = 0; r < model.rowCount(); ++r) rows.push_back(text(r));
+  }
+
+  explicit Mirror(WAbstractItemModel& m) : model(m) {
+    reread();
+    m.rowsAboutToBeRemoved().connect([this](const WModelIndex&, int f, int l) {
+      rows.erase(rows.begin() + f, rows.begin() + l + 1);
+    });
+    m.rowsInserted().connect([this](const WModelIndex&, int f, int l) {
+      for (int r = f; r <= l; ++r) rows.insert(rows.begin() + r, text(r));
+    });
+    m.dataChanged().connect([this](const WModelIndex& a, const WModelIndex& b) {
+      for (int r = a.row(); r <= b.row(); ++r) rows[r] = text(r);
+    });
+    m.layoutChanged().connect([this] { reread(); });
+    m.modelReset().connect([this] { reread(); });
+  }
+};
+
+}  // namespace
+
+TEST(ProxyModels, DynamicProxyStaysEqualToAFreshOneUnderRandomChanges) {
+  // Each step changes the source at random; the dynamic proxy, a view mirroring it through
+  // its signals, and a proxy built afresh must then show the same rows.
+  const char* words[] = {"ant", "bee", "cat", "fly", "fox", "gnu", "eel", "elk", "yak"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+    auto source = std::make_shared<WStandardItemModel>();
+    WSortFilterProxyModel proxy;
+    proxy.setSourceModel(source);
+    proxy.setDynamicSortFilter(true);
+    proxy.setFilterRegExp(WString("[^f].*"));
+    proxy.sort(0, order);
+    Mirror view(proxy);
+    for (int step = 0; step < 400; ++step) {
+      const int rows = source->rowCount();
+      switch (rows == 0 ? 0 : next(4)) {
+        case 0:
+        case 1:
+          source->insertRow(static_cast<int>(next(rows + 1)),
+                            std::make_unique<WStandardItem>(words[next(9)]));
+          break;
+        case 2:
+          source->removeRows(static_cast<int>(next(rows)), 1 + static_cast<int>(next(2)) % rows);
+          break;
+        default:
+          source->item(static_cast<int>(next(rows)))->setText(words[next(9)]);
+          break;
+      }
+      WSortFilterProxyModel fresh;
+      fresh.setSourceModel(source);
+      fresh.setFilterRegExp(WString("[^f].*"));
+      fresh.sort(0, order);
+      ASSERT_EQ(texts(fresh), texts(proxy)) << "step " << step;
+      std::string mirrored;
+      for (std::size_t r = 0; r < view.rows.size(); ++r) mirrored += (r ? "," : "") + view.rows[r];
+      ASSERT_EQ(texts(proxy), mirrored) << "step " << step;
+      for (int r = 0; r < proxy.rowCount(); ++r)
+        ASSERT_EQ(proxy.index(r, 0), proxy.mapFromSource(proxy.mapToSource(proxy.index(r, 0))))
+            << "step " << step;
+    }
+  }
+}
+
+namespace {
+
+// The tree under parent as text: "a(b,c),d".
+std::string treeText(const WAbstractItemModel& m, const WModelIndex& parent = WModelIndex()) {
+  std::string s;
+  for (int r = 0; r < m.rowCount(parent); ++r) {
+    const WModelIndex i = m.index(r, 0, parent);
+    s += (r ? "," : "") + asString(i.data()).toUTF8();
+    if (i.parent() != parent) s += "<bad parent>";
+    if (m.rowCount(i) > 0) s += "(" + treeText(m, i) + ")";
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(ProxyModels, TreeProxyStaysEqualToAFreshOneUnderRandomChanges) {
+  const char* words[] = {"ant", "bee", "cat", "fly", "fox", "gnu"};
+  std::uint32_t seed = 777;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto source = std::make_shared<WStandardItemModel>();
+  WSortFilterProxyModel proxy;
+  proxy.setSourceModel(source);
+  proxy.setDynamicSortFilter(true);
+  proxy.setFilterRegExp(WString("[^f].*"));
+  proxy.sort(0);
+  std::vector<WStandardItem*> items{source->invisibleRootItem()};
+  for (int step = 0; step < 300; ++step) {
+    WStandardItem* at = items[next(static_cast<std::uint32_t>(items.size()))];
+    const int rows = at->rowCount();
+    if (rows == 0 || next(3) != 0) {
+      auto item = std::make_unique<WStandardItem>(words[next(6)]);
+      items.push_back(item.get());
+      at->insertRow(static_cast<int>(next(rows + 1)), std::move(item));
+    } else if (next(2) == 0) {
+      at->removeRows(static_cast<int>(next(rows)), 1);
+      // Forget the items that went with the row.
+      std::vector<WStandardItem*> alive{source->invisibleRootItem()};
+      std::function<void(WStandardItem*)> walk = [&](WStandardItem* p) {
+        for (int r = 0; r < p->rowCount(); ++r)
+          if (WStandardItem* c = p->child(r)) {
+            alive.push_back(c);
+            walk(c);
+          }
+      };
+      walk(source->invisibleRootItem());
+      items = alive;
+    } else if (WStandardItem* c = at->child(static_cast<int>(next(rows)))) {
+      c->setText(words[next(6)]);
+    }
+    // Every index of the source round-trips through its item.
+    std::function<void(const WModelIndex&)> check = [&](const WModelIndex& p) {
+      for (int r = 0; r < source->rowCount(p); ++r) {
+        const WModelIndex i = source->index(r, 0, p);
+        ASSERT_EQ(i, source->indexFromItem(source->itemFromIndex(i))) << "step " << step;
+        ASSERT_EQ(p, i.parent()) << "step " << step;
+        check(i);
+      }
+    };
+    check(WModelIndex());
+    WSortFilterProxyModel fresh;
+    fresh.setSourceModel(source);
+    fresh.setFilterRegExp(WString("[^f].*"));
+    fresh.sort(0);
+    ASSERT_EQ(treeText(fresh), treeText(proxy)) << "step " << step;
+  }
+}
