@@ -624,7 +624,8 @@ void WAbstractItemView::createDomElement(dom::DomElement& element) {
   element.setStyle("border", "1px solid #ccc");
   element.setStyle("user-select", "none");
   if (height().isAuto()) element.setStyle("height", px(kDefaultViewHeight));
-  element.setAttribute("role", "grid");
+  const bool tree = viewClass() == std::string("Wt-treeview");
+  element.setAttribute("role", tree ? "treegrid" : "grid");
 }
 
 void WAbstractItemView::renderHeader(dom::DomElement& element, const std::string& id) const {
@@ -692,6 +693,11 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
   if (!model_ || row < 0 || row >= viewRowCount()) return;
   const WModelIndex first = viewRowIndex(row);
   if (!first.isValid()) return;
+  if (viewClass() == std::string("Wt-treeview")) {
+    element.setAttribute("aria-level", detail::formatInt(viewRowDepth(row) + 1));
+    bool open = false;
+    if (viewRowToggle(row, open)) element.setAttribute("aria-expanded", open ? "true" : "false");
+  }
   const bool rowSelected = selectionBehavior_ == SelectionBehavior::SelectRows && isSelected(first);
   if (rowSelected) {
     element.addClass("Wt-selected");
@@ -734,7 +740,6 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
       mark.setStyle("display", "inline-block");
       mark.setStyle("width", "16px");
       if (toggle) {
-        mark.setAttribute("aria-expanded", expanded ? "true" : "false");
         mark.setStyle("cursor", "pointer");
         mark.setText(expanded ? "\u25be" : "\u25b8");
       }

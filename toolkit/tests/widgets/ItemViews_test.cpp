@@ -508,6 +508,11 @@ TEST(WTreeView, ExpandsLazilyAndCollapses) {
   EXPECT_LT(page.find(">n1<"), page.find(">n4<"));
   EXPECT_LT(page.find(">n6<"), page.find(">n2<"));
   EXPECT_NE(std::string::npos, page.find(">n5b<"));
+  // Assistive technology reads the tree's structure from the rows.
+  EXPECT_NE(std::string::npos, page.find("role=\"treegrid\""));
+  EXPECT_EQ(3u, count(page, "aria-level=\"2\""));
+  EXPECT_EQ(1u, count(page, "aria-expanded=\"true\""));
+  EXPECT_EQ(5u, count(page, "aria-expanded=\"false\""));  // n4 to n6, n2, n3
 
   view->collapse(model->index(0, 0));
   EXPECT_EQ(3, view->viewRowCount());
