@@ -632,4 +632,37 @@ TEST(WTableView, HostileTextIsShownAsText) {
   EXPECT_NE(std::string::npos, page.find("&lt;img src=x onerror=alert(1)&gt;"));
 }
 
+TEST(WTableView, KeysMoveTheSelectionAndScrollOnlyWhenItLeavesTheView) {
+  Table t(10000);
+  t.view->setSelectionMode(SelectionMode::Single);
+  const std::string page = html(*t.view);
+  EXPECT_NE(std::string::npos, page.find("tabindex=\"0\""));
+  int told = 0;
+  t.view->selectionChanged().connect([&] { ++told; });
+  auto selectedRow = [&] {
+    return t.view->selectedIndexes().empty() ? -1 : t.view->selectedIndexes().begin()->row();
+  };
+  t.request("key", {"ArrowDown", "0"});  // nothing selected yet: the first row
+  EXPECT_EQ(0, selectedRow());
+  changes(*t.view);
+  t.request("key", {"ArrowDown", "0"});
+  EXPECT_EQ(1, selectedRow());
+  for (const std::string& r : changes(*t.view))  // in view: no scrolling
+    EXPECT_EQ(std::string::npos, r.find("scrollTop")) << r;
+  t.request("key", {"End", "0"});
+  EXPECT_EQ(9999, selectedRow());
+  EXPECT_EQ(10000, t.view->renderedFirstRow() + t.view->renderedRowCount());
+  t.request("key", {"ArrowDown", "9980"});  // at the end already
+  t.request("key", {"PageUp", "9980"});
+  EXPECT_EQ(9999 - 19, selectedRow());
+  t.request("key", {"Home", "9980"});
+  EXPECT_EQ(0, selectedRow());
+  EXPECT_EQ(0, t.view->renderedFirstRow());
+  EXPECT_EQ(5, told);              // the repeated ArrowDown at the end changed nothing
+  t.request("key", {"Tab", "0"});  // not ours
+  t.view->setSelectionMode(SelectionMode::None);
+  t.request("key", {"ArrowDown", "0"});
+  EXPECT_EQ(std::string::npos, html(*t.view).find("tabindex"));
+}
+
 }  // namespace
