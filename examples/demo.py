@@ -800,18 +800,18 @@ SKY = [("Solar system", [("Inner planets", ["Mercury", "Venus", "Earth", "Mars"]
 
 
 def catalogue_model():
-    """A catalogue of made-up stars: a name, a distance and a magnitude per row, written
-    so that sorting the text sorts the numbers."""
+    """A catalogue of made-up stars: a name, a distance and a magnitude per row, the numbers
+    written right-aligned to a fixed width, so that sorting the text sorts the numbers."""
     model = WStandardItemModel(CATALOGUE_SIZE, 3)
     for column, title in enumerate(("Star", "Distance (ly)", "Magnitude")):
         model.set_header_data(column, title)
     for row in range(CATALOGUE_SIZE):
         name = f"{STAR_NAMES[row % len(STAR_NAMES)]} {row // len(STAR_NAMES) + 1:03d}"
         distance = (row * 7919) % 10000 / 10
-        magnitude = (row * 104729) % 1500 / 100 - 1.5
+        magnitude = (row * 104729) % 1500 / 100
         model.set_item(row, 0, WStandardItem(name))
         model.set_item(row, 1, WStandardItem(f"{distance:7.1f}"))
-        model.set_item(row, 2, WStandardItem(f"{magnitude:+6.2f}"))
+        model.set_item(row, 2, WStandardItem(f"{magnitude:5.2f}"))
     return model
 
 

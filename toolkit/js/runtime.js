@@ -554,6 +554,17 @@
       ['click', 'dblclick', 'mousedown', 'mouseup'].forEach(function (type) {
         listen.call(element, type, onMouse);
       });
+      // With the view focused, these keys move the selection (the server scrolls to it).
+      const KEYS = ['ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End'];
+      listen.call(element, 'keydown', guard('item view keys', function (event) {
+        const id = ids.get(element);
+        if (!id || ended || event.target !== element || KEYS.indexOf(event.key) < 0 ||
+            !element.hasAttribute('tabindex')) return;
+        event.preventDefault();
+        const parts = itemViewParts(element);
+        const first = parts.body ? Math.ceil(parts.body.scrollTop / parts.rowh) : 0;
+        emitSignal(id, 'key', event.key, first);
+      }));
       // A resize handle drags its column's width in the page; the new width goes to the
       // server when the button is released.
       listen.call(element, 'mousedown', guard('item view resize', function (event) {
