@@ -26,8 +26,8 @@ import threading
 import time
 
 from korvel import (AlignmentFlag, CallbackResource, EntryPointType, FontFamily, FontWeight, Http,
-                    LayoutPosition, PenStyle, RenderMethod, WAnchor, WApplication, WBorderLayout,
-                    WBreak, WBrush, WButtonGroup, WColor, WComboBox, WContainerWidget, WDateEdit,
+                    LayoutPosition, PenStyle, WAnchor, WApplication, WBorderLayout, WBreak,
+                    WBrush, WButtonGroup, WColor, WComboBox, WContainerWidget, WDateEdit,
                     WDoubleSpinBox, WEmailValidator, WFont, WGradient, WGridLayout, WHBoxLayout,
                     WIntValidator, WLabel, WLength, WLineEdit, WMemoryResource, WPaintedWidget,
                     WPainterPath, WPen, WProgressBar, WPushButton, WRadioButton, WSelectionBox,
@@ -418,7 +418,6 @@ def build_painting(box):
         paint_landscape(painter, *SKIES[state["sky"]])
 
     picture = box.add_widget(WPaintedWidget(paint))
-    picture.set_preferred_method(RenderMethod.InlineSvgVml)
     picture.set_width(360)
     picture.set_height(180)
     picture.add_style_class("landscape")
