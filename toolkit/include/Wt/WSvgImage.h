@@ -43,7 +43,10 @@ class WSvgImage : public WResource, public WVectorImage {
   void done() override;
   bool paintActive() const override { return painter_ != nullptr; }
   WPainter* painter() const override { return painter_; }
-  void setPainter(WPainter* painter) override { painter_ = painter; }
+  void setPainter(WPainter* painter) override;
+
+  /// Gives the resource a new URL (WResource::setChanged()).
+  using WResource::setChanged;
 
   /// Returns the last finished document (an empty drawing before the first).
   std::string rendered() const;
