@@ -6,9 +6,11 @@
 #include <Wt/WInteractWidget.h>
 
 #include <memory>
+#include <vector>
 
 namespace Wt {
 
+class WAbstractArea;
 class WPaintDevice;
 
 /// How a painted widget's drawing reaches the page.
@@ -26,6 +28,7 @@ enum class PaintFlag {
 W_DECLARE_OPERATORS_FOR_FLAGS(PaintFlag)
 
 namespace detail {
+class AreaMap;
 class WidgetPainting;
 }  // namespace detail
 
@@ -52,6 +55,19 @@ class WPaintedWidget : public WInteractWidget {
   /// Sets the size; the drawing is repainted at the new size.
   void resize(const WLength& width, const WLength& height) override;
 
+  /// Adds a clickable area on top of the drawing, after the others (where areas overlap,
+  /// the one added first receives the event).
+  void addArea(std::unique_ptr<WAbstractArea> area);
+  /// Inserts a clickable area at index (0 to the number of areas); throws WException for
+  /// another index.
+  void insertArea(int index, std::unique_ptr<WAbstractArea> area);
+  /// Takes an area out and gives it back (null when it is not this widget's).
+  std::unique_ptr<WAbstractArea> removeArea(WAbstractArea* area);
+  /// Returns the area at index, or null.
+  WAbstractArea* area(int index) const;
+  /// Returns the areas in order.
+  std::vector<WAbstractArea*> areas() const;
+
  protected:
   /// Paints the contents on the device.
   virtual void paintEvent(WPaintDevice* paintDevice) = 0;
@@ -63,6 +79,7 @@ class WPaintedWidget : public WInteractWidget {
   RenderMethod preferredMethod_ = RenderMethod::InlineSvgVml;
   bool needsPaint_ = true;
   std::unique_ptr<detail::WidgetPainting> painting_;
+  std::unique_ptr<detail::AreaMap> areas_;  // the image map over the drawing
 };
 
 }  // namespace Wt
