@@ -25,7 +25,10 @@ class DomElement;
 /// so that its baseline falls where the other devices put it. Numbers are written
 /// independently of the process locale; a primitive with a coordinate that is not finite is
 /// left out.
-class WCanvasPaintDevice : public WObject, public WPaintDevice {
+///
+/// WPaintDevice is the first base (Wt names WObject first): a binding that knows the device
+/// as a WPaintDevice then finds that part at the object's own address.
+class WCanvasPaintDevice : public WPaintDevice, public WObject {
  public:
   /// Creates a device of the given size (in pixels; other units are converted). With
   /// paintUpdate, what a painter draws is added to what the painters before it drew.
