@@ -1,0 +1,175 @@
+"""One drawing, three devices: each painter program runs on a WPdfImage (rendered by
+pdftoppm), a WSvgImage (rendered by Chromium) and a painted widget's canvas (drawn by the
+page's runtime), and the pixels sampled from the three agree with what was drawn."""
+
+import base64
+import gc
+import shutil
+import subprocess
+
+import pytest
+
+from korvel import (
+    PenCapStyle, PenStyle, RenderMethod, WBrush, WColor, WLength, WPaintedWidget, WPainter,
+    WPainterPath,
+    WPdfImage, WPen, WSvgImage,
+)
+from serving import run_browser_row
+
+W, H = 100, 60
+RED, GREEN, BLUE, BLACK, WHITE = (255, 0, 0), (0, 160, 0), (0, 0, 255), (0, 0, 0), (255, 255, 255)
+TOLERANCE = 40  # per channel: antialiasing and the renderers' rounding
+
+# A picture's pixels at points, composited over white: the page draws it into a canvas.
+SAMPLE_IMAGE = """async ([uri, w, h, points]) => {
+  const image = new Image();
+  image.src = uri;
+  await image.decode();
+  const c = document.createElement('canvas');
+  c.width = w; c.height = h;
+  const x = c.getContext('2d');
+  x.fillStyle = '#fff'; x.fillRect(0, 0, w, h);
+  x.drawImage(image, 0, 0, w, h);
+  return points.map(([px, py]) => Array.from(x.getImageData(px, py, 1, 1).data).slice(0, 3));
+}"""
+
+SAMPLE_CANVAS = """([w, h, points]) => {
+  const c = document.createElement('canvas');
+  c.width = w; c.height = h;
+  const x = c.getContext('2d');
+  x.fillStyle = '#fff'; x.fillRect(0, 0, w, h);
+  x.drawImage(document.querySelector('.board canvas'), 0, 0);
+  return points.map(([px, py]) => Array.from(x.getImageData(px, py, 1, 1).data).slice(0, 3));
+}"""
+
+
+def no_pen(p):
+    p.set_pen(WPen(PenStyle.NoPen))
+
+
+def rectangle(p):
+    no_pen(p)
+    p.set_brush(WBrush(WColor(*RED)))
+    p.draw_rect(10, 10, 40, 30)
+
+
+def quarter_arc(p):
+    pen = WPen(WColor(*BLUE))
+    pen.set_width(WLength(8))
+    p.set_pen(pen)
+    p.draw_arc(10, 0, 60, 60, 0, 90 * 16)  # centre (40, 30), radius 30
+
+
+def pie(p):
+    no_pen(p)
+    p.set_brush(WBrush(WColor(*GREEN)))
+    p.draw_pie(20, 0, 60, 60, 0, 90 * 16)  # centre (50, 30)
+
+
+def clipped(p):
+    no_pen(p)
+    clip = WPainterPath()
+    clip.add_rect(0, 0, 50, 60)
+    p.set_clip_path(clip)
+    p.set_brush(WBrush(WColor(*RED)))
+    p.draw_rect(0, 0, 100, 60)
+
+
+def rotated(p):
+    no_pen(p)
+    p.translate(50, 30)
+    p.rotate(90)  # clockwise on the screen: the bar points down
+    p.set_brush(WBrush(WColor(*BLUE)))
+    p.draw_rect(0, -5, 40, 10)
+
+
+def dashed(p):
+    pen = WPen(WColor(*BLACK))
+    pen.set_width(WLength(4))
+    pen.set_style(PenStyle.DashLine)  # 16 on, 8 off at width 4
+    pen.set_cap_style(PenCapStyle.FlatCap)
+    p.set_pen(pen)
+    p.draw_line(0, 30, 100, 30)
+
+
+def translucent(p):
+    no_pen(p)
+    p.set_brush(WBrush(WColor(255, 0, 0, 128)))
+    p.draw_rect(0, 0, 100, 60)
+
+
+# (painter program, [(point, colour it has)])
+PROGRAMS = [
+    pytest.param(rectangle, [((30, 25), RED), ((5, 5), WHITE), ((55, 25), WHITE)], id="rect"),
+    pytest.param(quarter_arc, [((61, 9), BLUE), ((19, 51), WHITE), ((40, 30), WHITE)],
+                 id="arc-upper-right"),
+    pytest.param(pie, [((60, 20), GREEN), ((40, 40), WHITE), ((60, 40), WHITE)], id="pie"),
+    pytest.param(clipped, [((25, 30), RED), ((75, 30), WHITE)], id="clip"),
+    pytest.param(rotated, [((50, 50), BLUE), ((70, 30), WHITE)], id="rotation"),
+    pytest.param(dashed, [((8, 30), BLACK), ((20, 30), WHITE), ((32, 30), BLACK),
+                          ((8, 40), WHITE)], id="dashes"),
+    pytest.param(translucent, [((50, 30), (255, 128, 128))], id="alpha"),
+]
+
+
+def painted(device, program):
+    painter = WPainter(device)
+    program(painter)
+    del painter
+    gc.collect()
+
+
+def served_body(resource):
+    import _korvel_fixture
+
+    return _korvel_fixture.serve(resource)[2]
+
+
+def pdf_as_png(program, tmp_path):
+    pdf = WPdfImage(WLength(W), WLength(H))
+    painted(pdf, program)
+    (tmp_path / "drawing.pdf").write_bytes(served_body(pdf))
+    # 96 dots to the inch: the page's pixels are the drawing's.
+    subprocess.run(["pdftoppm", "-r", "96", "-png", "-singlefile", str(tmp_path / "drawing.pdf"),
+                    str(tmp_path / "drawing")], check=True, timeout=30)
+    return (tmp_path / "drawing.png").read_bytes()
+
+
+def svg_bytes(program):
+    svg = WSvgImage(WLength(W), WLength(H))
+    painted(svg, program)
+    return served_body(svg)
+
+
+def close(colour, expected):
+    return all(abs(a - b) <= TOLERANCE for a, b in zip(colour, expected))
+
+
+@pytest.mark.skipif(not shutil.which("pdftoppm"), reason="pdftoppm is not installed")
+@pytest.mark.parametrize("program, samples", PROGRAMS)
+def test_devices_agree(page, unraisable, tmp_path, program, samples):
+    points = [list(point) for point, _ in samples]
+    pictures = {
+        "pdf": "data:image/png;base64," + base64.b64encode(pdf_as_png(program, tmp_path)).decode(),
+        "svg": "data:image/svg+xml;base64," + base64.b64encode(svg_bytes(program)).decode(),
+    }
+    seen = {}
+
+    def build(app, log, status):
+        w = app.root.add_widget(WPaintedWidget(program))
+        w.set_preferred_method(RenderMethod.HtmlCanvas)
+        w.set_width(W)
+        w.set_height(H)
+        w.add_style_class("board")
+
+    def act(page):
+        page.locator(".board canvas[data-wt-painted]").wait_for()
+        seen["canvas"] = page.evaluate(SAMPLE_CANVAS, [W, H, points])
+        for device, uri in pictures.items():
+            seen[device] = page.evaluate(SAMPLE_IMAGE, [uri, W, H, points])
+
+    run_browser_row(page, build, act)
+    for device, colours in seen.items():
+        for (point, expected), colour in zip(samples, colours):
+            assert close(colour, expected), f"{device} at {point}: {colour}, not {expected}"
+    assert not unraisable
