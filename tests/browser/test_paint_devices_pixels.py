@@ -5,13 +5,15 @@ page's runtime), and the pixels sampled from the three agree with what was drawn
 import base64
 import gc
 import shutil
+import struct
 import subprocess
+import zlib
 
 import pytest
 
 from korvel import (
-    PenCapStyle, PenStyle, RenderMethod, WBrush, WColor, WLength, WPaintedWidget, WPainter,
-    WPainterPath,
+    PainterImage, PenCapStyle, PenStyle, RenderMethod, WBrush, WColor, WLength, WPaintedWidget,
+    WPainter, WPainterPath, WPointF, WRectF,
     WPdfImage, WPen, WSvgImage,
 )
 from serving import run_browser_row
@@ -98,6 +100,30 @@ def translucent(p):
     p.draw_rect(0, 0, 100, 60)
 
 
+def png(rows):
+    """A PNG of rows of RGB pixels."""
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel) for pixel in row) for row in rows)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data)))
+
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+            chunk(b"IEND", b""))
+
+
+# Red above, blue below, 20 by 20: a picture drawn upside down shows.
+TWO_BANDS = "data:image/png;base64," + base64.b64encode(
+    png([[RED] * 20] * 10 + [[BLUE] * 20] * 10)).decode()
+
+
+def image(p):
+    picture = PainterImage(TWO_BANDS, 20, 20)
+    p.draw_image(WPointF(10, 10), picture)
+    p.draw_image(WRectF(50, 0, 40, 60), picture, WRectF(0, 10, 20, 10))  # the blue band
+
+
 # (painter program, [(point, colour it has)])
 PROGRAMS = [
     pytest.param(rectangle, [((30, 25), RED), ((5, 5), WHITE), ((55, 25), WHITE)], id="rect"),
@@ -109,6 +135,8 @@ PROGRAMS = [
     pytest.param(dashed, [((8, 30), BLACK), ((20, 30), WHITE), ((32, 30), BLACK),
                           ((8, 40), WHITE)], id="dashes"),
     pytest.param(translucent, [((50, 30), (255, 128, 128))], id="alpha"),
+    pytest.param(image, [((20, 14), RED), ((20, 26), BLUE), ((5, 5), WHITE), ((70, 5), BLUE),
+                         ((70, 55), BLUE), ((45, 30), WHITE)], id="images"),
 ]
 
 

@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -298,6 +299,56 @@ TEST(PdfImage, WritesOnePageAsLargeAsTheLengthsInPoints) {
     EXPECT_EQ(1, pageCount(document));
     EXPECT_EQ(row.box, mediaBox(document));
   }
+}
+
+TEST(PdfImage, EmbedsImagesFromDataUrisAndLocalFilesOnly) {
+  // A 1 by 1 PNG.
+  const std::string png =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/"
+      "pLvAAAAAElFTkSuQmCC";
+  const std::string file =
+      (std::filesystem::temp_directory_path() / "korvel-pdf-image-test.png").string();
+  {
+    std::string bytes;
+    // The same PNG, decoded, as a file of its own.
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : png) {
+      if (c == '=') break;
+      buffer = (buffer << 6) | static_cast<unsigned>(std::strchr(kDigits, c) - kDigits);
+      bits += 6;
+      if (bits >= 8) bits -= 8, bytes += static_cast<char>((buffer >> bits) & 0xFF);
+    }
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  }
+  struct Row {
+    std::string uri;
+    bool embedded;
+  } rows[] = {
+      {"data:image/png;base64," + png, true},
+      {file, true},
+      {"file://" + file, true},
+      {"https://example.invalid/a.png", false},  // never fetched by the server
+      {"no-such-file.png", false},
+      {"data:image/png;base64,AAAA", false},  // no image
+  };
+  for (const Row& row : rows) {
+    WPdfImage pdf(WLength(50), WLength(50));
+    {
+      WPainter painter(&pdf);
+      painter.drawImage(WRectF(0, 0, 20, 20), WPainter::Image(row.uri, 1, 1));
+      painter.drawRect(0, 0, 5, 5);
+    }
+    const std::string document = pdf.rendered();
+    EXPECT_EQ(row.embedded, document.find("/Subtype /Image") != std::string::npos) << row.uri;
+    EXPECT_EQ(1, pageCount(document)) << row.uri;
+  }
+  std::remove(file.c_str());
 }
 
 TEST(PdfImage, RefusesSizesThatMakeNoPage) {
