@@ -246,8 +246,10 @@ class PyPaintedWidget final : public Wt::WPaintedWidget {
       try {
         SharedCallable paint = callback_;  // the callable installed now; a new one waits
         if (!paint) return;                // let go at interpreter exit
-        nb::object painter = nb::cast(new PyPainter(device), nb::rv_policy::take_ownership);
-        auto *lent = nb::inst_ptr<PyPainter>(painter);
+        auto made = std::make_unique<PyPainter>(device);
+        PyPainter *lent = made.get();
+        nb::object painter = nb::cast(lent, nb::rv_policy::take_ownership);
+        made.release();  // the Python object owns it now
         try {
           (*paint)(painter);
         } catch (nb::python_error &error) {

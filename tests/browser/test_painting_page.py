@@ -4,7 +4,8 @@ button's slot that changes the drawing and calls update() repaints it in place."
 import pytest
 from playwright.sync_api import expect
 
-from korvel import PenStyle, WBrush, WColor, WPaintedWidget, WPen, WPushButton
+from korvel import (AlignmentFlag, PenStyle, WBrush, WColor, WContainerWidget, WFitLayout,
+                    WPaintedWidget, WPen, WPushButton)
 from serving import run_browser_row
 
 # The colours the page's SVG has, in drawing order.
@@ -120,6 +121,49 @@ def click_fix(page):
     expect(page.locator(".canvas rect")).to_have_count(0)
 
 
+HOSTILE = '<img src=x onerror="document.title=1">&amp; </text><script>document.title=2</script>'
+
+
+def hostile_text(app, log, status):
+    def paint(p):
+        log.append("paint")
+        p.draw_text(0, 0, 120, 30, AlignmentFlag.Left | AlignmentFlag.Top, HOSTILE)
+
+    painted(app, log, paint)
+
+
+def shows_the_text_as_it_is(page):
+    text = page.locator(".canvas text")
+    expect(text).to_have_count(1)
+    assert text.text_content() == HOSTILE
+    expect(page.locator(".canvas img, .canvas script")).to_have_count(0)
+    assert page.title() not in ("1", "2")
+
+
+def in_a_fit_layout(app, log, status):
+    frame = app.root.add_widget(WContainerWidget())
+    frame.set_width(240)
+    frame.set_height(90)
+    frame.add_style_class("frame")
+    layout = WFitLayout()
+    frame.set_layout(layout)
+    w = WPaintedWidget(lambda p: (log.append("paint"), p.draw_rect(0, 0, 10, 10)))
+    w.add_style_class("canvas")
+    layout.add_widget(w)
+    app.root.add_widget(WPushButton("Wider")).clicked.connect(
+        lambda: (frame.set_width(300), setattr(status, "text", "made wider")))
+
+
+def drawn_at_the_size_the_layout_gives(page):
+    # A fit layout has no padding: the drawing gets the frame's whole size.
+    svg = page.locator(".canvas svg")
+    expect(svg).to_have_attribute("width", "240")
+    expect(svg).to_have_attribute("height", "90")
+    page.get_by_role("button", name="Wider").click()
+    page.get_by_text("made wider").wait_for()
+    expect(svg).to_have_attribute("width", "300")
+
+
 # (case, build, user action, what the paint callables logged)
 ROWS = [
     pytest.param(square_and_circle, shows_the_drawing, ["paint"], id="drawn-by-python"),
@@ -127,6 +171,10 @@ ROWS = [
     pytest.param(replace_callable_inside_it, click_repaint, ["first", "second"],
                  id="replaced-inside-the-callable"),
     pytest.param(failing_then_fixed, click_fix, ["broken", "fixed"], id="error-then-fixed"),
+    pytest.param(hostile_text, shows_the_text_as_it_is, ["paint"], id="hostile-text"),
+    # Painted at 0 by 0 first (no size yet), then at each size the page reports.
+    pytest.param(in_a_fit_layout, drawn_at_the_size_the_layout_gives, ["paint"] * 3,
+                 id="sized-by-a-layout"),
 ]
 
 

@@ -108,8 +108,8 @@ def test_lines_from_any_sequence():
 
 def test_the_callable_gets_one_painter_per_render():
     calls = []
-    served_drawing(lambda painter: calls.append(type(painter)))
-    assert calls == [WPainter]
+    served_drawing(lambda painter: calls.append((type(painter), painter.is_active)))
+    assert calls == [(WPainter, True)]
 
 
 @pytest.mark.parametrize(

@@ -329,6 +329,29 @@
     },
   });
 
+  // Painted widgets sized by their layout or by CSS: the page reports the size the element
+  // gets, and the server paints the drawing at that size.
+  const paintedSizes = new WeakMap();  // element -> the size last reported, "w h"
+  const resizes = typeof ResizeObserver === 'function' ?
+    new ResizeObserver(guard('painted size', function (entries) {
+      entries.forEach(function (entry) {
+        const element = entry.target;
+        const id = ids.get(element);
+        const w = element.clientWidth, h = element.clientHeight;
+        if (!id || ended || !element.isConnected || paintedSizes.get(element) === w + ' ' + h)
+          return;
+        paintedSizes.set(element, w + ' ' + h);
+        emitSignal(id, 'resized', w, h);
+      });
+    })) : null;
+  defineAdapter('painted', {
+    adopt: function (element) {
+      if (!resizes || wired.has(element)) return;
+      wired.add(element);
+      resizes.observe(element);
+    },
+  });
+
   // --- validation ----------------------------------------------------------------------------
 
   // A form element with a validator is checked as the user types: the Wt-valid or Wt-invalid

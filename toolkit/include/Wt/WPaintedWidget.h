@@ -4,6 +4,7 @@
 
 #include <Wt/WFlags.h>
 #include <Wt/WInteractWidget.h>
+#include <Wt/WJavaScript.h>
 
 #include <memory>
 #include <vector>
@@ -34,9 +35,11 @@ class WidgetPainting;
 
 /// A widget that draws its contents with a WPainter: a subclass paints in paintEvent().
 ///
-/// The widget needs a size in pixels (resize()). paintEvent() runs when the widget is
-/// rendered, the first time and after every update(); several update() calls before the
-/// next render paint once. A repaint sends the page the new drawing of this widget alone.
+/// The drawing has the widget's size in pixels (resize()); a widget without one (sized by a
+/// layout, or by a relative length) paints at the size the page reports for it, again
+/// whenever that changes. paintEvent() runs when the widget is rendered, the first time and
+/// after every update(); several update() calls before the next render paint once. A
+/// repaint sends the page the new drawing of this widget alone.
 class WPaintedWidget : public WInteractWidget {
  public:
   /// Creates the widget.
@@ -49,7 +52,8 @@ class WPaintedWidget : public WInteractWidget {
   /// Returns the preferred render method.
   RenderMethod preferredMethod() const { return preferredMethod_; }
 
-  /// Asks for a repaint at the next render.
+  /// Asks for a repaint at the next render; with PaintFlag::Update, paintEvent() draws on top
+  /// of the drawing there is (unless a whole repaint is asked for too).
   void update(WFlags<PaintFlag> flags = {});
 
   /// Sets the size; the drawing is repainted at the new size.
@@ -78,8 +82,13 @@ class WPaintedWidget : public WInteractWidget {
  private:
   RenderMethod preferredMethod_ = RenderMethod::InlineSvgVml;
   bool needsPaint_ = true;
+  bool paintOnTop_ = false;  // the pending paint adds to the drawing there is
   std::unique_ptr<detail::WidgetPainting> painting_;
   std::unique_ptr<detail::AreaMap> areas_;  // the image map over the drawing
+  int pageWidth_ = 0, pageHeight_ = 0;      // the size the page reported
+  JSignal<int, int> resized_{this, "resized"};
+
+  void pageSized(int width, int height);
 };
 
 }  // namespace Wt

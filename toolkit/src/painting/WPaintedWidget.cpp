@@ -1,6 +1,8 @@
 #include <Wt/WAbstractArea.h>
 #include <Wt/WPaintedWidget.h>
 
+#include <algorithm>
+
 #include "core/detail/log.h"
 #include "dom/DomElement.h"
 #include "painting/detail/WidgetPainting.h"
@@ -8,7 +10,37 @@
 
 namespace Wt {
 
-WPaintedWidget::WPaintedWidget() = default;
+namespace {
+
+// Whether a length gives the drawing its size by itself (else the page reports it).
+bool givesSize(const WLength& length) {
+  switch (length.unit()) {
+    case LengthUnit::Percentage:
+    case LengthUnit::ViewportWidth:
+    case LengthUnit::ViewportHeight:
+    case LengthUnit::ViewportMin:
+    case LengthUnit::ViewportMax:
+      return false;
+    default:
+      return !length.isAuto();
+  }
+}
+
+// Browsers report a size of any number; a drawing stays within this.
+constexpr int kMaxPageSize = 16384;
+
+}  // namespace
+
+WPaintedWidget::WPaintedWidget() { resized_.connect(this, &WPaintedWidget::pageSized); }
+
+void WPaintedWidget::pageSized(int width, int height) {
+  width = std::clamp(width, 0, kMaxPageSize);
+  height = std::clamp(height, 0, kMaxPageSize);
+  if (width == pageWidth_ && height == pageHeight_) return;
+  pageWidth_ = width;
+  pageHeight_ = height;
+  if (!givesSize(this->width()) || !givesSize(this->height())) update();
+}
 
 WPaintedWidget::~WPaintedWidget() = default;
 
@@ -18,7 +50,9 @@ void WPaintedWidget::setPreferredMethod(RenderMethod method) {
   update();
 }
 
-void WPaintedWidget::update(WFlags<PaintFlag>) {
+void WPaintedWidget::update(WFlags<PaintFlag> flags) {
+  const bool onTop = flags.test(PaintFlag::Update);
+  paintOnTop_ = needsPaint_ ? paintOnTop_ && onTop : onTop;
   needsPaint_ = true;
   repaint();
 }
@@ -32,15 +66,30 @@ void WPaintedWidget::resize(const WLength& width, const WLength& height) {
 void WPaintedWidget::createDomElement(dom::DomElement& element) {
   WInteractWidget::createDomElement(element);
   element.setTag("div");
+  const bool fixedWidth = givesSize(width()), fixedHeight = givesSize(height());
+  const bool sizedByPage = !fixedWidth || !fixedHeight;
   if (needsPaint_ || !painting_) {
-    // A new surface for every paint: the size or the method may have changed since the last.
-    painting_ = detail::createWidgetPainting(preferredMethod_, width(), height());
-    needsPaint_ = false;
+    // A new surface for every whole paint: the size or the method may have changed.
+    if (!painting_ || !paintOnTop_)
+      painting_ =
+          detail::createWidgetPainting(preferredMethod_, fixedWidth ? width() : WLength(pageWidth_),
+                                       fixedHeight ? height() : WLength(pageHeight_));
+    needsPaint_ = paintOnTop_ = false;
     // paintEvent() makes its own painters; each one that ends finishes the drawing so far.
     WPaintDevice& device = painting_->device();
     detail::logged("a painted widget's paintEvent", [&] { paintEvent(&device); });
   }
   painting_->render(element);
+  if (sizedByPage) {
+    // The page reports the size the element gets; the drawing lies over the element, so
+    // that it never changes that size itself.
+    element.setKind("painted");
+    element.setStyle("position", "relative");
+    element.setStyle("overflow", "hidden");
+    if (element.contentKind() == dom::ContentKind::Markup)
+      element.setMarkup("<div style=\"position:absolute;left:0;top:0\">" + element.content() +
+                        "</div>");
+  }
   if (areas_ && areas_->count() > 0) {
     // A transparent image over the drawing carries the image map.
     element.setStyle("position", "relative");

@@ -25,6 +25,18 @@ class Circle : public WPaintedWidget {
   }
 };
 
+// Draws one more square at each paint, at the place of its count.
+class Squares : public WPaintedWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(WPaintDevice* device) override {
+    WPainter painter(device);
+    painter.drawRect(10 * paints++, 0, 5, 5);
+  }
+};
+
 class Throws : public WPaintedWidget {
  protected:
   void paintEvent(WPaintDevice* device) override {
@@ -73,4 +85,22 @@ TEST(WPaintedWidget, AFailingPaintEventStillRenders) {
   w->resize(WLength(10), WLength(10));
   const std::string html = widgettest::html(*root);
   EXPECT_NE(std::string::npos, html.find("<rect")) << "what was drawn before the error stays";
+}
+
+TEST(WPaintedWidget, AnIncrementalUpdateDrawsOnTop) {
+  auto root = widgettest::make<WContainerWidget>("root");
+  auto* w = root->addWidget(widgettest::make<Squares>("s"));
+  w->resize(WLength(40), WLength(10));
+  widgettest::html(*root);
+  w->update(PaintFlag::Update);
+  auto changes = widgettest::changes(*root);
+  ASSERT_EQ(1u, changes.size());
+  EXPECT_NE(std::string::npos, changes[0].find("x=\"0\"")) << changes[0];
+  EXPECT_NE(std::string::npos, changes[0].find("x=\"10\"")) << changes[0];
+  w->update(PaintFlag::Update);
+  w->update();  // a whole repaint asked for too: it starts anew
+  changes = widgettest::changes(*root);
+  ASSERT_EQ(1u, changes.size());
+  EXPECT_EQ(std::string::npos, changes[0].find("x=\"10\"")) << changes[0];
+  EXPECT_NE(std::string::npos, changes[0].find("x=\"20\"")) << changes[0];
 }

@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "HttpTestSupport.h"
+
 using namespace Wt;
 
 namespace {
@@ -99,6 +101,14 @@ TEST(WSvgImage, Primitives) {
        [](WPainter& p) { p.drawLine(0, 0, 1, 1); },
        "line",
        {{"stroke-width", "1"}, {"vector-effect", "non-scaling-stroke"}}},
+      {"ellipse path closes",
+       [](WPainter& p) {
+         WPainterPath path;
+         path.addEllipse(0, 0, 20, 10);
+         p.drawPath(path);
+       },
+       "path",
+       {{"d", "M20,5A10,5 0 0,0 0,5A10,5 0 0,0 20,5Z"}}},
       {"ellipse",
        [](WPainter& p) { p.drawEllipse(10, 10, 20, 10); },
        "ellipse",
@@ -108,6 +118,15 @@ TEST(WSvgImage, Primitives) {
        [](WPainter& p) { p.drawArc(0, 0, 100, 100, 0, 1440); },
        "path",
        {{"d", "M100,50A50,50 0 0,0 50,0"}, {"fill", "none"}}},
+      // A pie of an ellipse is one elliptical arc: its outline is not scaled.
+      {"elliptical pie",
+       [](WPainter& p) { p.drawPie(0, 0, 100, 50, 0, 1440); },
+       "path",
+       {{"d", "M50,25L100,25A50,25 0 0,0 50,0L50,25Z"}}},
+      {"chord",
+       [](WPainter& p) { p.drawChord(0, 0, 100, 100, 0, 2880); },
+       "path",
+       {{"d", "M100,50A50,50 0 0,0 0,50L100,50Z"}}},
       {"path closes with Z",
        [](WPainter& p) {
          WPainterPath path(WPointF(0, 0));
@@ -198,6 +217,18 @@ TEST(WSvgImage, TextIsEscapedAndStripped) {
   EXPECT_STREQ("</text><script>x</script>\"'&", first(*d, "text").child_value());
 }
 
+TEST(WSvgImage, FontFamiliesKeepOnlyWhatAFamilyListNeeds) {
+  auto d = draw([](WPainter& p) {
+    WFont font;
+    font.setFamily(FontFamily::Serif, WString("'DejaVu Serif\"/><script>x</script>"));
+    p.setFont(font);
+    p.drawText(WRectF(0, 0, 100, 20), AlignmentFlag::Left, WString("x"));
+  });
+  ASSERT_TRUE(d->parsed) << d->svg;
+  EXPECT_FALSE(first(*d, "script"));
+  EXPECT_EQ("'DejaVu Serifscriptxscript,serif", inherited(first(*d, "text"), "font-family"));
+}
+
 TEST(WSvgImage, GradientsClipsAndShadowsAreDefined) {
   auto d = draw([](WPainter& p) {
     WGradient g;
@@ -265,4 +296,18 @@ TEST(WSvgImage, ServesTheLastFinishedDrawing) {
   }
   EXPECT_NE(std::string::npos, image.rendered().find("<line"));
   EXPECT_GT(image.version(), before) << "a finished drawing gets a new URL";
+}
+
+TEST(WSvgImage, ServedAsAnSvgDocument) {
+  WSvgImage image(WLength(20), WLength(10));
+  {
+    WPainter painter(&image);
+    painter.drawRect(1, 2, 3, 4);
+  }
+  const auto response = httptest::serve(image);
+  EXPECT_EQ(200, response.status);
+  EXPECT_EQ("image/svg+xml", httptest::header(response, "Content-Type").value_or(""));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(response.body.c_str())) << response.body;
+  EXPECT_STREQ("3", doc.select_node("//rect").node().attribute("width").value());
 }

@@ -71,6 +71,12 @@ void appendPoint(std::string& out, double x, double y) {
 
 std::atomic<unsigned> devices{0};
 
+// The same point but for rounding (an arc's end computed from its angle).
+bool near(const WPointF& a, const WPointF& b) {
+  const double scale = std::max({1.0, std::abs(a.x()), std::abs(a.y())});
+  return std::abs(a.x() - b.x()) <= 1e-9 * scale && std::abs(a.y() - b.y()) <= 1e-9 * scale;
+}
+
 // Text metrics without a font file: the proportions of a common sans-serif face.
 constexpr double kAscent = 0.8, kDescent = 0.2, kAverageWidth = 0.55;
 
@@ -269,7 +275,7 @@ void SvgDevice::writePath(std::string& d, const WPainterPath& path) const {
   for (std::size_t i = 0; i < s.size(); ++i) {
     switch (s[i].type()) {
       case T::MoveTo:
-        if (drawn && here == start && WPointF(s[i].x(), s[i].y()) == start) {
+        if (drawn && near(here, start) && near(WPointF(s[i].x(), s[i].y()), start)) {
           d += 'Z';
         } else {
           d += 'M';
