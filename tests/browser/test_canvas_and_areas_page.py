@@ -11,7 +11,7 @@ from playwright.sync_api import expect
 
 from korvel import (
     PenStyle, RenderMethod, WBrush, WCircleArea, WColor, WImage, WLength, WPaintedWidget, WPen,
-    WPushButton, WRectArea, WText,
+    WPushButton, WRectArea, WText, internal_path,
 )
 from serving import run_browser_row
 
@@ -150,6 +150,31 @@ def click_image_area(page):
     page.get_by_text("image area clicked").wait_for()
 
 
+# Regression: an area linking to an internal path loaded the path as a new page, ending the
+# session; it must be followed in place and reach internal_path_changed.
+def areas_over_svg(app, log, status):
+    w = app.root.add_widget(WPaintedWidget(lambda p: p.draw_rect(0, 0, 100, 60)))
+    w.set_width(120)
+    w.set_height(80)
+    w.add_style_class("drawing")
+    w.add_area(WRectArea(60, 0, 60, 80)).clicked.connect(
+        lambda: (log.append("right"), setattr(status, "text", "right clicked")))
+    planet = w.add_area(WCircleArea(30, 40, 20))
+    planet.set_link(internal_path("/planet"))
+    app.on_internal_path_changed(
+        lambda path: (log.append(path), setattr(status, "text", f"at {path}")))
+
+
+def click_areas_over_svg(page):
+    page.locator(".drawing svg").wait_for()
+    page.locator(".drawing").click(position={"x": 90, "y": 40})
+    page.get_by_text("right clicked").wait_for()
+    page.locator(".drawing").click(position={"x": 30, "y": 40})
+    page.get_by_text("at /planet").wait_for()
+    assert page.evaluate("location.pathname") == "/planet"  # followed in place, not loaded
+    assert page.get_by_text("ready").count() == 0
+
+
 # (build, user action, what the slots and paint callables logged)
 ROWS = [
     pytest.param(shapes, shows_the_pixels, ["paint"], id="canvas-draws"),
@@ -157,6 +182,8 @@ ROWS = [
     pytest.param(rect_area_with_a_hole, click_area_then_hole, ["area 20,15", "widget", "widget"],
                  id="painted-widget-area"),
     pytest.param(image_area, click_image_area, ["in the right half: True"], id="image-area"),
+    pytest.param(areas_over_svg, click_areas_over_svg, ["right", "/planet"],
+                 id="areas-over-inline-svg"),
 ]
 
 

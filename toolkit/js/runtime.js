@@ -564,7 +564,8 @@
 
   // Image maps (<map> of a widget's clickable areas): a click on an area marked data-wt-click
   // emits the owner's "area" signal with the area's index, the position in the owner and the
-  // button and modifiers; an area with no link of its own (data-wt-nolink) does not navigate.
+  // button and modifiers; an area with no link of its own (data-wt-nolink) does not navigate,
+  // and one linking to an internal path follows it as the toolkit's anchors do.
   defineAdapter('areamap', {
     adopt: function (element) {
       if (wired.has(element)) return;
@@ -573,6 +574,13 @@
         const area = event.target.closest && event.target.closest('area[data-wt-area]');
         if (!area || !element.contains(area)) return;
         if (area.hasAttribute('data-wt-nolink')) event.preventDefault();
+        const plain = event.button === 0 && !event.metaKey && !event.ctrlKey &&
+          !event.shiftKey && !event.altKey;
+        if (area.hasAttribute('data-wt-ipath') && plain && !ended &&
+            (!area.target || area.target === '_self')) {
+          event.preventDefault();
+          navigate(area.getAttribute('data-wt-ipath'));
+        }
         if (!area.hasAttribute('data-wt-click') || ended) return;
         const ownerId = element.getAttribute('data-wt-owner');
         const owner = elementOf(ownerId);
