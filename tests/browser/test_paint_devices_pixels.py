@@ -13,7 +13,7 @@ import pytest
 
 from korvel import (
     PainterImage, PenCapStyle, PenStyle, RenderMethod, WBrush, WColor, WLength, WPaintedWidget,
-    WPainter, WPainterPath, WPointF, WRectF,
+    WGradient, WPainter, WPainterPath, WPointF, WRectF,
     WPdfImage, WPen, WSvgImage,
 )
 from serving import run_browser_row
@@ -124,7 +124,18 @@ def image(p):
     p.draw_image(WRectF(50, 0, 40, 60), picture, WRectF(0, 10, 20, 10))  # the blue band
 
 
-# (painter program, [(point, colour it has)])
+def gradient(p):
+    no_pen(p)
+    g = WGradient()
+    g.set_linear_gradient(0, 0, 100, 0)
+    g.add_color_stop(0, WColor(*RED))
+    g.add_color_stop(1, WColor(*BLUE))
+    p.set_brush(WBrush(g))
+    p.draw_rect(0, 0, 100, 60)
+
+
+# (painter program, [(point, colour it has[, colour the PDF has])]): the PDF library has no
+# shadings, so a gradient fills with its first stop there.
 PROGRAMS = [
     pytest.param(rectangle, [((30, 25), RED), ((5, 5), WHITE), ((55, 25), WHITE)], id="rect"),
     pytest.param(quarter_arc, [((61, 9), BLUE), ((19, 51), WHITE), ((40, 30), WHITE)],
@@ -137,6 +148,8 @@ PROGRAMS = [
     pytest.param(translucent, [((50, 30), (255, 128, 128))], id="alpha"),
     pytest.param(image, [((20, 14), RED), ((20, 26), BLUE), ((5, 5), WHITE), ((70, 5), BLUE),
                          ((70, 55), BLUE), ((45, 30), WHITE)], id="images"),
+    pytest.param(gradient, [((3, 30), RED), ((97, 30), BLUE, RED), ((50, 30), (128, 0, 128), RED)],
+                 id="gradient"),
 ]
 
 
@@ -176,7 +189,7 @@ def close(colour, expected):
 @pytest.mark.skipif(not shutil.which("pdftoppm"), reason="pdftoppm is not installed")
 @pytest.mark.parametrize("program, samples", PROGRAMS)
 def test_devices_agree(page, unraisable, tmp_path, program, samples):
-    points = [list(point) for point, _ in samples]
+    points = [list(sample[0]) for sample in samples]
     pictures = {
         "pdf": "data:image/png;base64," + base64.b64encode(pdf_as_png(program, tmp_path)).decode(),
         "svg": "data:image/svg+xml;base64," + base64.b64encode(svg_bytes(program)).decode(),
@@ -198,6 +211,7 @@ def test_devices_agree(page, unraisable, tmp_path, program, samples):
 
     run_browser_row(page, build, act)
     for device, colours in seen.items():
-        for (point, expected), colour in zip(samples, colours):
+        for sample, colour in zip(samples, colours):
+            point, expected = sample[0], sample[-1] if device == "pdf" else sample[1]
             assert close(colour, expected), f"{device} at {point}: {colour}, not {expected}"
     assert not unraisable
