@@ -12,8 +12,8 @@ import zlib
 import pytest
 
 from korvel import (
-    PainterImage, PenCapStyle, PenStyle, RenderMethod, WBrush, WColor, WLength, WPaintedWidget,
-    WGradient, WPainter, WPainterPath, WPointF, WRectF,
+    AlignmentFlag, PainterImage, PenCapStyle, PenStyle, RenderMethod, WBrush, WColor, WLength, WPaintedWidget,
+    WFont, WGradient, WPainter, WPainterPath, WPointF, WRectF, WShadow,
     WPdfImage, WPen, WSvgImage,
 )
 from serving import run_browser_row
@@ -134,6 +134,22 @@ def gradient(p):
     p.draw_rect(0, 0, 100, 60)
 
 
+def shadow(p):
+    no_pen(p)
+    p.set_shadow(WShadow(10, 10, WColor(*BLACK), 0))
+    p.set_brush(WBrush(WColor(*RED)))
+    p.draw_rect(10, 10, 30, 30)
+
+
+def text(p):
+    p.set_pen(WPen(WColor(*BLACK)))
+    font = WFont()
+    font.set_size(WLength(40))
+    p.set_font(font)
+    # A black square, centred both ways: its middle is the rectangle's middle on every device.
+    p.draw_text(0, 0, 100, 60, int(AlignmentFlag.Center | AlignmentFlag.Middle), "\u25a0")
+
+
 # (painter program, [(point, colour it has[, colour the PDF has])]): the PDF library has no
 # shadings, so a gradient fills with its first stop there.
 PROGRAMS = [
@@ -150,6 +166,10 @@ PROGRAMS = [
                          ((70, 55), BLUE), ((45, 30), WHITE)], id="images"),
     pytest.param(gradient, [((3, 30), RED), ((97, 30), BLUE, RED), ((50, 30), (128, 0, 128), RED)],
                  id="gradient"),
+    pytest.param(shadow, [((25, 25), RED), ((45, 45), BLACK, WHITE), ((5, 45), WHITE)],
+                 id="shadow"),
+    pytest.param(text, [((50, 30), BLACK), ((50, 5), WHITE), ((50, 55), WHITE), ((2, 30), WHITE)],
+                 id="text"),
 ]
 
 
