@@ -4,13 +4,15 @@ and the SVG and PDF images painted, answered as resources and written to files."
 import gc
 import locale
 import re
+import shutil
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zlib
 
 import pytest
 from korvel import (
-    AlignmentFlag, LengthUnit, PaintDeviceFeatureFlag, WCanvasPaintDevice, WLength,
+    AlignmentFlag, FontFamily, LengthUnit, PaintDeviceFeatureFlag, WCanvasPaintDevice, WFont, WLength,
     WMeasurePaintDevice, WPaintDevice, WPainter, WPdfImage, WResource, WSvgImage, WVectorImage,
 )
 
@@ -206,6 +208,28 @@ def test_pdf_font_collection_arguments(tmp_path):
     with pytest.raises(TypeError):
         pdf.add_font_collection(tmp_path)  # a path object, not a str
     assert "TrueType and Type1" in WPdfImage.add_font_collection.__doc__
+
+
+@pytest.mark.parametrize("recursive, found", [(True, True), (False, False)])
+def test_pdf_font_collection_is_searched_below_the_directory_when_recursive(
+        tmp_path, recursive, found):
+    file = subprocess.run(["fc-match", "-f", "%{file}", "DejaVu Serif"], capture_output=True,
+                          text=True, check=True, timeout=30).stdout
+    (tmp_path / "below").mkdir()
+    shutil.copy(file, tmp_path / "below" / "serif.ttf")
+    pdf = WPdfImage(px(200), px(50))
+    pdf.add_font_collection(str(tmp_path), recursive)
+    font = WFont()
+    font.set_family(FontFamily.Serif, "DejaVu Serif")
+
+    def draw(p):
+        p.set_font(font)
+        p.draw_text(0, 0, 200, 20, 0, "serif")
+
+    paint(pdf, draw)
+    body = serve(pdf)[2]
+    assert (b"DejaVuSerif" in body) is found
+    assert (b"/Times-Roman" in body) is not found  # else a standard font
 
 
 def test_pdf_text_beyond_latin1_is_kept():
