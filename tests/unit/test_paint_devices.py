@@ -238,3 +238,26 @@ def test_pdf_text_beyond_latin1_is_kept():
     body = serve(pdf)[2]
     assert b"/FontFile2" in body  # a font that has the letters, embedded
     assert page_count(body) == 1
+
+
+def test_a_pdf_served_while_python_paints_it_again_is_always_a_whole_document():
+    import threading
+
+    pdf = WPdfImage(px(300), px(100))
+    paint(pdf, lambda p: p.draw_rect(0, 0, 10, 10))
+    bodies, stop = [], threading.Event()
+
+    def requests():
+        while not stop.is_set() and len(bodies) < 200:  # bounded either way
+            bodies.append(serve(pdf)[2])
+
+    server = threading.Thread(target=requests)
+    server.start()
+    try:
+        for round_ in range(20):
+            paint(pdf, lambda p: [p.draw_line(i, 0, i + round_, 100) for i in range(0, 300, 3)])
+    finally:
+        stop.set()
+        server.join(timeout=30)
+    assert bodies
+    assert all(b.startswith(b"%PDF-") and page_count(b) == 1 for b in bodies)
