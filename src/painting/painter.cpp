@@ -21,6 +21,7 @@
 #include "core/properties.h"
 #include "core/signals.h"
 #include "module/registration.h"
+#include "painting/painted_widget.h"
 #include "painting/painter_group.h"
 
 namespace korvel {
@@ -199,83 +200,15 @@ void register_painter_class(nb::module_ &m) {
 
 // --- WPaintedWidget ----------------------------------------------------------------------
 
-class PyPaintedWidget;
-
 // Every painted widget with a callable, so that the callables can be let go when the
 // interpreter exits, as the slots are: a widget kept by a container the callable refers to
 // (through the module's globals) is a cycle the collector cannot see.
-std::mutex paintedMutex;
-std::set<PyPaintedWidget *> painted;
-
-/// A painted widget whose paintEvent() calls a Python callable with a painter.
-class PyPaintedWidget final : public Wt::WPaintedWidget {
- public:
-  ~PyPaintedWidget() override {
-    std::lock_guard lock(paintedMutex);
-    painted.erase(this);
-  }
-
-  /// Installs paint (the caller holds the interpreter lock); the previous callable, if any,
-  /// is released here, under the lock.
-  void setCallback(nb::object paint) {
-    SharedCallable previous = make_shared_callable(std::move(paint));
-    {
-      std::lock_guard lock(paintedMutex);
-      callback_.swap(previous);
-      painted.insert(this);
-    }
-    // Set once and never cleared: a widget without a callable never takes the lock.
-    installed_.store(true, std::memory_order_release);
-  }
-
-  /// Lets every widget's callable go (at interpreter exit, with the interpreter lock held).
-  static void releaseAll() {
-    std::vector<SharedCallable> callables;
-    {
-      std::lock_guard lock(paintedMutex);
-      for (PyPaintedWidget *w : painted) callables.push_back(std::move(w->callback_));
-      painted.clear();
-    }
-  }
-
- protected:
-  void paintEvent(Wt::WPaintDevice *device) override {
-    if (!installed_.load(std::memory_order_acquire)) return;
-    std::exception_ptr failure;
-    run_with_gil([&] {
-      try {
-        SharedCallable paint = callback_;  // the callable installed now; a new one waits
-        if (!paint) return;                // let go at interpreter exit
-        auto made = std::make_unique<PyPainter>(device);
-        PyPainter *lent = made.get();
-        nb::object painter = nb::cast(lent, nb::rv_policy::take_ownership);
-        made.release();  // the Python object owns it now
-        try {
-          (*paint)(painter);
-        } catch (nb::python_error &error) {
-          lent->revoke();
-          report_unraisable(error, *paint);
-          return;
-        }
-        lent->revoke();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    });
-    if (failure) std::rethrow_exception(failure);
-  }
-
- public:
-  /// Tells the collector about the callable (see painted_widget_traverse).
-  int traverse(visitproc visit, void *arg) const {
-    if (callback_) Py_VISIT(callback_->ptr());
-    return 0;
-  }
-
- private:
-  std::atomic<bool> installed_{false};
-  SharedCallable callback_;  // read and replaced under the interpreter lock
+struct PaintedWidgets {
+  std::mutex mutex;
+  std::set<PyPaintedWidget *> widgets;
 };
+// Never destroyed: a widget may still die on a toolkit thread after static destruction began.
+PaintedWidgets &painted = *new PaintedWidgets;
 
 PyObject *painted_widget_type = nullptr;
 
@@ -332,6 +265,60 @@ void register_painted_widget(nb::module_ &m) {
 }
 
 }  // namespace
+
+PyPaintedWidget::~PyPaintedWidget() {
+  std::lock_guard lock(painted.mutex);
+  painted.widgets.erase(this);
+}
+
+void PyPaintedWidget::setCallback(nb::object paint) {
+  SharedCallable previous = make_shared_callable(std::move(paint));
+  {
+    std::lock_guard lock(painted.mutex);
+    callback_.swap(previous);
+    painted.widgets.insert(this);
+  }
+  installed_.store(true, std::memory_order_release);
+}
+
+void PyPaintedWidget::releaseAll() {
+  std::vector<SharedCallable> callables;
+  std::lock_guard lock(painted.mutex);
+  for (PyPaintedWidget *w : painted.widgets) callables.push_back(std::move(w->callback_));
+  painted.widgets.clear();
+}
+
+int PyPaintedWidget::traverse(visitproc visit, void *arg) const {
+  if (callback_) Py_VISIT(callback_->ptr());
+  return 0;
+}
+
+void PyPaintedWidget::paintEvent(Wt::WPaintDevice *device) {
+  // A widget without a callable never takes the lock.
+  if (!installed_.load(std::memory_order_acquire)) return;
+  std::exception_ptr failure;
+  run_with_gil([&] {
+    try {
+      SharedCallable paint = callback_;  // the callable installed now; a new one waits
+      if (!paint) return;                // let go at interpreter exit
+      auto made = std::make_unique<PyPainter>(device);
+      PyPainter *lent = made.get();
+      nb::object painter = nb::cast(lent, nb::rv_policy::take_ownership);
+      made.release();  // the Python object owns it now
+      try {
+        (*paint)(painter);
+      } catch (nb::python_error &error) {
+        lent->revoke();
+        report_unraisable(error, *paint);
+        return;
+      }
+      lent->revoke();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+}
 
 void register_painter_classes(nb::module_ &m) {
   register_painter_image(m);

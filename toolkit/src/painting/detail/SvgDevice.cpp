@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -20,7 +21,16 @@ void appendSvgNumber(std::string& out, double value) {
     return;
   }
   if (std::abs(value) < 1e12) value = std::round(value * 1000) / 1000;
-  out += formatPlain(value);
+  if (value == 0) value = 0;  // no "-0"
+  // Shortest round-trip text in fixed notation: never an exponent, never the locale's.
+  char buffer[400];  // the largest double has 309 digits before the point
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (ec != std::errc()) {
+    out += '0';
+    return;
+  }
+  out.append(buffer, end);
 }
 
 void appendXmlEscaped(std::string& out, std::string_view text) {
@@ -61,6 +71,15 @@ std::string num(double v) {
   std::string s;
   appendSvgNumber(s, v);
   return s;
+}
+
+// Appends ` name="value"`.
+void appendAttribute(std::string& out, const char* name, double value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  appendSvgNumber(out, value);
+  out += '"';
 }
 
 void appendPoint(std::string& out, double x, double y) {
@@ -389,23 +408,31 @@ void SvgDevice::drawImage(const WRectF& rect, const std::string& imageUri, int i
 void SvgDevice::drawLine(double x1, double y1, double x2, double y2) {
   if (!painter_) return;
   startGroups();
-  body_ += "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" +
-           num(y2) + "\"/>";
+  body_ += "<line";
+  appendAttribute(body_, "x1", x1);
+  appendAttribute(body_, "y1", y1);
+  appendAttribute(body_, "x2", x2);
+  appendAttribute(body_, "y2", y2);
+  body_ += "/>";
 }
 
 void SvgDevice::drawRect(const WRectF& r) {
   if (!painter_) return;
   startGroups();
-  body_ += "<rect x=\"" + num(r.x()) + "\" y=\"" + num(r.y()) + "\" width=\"" + num(r.width()) +
-           "\" height=\"" + num(r.height()) + "\"/>";
+  body_ += "<rect";
+  appendAttribute(body_, "x", r.x());
+  appendAttribute(body_, "y", r.y());
+  appendAttribute(body_, "width", r.width());
+  appendAttribute(body_, "height", r.height());
+  body_ += "/>";
 }
 
 void SvgDevice::drawPath(const WPainterPath& path) {
   if (!painter_ || path.isEmpty()) return;
   startGroups();
-  std::string d;
-  writePath(d, path);
-  body_ += "<path d=\"" + d + "\"/>";
+  body_ += "<path d=\"";
+  writePath(body_, path);
+  body_ += "\"/>";
 }
 
 void SvgDevice::drawText(const WRectF& rect, WFlags<AlignmentFlag> flags, TextFlag,
@@ -443,8 +470,14 @@ void SvgDevice::drawText(const WRectF& rect, WFlags<AlignmentFlag> flags, TextFl
   } else {
     fill = paint(WBrush(pen.color()), "fill");
   }
-  body_ += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\"" + fill +
-           " stroke=\"none\">";
+  body_ += "<text";
+  appendAttribute(body_, "x", x);
+  appendAttribute(body_, "y", y);
+  body_ += " text-anchor=\"";
+  body_ += anchor;
+  body_ += '"';
+  body_ += fill;
+  body_ += " stroke=\"none\">";
   appendXmlEscaped(body_, text.toUTF8());
   body_ += "</text>";
 }
