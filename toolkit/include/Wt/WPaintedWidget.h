@@ -47,7 +47,8 @@ class WPaintedWidget : public WInteractWidget {
   /// Destroys the widget.
   ~WPaintedWidget() override;
 
-  /// Sets the render method to use where the browser supports it (InlineSvgVml by default).
+  /// Sets the render method to use where the browser supports it (HtmlCanvas by default; a
+  /// method this toolkit has no device for falls back to InlineSvgVml).
   void setPreferredMethod(RenderMethod method);
   /// Returns the preferred render method.
   RenderMethod preferredMethod() const { return preferredMethod_; }
@@ -80,7 +81,7 @@ class WPaintedWidget : public WInteractWidget {
   void createDomElement(dom::DomElement& element) override;
 
  private:
-  RenderMethod preferredMethod_ = RenderMethod::InlineSvgVml;
+  RenderMethod preferredMethod_ = RenderMethod::HtmlCanvas;
   bool needsPaint_ = true;
   bool paintOnTop_ = false;  // the pending paint adds to the drawing there is
   std::unique_ptr<detail::WidgetPainting> painting_;

@@ -84,7 +84,7 @@ void WPaintedWidget::createDomElement(dom::DomElement& element) {
     // The page reports the size the element gets; the drawing lies over the element, so
     // that it never changes that size itself.
     element.setKind("painted");
-    element.setStyle("position", "relative");
+    if (!element.style("position")) element.setStyle("position", "relative");  // else placed
     element.setStyle("overflow", "hidden");
     if (element.contentKind() == dom::ContentKind::Markup)
       element.setMarkup("<div style=\"position:absolute;left:0;top:0\">" + element.content() +
