@@ -414,8 +414,8 @@ def build_painting(box):
     """A landscape painted by Python: a WPaintedWidget whose paint callable draws with a
     WPainter; a click moves the hour on and update() repaints it in place."""
     box.add_widget(WText("<h2>Painting</h2>"))
-    box.add_widget(WText("<p class=\"hint\">Drawn by a Python function with a WPainter, sent "
-                         "as inline SVG. Click the picture to let the hours pass.</p>"))
+    box.add_widget(WText("<p class=\"hint\">Drawn by a Python function with a WPainter, on a "
+                         "canvas in your browser. Click the picture to let the hours pass.</p>"))
     state = {"sky": 0}
 
     def paint(painter):

@@ -154,6 +154,7 @@ def click_image_area(page):
 # session; it must be followed in place and reach internal_path_changed.
 def areas_over_svg(app, log, status):
     w = app.root.add_widget(WPaintedWidget(lambda p: p.draw_rect(0, 0, 100, 60)))
+    w.set_preferred_method(RenderMethod.InlineSvgVml)
     w.set_width(120)
     w.set_height(80)
     w.add_style_class("drawing")
