@@ -30,18 +30,18 @@ import threading
 import time
 
 from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType, FontFamily,
-                    FontWeight, Http, LayoutPosition, PenStyle, SelectionMode, StandardButton,
-                    WAnchor, WApplication, WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme,
-                    WBorderLayout, WBreak, WBrush, WButtonGroup, WCheckBox, WColor, WComboBox,
-                    WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
-                    WEmailValidator, WFont, WGradient, WGridLayout, WGroupBox, WHBoxLayout,
-                    WIntValidator, WLabel, WLength, WLineEdit, WMemoryResource, WMenu, WMenuItem,
-                    WMessageBox, WPaintedWidget, WPainterPath, WPanel, WPen, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
-                    WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
-                    WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer, WTreeView,
-                    WVBoxLayout, internal_path)
-from korvel import WFileUpload
+                    FontWeight, Http, LayoutPosition, PenStyle, RenderMethod, SelectionMode,
+                    StandardButton, WAnchor, WApplication, WBootstrap2Theme, WBootstrap3Theme,
+                    WBootstrap5Theme, WBorderLayout, WBreak, WBrush, WButtonGroup,
+                    WCanvasPaintDevice, WCheckBox, WCircleArea, WColor, WComboBox, WContainerWidget,
+                    WCssTheme, WDateEdit, WDialog, WDoubleSpinBox, WEmailValidator, WFileUpload,
+                    WFont, WGradient, WGridLayout, WGroupBox, WHBoxLayout, WIntValidator, WLabel,
+                    WLength, WLineEdit, WLink, WMeasurePaintDevice, WMemoryResource, WMenu,
+                    WMenuItem, WMessageBox, WPaintedWidget, WPainter, WPainterPath, WPanel,
+                    WPdfImage, WPen, WProgressBar, WPushButton, WRadioButton, WSelectionBox,
+                    WServer, WShadow, WSlider, WSpinBox, WStackedWidget, WStandardItem,
+                    WStandardItemModel, WTabWidget, WTable, WTableView, WTemplate, WText, WTextArea,
+                    WTimeEdit, WTimer, WTreeView, WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -53,7 +53,8 @@ CRUSTS = ["thin", "thick"]
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
-                  "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads"]
+                  "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
+                  "Canvas and PDF"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -213,6 +214,7 @@ class Demo:
         build_painting(root.add_widget(WContainerWidget()))
         build_drag_drop(root.add_widget(WContainerWidget()))
         build_uploads(root.add_widget(WContainerWidget()))
+        build_canvas_and_pdf(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -533,8 +535,8 @@ def build_painting(box):
     """A landscape painted by Python: a WPaintedWidget whose paint callable draws with a
     WPainter; a click moves the hour on and update() repaints it in place."""
     box.add_widget(WText("<h2>Painting</h2>"))
-    box.add_widget(WText("<p class=\"hint\">Drawn by a Python function with a WPainter, sent "
-                         "as inline SVG. Click the picture to let the hours pass.</p>"))
+    box.add_widget(WText("<p class=\"hint\">Drawn by a Python function with a WPainter, on a "
+                         "canvas in your browser. Click the picture to let the hours pass.</p>"))
     state = {"sky": 0}
 
     def paint(painter):
@@ -581,6 +583,73 @@ def build_uploads(box):
             report.add_widget(WBreak())
 
     upload.uploaded.connect(uploaded)
+
+
+# The planets of the canvas drawing: name, distance from the sun, radius, colour.
+PLANETS = [("Mercury", 40, 4, (160, 150, 140)), ("Venus", 62, 7, (230, 190, 120)),
+           ("Earth", 88, 8, (70, 130, 220)), ("Mars", 112, 6, (210, 90, 50)),
+           ("Jupiter", 150, 14, (210, 170, 130)), ("Saturn", 196, 12, (220, 200, 150))]
+
+
+def paint_planets(painter):
+    """The solar system in a row, as the canvas, the measuring device and the PDF draw it."""
+    painter.set_pen(WPen(PenStyle.NoPen))
+    painter.set_brush(WBrush(WColor(16, 20, 40)))
+    painter.draw_rect(0, 0, 230, 120)
+    painter.set_brush(WBrush(WColor(255, 200, 60)))
+    painter.draw_ellipse(-30, 30, 60, 60)  # the sun, half out of the picture
+    orbit = WPen(WColor(255, 255, 255, 60))
+    painter.set_brush(WBrush())
+    for _, distance, _, _ in PLANETS:
+        painter.set_pen(orbit)
+        painter.draw_arc(-distance, 60 - distance, 2 * distance, 2 * distance, -25 * 16, 50 * 16)
+    painter.set_pen(WPen(PenStyle.NoPen))
+    for name, distance, radius, colour in PLANETS:
+        painter.set_brush(WBrush(WColor(*colour)))
+        painter.draw_ellipse(distance - radius, 60 - radius, 2 * radius, 2 * radius)
+    painter.set_pen(WPen(WColor(200, 210, 230)))
+    font = WFont()
+    font.set_size(WLength(12))
+    painter.set_font(font)
+    painter.draw_text(0, 100, 226, 18, int(AlignmentFlag.Right | AlignmentFlag.Middle),
+                      "The solar system, roughly")
+
+
+def build_canvas_and_pdf(box):
+    """The same drawing three ways: on an HTML canvas the browser paints from the
+    server's operations (with a clickable area on each planet), measured by
+    WMeasurePaintDevice, and written to a PDF the link downloads."""
+    box.add_widget(WText("<h2>Canvas and PDF</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Drawn on a canvas in your browser; each planet is "
+                         "a clickable area (hover one for its name). The link downloads the "
+                         "same drawing as a PDF.</p>"))
+    sky = box.add_widget(WPaintedWidget(paint_planets))
+    sky.set_preferred_method(RenderMethod.HtmlCanvas)
+    sky.set_width(230)
+    sky.set_height(120)
+    sky.add_style_class("landscape")
+    chosen = WText(" Click a planet.")
+    for name, distance, radius, _ in PLANETS:
+        area = sky.add_area(WCircleArea(distance, 60, radius + 3))
+        area.set_tool_tip(name)
+        area.clicked.connect(lambda e, name=name: setattr(chosen, "text", f" That is {name}."))
+    box.add_widget(WBreak())
+
+    measure = WMeasurePaintDevice(WCanvasPaintDevice(WLength(230), WLength(120)))
+    painter = WPainter(measure)
+    paint_planets(painter)
+    del painter  # painting ends with the painter
+    r = measure.bounding_rect
+    box.add_widget(WText(f"Measured, what is painted spans {r.width:.0f} \u00d7 {r.height:.0f} px "
+                         "(the sun and the orbits run off the picture). "))
+
+    pdf = WPdfImage(WLength(230), WLength(120))
+    painter = WPainter(pdf)
+    paint_planets(painter)
+    del painter
+    pdf.suggest_file_name("solar-system.pdf")
+    box.add_widget(WAnchor(WLink(pdf), "Download it as PDF"))
+    box.add_widget(chosen)
 
 
 def show_fortune(text, error, message):

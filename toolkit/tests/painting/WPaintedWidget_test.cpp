@@ -110,13 +110,13 @@ TEST(WPaintedWidget, AnIncrementalUpdateDrawsOnTop) {
   EXPECT_NE(std::string::npos, changes[0].find("x=\"20\"")) << changes[0];
 }
 
-TEST(WPaintedWidget, PrefersTheCanvasAndFallsBackToInlineSvg) {
+TEST(WPaintedWidget, PrefersTheCanvas) {
   auto root = widgettest::make<WContainerWidget>("root");
   auto* w = root->addWidget(widgettest::make<Squares>("s"));
   w->setPreferredMethod(RenderMethod::HtmlCanvas);
   EXPECT_EQ(RenderMethod::HtmlCanvas, w->preferredMethod());
   w->resize(WLength(10), WLength(10));
-  EXPECT_NE(std::string::npos, widgettest::html(*root).find("<svg"));
+  EXPECT_NE(std::string::npos, widgettest::html(*root).find("<canvas"));
   struct Plain : WPaintedWidget {
     void paintEvent(WPaintDevice*) override {}
   } plain;
