@@ -1,0 +1,14 @@
+// Pieces of register_qr_code_and_maps, in the order the group calls them.
+#pragma once
+
+#include <nanobind/nanobind.h>
+
+namespace korvel {
+
+namespace nb = nanobind;
+
+/// LeafletMapCoordinate, the Leaflet map items, WLeafletMap and its class aliases
+/// (leaflet_map.cpp).
+void register_leaflet_map(nb::module_ &m);
+
+}  // namespace korvel
