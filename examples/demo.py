@@ -11,8 +11,10 @@ a progress bar), a trip planner written as a template (a date edit with its cale
 a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
 at a time, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
-button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, and an HTTP request the server
-makes to itself, shown when its answer arrives.
+button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
+makes to itself, shown when its answer arrives, and a Leaflet map with markers, a popup and
+a button on the map. The map's tiles are drawn by the demo itself (the machine may reach no
+tile server); `--tiles=URL_TEMPLATE` (with {z}, {x}, {y}) names another tile source.
 """
 
 import datetime
@@ -23,10 +25,13 @@ import sys
 import threading
 import time
 
-from korvel import (CallbackResource, EntryPointType, Http, LayoutPosition, WAnchor,
+from korvel import (CallbackResource, EntryPointType, Http, Json, LayoutPosition,
+                    LeafletMapCoordinate, WAnchor,
                     WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
                     WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
-                    WHBoxLayout, WIntValidator, WLabel, WLineEdit, WMemoryResource, WProgressBar,
+                    WHBoxLayout, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
+                    WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WLineEdit,
+                    WMemoryResource, WProgressBar,
                     WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
                     WStackedWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
                     WVBoxLayout, internal_path)
@@ -40,7 +45,7 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers"]
+                  "Layouts", "HTTP client", "Timers", "Map"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -66,6 +71,7 @@ button:hover { background: #e1e6ee; }
 .frame { border: 1px solid #ccd3dd; border-radius: 6px; background: #fafbfc; }
 .bar { background: #e9eef6; border-radius: 4px; }
 .tile { background: #dfe8f7; border-radius: 4px; padding: 0.3em 0.5em; }
+.map { height: 320px; max-width: 640px; border-radius: 8px; border: 1px solid #dde1e6; }
 .scroll { overflow: auto; }
 .stops { border-collapse: collapse; margin-top: 0.5em; }
 .stops td { border-bottom: 1px solid #dde1e6; padding: 0.2em 0.8em 0.2em 0; }
@@ -147,6 +153,7 @@ class Demo:
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
+        build_map(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -506,6 +513,51 @@ def build_tour(box):
     show(0)
 
 
+# Where the map's tiles come from: the demo's own, unless --tiles names another source.
+TILES = "tiles/{z}/{x}/{y}.svg"
+LEUVEN = LeafletMapCoordinate(50.8798, 4.7005)
+
+
+def build_map(box):
+    """A Leaflet map: a pin with a popup, a tooltip, and a push button placed on the map."""
+    box.add_widget(WText("<h2>A map</h2>"))
+    leaflet = box.add_widget(WLeafletMap())
+    leaflet.style_class = "map"
+    leaflet.add_tile_layer(TILES, Json.Object({"maxZoom": 18, "attribution": "tiles: the demo"}))
+    leaflet.pan_to(LEUVEN)
+    leaflet.zoom_level = 14
+    pin = leaflet.add_marker(WLeafletMapLeafletMarker(LEUVEN))
+    pin.add_popup(WLeafletMapPopup("Hello from Python! Click the pin to close me.")).open()
+    pin.add_tooltip(WLeafletMapTooltip("A pin placed by the server"))
+    button = WPushButton("Clicked 0 times")
+    clicks = [0]
+
+    def clicked():
+        clicks[0] += 1
+        button.text = f"Clicked {clicks[0]} times"
+
+    button.clicked.connect(clicked)
+    leaflet.add_marker(WLeafletMapWidgetMarker(LeafletMapCoordinate(50.8760, 4.7100), button))
+    status = box.add_widget(WText(""))
+    status.style_class = "hint"
+    leaflet.zoom_level_changed.connect(lambda zoom: setattr(status, "text", f"zoom level {zoom}"))
+
+
+def map_tile(request, response):
+    """A tile of the demo's own map: a soft colour per tile, a grid, and its address."""
+    parts = request.path_info.strip("/").removesuffix(".svg").split("/")
+    z, x, y = (int(p) if p.isdigit() else 0 for p in (parts + ["0", "0", "0"])[:3])
+    hue = (x * 47 + y * 83 + z * 29) % 360
+    response.set_mime_type("image/svg+xml")
+    response.write(
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256">'
+        f'<rect width="256" height="256" fill="hsl({hue},45%,88%)"/>'
+        f'<path d="M0 128H256M128 0V256" stroke="hsl({hue},30%,75%)" stroke-dasharray="4 4"/>'
+        f'<rect width="256" height="256" fill="none" stroke="hsl({hue},25%,70%)"/>'
+        f'<text x="8" y="20" font-family="sans-serif" font-size="12" fill="#667">'
+        f'{z}/{x}/{y}</text></svg>'.encode())
+
+
 apps = {}  # session id -> Demo, for the clock
 
 
@@ -575,7 +627,13 @@ def fortune(request, response):
 
 
 def main(argv):
-    global SELF_URL
+    global SELF_URL, TILES
+    tiles = option(argv, "--tiles")
+    if tiles:
+        TILES = tiles
+    argv = [arg for i, arg in enumerate(argv)
+            if not (arg.startswith("--tiles=") or arg == "--tiles"
+                    or (i > 0 and argv[i - 1] == "--tiles"))]
     arguments = configuration(argv)
     SELF_URL = served_address(arguments).replace("://0.0.0.0:", "://127.0.0.1:").replace(
         "://[::]:", "://127.0.0.1:")
@@ -584,6 +642,7 @@ def main(argv):
     server.add_entry_point(EntryPointType.Application, factory, "/")
     server.add_resource(WMemoryResource("text/css", STYLE), "/demo.css")
     server.add_resource(CallbackResource(fortune), "/fortune")
+    server.add_resource(CallbackResource(map_tile), "/tiles")
     stop = threading.Event()
     clock = threading.Thread(target=tick, args=(server, stop), daemon=True)
     # As run() does: the shutdown signals are blocked here and in the clock thread (which

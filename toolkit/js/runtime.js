@@ -541,6 +541,7 @@
     if (!item.wrapper) {
       item.wrapper = newElement('div');
       item.wrapper.style.position = 'absolute';
+      item.wrapper.style.whiteSpace = 'nowrap';
       icon.appendChild(item.wrapper);
     }
     const anchor = entry.anchor || [-1, -1];
