@@ -1,8 +1,33 @@
-// register_input_extras: its classes are added here as they are written.
+// register_input_extras: WColor first; the rest of the group is added here as it is written.
+#include <Wt/WColor.h>
+
+#include "core/casters.h"
 #include "module/registration.h"
 
 namespace korvel {
 
-void register_input_extras(nb::module_ &) {}
+namespace {
+
+void register_color(nb::module_ &m) {
+  using Wt::WColor;
+  nb::class_<WColor>(m, "WColor")
+      .def(nb::init<>())
+      .def(nb::init<int, int, int, int>(), nb::arg("red"), nb::arg("green"), nb::arg("blue"),
+           nb::arg("alpha") = 255)
+      .def(nb::init<const Wt::WString &>(), nb::arg("name"))
+      .def_prop_ro("red", &WColor::red)
+      .def_prop_ro("green", &WColor::green)
+      .def_prop_ro("blue", &WColor::blue)
+      .def_prop_ro("alpha", &WColor::alpha)
+      .def_prop_ro("is_default", &WColor::isDefault,
+                   "True for the default-constructed color (transparent/inherited).")
+      .def("set_rgb", &WColor::setRgb, nb::arg("red"), nb::arg("green"), nb::arg("blue"),
+           nb::arg("alpha") = 255)
+      .def("set_name", &WColor::setName, nb::arg("name"));
+}
+
+}  // namespace
+
+void register_input_extras(nb::module_ &m) { register_color(m); }
 
 }  // namespace korvel
