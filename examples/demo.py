@@ -13,7 +13,8 @@ at a time, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
 button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
 makes to itself, shown when its answer arrives, and a Leaflet map with markers, a popup and
-a button on the map. The map's tiles are drawn by the demo itself (the machine may reach no
+a button on the map, and a Google map (which needs a key of your own: the google_api_key
+property of the server's configuration file; without one it says so). The Leaflet map's tiles are drawn by the demo itself (the machine may reach no
 tile server); `--tiles=URL_TEMPLATE` (with {z}, {x}, {y}) names another tile source.
 """
 
@@ -25,11 +26,12 @@ import sys
 import threading
 import time
 
-from korvel import (CallbackResource, EntryPointType, Http, Json, LayoutPosition,
+from korvel import (CallbackResource, EntryPointType, GoogleMapCoordinate, GoogleMapsVersion,
+                    Http, Json, LayoutPosition,
                     LeafletMapCoordinate, WAnchor,
                     WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
                     WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
-                    WHBoxLayout, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
+                    WGoogleMap, WHBoxLayout, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
                     WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WLineEdit,
                     WMemoryResource, WProgressBar,
                     WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
@@ -72,6 +74,9 @@ button:hover { background: #e1e6ee; }
 .bar { background: #e9eef6; border-radius: 4px; }
 .tile { background: #dfe8f7; border-radius: 4px; padding: 0.3em 0.5em; }
 .map { height: 320px; max-width: 640px; border-radius: 8px; border: 1px solid #dde1e6; }
+.map.google { height: 200px; }
+.Wt-gmap-nokey { display: flex; align-items: center; justify-content: center; padding: 1em;
+                 background: #eef1f5; color: #556; text-align: center; }
 .scroll { overflow: auto; }
 .stops { border-collapse: collapse; margin-top: 0.5em; }
 .stops td { border-bottom: 1px solid #dde1e6; padding: 0.2em 0.8em 0.2em 0; }
@@ -541,6 +546,13 @@ def build_map(box):
     status = box.add_widget(WText(""))
     status.style_class = "hint"
     leaflet.zoom_level_changed.connect(lambda zoom: setattr(status, "text", f"zoom level {zoom}"))
+
+    # Google's maps need a key of your own: without one the map says where it goes.
+    box.add_widget(WText("<h3>Google Maps</h3>"))
+    google = box.add_widget(WGoogleMap(GoogleMapsVersion.v3))
+    google.style_class = "map google"
+    google.set_center(GoogleMapCoordinate(LEUVEN.latitude, LEUVEN.longitude), 13)
+    google.add_marker(GoogleMapCoordinate(LEUVEN.latitude, LEUVEN.longitude))
 
 
 def map_tile(request, response):

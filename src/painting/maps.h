@@ -7,6 +7,9 @@ namespace korvel {
 
 namespace nb = nanobind;
 
+/// GoogleMapsVersion, MapTypeControl, GoogleMapCoordinate, WGoogleMap and its alias
+/// (google_map.cpp).
+void register_google_map(nb::module_ &m);
 /// LeafletMapCoordinate, the Leaflet map items, WLeafletMap and its class aliases
 /// (leaflet_map.cpp).
 void register_leaflet_map(nb::module_ &m);

@@ -4,6 +4,9 @@
 
 namespace korvel {
 
-void register_qr_code_and_maps(nb::module_ &m) { register_leaflet_map(m); }
+void register_qr_code_and_maps(nb::module_ &m) {
+  register_google_map(m);
+  register_leaflet_map(m);
+}
 
 }  // namespace korvel

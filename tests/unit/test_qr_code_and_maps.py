@@ -1,10 +1,11 @@
-"""The Leaflet map's Python surface: coordinates, the hand-over of items and content widgets,
+"""The maps' Python surface: coordinates, the hand-over of items and content widgets,
 their errors, and handles of items the map let go of."""
 
 import warnings
 
 import pytest
-from korvel import (Json, LeafletMapCoordinate, WLeafletMap, WLeafletMapAbstractMapItem,
+from korvel import (GoogleMapCoordinate, GoogleMapsVersion, Json, LeafletMapCoordinate,
+                    MapTypeControl, WColor, WGoogleMap, WLeafletMap, WLeafletMapAbstractMapItem,
                     WLeafletMapAbstractOverlayItem, WLeafletMapLeafletMarker, WLeafletMapMarker,
                     WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WPushButton,
                     WText)
@@ -134,3 +135,37 @@ def test_view_state_reads_back():
     marker = WLeafletMapLeafletMarker(HERE)
     marker.move(LeafletMapCoordinate(1, 2))
     assert marker.position.longitude == 2
+
+
+# --- the Google map ---------------------------------------------------------------------------
+
+def test_google_coordinate_repr_distance_and_alias():
+    berlin = GoogleMapCoordinate(52.52, 13.405)
+    assert repr(berlin) == "GoogleMapCoordinate(lat=52.520000, lon=13.405000)"
+    assert repr(GoogleMapCoordinate()) == "GoogleMapCoordinate(lat=0.000000, lon=0.000000)"
+    assert berlin.distance_to(berlin) == 0.0
+    paris = WGoogleMap.Coordinate(48.8566, 2.3522)
+    assert 870 < berlin.distance_to(paris) < 890  # kilometres
+    assert WGoogleMap.Coordinate is GoogleMapCoordinate
+
+
+def test_google_map_members_and_their_errors():
+    with pytest.raises(TypeError):
+        WGoogleMap()  # the version is required
+    gmap = WGoogleMap(GoogleMapsVersion.v3)
+    here = GoogleMapCoordinate(1, 2)
+    gmap.set_center(here)
+    gmap.set_center(here, 5)
+    gmap.add_polyline((here, here), WColor(1, 2, 3), 2, 0.5)  # any sequence
+    gmap.add_polyline([], WColor(1, 2, 3), 2, 0.5)
+    gmap.add_circle(here, 100.0, WColor(0, 0, 0), 1, WColor(255, 255, 255))
+    gmap.open_info_window(here, "<b>hi</b>")
+    gmap.clear_overlays()
+    for call in (lambda: gmap.add_polyline([here, 3], WColor(1, 2, 3), 2, 0.5),
+                 lambda: gmap.add_polyline([here], 2, WColor(1, 2, 3), 0.5),
+                 lambda: gmap.add_polyline([here], WColor(1, 2, 3), 2),
+                 lambda: gmap.set_zoom(2.5)):
+        with pytest.raises(TypeError):
+            call()
+    assert [m.name for m in MapTypeControl] == ["None_", "Default", "Menu", "Hierarchical",
+                                                "HorizontalBar"]
