@@ -11,30 +11,33 @@ a progress bar), a trip planner written as a template (a date edit with its cale
 a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
 at a time, layouts that follow the
 window (a border layout holding box and grid layouts), internal paths with the back
-button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
-makes to itself, shown when its answer arrives, and a Leaflet map with markers, a popup and
-a button on the map, and a Google map (which needs a key of your own: the google_api_key
-property of the server's configuration file; without one it says so). The Leaflet map's tiles are drawn by the demo itself (the machine may reach no
-tile server); `--tiles=URL_TEMPLATE` (with {z}, {x}, {y}) names another tile source.
+button, a stopwatch and a reminder driven by timers, a landscape painted by Python
+whose sun moves when clicked, a clock pushed from a background thread, an HTTP request the
+server makes to itself, shown when its answer arrives, and a Leaflet map with markers, a
+popup and a button on the map, and a Google map (which needs a key of your own: the
+google_api_key property of the server's configuration file; without one it says so). The
+Leaflet map's tiles are drawn by the demo itself (the machine may reach no tile server);
+`--tiles=URL_TEMPLATE` (with {z}, {x}, {y}) names another tile source.
 """
 
 import datetime
 import html
+import math
 import signal
 import socket
 import sys
 import threading
 import time
 
-from korvel import (CallbackResource, EntryPointType, GoogleMapCoordinate, GoogleMapsVersion,
-                    Http, Json, LayoutPosition,
-                    LeafletMapCoordinate, WAnchor,
-                    WApplication, WBorderLayout, WBreak, WButtonGroup, WComboBox,
-                    WContainerWidget, WDateEdit, WDoubleSpinBox, WEmailValidator, WGridLayout,
-                    WGoogleMap, WHBoxLayout, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
-                    WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WLineEdit,
-                    WMemoryResource, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WSlider, WSpinBox,
+from korvel import (AlignmentFlag, CallbackResource, EntryPointType, FontFamily, FontWeight,
+                    GoogleMapCoordinate, GoogleMapsVersion, Http, Json, LayoutPosition,
+                    LeafletMapCoordinate, PenStyle, WAnchor, WApplication, WBorderLayout, WBreak,
+                    WBrush, WButtonGroup, WColor, WComboBox, WContainerWidget, WDateEdit,
+                    WDoubleSpinBox, WEmailValidator, WFont, WGoogleMap, WGradient, WGridLayout,
+                    WHBoxLayout, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
+                    WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WLength,
+                    WLineEdit, WMemoryResource, WPaintedWidget, WPainterPath, WPen, WProgressBar,
+                    WPushButton, WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
                     WStackedWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
                     WVBoxLayout, internal_path)
 
@@ -47,7 +50,7 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers", "Map"]
+                  "Layouts", "HTTP client", "Timers", "Painting", "Map"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -70,6 +73,7 @@ button:hover { background: #e1e6ee; }
 .Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
 .Wt-valid { border: 1px solid #3a3; }
 .hint { color: #667; font-size: 0.9em; }
+.landscape { cursor: pointer; border-radius: 6px; overflow: hidden; display: inline-block; }
 .frame { border: 1px solid #ccd3dd; border-radius: 6px; background: #fafbfc; }
 .bar { background: #e9eef6; border-radius: 4px; }
 .tile { background: #dfe8f7; border-radius: 4px; padding: 0.3em 0.5em; }
@@ -158,6 +162,7 @@ class Demo:
         build_layouts(root.add_widget(WContainerWidget()))
         self.fetch_section(root.add_widget(WContainerWidget()))
         build_timers(root.add_widget(WContainerWidget()))
+        build_painting(root.add_widget(WContainerWidget()))
         build_map(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
@@ -354,6 +359,88 @@ def build_timers(box):
         reminder.start()
 
     remind.clicked.connect(remind_me)
+
+
+# The hours the painted landscape shows, with its sky's top and bottom colours.
+SKIES = [(6, (255, 153, 102), (255, 224, 178)), (9, (102, 170, 255), (204, 230, 255)),
+         (12, (51, 136, 255), (170, 213, 255)), (15, (85, 153, 238), (204, 221, 255)),
+         (18, (204, 85, 51), (255, 187, 119)), (21, (20, 24, 64), (60, 60, 110))]
+
+
+def paint_landscape(painter, hour, sky_top, sky_bottom):
+    """A landscape at the given hour: a sky, a sun (or the moon) on its arc, two hills and a
+    house with a lit window at night."""
+    w, h = 360, 180
+    night = hour >= 21
+    sky = WGradient()
+    sky.set_linear_gradient(0, 0, 0, h)
+    sky.add_color_stop(0, WColor(*sky_top))
+    sky.add_color_stop(1, WColor(*sky_bottom))
+    painter.set_pen(WPen(PenStyle.NoPen))
+    painter.set_brush(WBrush(sky))
+    painter.draw_rect(0, 0, w, h)
+
+    # The sun climbs from the left at six to the top at noon and sets on the right at
+    # eighteen; at night the moon stands high on the right.
+    angle = math.radians((hour - 6) * 15)
+    x, y = (300, 32) if night else (w / 2 - 150 * math.cos(angle), 100 - 80 * math.sin(angle))
+    painter.save()
+    painter.translate(x, y)
+    painter.set_shadow(WShadow(0, 0, WColor(255, 230, 120, 200), 12))
+    painter.set_brush(WBrush(WColor(250, 250, 220) if night else WColor(255, 204, 0)))
+    painter.draw_ellipse(-14, -14, 28, 28)
+    painter.restore()
+
+    for colour, left, top in (((76, 153, 76), -60, 110), ((51, 128, 51), 150, 125)):
+        hill = WPainterPath()
+        hill.add_ellipse(left, top, 320, 160)
+        painter.set_brush(WBrush(WColor(*colour)))
+        painter.draw_path(hill)
+
+    painter.set_pen(WPen(WColor(90, 60, 40)))
+    painter.set_brush(WBrush(WColor(230, 210, 180)))
+    painter.draw_rect(250, 115, 40, 30)
+    roof = WPainterPath()
+    roof.move_to(244, 115)
+    roof.line_to(270, 95)
+    roof.line_to(296, 115)
+    roof.close_sub_path()
+    painter.set_brush(WBrush(WColor(170, 60, 50)))
+    painter.draw_path(roof)
+    painter.set_brush(WBrush(WColor(255, 220, 90) if night else WColor(120, 150, 190)))
+    painter.draw_rect(262, 123, 14, 12)
+
+    font = WFont(FontFamily.SansSerif)
+    font.set_size(WLength(14))
+    font.set_weight(FontWeight.Bold)
+    painter.set_font(font)
+    painter.set_pen(WPen(WColor(255, 255, 255)))
+    painter.draw_text(10, 8, 120, 20, AlignmentFlag.Left | AlignmentFlag.Top, f"{hour:02d}:00")
+
+
+def build_painting(box):
+    """A landscape painted by Python: a WPaintedWidget whose paint callable draws with a
+    WPainter; a click moves the hour on and update() repaints it in place."""
+    box.add_widget(WText("<h2>Painting</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Drawn by a Python function with a WPainter, sent "
+                         "as inline SVG. Click the picture to let the hours pass.</p>"))
+    state = {"sky": 0}
+
+    def paint(painter):
+        paint_landscape(painter, *SKIES[state["sky"]])
+
+    picture = box.add_widget(WPaintedWidget(paint))
+    picture.set_width(360)
+    picture.set_height(180)
+    picture.add_style_class("landscape")
+
+    def later():
+        state["sky"] = (state["sky"] + 1) % len(SKIES)
+        picture.update()
+
+    picture.clicked.connect(later)
+    box.add_widget(WBreak())
+    box.add_widget(WPushButton("Later")).clicked.connect(later)
 
 
 def show_fortune(text, error, message):

@@ -115,7 +115,10 @@ class WPainterPath {
   bool operator!=(const WPainterPath& other) const { return !(*this == other); }
 
  private:
+  friend class WPainter;  // draws arcs of ellipses (pies, chords) as one arc segment
   std::vector<Segment> segments_;
+
+  void ellipseArcTo(const WRectF& rect, double startAngle, double sweepLength);
 
   WPointF subPathStart() const;
   void startIfNeeded();

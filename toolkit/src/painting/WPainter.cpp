@@ -282,22 +282,10 @@ void WPainter::drawArc(double x, double y, double width, double height, int star
 }
 
 void WPainter::drawChord(const WRectF& rect, int startAngle, int spanAngle) {
-  const WRectF r = rect.normalized();
-  WPainterPath path;
-  path.arcMoveTo(r.x(), r.y(), r.width(), r.height(), startAngle / 16.0);
-  // An arc of an ellipse: a circle's arc under a scale, so the path keeps one radius.
-  path.segments();
-  WPainterPath arc;
-  const double cx = r.center().x(), cy = r.center().y();
-  const double rx = r.width() / 2, ry = r.height() / 2;
-  save();
-  translate(cx, cy);
-  if (rx != ry && rx > 0) scale(1, ry / rx);
-  arc.arcMoveTo(0, 0, rx, startAngle / 16.0);
-  arc.arcTo(0, 0, rx, startAngle / 16.0, spanAngle / 16.0);
-  arc.closeSubPath();
-  drawPath(arc);
-  restore();
+  WPainterPath chord;
+  chord.ellipseArcTo(rect.normalized(), startAngle / 16.0, spanAngle / 16.0);
+  chord.closeSubPath();
+  drawPath(chord);
 }
 
 void WPainter::drawChord(double x, double y, double width, double height, int startAngle,
@@ -307,17 +295,10 @@ void WPainter::drawChord(double x, double y, double width, double height, int st
 
 void WPainter::drawPie(const WRectF& rect, int startAngle, int spanAngle) {
   const WRectF r = rect.normalized();
-  const double cx = r.center().x(), cy = r.center().y();
-  const double rx = r.width() / 2, ry = r.height() / 2;
-  WPainterPath pie;
-  save();
-  translate(cx, cy);
-  if (rx != ry && rx > 0) scale(1, ry / rx);
-  pie.moveTo(0, 0);
-  pie.arcTo(0, 0, rx, startAngle / 16.0, spanAngle / 16.0);
+  WPainterPath pie(r.center());
+  pie.ellipseArcTo(r, startAngle / 16.0, spanAngle / 16.0);
   pie.closeSubPath();
   drawPath(pie);
-  restore();
 }
 
 void WPainter::drawPie(double x, double y, double width, double height, int startAngle,

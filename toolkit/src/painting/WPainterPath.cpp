@@ -106,6 +106,19 @@ void WPainterPath::arcTo(double cx, double cy, double radius, double startAngle,
   segments_.emplace_back(startAngle, sweepLength, T::ArcAngleSweep);
 }
 
+void WPainterPath::ellipseArcTo(const WRectF& rect, double startAngle, double sweepLength) {
+  const double cx = rect.center().x(), cy = rect.center().y();
+  const double rx = rect.width() / 2, ry = rect.height() / 2;
+  const WPointF start = arcPoint(cx, cy, rx, ry, startAngle);
+  if (segments_.empty())
+    moveTo(start);
+  else if (currentPosition() != start)
+    lineTo(start);
+  segments_.emplace_back(cx, cy, T::ArcC);
+  segments_.emplace_back(rx, ry, T::ArcR);
+  segments_.emplace_back(startAngle, sweepLength, T::ArcAngleSweep);
+}
+
 void WPainterPath::arcMoveTo(double cx, double cy, double radius, double angle) {
   moveTo(arcPoint(cx, cy, radius, radius, angle));
 }

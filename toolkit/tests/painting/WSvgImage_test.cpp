@@ -108,6 +108,15 @@ TEST(WSvgImage, Primitives) {
        [](WPainter& p) { p.drawArc(0, 0, 100, 100, 0, 1440); },
        "path",
        {{"d", "M100,50A50,50 0 0,0 50,0"}, {"fill", "none"}}},
+      // A pie of an ellipse is one elliptical arc: its outline is not scaled.
+      {"elliptical pie",
+       [](WPainter& p) { p.drawPie(0, 0, 100, 50, 0, 1440); },
+       "path",
+       {{"d", "M50,25L100,25A50,25 0 0,0 50,0L50,25Z"}}},
+      {"chord",
+       [](WPainter& p) { p.drawChord(0, 0, 100, 100, 0, 2880); },
+       "path",
+       {{"d", "M100,50A50,50 0 0,0 0,50L100,50Z"}}},
       {"path closes with Z",
        [](WPainter& p) {
          WPainterPath path(WPointF(0, 0));
