@@ -17,7 +17,8 @@ server makes to itself, shown when its answer arrives, and a Leaflet map with ma
 popup and a button on the map, and a Google map (which needs a key of your own: the
 google_api_key property of the server's configuration file; without one it says so). The
 Leaflet map's tiles are drawn by the demo itself (the machine may reach no tile server);
-`--tiles=URL_TEMPLATE` (with {z}, {x}, {y}) names another tile source.
+`--tiles=URL_TEMPLATE` (with {z}, {x}, {y}) names another tile source. Last comes a QR
+code of the page's address.
 """
 
 import datetime
@@ -29,7 +30,8 @@ import sys
 import threading
 import time
 
-from korvel import (AlignmentFlag, CallbackResource, EntryPointType, FontFamily, FontWeight,
+from korvel import (AlignmentFlag, CallbackResource, EntryPointType, ErrorCorrectionLevel,
+                    FontFamily, FontWeight,
                     GoogleMapCoordinate, GoogleMapsVersion, Http, Json, LayoutPosition,
                     LeafletMapCoordinate, PenStyle, WAnchor, WApplication, WBorderLayout, WBreak,
                     WBrush, WButtonGroup, WColor, WComboBox, WContainerWidget, WDateEdit,
@@ -37,7 +39,8 @@ from korvel import (AlignmentFlag, CallbackResource, EntryPointType, FontFamily,
                     WHBoxLayout, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
                     WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WLength,
                     WLineEdit, WMemoryResource, WPaintedWidget, WPainterPath, WPen, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
+                    WPushButton, WQrCode, WRadioButton, WSelectionBox, WServer, WShadow, WSlider,
+                    WSpinBox,
                     WStackedWidget, WTable, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
                     WVBoxLayout, internal_path)
 
@@ -50,7 +53,7 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers", "Painting", "Map"]
+                  "Layouts", "HTTP client", "Timers", "Painting", "Map", "QR code"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -164,6 +167,7 @@ class Demo:
         build_timers(root.add_widget(WContainerWidget()))
         build_painting(root.add_widget(WContainerWidget()))
         build_map(root.add_widget(WContainerWidget()))
+        build_qr_code(root.add_widget(WContainerWidget()), env)
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -640,6 +644,25 @@ def build_map(box):
     google.style_class = "map google"
     google.set_center(GoogleMapCoordinate(LEUVEN.latitude, LEUVEN.longitude), 13)
     google.add_marker(GoogleMapCoordinate(LEUVEN.latitude, LEUVEN.longitude))
+
+
+def build_qr_code(box, env):
+    """The QR code of this page's address: point a phone at it."""
+    box.add_widget(WText("<h2>A QR code of this page</h2>"))
+    address = f"{env.url_scheme}://{env.host_name}/"
+    code = box.add_widget(WQrCode(address, ErrorCorrectionLevel.Medium, 4.0))
+    line = box.add_widget(WContainerWidget())
+    line.add_widget(WText(f"{html.escape(address)} "))
+    colors = [(36, 50, 74), (180, 40, 60), (0, 0, 0)]
+    turn = [0]
+
+    def tint():
+        brush = code.brush
+        brush.set_color(WColor(*colors[turn[0] % len(colors)]))
+        turn[0] += 1
+        code.brush = brush
+
+    line.add_widget(WPushButton("Change its colour")).clicked.connect(tint)
 
 
 def map_tile(request, response):

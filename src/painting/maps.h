@@ -7,6 +7,8 @@ namespace korvel {
 
 namespace nb = nanobind;
 
+/// ErrorCorrectionLevel and WQrCode (qr_code.cpp).
+void register_qr_code(nb::module_ &m);
 /// GoogleMapsVersion, MapTypeControl, GoogleMapCoordinate, WGoogleMap and its alias
 /// (google_map.cpp).
 void register_google_map(nb::module_ &m);

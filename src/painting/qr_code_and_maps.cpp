@@ -5,6 +5,7 @@
 namespace korvel {
 
 void register_qr_code_and_maps(nb::module_ &m) {
+  register_qr_code(m);
   register_google_map(m);
   register_leaflet_map(m);
 }

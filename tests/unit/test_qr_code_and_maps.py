@@ -1,14 +1,14 @@
-"""The maps' Python surface: coordinates, the hand-over of items and content widgets,
+"""The QR code's and the maps' Python surface: coordinates, the hand-over of items and content widgets,
 their errors, and handles of items the map let go of."""
 
 import warnings
 
 import pytest
-from korvel import (GoogleMapCoordinate, GoogleMapsVersion, Json, LeafletMapCoordinate,
+from korvel import (ErrorCorrectionLevel, GoogleMapCoordinate, GoogleMapsVersion, Json, LeafletMapCoordinate,
                     MapTypeControl, WColor, WGoogleMap, WLeafletMap, WLeafletMapAbstractMapItem,
                     WLeafletMapAbstractOverlayItem, WLeafletMapLeafletMarker, WLeafletMapMarker,
                     WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WPushButton,
-                    WText)
+                    WQrCode, WText)
 
 HERE = LeafletMapCoordinate(51.5, -0.12)
 
@@ -169,3 +169,30 @@ def test_google_map_members_and_their_errors():
             call()
     assert [m.name for m in MapTypeControl] == ["None_", "Default", "Menu", "Hierarchical",
                                                 "HorizontalBar"]
+
+
+# --- the QR code ------------------------------------------------------------------------------
+
+def test_qr_code_state_and_errors():
+    made = WQrCode()
+    made.message = "https://example.org/é"
+    made.square_size = 3
+    direct = WQrCode("https://example.org/é", 3.0)
+    assert (made.message, made.square_size) == (direct.message, direct.square_size)
+    high = WQrCode("korvel", ErrorCorrectionLevel.High, 4.0)
+    assert (high.message, high.square_size, high.error) == ("korvel", 4.0, False)
+    first, second = high.brush, high.brush
+    assert first is not second
+    first.set_color(WColor(255, 0, 0))
+    assert high.brush.color.red == 0  # a copy until assigned back
+    high.brush = first
+    assert high.brush.color.red == 255
+    too_long = WQrCode("x" * 3000, ErrorCorrectionLevel.High, 1.0)
+    assert too_long.error
+    too_long.set_error_correction_level(ErrorCorrectionLevel.Low)
+    too_long.message = "short again"
+    assert not too_long.error
+    for call in (lambda: WQrCode("m", "4"), lambda: WQrCode(b"m", 4.0),
+                 lambda: WQrCode("m", ErrorCorrectionLevel.Low)):
+        with pytest.raises(TypeError):
+            call()
