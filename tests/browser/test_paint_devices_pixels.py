@@ -1,6 +1,7 @@
-"""One drawing, three devices: each painter program runs on a WPdfImage (rendered by
-pdftoppm), a WSvgImage (rendered by Chromium) and a painted widget's canvas (drawn by the
-page's runtime), and the pixels sampled from the three agree with what was drawn."""
+"""One drawing, four devices: each painter program runs on a WPdfImage (rendered by
+pdftoppm), a WSvgImage (rendered by Chromium), a painted widget's canvas (drawn by the page's
+runtime) and a painted widget's server-side raster (its PngImage method), and the pixels
+sampled from all of them agree with what was drawn."""
 
 import base64
 import gc
@@ -217,15 +218,19 @@ def test_devices_agree(page, unraisable, tmp_path, program, samples):
     seen = {}
 
     def build(app, log, status):
-        w = app.root.add_widget(WPaintedWidget(program))
-        w.set_preferred_method(RenderMethod.HtmlCanvas)
-        w.set_width(W)
-        w.set_height(H)
-        w.add_style_class("board")
+        for method, name in ((RenderMethod.HtmlCanvas, "board"), (RenderMethod.PngImage, "raster")):
+            w = app.root.add_widget(WPaintedWidget(program))
+            w.set_preferred_method(method)
+            w.set_width(W)
+            w.set_height(H)
+            w.add_style_class(name)
 
     def act(page):
         page.locator(".board canvas[data-wt-painted]").wait_for()
         seen["canvas"] = page.evaluate(SAMPLE_CANVAS, [W, H, points])
+        raster = page.locator(".raster img").get_attribute("src")
+        assert raster.startswith("data:image/png;base64,")
+        seen["png"] = page.evaluate(SAMPLE_IMAGE, [raster, W, H, points])
         for device, uri in pictures.items():
             seen[device] = page.evaluate(SAMPLE_IMAGE, [uri, W, H, points])
 

@@ -115,47 +115,6 @@ WPointF traceArc(PdfPage& page, double cx, double cy, double rx, double ry, doub
   return point(start + sweep);
 }
 
-int decodeBase64Digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+' || c == '-') return 62;
-  if (c == '/' || c == '_') return 63;
-  return -1;
-}
-
-// The bytes of a data: URI (base64 or percent-free plain), or of a local file (a path, or a
-// file: URI); empty for anything else, such as an http: URL the server would have to fetch.
-std::string imageBytes(const std::string& uri) {
-  if (uri.rfind("data:", 0) == 0) {
-    const auto comma = uri.find(',');
-    if (comma == std::string::npos) return {};
-    const std::string_view header(uri.data() + 5, comma - 5);
-    const std::string_view payload(uri.data() + comma + 1, uri.size() - comma - 1);
-    if (!header.ends_with(";base64")) return std::string(payload);
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : payload) {
-      const int digit = decodeBase64Digit(c);
-      if (digit < 0) continue;  // padding and white space
-      buffer = (buffer << 6) | static_cast<unsigned>(digit);
-      bits += 6;
-      if (bits >= 8) {
-        bits -= 8;
-        out += static_cast<char>((buffer >> bits) & 0xFF);
-      }
-    }
-    return out;
-  }
-  std::string path = uri;
-  if (path.rfind("file://", 0) == 0) path = path.substr(7);
-  if (path.find("://") != std::string::npos) return {};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 // What one painting builds: the document, its page, and what it loaded.
@@ -386,7 +345,7 @@ void WPdfImage::drawImage(const WRectF& rect, const std::string& imageUri, int i
   Drawing& d = *drawing_;
   auto it = d.images.find(imageUri);
   if (it == d.images.end())
-    it = d.images.emplace(imageUri, d.document.image(imageBytes(imageUri))).first;
+    it = d.images.emplace(imageUri, d.document.image(painting::detail::imageBytes(imageUri))).first;
   if (!it->second) return;
   applyState();
   PdfPage& page = *d.page;

@@ -32,6 +32,7 @@
 #include <string>
 #include <utility>
 
+#include "core/detail/base64.h"
 #include "core/detail/log.h"
 #include "http/client/ClientAccess.h"
 #include "http/client/detail/ClientThread.h"
@@ -73,31 +74,6 @@ error_code makeError(ClientError error) {
 
 constexpr std::size_t headLimit = 64 * 1024;
 constexpr std::size_t chunkSize = 16 * 1024;
-
-std::string base64(std::string_view in) {
-  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((in.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    const unsigned n = (static_cast<unsigned char>(in[i]) << 16) |
-                       (static_cast<unsigned char>(in[i + 1]) << 8) |
-                       static_cast<unsigned char>(in[i + 2]);
-    out += digits[(n >> 18) & 63];
-    out += digits[(n >> 12) & 63];
-    out += digits[(n >> 6) & 63];
-    out += digits[n & 63];
-  }
-  if (i < in.size()) {
-    unsigned n = static_cast<unsigned char>(in[i]) << 16;
-    if (i + 1 < in.size()) n |= static_cast<unsigned char>(in[i + 1]) << 8;
-    out += digits[(n >> 18) & 63];
-    out += digits[(n >> 12) & 63];
-    out += i + 1 < in.size() ? digits[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 // The user:password of a URL, percent-decoded.
 std::string decodedAuth(std::string_view text) {
@@ -458,7 +434,8 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
       outbound_.set(bhttp::field::host, host);
     }
     if (!url_.auth.empty() && !hasAuthorization)
-      outbound_.set(bhttp::field::authorization, "Basic " + base64(decodedAuth(url_.auth)));
+      outbound_.set(bhttp::field::authorization,
+                    "Basic " + Wt::detail::base64Encode(decodedAuth(url_.auth)));
     outbound_.set(bhttp::field::connection, "close");
     outbound_.body() = request_.body();
     if (!outbound_.body().empty() || method_ == Method::Post || method_ == Method::Put ||

@@ -2,6 +2,8 @@
 #include "painting/detail/DeviceStyle.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -103,6 +105,49 @@ TextPlacement placeText(const WRectF& rect, WFlags<AlignmentFlag> flags, double 
   else
     placement.baseline = rect.top() + ascent;
   return placement;
+}
+
+namespace {
+
+int decodeBase64Digit(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+' || c == '-') return 62;
+  if (c == '/' || c == '_') return 63;
+  return -1;
+}
+
+}  // namespace
+
+std::string imageBytes(const std::string& uri) {
+  if (uri.rfind("data:", 0) == 0) {
+    const auto comma = uri.find(',');
+    if (comma == std::string::npos) return {};
+    const std::string_view header(uri.data() + 5, comma - 5);
+    const std::string_view payload(uri.data() + comma + 1, uri.size() - comma - 1);
+    if (!header.ends_with(";base64")) return std::string(payload);
+    std::string out;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : payload) {
+      const int digit = decodeBase64Digit(c);
+      if (digit < 0) continue;  // padding and white space
+      buffer = (buffer << 6) | static_cast<unsigned>(digit);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        out += static_cast<char>((buffer >> bits) & 0xFF);
+      }
+    }
+    return out;
+  }
+  std::string path = uri;
+  if (path.rfind("file://", 0) == 0) path = path.substr(7);
+  if (path.find("://") != std::string::npos) return {};
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 }  // namespace Wt::painting::detail

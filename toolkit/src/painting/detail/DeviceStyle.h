@@ -7,6 +7,7 @@
 #include <Wt/WPen.h>
 #include <Wt/WRectF.h>
 
+#include <string>
 #include <vector>
 
 #include "painting/detail/TextMetrics.h"
@@ -37,5 +38,10 @@ struct TextPlacement {
 };
 TextPlacement placeText(const WRectF& rect, WFlags<AlignmentFlag> flags, double ascent,
                         double descent);
+
+/// The bytes of an image a painter names: a data: URI (base64 or plain), or a local file (a
+/// path, or a file: URI); empty for anything else, such as an http: URL the server would have
+/// to fetch.
+std::string imageBytes(const std::string& uri);
 
 }  // namespace Wt::painting::detail
