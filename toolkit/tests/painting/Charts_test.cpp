@@ -474,3 +474,45 @@ TEST(Charts, AModelChangeRepaintsTheChartInThePage) {
   m->setData(m->index(0, 0), cpp17::any(WString("3")));
   EXPECT_TRUE(widgettest::changes(*root).empty()) << "a model no longer shown is not followed";
 }
+
+TEST(Charts, FillRangesCloseAtTheirValueAndY2HasItsOwnScale) {
+  struct Case {
+    FillRangeType fill;
+    double closesAt;  // the Y pixel the area's path closes along
+  };
+  // Y 0..10 over 200 pixels from 250 up; Y2 -100..100.
+  for (const Case c : {Case{FillRangeType::ZeroValue, 250}, Case{FillRangeType::MinimumValue, 250},
+                       Case{FillRangeType::MaximumValue, 50}}) {
+    WCartesianChart chart;
+    chart.setModel(model({{"2", "50"}, {"4", "-50"}, {"6", "0"}}));
+    auto line = std::make_unique<WDataSeries>(0, SeriesType::Line);
+    line->setFillRange(c.fill);
+    chart.addSeries(std::move(line));
+    auto right = std::make_unique<WDataSeries>(1, SeriesType::Point, Axis::Y2);
+    chart.addSeries(std::move(right));
+    chart.axis(Axis::Y).setRange(0, 10);
+    chart.axis(Axis::Y2).setRange(-100, 100);
+    chart.axis(Axis::Y2).setVisible(true);
+    chart.setPlotAreaPadding(50);
+    auto d = render(chart);
+    bool found = false;
+    for (auto p : all(*d, "path")) {
+      const std::string fill = inherited(p, "fill");
+      if (fill.find("rgba(31,119,180") != 0 && fill.find("rgb(31,119,180)") != 0) continue;
+      const auto n = numbers(p.attribute("d").value());
+      ASSERT_GE(n.size(), 10u) << p.attribute("d").value();
+      // Three points of the line, then back along the fill's value.
+      EXPECT_NEAR(c.closesAt, n[7], 0.01) << p.attribute("d").value();
+      EXPECT_NEAR(c.closesAt, n[9], 0.01) << p.attribute("d").value();
+      found = true;
+    }
+    EXPECT_TRUE(found) << d->svg;
+    auto points = filled(*d, "ellipse", paletteColor(1));
+    ASSERT_EQ(3u, points.size()) << d->svg;
+    EXPECT_NEAR(100, num(points[0], "cy"), 0.01) << "50 on -100..100 is a quarter from the top";
+    EXPECT_NEAR(200, num(points[1], "cy"), 0.01);
+    EXPECT_NEAR(150, num(points[2], "cy"), 0.01);
+    const auto labels = texts(*d);
+    EXPECT_TRUE(contains(labels, "-100")) << "the second axis has its own labels";
+  }
+}
