@@ -24,7 +24,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import common  # noqa: E402
 
 SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks", "jsonvalues",
-          "httpclient", "timers", "sortfilter", "scrolling", "painting"]
+          "httpclient", "timers", "sortfilter", "scrolling", "painting", "charts"]
 
 
 def machine_lines() -> list[str]:
