@@ -73,6 +73,10 @@ class WCartesianChart : public WAbstractChart {
 
   void paint(WPainter& painter, const WRectF& rectangle = WRectF()) const override;
 
+ protected:
+  /// Ties the axes and series to the chart's session.
+  void sessionChanged() override;
+
  private:
   friend class WAxis;
   friend class WDataSeries;

@@ -193,6 +193,7 @@ void WCartesianChart::addSeries(std::unique_ptr<WDataSeries> series) {
   if (!series) return;
   series->chart_ = this;
   series->index_ = static_cast<int>(series_.size());
+  series->setSessionLock(sessionLock());
   series_.push_back(std::move(series));
   update();
 }
@@ -203,11 +204,18 @@ std::unique_ptr<WDataSeries> WCartesianChart::removeSeries(WDataSeries* series) 
     std::unique_ptr<WDataSeries> result = std::move(*it);
     series_.erase(it);
     result->chart_ = nullptr;
+    result->setSessionLock(nullptr);
     for (std::size_t i = 0; i < series_.size(); ++i) series_[i]->index_ = static_cast<int>(i);
     update();
     return result;
   }
   return nullptr;
+}
+
+void WCartesianChart::sessionChanged() {
+  WAbstractChart::sessionChanged();
+  for (auto& a : axes_) a->setSessionLock(sessionLock());
+  for (auto& s : series_) s->setSessionLock(sessionLock());
 }
 
 std::vector<WDataSeries*> WCartesianChart::series() const {
