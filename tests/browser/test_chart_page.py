@@ -138,12 +138,33 @@ def percentages_follow(page):
     expect(page.locator(".chart text", has_text="75.0%")).to_have_count(1)
 
 
+HOSTILE = '<img src=x onerror="document.title=1">&amp; </text><script>document.title=2</script>'
+
+
+def hostile_names(app, log, status):
+    model = model_of([[HOSTILE, "1"], ["b", "2"]], ["", HOSTILE])
+    c = bar_chart(app, model)
+    c.legend_enabled = True
+    c.add_series(chart.WDataSeries(1, chart.SeriesType.Bar))
+    c.axis(chart.Axis.Y).set_title(HOSTILE)
+    log.append(c.axis(chart.Axis.Y).title)
+
+
+def shown_as_text(page):
+    expect(page.locator(".chart text", has_text="document.title=2")).to_have_count(3)
+    for text in page.locator(".chart text", has_text="document.title=2").all():
+        assert text.text_content() == HOSTILE
+    expect(page.locator(".chart img, .chart script")).to_have_count(0)
+    assert page.title() not in ("1", "2")
+
+
 # (build, user action, what Python saw in the slot)
 ROWS = [
     pytest.param(value_changed, bar_grows, ["9"], id="model-value-repaints"),
     pytest.param(row_appended, a_bar_more, [2], id="rows-inserted-repaint"),
     pytest.param(series_hidden, bars_and_entry_gone, [True], id="series-change-repaints"),
     pytest.param(pie_share_changed, percentages_follow, ["150"], id="pie-follows-its-model"),
+    pytest.param(hostile_names, shown_as_text, [HOSTILE], id="hostile-text"),
 ]
 
 
