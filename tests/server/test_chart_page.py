@@ -7,7 +7,8 @@ import re
 import xml.etree.ElementTree as ET
 
 import pytest
-from korvel import WApplication, WStandardItem, WStandardItemModel, chart
+from korvel import (ItemDataRole, Orientation, WAbstractListModel, WApplication, WModelIndex,
+                    WStandardItem, WStandardItemModel, chart)
 from serving import serving
 
 SVG = "{http://www.w3.org/2000/svg}"
@@ -138,3 +139,37 @@ def test_pie_slices_make_a_full_turn():
     assert angles == pytest.approx([180, 90, 90], abs=0.5)
     assert sum(angles) == pytest.approx(360, abs=1)
     assert {"Rent (50.0%)", "Food (25.0%)", "Fun (25.0%)"} <= set(texts(svg))
+
+
+class Squares(WAbstractListModel):
+    """A model written in Python: the chart calls it back while the page is rendered."""
+
+    def row_count(self, parent=WModelIndex()):
+        return 4
+
+    def data(self, index, role=ItemDataRole.Display):
+        if index.row == 2:
+            raise ValueError("no value here")
+        return float(index.row ** 2) if role == ItemDataRole.Display else None
+
+    def header_data(self, section, orientation=Orientation.Horizontal, role=0):
+        return "squares"
+
+
+def python_model_chart():
+    c = chart.WCartesianChart()
+    c.set_model(Squares())
+    c.add_series(chart.WDataSeries(0, chart.SeriesType.Bar))
+    c.set_plot_area_padding(50, 0xF)
+    c.axis(chart.Axis.Y).set_range(0, 10)
+    c.legend_enabled = True
+    return c
+
+
+def test_a_python_model_feeds_the_chart_and_its_errors_are_reported(unraisable):
+    svg = served_svg(python_model_chart)
+    bars = filled(svg, "rect", BLUE)
+    # Rows 0, 1 and 3 (9 of 10); row 2's error leaves it out; the last rect is the legend's.
+    assert [round(float(r.get("height")), 2) for r in bars[:3]] == [0, 20, 180]
+    assert "squares" in texts(svg)
+    assert any("no value here" in str(e.exc_value) for e in unraisable)
