@@ -1,9 +1,12 @@
 """Charts drawn from an item model and written as SVG: a line chart of 10,000 points and a
-bar chart of 500 bars, against matplotlib's SVG backend drawing the same data.
+bar chart of 500 bars, against matplotlib's SVG backend drawing the same data; and the
+repaint of a 500-bar chart in headless Chromium after a click changes one model value.
 
     korvel:      GET / of a page holding the chart (inline SVG), less the same page empty;
                  the model is filled once, before the rounds
     matplotlib:  plot() or bar() of the same values on a new figure, savefig() as SVG
+    repaint:     a click on a button whose slot sets one cell, until the page's drawing is
+                 the new one (bench/apps/korvel_chart_app.py)
 """
 
 from __future__ import annotations
@@ -12,7 +15,33 @@ import json
 import subprocess
 
 import common
-from common import Figure, Section, ratio
+from clicks import CHROMIUM, CHROMIUM_ARGS
+from common import APPS, KORVEL_PYTHON, Figure, Section, free_port, korvel_env, ratio
+
+# `clicks(n)`: clicks the button n times, each time waiting until the chart's drawing is a
+# new one; resolves with the milliseconds of each.
+REPAINT_SCRIPT = r"""
+(n) => new Promise((resolve, reject) => {
+  const chart = document.getElementById('chart');
+  const button = document.getElementById('change');
+  const times = [];
+  const one = () => {
+    if (times.length === n) { resolve(times); return; }
+    const before = chart.querySelector('svg');
+    const start = performance.now();
+    const limit = start + 10000;
+    const check = () => {
+      const now = chart.querySelector('svg');
+      if (now && now !== before) { times.push(performance.now() - start); one(); }
+      else if (performance.now() > limit) reject(new Error('no repaint'));
+      else requestAnimationFrame(check);
+    };
+    button.click();
+    check();
+  };
+  one();
+})
+"""
 
 # The values both systems draw.
 VALUES = "values = [((i * 7919) % 1000) / 10.0 for i in range(count)]"
@@ -113,6 +142,37 @@ print(json.dumps({"line": best(lambda: draw("line", points)),
 '''
 
 POINTS, BARS = 10_000, 500
+CLICKS = 50
+
+
+def repaint_times(ctx):
+    """Milliseconds from a click to the new drawing in Chromium, one list per run."""
+    from playwright.sync_api import sync_playwright
+
+    clicks = 10 if ctx.quick else CLICKS
+    port = free_port()
+    runs = []
+    with common.server_process([KORVEL_PYTHON, APPS / "korvel_chart_app.py", port, "--bars",
+                                BARS], port, "/", env=korvel_env()), \
+            sync_playwright() as playwright:
+        browser = playwright.chromium.launch(executable_path=CHROMIUM, headless=True,
+                                             args=CHROMIUM_ARGS)
+        try:
+            for repeat in range(ctx.repeats):
+                context = browser.new_context()
+                try:
+                    page = context.new_page()
+                    page.goto(f"http://127.0.0.1:{port}/")
+                    page.wait_for_selector("#chart svg rect")
+                    page.wait_for_function("() => window.Wt !== undefined")
+                    times = page.evaluate(REPAINT_SCRIPT, clicks)
+                finally:
+                    context.close()
+                runs.append(sorted(times)[len(times) // 2])
+                common.log(f"charts: repaint run {repeat + 1}: median {runs[-1]:.1f} ms")
+        finally:
+            browser.close()
+    return runs
 
 
 def run(ctx):
@@ -143,7 +203,15 @@ def run(ctx):
         ours = Figure(samples[("korvel", kind)], 1)
         theirs = Figure(samples[("matplotlib", kind)], 1)
         section.rows.append([name, ours, theirs, ratio(theirs, ours)])
-    return [section]
+    repaint = Section(
+        "A chart's repaint in Chromium after one model value changes",
+        ["chart", "click to new drawing ms"],
+        notes=(f"A {BARS}-bar WCartesianChart, 800 by 400 pixels, in headless Chromium through "
+               "Playwright: a click on a button whose slot sets one cell of the chart's model, "
+               "until the chart's element holds the new drawing (the repaint is one change of "
+               f"that element). Median of {CLICKS} clicks in each run (a fresh page each)."))
+    repaint.rows.append([f"bars, {BARS}", Figure(repaint_times(ctx), 1)])
+    return [section, repaint]
 
 
 if __name__ == "__main__":
