@@ -4,6 +4,7 @@
 #include <Wt/Chart/WCartesianChart.h>
 #include <Wt/Chart/WPieChart.h>
 #include <Wt/WContainerWidget.h>
+#include <Wt/WDate.h>
 #include <Wt/WPainter.h>
 #include <Wt/WStandardItemModel.h>
 #include <Wt/WSvgImage.h>
@@ -515,4 +516,28 @@ TEST(Charts, FillRangesCloseAtTheirValueAndY2HasItsOwnScale) {
     const auto labels = texts(*d);
     EXPECT_TRUE(contains(labels, "-100")) << "the second axis has its own labels";
   }
+}
+
+TEST(Charts, DateAxesLabelTheirTicksAsDates) {
+  WCartesianChart chart(ChartType::Scatter);
+  auto m = std::make_shared<WStandardItemModel>(3, 2);
+  const WDate first(2024, 2, 27);
+  for (int r = 0; r < 3; ++r) {
+    m->setData(m->index(r, 0), cpp17::any(first.addDays(2 * r)));
+    m->setData(m->index(r, 1), cpp17::any(double(r)));
+  }
+  chart.setModel(m);
+  chart.setXSeriesColumn(0);
+  chart.addSeries(std::make_unique<WDataSeries>(1, SeriesType::Line));
+  chart.axis(Axis::X).setScale(AxisScale::Date);
+  auto d = render(chart);
+  const auto labels = texts(*d);
+  EXPECT_TRUE(contains(labels, "2024-02-29")) << "a leap day, two days after the first";
+  EXPECT_TRUE(contains(labels, "2024-03-02"));
+  EXPECT_DOUBLE_EQ(first.toJulianDay(), chart.axis(Axis::X).minimum());
+  std::vector<std::string> days;
+  for (const auto& t : chart.axis(Axis::X).ticks(first.toJulianDay(), first.toJulianDay() + 2, 800))
+    days.push_back(t.label.toUTF8());
+  EXPECT_EQ((std::vector<std::string>{"2024-02-27", "2024-02-28", "2024-02-29"}), days)
+      << "never two ticks on one day";
 }

@@ -184,7 +184,8 @@ std::vector<WAxis::Tick> WAxis::ticks(double minimum, double maximum, double pix
     }
     return result;
   }
-  const double s = step(minimum, maximum, pixels);
+  double s = step(minimum, maximum, pixels);
+  if (scale_ == AxisScale::Date) s = std::max(s, 1.0);  // a label per day at most
   const int decimals = decimalsFor(s);
   const double start = std::ceil(minimum / s - 1e-9);
   for (int i = 0; i < kMaxTicks + 1; ++i) {
