@@ -112,14 +112,15 @@ def test_points_ticks_and_legend_of_a_scatter_chart():
         "a side that names no side falls back to the right (here inside, at the top)"
 
 
-def pie():
-    p = chart.WPieChart()
-    p.set_model(model_of([["Rent", "50"], ["Food", "25"], ["Fun", "25"], ["Debt", "-3"]]))
-    p.set_labels_column(0)
-    p.set_data_column(1)
-    p.set_display_labels(chart.LabelOption.Outside | chart.LabelOption.TextLabel |
-                         chart.LabelOption.TextPercentage)
-    return p
+def pie(options):
+    def build():
+        p = chart.WPieChart()
+        p.set_model(model_of([["Rent", "50"], ["Food", "25"], ["Fun", "25"], ["Debt", "-3"]]))
+        p.set_labels_column(0)
+        p.set_data_column(1)
+        p.set_display_labels(options)
+        return p
+    return build
 
 
 def sweep(d):
@@ -131,14 +132,25 @@ def sweep(d):
     return a % 360
 
 
-def test_pie_slices_make_a_full_turn():
-    svg = served_svg(pie)
+L = chart.LabelOption
+
+
+@pytest.mark.parametrize("options, shown", [
+    (L.Outside | L.TextLabel | L.TextPercentage, ["Rent (50.0%)", "Food (25.0%)", "Fun (25.0%)"]),
+    (L.Outside | L.TextLabel, ["Rent", "Food", "Fun"]),  # the flag word 18
+    (L.Inside | L.TextPercentage, ["50.0%", "25.0%", "25.0%"]),  # 33
+    (L.Inside | L.TextLabel | 0x4000, ["Rent", "Food", "Fun"]),  # unknown bits are ignored
+    (L.TextLabel, []),  # no place for the text: none is written
+    (L.None_, []),
+], ids=["outside-both", "outside-label", "inside-share", "unknown-bits", "no-place", "none"])
+def test_pie_slices_make_a_full_turn_with_their_labels(options, shown):
+    svg = served_svg(pie(options))
     slices = [p.get("d") for p in svg.iter(f"{SVG}path") if "A" in p.get("d", "")]
     assert len(slices) == 3, "a negative value makes no slice"
     angles = [sweep(d) for d in slices]
     assert angles == pytest.approx([180, 90, 90], abs=0.5)
     assert sum(angles) == pytest.approx(360, abs=1)
-    assert {"Rent (50.0%)", "Food (25.0%)", "Fun (25.0%)"} <= set(texts(svg))
+    assert texts(svg) == shown
 
 
 class Squares(WAbstractListModel):
