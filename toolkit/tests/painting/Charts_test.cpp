@@ -540,4 +540,22 @@ TEST(Charts, DateAxesLabelTheirTicksAsDates) {
     days.push_back(t.label.toUTF8());
   EXPECT_EQ((std::vector<std::string>{"2024-02-27", "2024-02-28", "2024-02-29"}), days)
       << "never two ticks on one day";
+  struct Span {
+    WDate from, to;
+    double pixels;
+    std::vector<std::string> labels;
+  };
+  for (const auto& c :
+       {Span{WDate(2023, 11, 20), WDate(2024, 5, 2), 300, {"2024-01", "2024-03", "2024-05"}},
+        Span{WDate(2023, 12, 5),
+             WDate(2024, 4, 9),
+             400,
+             {"2024-01", "2024-02", "2024-03", "2024-04"}},
+        Span{WDate(1999, 7, 1), WDate(2031, 1, 1), 300, {"2000", "2010", "2020", "2030"}}}) {
+    std::vector<std::string> labels;
+    for (const auto& t :
+         chart.axis(Axis::X).ticks(c.from.toJulianDay(), c.to.toJulianDay(), c.pixels))
+      labels.push_back(t.label.toUTF8());
+    EXPECT_EQ(c.labels, labels) << "ticks on the first of months, or of years";
+  }
 }

@@ -84,8 +84,8 @@ class WAxis : public WObject {
   WString label(double value) const;
 
   /// The ticks of a numeric scale over [minimum, maximum] on an axis of `pixels` length:
-  /// steps of 1, 2 or 5 times a power of ten (decades on a log scale), about one label every
-  /// 50 pixels.
+  /// steps of 1, 2 or 5 times a power of ten (decades on a log scale; whole days, or the first
+  /// days of months or years, on a date scale), about one label every 50 pixels.
   std::vector<Tick> ticks(double minimum, double maximum, double pixels) const;
 
   /// The limits a numeric axis shows for data from dataMinimum to dataMaximum on an axis of

@@ -185,7 +185,65 @@ std::vector<WAxis::Tick> WAxis::ticks(double minimum, double maximum, double pix
     return result;
   }
   double s = step(minimum, maximum, pixels);
-  if (scale_ == AxisScale::Date) s = std::max(s, 1.0);  // a label per day at most
+  if (scale_ == AxisScale::Date) {
+    s = std::max(s, 1.0);  // a label per day at most
+    // Longer steps fall on the calendar: the first of every 1, 2, 3 or 6 months, or of
+    // January every 1, 2, 5, 10... years.
+    if (s >= 14 && labelFormat_.empty() && std::abs(minimum) < 1e8 && std::abs(maximum) < 1e8) {
+      const WDate from = WDate::fromJulianDay(static_cast<int>(std::ceil(minimum)));
+      const WDate to = WDate::fromJulianDay(static_cast<int>(std::floor(maximum)));
+      if (from.isValid() && to.isValid()) {
+        int months = 0;
+        if (s < 300) {
+          for (int m : {1, 2, 3, 6})
+            if (m * 30.4 >= s * 0.9) {
+              months = m;
+              break;
+            }
+          if (!months) months = 12;
+        } else {
+          const double years = s / 365.25;
+          const double magnitude = std::pow(10.0, std::floor(std::log10(years)));
+          const double r = years / magnitude;
+          months = 12 * static_cast<int>(std::max(1.0, (r <= 1   ? 1
+                                                        : r <= 2 ? 2
+                                                        : r <= 5 ? 5
+                                                                 : 10) *
+                                                           magnitude));
+        }
+        int year = from.year(), month = from.month();
+        if (from.day() != 1 && ++month > 12) {
+          month = 1;
+          ++year;
+        }
+        // Align to the step: months to a multiple of the step in the year, years to theirs.
+        if (months < 12) {
+          while ((month - 1) % months != 0)
+            if (++month > 12) {
+              month = 1;
+              ++year;
+            }
+        } else {
+          if (month != 1) {
+            month = 1;
+            ++year;
+          }
+          const int every = months / 12;
+          while (year % every != 0) ++year;
+        }
+        while (result.size() < kMaxTicks) {
+          const WDate d(year, month, 1);
+          if (!d.isValid() || d.toJulianDay() > to.toJulianDay()) break;
+          result.push_back(
+              {double(d.toJulianDay()), d.toString(months >= 12 ? "yyyy" : "yyyy-MM")});
+          month += months;
+          year += (month - 1) / 12;
+          month = (month - 1) % 12 + 1;
+        }
+        return result;
+      }
+    }
+  }
   const int decimals = decimalsFor(s);
   const double start = std::ceil(minimum / s - 1e-9);
   for (int i = 0; i < kMaxTicks + 1; ++i) {
