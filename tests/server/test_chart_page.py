@@ -185,3 +185,27 @@ def test_a_python_model_feeds_the_chart_and_its_errors_are_reported(unraisable):
     assert [round(float(r.get("height")), 2) for r in bars[:3]] == [0, 20, 180]
     assert "squares" in texts(svg)
     assert any("no value here" in str(e.exc_value) for e in unraisable)
+
+
+def dated():
+    import datetime
+    model = WStandardItemModel()
+    start = datetime.date(2024, 1, 1)
+    for week in range(20):
+        day = WStandardItem()
+        value = WStandardItem(str(week % 7))
+        model.append_row([day, value])
+        model.set_data(model.index(week, 0), start + datetime.timedelta(weeks=week),
+                       ItemDataRole.Display)
+    c = chart.WCartesianChart(chart.ChartType.Scatter)
+    c.set_model(model)
+    c.x_series_column = 0
+    c.axis(chart.Axis.X).set_scale(chart.AxisScale.Date)
+    c.add_series(chart.WDataSeries(1, chart.SeriesType.Line))
+    return c
+
+
+def test_dates_from_python_on_a_date_axis():
+    labels = texts(served_svg(dated, width=500))
+    months = [t for t in labels if re.fullmatch(r"\d{4}-\d{2}", t)]
+    assert months == ["2024-01", "2024-02", "2024-03", "2024-04", "2024-05"]
