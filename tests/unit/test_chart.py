@@ -1,7 +1,7 @@
 """The chart submodule without a session: its enumerations, the axes and data series, the
 charts' members, their hand-over and argument errors, and handles that outlive their chart.
-What a chart draws is tested where a page is rendered (tests/server/test_chart_page.py,
-tests/browser/test_chart_page.py) and in the toolkit's own tests."""
+What a chart draws is tested where a page is rendered (tests/server/test_charts.py,
+tests/browser/test_charts_page.py) and in the toolkit's own tests."""
 
 import gc
 
