@@ -209,3 +209,18 @@ def test_dates_from_python_on_a_date_axis():
     labels = texts(served_svg(dated, width=500))
     months = [t for t in labels if re.fullmatch(r"\d{4}-\d{2}", t)]
     assert months == ["2024-01", "2024-02", "2024-03", "2024-04", "2024-05"]
+
+
+def styled_cells():
+    model = model_of([["3"], ["5"], ["7"]])
+    model.set_data(model.index(1, 0), "red", ItemDataRole.BarBrushColor)
+    c = chart.WCartesianChart()
+    c.set_model(model)
+    c.add_series(chart.WDataSeries(0, chart.SeriesType.Bar))
+    return c
+
+
+def test_a_cell_gives_its_bar_a_colour_of_its_own():
+    svg = served_svg(styled_cells)
+    assert len(filled(svg, "rect", BLUE)) == 2
+    assert len(filled(svg, "rect", "red")) == 1

@@ -559,3 +559,28 @@ TEST(Charts, DateAxesLabelTheirTicksAsDates) {
     EXPECT_EQ(c.labels, labels) << "ticks on the first of months, or of years";
   }
 }
+
+TEST(Charts, ACellMayStyleItsBarOrMarker) {
+  WCartesianChart chart;
+  auto m = model({{"1", "1"}, {"2", "2"}, {"3", "3"}});
+  m->setData(m->index(1, 0), cpp17::any(WColor(1, 2, 3)), ItemDataRole::BarBrushColor);
+  m->setData(m->index(2, 0), cpp17::any(WString("not a colour at all")),
+             ItemDataRole::BarBrushColor);
+  m->setData(m->index(0, 1), cpp17::any(WString("#00ff00")), ItemDataRole::MarkerBrushColor);
+  m->setData(m->index(0, 1), cpp17::any(2.0), ItemDataRole::MarkerScaleFactor);
+  m->setData(m->index(2, 1), cpp17::any(int(MarkerType::Square)), ItemDataRole::MarkerType);
+  chart.setModel(m);
+  chart.addSeries(std::make_unique<WDataSeries>(0, SeriesType::Bar));
+  chart.addSeries(std::make_unique<WDataSeries>(1, SeriesType::Point));
+  auto d = render(chart);
+  EXPECT_EQ(1u, filled(*d, "rect", paletteColor(0)).size()) << d->svg;
+  EXPECT_EQ(1u, filled(*d, "rect", WColor(1, 2, 3)).size()) << d->svg;
+  EXPECT_EQ(1u, filled(*d, "rect", WColor(0, 0, 0)).size()) << "an unknown name is black";
+  std::vector<pugi::xml_node> green;
+  for (auto e : all(*d, "ellipse"))
+    if (inherited(e, "fill") == "#00ff00") green.push_back(e);
+  ASSERT_EQ(1u, green.size()) << d->svg;
+  EXPECT_NEAR(6, num(green[0], "rx"), 0.01) << "twice the size of 6";
+  EXPECT_EQ(1u, filled(*d, "ellipse", paletteColor(1)).size());
+  EXPECT_EQ(1u, filled(*d, "rect", paletteColor(1)).size()) << "a square marker";
+}

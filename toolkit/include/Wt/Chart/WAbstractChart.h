@@ -65,6 +65,11 @@ class WAbstractChart : public WPaintedWidget {
   double modelNumber(int row, int column) const;
   /// The text of a model cell's Display value.
   WString modelText(int row, int column) const;
+  /// A cell's colour under a role (ItemDataRole::BarBrushColor, ...): a WColor, or text
+  /// naming one; the default colour when the cell has none.
+  WColor modelColor(int row, int column, int role) const;
+  /// A cell's number under a role (NaN when it has none).
+  double modelNumber(int row, int column, int role) const;
   /// The text of a column's horizontal header.
   WString headerText(int column) const;
   /// The model's row count (0 without a model).

@@ -1,6 +1,7 @@
 #include <Wt/Chart/WAbstractChart.h>
 #include <Wt/WAbstractItemModel.h>
 #include <Wt/WAny.h>
+#include <Wt/WColor.h>
 #include <Wt/WFont.h>
 #include <Wt/WModelIndex.h>
 #include <Wt/WPaintDevice.h>
@@ -110,6 +111,24 @@ double WAbstractChart::modelNumber(int row, int column) const {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   if (!model_ || row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return nan;
   const double v = asNumber(model_->data(model_->index(row, column), ItemDataRole::Display));
+  return std::isfinite(v) ? v : nan;
+}
+
+WColor WAbstractChart::modelColor(int row, int column, int role) const {
+  if (!model_ || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+    return WColor();
+  const cpp17::any v = model_->data(model_->index(row, column), role);
+  if (!v.has_value()) return WColor();
+  if (const WColor* c = std::any_cast<WColor>(&v)) return *c;
+  const WString text = asString(v);
+  if (text.empty()) return WColor();
+  return WColor(text);
+}
+
+double WAbstractChart::modelNumber(int row, int column, int role) const {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  if (!model_ || row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return nan;
+  const double v = asNumber(model_->data(model_->index(row, column), role));
   return std::isfinite(v) ? v : nan;
 }
 

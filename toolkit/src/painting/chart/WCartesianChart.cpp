@@ -1,5 +1,6 @@
 #include <Wt/Chart/WCartesianChart.h>
 #include <Wt/WFont.h>
+#include <Wt/WModelIndex.h>
 #include <Wt/WPaintDevice.h>
 #include <Wt/WPainter.h>
 #include <Wt/WPainterPath.h>
@@ -483,8 +484,18 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
         if (l.yScale[a] == AxisScale::Log && !(from > 0)) from = l.yMin[a];
         const double y0 = l.clampY(a, from), y1 = l.clampY(a, v.y[r]);
         if (!finite(x0) || !finite(x1) || !finite(y0) || !finite(y1)) continue;
+        // A cell may give its own bar colours.
+        const WColor brush = modelColor(r, s.modelColumn(), ItemDataRole::BarBrushColor);
+        const WColor pen = modelColor(r, s.modelColumn(), ItemDataRole::BarPenColor);
+        const bool own = !brush.isDefault() || !pen.isDefault();
+        if (own) {
+          painter.save();
+          if (!brush.isDefault()) painter.setBrush(WBrush(brush));
+          if (!pen.isDefault()) painter.setPen(WPen(pen));
+        }
         painter.drawRect(
             WRectF(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)));
+        if (own) painter.restore();
       }
     } else if (s.type() == SeriesType::Line || s.type() == SeriesType::Curve) {
       // Runs of consecutive points; a missing value breaks the line.
@@ -560,7 +571,25 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
         if (x < l.plot.left() - e || x > l.plot.right() + e || y < l.plot.top() - e ||
             y > l.plot.bottom() + e)
           continue;
-        drawMarker(painter, marker, WPointF(x, y), s.markerSize());
+        // A cell may give its own marker: shape, scale and colours.
+        const int column = s.modelColumn();
+        const double type = modelNumber(r, column, ItemDataRole::MarkerType);
+        const double scale = modelNumber(r, column, ItemDataRole::MarkerScaleFactor);
+        const WColor brush = modelColor(r, column, ItemDataRole::MarkerBrushColor);
+        const WColor pen = modelColor(r, column, ItemDataRole::MarkerPenColor);
+        const MarkerType shape = finite(type) && type >= 0 && type <= 10
+                                     ? static_cast<MarkerType>(static_cast<int>(type))
+                                     : marker;
+        const double size =
+            s.markerSize() * (finite(scale) && scale >= 0 ? std::min(scale, 100.0) : 1.0);
+        const bool own = !brush.isDefault() || !pen.isDefault();
+        if (own) {
+          painter.save();
+          if (!brush.isDefault()) painter.setBrush(WBrush(brush));
+          if (!pen.isDefault()) painter.setPen(WPen(pen));
+        }
+        drawMarker(painter, shape, WPointF(x, y), size);
+        if (own) painter.restore();
       }
       painter.restore();
     }
