@@ -120,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TickCase{0, 1, 100, {"0.0", "0.5", "1.0"}},
                       TickCase{-1, 1, 200, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},
                       TickCase{0, 0.0003, 100, {"0.0000", "0.0002"}},
-                      TickCase{1000, 5000, 100, {"2000", "4000"}}, TickCase{3, 3, 100, {}}));
+                      TickCase{1000, 5000, 100, {"2000", "4000"}},
+                      TickCase{
+                          0, 4e20, 100, {"0", "200000000000000000000", "400000000000000000000"}},
+                      TickCase{3, 3, 100, {}}));
 
 struct LimitCase {
   double dataMinimum, dataMaximum;

@@ -32,7 +32,7 @@ int decimalsFor(double step) {
 }
 
 std::string fixed(double value, int decimals) {
-  char buffer[64];
+  char buffer[352];  // the longest double in fixed notation, with 12 decimals
   auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc()) return "0";
