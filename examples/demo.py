@@ -45,7 +45,7 @@ from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
                     WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
                     WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer, WTreeView,
-                    WVBoxLayout, internal_path)
+                    WVBoxLayout, chart, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -58,7 +58,7 @@ CRUSTS = ["thin", "thick"]
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
-                  "Canvas and PDF", "Map", "QR code"]
+                  "Canvas and PDF", "Map", "QR code", "Charts"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -225,6 +225,7 @@ class Demo:
         build_canvas_and_pdf(root.add_widget(WContainerWidget()))
         build_map(root.add_widget(WContainerWidget()))
         build_qr_code(root.add_widget(WContainerWidget()), env)
+        build_charts(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -660,6 +661,70 @@ def build_canvas_and_pdf(box):
     pdf.suggest_file_name("solar-system.pdf")
     box.add_widget(WAnchor(WLink(pdf), "Download it as PDF"))
     box.add_widget(chosen)
+
+
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun"]
+SOLD = ["Apples", "Pears", "Plums"]
+
+
+def build_charts(box):
+    """Charts drawn from one item model: a bar chart of a fruit stall's sales, with a line of
+    their total, and a pie of the last month. A button sells some more: the model changes,
+    and both charts repaint themselves."""
+    box.add_widget(WText("<h2>Charts</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Both charts read the same model. Sell some fruit: "
+                         "the model changes and the charts follow it, with no call to "
+                         "update().</p>"))
+    model = WStandardItemModel()
+    sales = [[12, 7, 4], [15, 9, 6], [11, 12, 8], [18, 10, 9], [21, 14, 7], [17, 16, 11]]
+    for month, row in zip(MONTHS, sales):
+        model.append_row([WStandardItem(month)] + [WStandardItem(str(v)) for v in row] +
+                         [WStandardItem(str(sum(row)))])
+    for column, header in enumerate(["Month"] + SOLD + ["Total"]):
+        model.set_header_data(column, header)
+
+    bars = chart.WCartesianChart()
+    bars.set_model(model)
+    bars.x_series_column = 0
+    bars.set_title("Fruit sold")
+    for column in range(1, 4):
+        bars.add_series(chart.WDataSeries(column, chart.SeriesType.Bar))
+    total = bars.add_series(chart.WDataSeries(4, chart.SeriesType.Curve))
+    total.set_marker(chart.MarkerType.Circle)
+    bars.axis(chart.Axis.Y).set_title("crates")
+    bars.legend_enabled = True
+    bars.auto_layout_enabled = True
+    bars.set_width(460)
+    bars.set_height(260)
+    box.add_widget(bars)
+
+    pie = chart.WPieChart()
+    pie.set_model(model)
+    pie.set_title("June")
+    pie.set_labels_column(0)
+    pie.set_data_column(4)
+    pie.set_display_labels(chart.LabelOption.Outside | chart.LabelOption.TextLabel |
+                           chart.LabelOption.TextPercentage)
+    pie.set_explode(len(MONTHS) - 1, 0.1)
+    pie.set_width(460)
+    pie.set_height(260)
+    box.add_widget(pie)
+
+    state = {"sold": 0}
+
+    def sell():
+        # Another crate of each fruit in a month that turns with every click.
+        row = state["sold"] % len(MONTHS)
+        state["sold"] += 1
+        values = [int(model.display_data(model.index(row, c))) + 2 for c in range(1, 4)]
+        for column, value in enumerate(values, start=1):
+            model.set_data(model.index(row, column), str(value))
+        model.set_data(model.index(row, 4), str(sum(values)))
+        sold.text = f" Sold more in {MONTHS[row]}."
+
+    box.add_widget(WBreak())
+    box.add_widget(WPushButton("Sell some fruit")).clicked.connect(sell)
+    sold = box.add_widget(WText(""))
 
 
 def show_fortune(text, error, message):

@@ -9,7 +9,8 @@ namespace korvel {
 
 namespace {
 
-// The binding data of every marked object: it only says "may have handles".
+// The binding data of a marked object: the registered class its Python handles have (a
+// std::type_info), or this marker, which means "a subclass of WObject's class".
 char handled_marker;
 
 // How many KeptMemory records exist. Touched only with the interpreter lock held.
@@ -39,14 +40,19 @@ void stale_handle_died(void *payload) noexcept {
   finish_if_done(kept);
 }
 
-void *find_and_disarm_handle(Wt::WObject *object) noexcept {
+void *find_and_disarm_handle(Wt::WObject *object, void *binding_data) noexcept {
   KeptMemory *kept = nullptr;
   // The live Python object at this address, if any. An owner that is being
   // deallocated (and so deletes the object itself) is not found; nanobind then
   // makes a new non-owning object, which is simply dropped again.
   bool is_new = false;
-  PyObject *handle = nb::detail::nb_type_put(&typeid(Wt::WObject), object, nb::rv_policy::reference,
-                                             nullptr, &is_new);
+  // Classes bound without WObject as their Python base (a chart's axes and series) are
+  // looked up as the class they were marked with.
+  const std::type_info *type = binding_data == &handled_marker
+                                   ? &typeid(Wt::WObject)
+                                   : static_cast<const std::type_info *>(binding_data);
+  PyObject *handle =
+      nb::detail::nb_type_put(type, object, nb::rv_policy::reference, nullptr, &is_new);
   if (handle && !is_new) {
     auto [ready, destruct] = nb::inst_state(handle);
     if (ready && !destruct) {
@@ -64,13 +70,13 @@ void *find_and_disarm_handle(Wt::WObject *object) noexcept {
   return kept;
 }
 
-void *object_destroyed(Wt::WObject *object, void *) noexcept {
+void *object_destroyed(Wt::WObject *object, void *binding_data) noexcept {
   if (!nb::is_alive()) return nullptr;  // the interpreter is gone: no handle can be used any more
   GilScope gil;  // a toolkit thread keeps its thread state, as for its other Python work
   // Often runs while an exception is being raised (an owner dropped while
   // unwinding): keep the error indicator as it was.
   nb::error_scope preserve;
-  return find_and_disarm_handle(object);
+  return find_and_disarm_handle(object, binding_data);
 }
 
 void memory_kept(void *token, void *memory) noexcept {
@@ -83,8 +89,16 @@ void memory_kept(void *token, void *memory) noexcept {
 
 }  // namespace
 
-void mark_handled(const Wt::WObject *object) noexcept {
-  if (!object->bindingData()) const_cast<Wt::WObject *>(object)->setBindingData(&handled_marker);
+void mark_handled(const Wt::WObject *object, const std::type_info *type) noexcept {
+  if (object->bindingData()) return;
+  // A class whose Python type derives from WObject's is found through WObject.
+  nb::handle py_type = nb::detail::nb_type_lookup(type);
+  nb::handle py_object = nb::detail::nb_type_lookup(&typeid(Wt::WObject));
+  const bool via_object = !py_type.is_valid() || !py_object.is_valid() ||
+                          PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(py_type.ptr()),
+                                           reinterpret_cast<PyTypeObject *>(py_object.ptr()));
+  const void *data = via_object ? static_cast<const void *>(&handled_marker) : type;
+  const_cast<Wt::WObject *>(object)->setBindingData(const_cast<void *>(data));
 }
 
 std::size_t guarded_handle_count() noexcept { return kept_records; }

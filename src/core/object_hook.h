@@ -17,8 +17,8 @@
 #include "core/thread_guard.h"
 
 namespace korvel {
-/// Marks `object` as one that may have Python handles.
-void mark_handled(const Wt::WObject *object) noexcept;
+/// Marks `object` as one that may have Python handles of the registered class `type`.
+void mark_handled(const Wt::WObject *object, const std::type_info *type) noexcept;
 }  // namespace korvel
 
 namespace nanobind::detail {
@@ -27,9 +27,15 @@ template <typename T>
 struct type_hook<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>> {
   static const std::type_info *get(const T *object) {
     if (!object) return &typeid(T);
-    korvel::mark_handled(object);
     const std::type_info *dynamic = &typeid(*object);
-    return nb_type_lookup(dynamic) ? dynamic : &typeid(T);
+    const std::type_info *result = nb_type_lookup(dynamic) ? dynamic : &typeid(T);
+    // Only where T's address is the WObject's, which the destroy hook is given.
+    if (static_cast<const void *>(static_cast<const Wt::WObject *>(object)) ==
+        static_cast<const void *>(object))
+      korvel::mark_handled(object, result);
+    else
+      korvel::mark_handled(object, &typeid(Wt::WObject));
+    return result;
   }
 };
 

@@ -63,7 +63,7 @@ def test_the_demos_theme_switch_and_its_basket(page):
 
         basket = page.locator(".basket")
         basket.scroll_into_view_if_needed()
-        page.get_by_text("plum", exact=True).drag_to(basket)
+        page.locator(".fruit").get_by_text("plum", exact=True).drag_to(basket)
         expect(basket).to_have_text("In the basket: plum")
         interrupt(process)
     assert process.returncode == 0

@@ -9,7 +9,7 @@ import threading
 import pytest
 
 from korvel import (UpdateLock, WApplication, WContainerWidget, WGridLayout, WPushButton, WText,
-                    WVBoxLayout)
+                    WVBoxLayout, chart)
 from serving import serving
 
 
@@ -29,8 +29,14 @@ def session():
         early.set_layout(early_layout := WVBoxLayout())
         app.root.add_widget(early)
         late.set_layout(late_layout := WGridLayout())
+        # A chart's series and axes are no widgets: they belong to the chart's session.
+        plot = chart.WCartesianChart()
+        early_series = plot.add_series(chart.WDataSeries(0))
+        app.root.add_widget(plot)
+        late_series = plot.add_series(chart.WDataSeries(1))
         held.update(app=app, box=box, text=text, button=button, early_layout=early_layout,
-                    late_layout=late_layout)
+                    late_layout=late_layout, early_series=early_series,
+                    late_series=late_series, axis=plot.axis(chart.Axis.Y))
         return app
 
     with serving(entry_points=[("/", factory)]) as srv:
@@ -81,6 +87,10 @@ REFUSED = {
     "set the title": lambda s: setattr(s["app"], "title", "t"),
     "add to a layout set before joining": lambda s: s["early_layout"].add_widget(WText("new")),
     "add to a layout set after joining": lambda s: s["late_layout"].add_widget(WText("n"), 0, 0),
+    "change a series added before joining": lambda s: s["early_series"].set_hidden(True),
+    "change a series added after joining": lambda s: s["late_series"].set_hidden(True),
+    "read an axis's limit": lambda s: s["axis"].maximum,
+    "set an axis's title": lambda s: s["axis"].set_title("t"),
 }
 
 

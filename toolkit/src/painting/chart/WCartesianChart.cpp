@@ -1,0 +1,732 @@
+#include <Wt/Chart/WCartesianChart.h>
+#include <Wt/WFont.h>
+#include <Wt/WModelIndex.h>
+#include <Wt/WPaintDevice.h>
+#include <Wt/WPainter.h>
+#include <Wt/WPainterPath.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace Wt {
+namespace Chart {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLabelFontSize = 12;
+constexpr double kTickLength = 5;
+constexpr double kLegendRow = 20;
+
+// Estimated width of a text in the label font (no font metrics on the server).
+double textWidth(const WString& text) {
+  std::size_t glyphs = 0;
+  for (char c : text.toUTF8())
+    if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++glyphs;
+  return glyphs * kLabelFontSize * 0.55;
+}
+
+WFont labelFont() {
+  WFont font;
+  font.setSize(WLength(kLabelFontSize));
+  return font;
+}
+
+int yIndex(Axis axis) { return axis == Axis::Y2 ? 1 : 0; }
+
+bool finite(double v) { return std::isfinite(v); }
+
+// Draws one marker centred at p.
+void drawMarker(WPainter& painter, MarkerType type, const WPointF& p, double size) {
+  const double h = size / 2, x = p.x(), y = p.y();
+  WPainterPath path;
+  switch (type) {
+    case MarkerType::None:
+      return;
+    case MarkerType::Square:
+      painter.drawRect(WRectF(x - h, y - h, size, size));
+      return;
+    case MarkerType::Circle:
+    case MarkerType::Custom:
+      painter.drawEllipse(WRectF(x - h, y - h, size, size));
+      return;
+    case MarkerType::Cross:
+      path.moveTo(x - h, y);
+      path.lineTo(x + h, y);
+      path.moveTo(x, y - h);
+      path.lineTo(x, y + h);
+      painter.strokePath(path, painter.pen());
+      return;
+    case MarkerType::XCross:
+      path.moveTo(x - h, y - h);
+      path.lineTo(x + h, y + h);
+      path.moveTo(x - h, y + h);
+      path.lineTo(x + h, y - h);
+      painter.strokePath(path, painter.pen());
+      return;
+    case MarkerType::Star:
+    case MarkerType::Asterisk: {
+      const int arms = type == MarkerType::Star ? 3 : 4;
+      for (int i = 0; i < arms; ++i) {
+        const double a = std::numbers::pi * (0.5 + double(i) / arms);
+        path.moveTo(x + h * std::cos(a), y - h * std::sin(a));
+        path.lineTo(x - h * std::cos(a), y + h * std::sin(a));
+      }
+      painter.strokePath(path, painter.pen());
+      return;
+    }
+    case MarkerType::Triangle:
+      path.moveTo(x, y - h);
+      path.lineTo(x + h, y + h);
+      path.lineTo(x - h, y + h);
+      break;
+    case MarkerType::InvertedTriangle:
+      path.moveTo(x, y + h);
+      path.lineTo(x + h, y - h);
+      path.lineTo(x - h, y - h);
+      break;
+    case MarkerType::Diamond:
+      path.moveTo(x, y - h);
+      path.lineTo(x + h, y);
+      path.lineTo(x, y + h);
+      path.lineTo(x - h, y);
+      break;
+  }
+  path.closeSubPath();
+  painter.drawPath(path);
+}
+
+// Appends a smooth curve through points (Catmull-Rom segments as cubic Béziers).
+void curveThrough(WPainterPath& path, const std::vector<WPointF>& points) {
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const WPointF& p0 = points[i == 0 ? 0 : i - 1];
+    const WPointF& p1 = points[i];
+    const WPointF& p2 = points[i + 1];
+    const WPointF& p3 = points[std::min(i + 2, points.size() - 1)];
+    path.cubicTo(p1.x() + (p2.x() - p0.x()) / 6, p1.y() + (p2.y() - p0.y()) / 6,
+                 p2.x() - (p3.x() - p1.x()) / 6, p2.y() - (p3.y() - p1.y()) / 6, p2.x(), p2.y());
+  }
+}
+
+}  // namespace
+
+struct WCartesianChart::Layout {
+  WRectF plot;
+  double titleHeight = 0;
+  int rows = 0;
+  double xMin = 0, xMax = 1;
+  double yMin[2] = {0, 0}, yMax[2] = {1, 1};
+  AxisScale xScale = AxisScale::Discrete;
+  AxisScale yScale[2] = {AxisScale::Linear, AxisScale::Linear};
+  struct Values {
+    const WDataSeries* series;
+    std::vector<double> x, y, base;  // base: what a stacked series rests on (NaN: none)
+    int slot = 0;                    // a bar series' place in its group
+  };
+  std::vector<Values> values;
+  int barSlots = 0;
+  double barGroupWidth = 0.8;
+  double yLabelWidth[2] = {0, 0};
+  double legendWidth = 0, legendHeight = 0;
+
+  static double t(AxisScale scale, double v) { return scale == AxisScale::Log ? std::log10(v) : v; }
+
+  double mapX(double v) const {
+    const double lo = t(xScale, xMin), hi = t(xScale, xMax);
+    return plot.left() + (t(xScale, v) - lo) / (hi - lo) * plot.width();
+  }
+  double mapY(int axis, double v) const {
+    const double lo = t(yScale[axis], yMin[axis]), hi = t(yScale[axis], yMax[axis]);
+    return plot.bottom() - (t(yScale[axis], v) - lo) / (hi - lo) * plot.height();
+  }
+  // The Y of a value clamped into the axis's range.
+  double clampY(int axis, double v) const {
+    return mapY(axis, std::clamp(v, yMin[axis], yMax[axis]));
+  }
+};
+
+WCartesianChart::WCartesianChart() : WCartesianChart(ChartType::Category) {}
+
+WCartesianChart::WCartesianChart(ChartType type) : type_(type) {
+  axes_[0].reset(new WAxis(this, Axis::X));
+  axes_[1].reset(new WAxis(this, Axis::Y1));
+  axes_[2].reset(new WAxis(this, Axis::Y2));
+  axes_[0]->scale_ = type == ChartType::Category ? AxisScale::Discrete : AxisScale::Linear;
+}
+
+WCartesianChart::~WCartesianChart() {
+  for (auto& s : series_) s->chart_ = nullptr;
+  for (auto& a : axes_) a->chart_ = nullptr;
+}
+
+void WCartesianChart::setType(ChartType type) {
+  type_ = type;
+  axes_[0]->scale_ = type == ChartType::Category ? AxisScale::Discrete : AxisScale::Linear;
+  update();
+}
+
+void WCartesianChart::setLegendEnabled(bool enabled) {
+  legend_ = enabled;
+  update();
+}
+
+void WCartesianChart::setLegendLocation(LegendLocation location, Side side,
+                                        AlignmentFlag alignment) {
+  if (location != LegendLocation::Inside) location = LegendLocation::Outside;
+  if (side != Side::Top && side != Side::Bottom && side != Side::Left && side != Side::Right)
+    side = Side::Right;
+  const bool vertical = side == Side::Left || side == Side::Right;
+  if (vertical) {
+    if (alignment != AlignmentFlag::Top && alignment != AlignmentFlag::Bottom)
+      alignment = AlignmentFlag::Middle;
+  } else if (alignment != AlignmentFlag::Left && alignment != AlignmentFlag::Right) {
+    alignment = AlignmentFlag::Center;
+  }
+  legendLocation_ = location;
+  legendSide_ = side;
+  legendAlignment_ = alignment;
+  update();
+}
+
+void WCartesianChart::addSeries(std::unique_ptr<WDataSeries> series) {
+  if (!series) return;
+  series->chart_ = this;
+  series->index_ = static_cast<int>(series_.size());
+  series->setSessionLock(sessionLock());
+  series_.push_back(std::move(series));
+  update();
+}
+
+std::unique_ptr<WDataSeries> WCartesianChart::removeSeries(WDataSeries* series) {
+  for (auto it = series_.begin(); it != series_.end(); ++it) {
+    if (it->get() != series) continue;
+    std::unique_ptr<WDataSeries> result = std::move(*it);
+    series_.erase(it);
+    result->chart_ = nullptr;
+    result->setSessionLock(nullptr);
+    for (std::size_t i = 0; i < series_.size(); ++i) series_[i]->index_ = static_cast<int>(i);
+    update();
+    return result;
+  }
+  return nullptr;
+}
+
+void WCartesianChart::sessionChanged() {
+  WAbstractChart::sessionChanged();
+  for (auto& a : axes_) a->setSessionLock(sessionLock());
+  for (auto& s : series_) s->setSessionLock(sessionLock());
+}
+
+std::vector<WDataSeries*> WCartesianChart::series() const {
+  std::vector<WDataSeries*> result;
+  for (auto& s : series_) result.push_back(s.get());
+  return result;
+}
+
+void WCartesianChart::setXSeriesColumn(int modelColumn) {
+  xColumn_ = modelColumn;
+  update();
+}
+
+void WCartesianChart::setBarMargin(double margin) {
+  if (!finite(margin)) return;
+  barMargin_ = std::clamp(margin, -1.0, 100.0);
+  update();
+}
+
+WAxis& WCartesianChart::axis(Axis axis) {
+  return *axes_[axis == Axis::X ? 0 : axis == Axis::Y2 ? 2 : 1];
+}
+
+const WAxis& WCartesianChart::axis(Axis axis) const {
+  return *axes_[axis == Axis::X ? 0 : axis == Axis::Y2 ? 2 : 1];
+}
+
+void WCartesianChart::computeLimits() const {
+  // The size the chart is given, or a usual one when it has none in pixels.
+  double w = width().isAuto() ? 0 : width().toPixels();
+  double h = height().isAuto() ? 0 : height().toPixels();
+  if (!(w > 0) || !finite(w)) w = 600;
+  if (!(h > 0) || !finite(h)) h = 400;
+  (void)layout(WRectF(0, 0, w, h), true);
+}
+
+WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, bool) const {
+  Layout l;
+  l.rows = rowCount();
+  l.titleHeight = title().empty() ? 0 : 26;
+  const WAxis& xAxis = *axes_[0];
+  l.xScale = type_ == ChartType::Category ? AxisScale::Discrete : xAxis.scale();
+  if (l.xScale == AxisScale::Discrete && type_ == ChartType::Scatter) l.xScale = AxisScale::Linear;
+  for (int a = 0; a < 2; ++a) {
+    l.yScale[a] = axes_[1 + a]->scale();
+    if (l.yScale[a] == AxisScale::Discrete) l.yScale[a] = AxisScale::Linear;
+  }
+
+  // The values of every visible series, stacked where asked.
+  int barSlots = 0;
+  double groupWidth = -1;
+  for (const auto& sp : series_) {
+    const WDataSeries& s = *sp;
+    if (s.isHidden()) continue;
+    Layout::Values v{&s, {}, {}, {}, 0};
+    v.x.resize(l.rows);
+    v.y.resize(l.rows);
+    v.base.assign(l.rows, kNaN);
+    const int xColumn = s.XSeriesColumn() >= 0 ? s.XSeriesColumn() : xColumn_;
+    for (int r = 0; r < l.rows; ++r) {
+      v.x[r] = (type_ == ChartType::Category || xColumn < 0) ? r : modelNumber(r, xColumn);
+      v.y[r] = modelNumber(r, s.modelColumn());
+    }
+    const Layout::Values* below = nullptr;
+    if (s.isStacked())
+      for (auto it = l.values.rbegin(); it != l.values.rend(); ++it)
+        if (it->series->type() == s.type() && it->series->axis() == s.axis()) {
+          below = &*it;
+          break;
+        }
+    if (below) {
+      for (int r = 0; r < l.rows; ++r) {
+        const double top = finite(below->y[r]) ? below->y[r] : below->base[r];
+        v.base[r] = finite(top) ? top : 0;
+        if (finite(v.y[r])) v.y[r] += v.base[r];
+      }
+    }
+    if (s.type() == SeriesType::Bar) {
+      if (below)
+        v.slot = below->slot;
+      else
+        v.slot = barSlots++;
+      if (groupWidth < 0) groupWidth = s.barWidth();
+    }
+    l.values.push_back(std::move(v));
+  }
+  l.barSlots = barSlots;
+  l.barGroupWidth = groupWidth < 0 ? 0.8 : groupWidth;
+
+  // A first guess of the plot area, for the tick density of the limits.
+  const double guessHeight = std::max(1.0, rect.height() - 60 - l.titleHeight);
+  const double guessWidth = std::max(1.0, rect.width() - 100);
+
+  // Y limits from the data of each axis.
+  for (int a = 0; a < 2; ++a) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    bool zero = false;
+    for (const auto& v : l.values) {
+      if (yIndex(v.series->axis()) != a) continue;
+      if (v.series->type() == SeriesType::Bar || v.series->fillRange() == FillRangeType::ZeroValue)
+        zero = true;
+      for (int r = 0; r < l.rows; ++r) {
+        for (double y : {v.y[r], v.base[r]}) {
+          if (!finite(y) || (l.yScale[a] == AxisScale::Log && !(y > 0))) continue;
+          lo = std::min(lo, y);
+          hi = std::max(hi, y);
+        }
+      }
+    }
+    const WAxis& axis = *axes_[1 + a];
+    auto limits = axis.limitsFor(finite(lo) ? lo : kNaN, finite(hi) ? hi : kNaN, guessHeight,
+                                 zero && l.yScale[a] != AxisScale::Log);
+    l.yMin[a] = limits.first;
+    l.yMax[a] = limits.second;
+    axis.shownMinimum_ = limits.first;
+    axis.shownMaximum_ = limits.second;
+  }
+
+  // X limits.
+  if (l.xScale == AxisScale::Discrete) {
+    l.xMin = -0.5;
+    l.xMax = std::max(l.rows, 1) - 0.5;
+    xAxis.shownMinimum_ = l.xMin;
+    xAxis.shownMaximum_ = l.xMax;
+  } else {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const auto& v : l.values)
+      for (int r = 0; r < l.rows; ++r) {
+        const double x = v.x[r];
+        if (!finite(x) || !finite(v.y[r]) || (l.xScale == AxisScale::Log && !(x > 0))) continue;
+        const double half = v.series->type() == SeriesType::Bar ? l.barGroupWidth / 2 : 0;
+        lo = std::min(lo, l.xScale == AxisScale::Log ? x : x - half);
+        hi = std::max(hi, l.xScale == AxisScale::Log ? x : x + half);
+      }
+    auto limits =
+        xAxis.limitsFor(finite(lo) ? lo : kNaN, finite(hi) ? hi : kNaN, guessWidth, false);
+    l.xMin = limits.first;
+    l.xMax = limits.second;
+    xAxis.shownMinimum_ = l.xMin;
+    xAxis.shownMaximum_ = l.xMax;
+  }
+
+  // Label widths of the Y axes.
+  for (int a = 0; a < 2; ++a) {
+    const WAxis& axis = *axes_[1 + a];
+    double widest = 0;
+    if (axis.isVisible())
+      for (const auto& tick : axis.ticks(l.yMin[a], l.yMax[a], guessHeight))
+        widest = std::max(widest, textWidth(tick.label));
+    l.yLabelWidth[a] = widest;
+  }
+
+  // The legend's size.
+  if (legend_) {
+    double widest = 0;
+    int entries = 0;
+    for (const auto& v : l.values) {
+      widest = std::max(widest, textWidth(headerText(v.series->modelColumn())));
+      ++entries;
+    }
+    l.legendWidth = entries ? 34 + widest + 8 : 0;
+    l.legendHeight = entries * kLegendRow;
+  }
+
+  // Padding, then the plot area.
+  double top = plotAreaPadding(Side::Top), bottom = plotAreaPadding(Side::Bottom),
+         left = plotAreaPadding(Side::Left), right = plotAreaPadding(Side::Right);
+  if (isAutoLayoutEnabled()) {
+    const bool yTitles = !axes_[1]->title().empty() || !axes_[2]->title().empty();
+    top = 10 + l.titleHeight + (yTitles ? 20 : 0);
+    bottom = (xAxis.isVisible() ? 10 + kLabelFontSize + 6 : 10) + (xAxis.title().empty() ? 0 : 20);
+    left = axes_[1]->isVisible() ? l.yLabelWidth[0] + 16 : 10;
+    right = axes_[2]->isVisible() ? l.yLabelWidth[1] + 16 : 16;
+    if (legend_ && legendLocation_ == LegendLocation::Outside && l.legendWidth > 0) {
+      switch (legendSide_) {
+        case Side::Left:
+          left += l.legendWidth + 10;
+          break;
+        case Side::Top:
+          top += l.legendHeight + 10;
+          break;
+        case Side::Bottom:
+          bottom += l.legendHeight + 10;
+          break;
+        default:
+          right += l.legendWidth + 10;
+      }
+    }
+  }
+  l.plot = WRectF(rect.x() + left, rect.y() + top, std::max(0.0, rect.width() - left - right),
+                  std::max(0.0, rect.height() - top - bottom));
+  return l;
+}
+
+void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
+  const WRectF rect = paintRectangle(painter, rectangle);
+  if (rect.isNull() || !(rect.width() > 0) || !(rect.height() > 0)) return;
+  painter.save();
+  paintBackgroundAndTitle(painter, rect);
+  const Layout l = layout(rect, false);
+  if (!(l.plot.width() > 1) || !(l.plot.height() > 1)) {
+    painter.restore();
+    return;
+  }
+  const WAxis& xAxis = *axes_[0];
+  const WPen gridPen(WColor(0xd0, 0xd0, 0xd0));
+  const WPen axisPen(StandardColor::Black);
+  painter.setFont(labelFont());
+
+  // X positions of the ticks (and their labels).
+  std::vector<WAxis::Tick> xTicks;
+  if (l.xScale == AxisScale::Discrete) {
+    double widest = 0;
+    std::vector<WString> labels;
+    for (int r = 0; r < l.rows; ++r) {
+      labels.push_back(xColumn_ >= 0 ? modelText(r, xColumn_)
+                                     : WString::fromUTF8(std::to_string(r)));
+      widest = std::max(widest, textWidth(labels.back()));
+    }
+    const double slot = l.rows ? l.plot.width() / l.rows : 0;
+    const int every = slot > 0 ? std::max(1, static_cast<int>(std::ceil((widest + 8) / slot))) : 1;
+    for (int r = 0; r < l.rows; r += every) xTicks.push_back({double(r), labels[r]});
+  } else {
+    xTicks = xAxis.ticks(l.xMin, l.xMax, l.plot.width());
+  }
+  std::vector<WAxis::Tick> yTicks[2];
+  for (int a = 0; a < 2; ++a)
+    yTicks[a] = axes_[1 + a]->ticks(l.yMin[a], l.yMax[a], l.plot.height());
+
+  // Grid lines.
+  painter.setPen(gridPen);
+  if (xAxis.isGridLinesEnabled())
+    for (const auto& tick : xTicks) {
+      const double x = l.mapX(tick.value);
+      painter.drawLine(x, l.plot.top(), x, l.plot.bottom());
+    }
+  for (int a = 0; a < 2; ++a)
+    if (axes_[1 + a]->isGridLinesEnabled())
+      for (const auto& tick : yTicks[a]) {
+        const double y = l.mapY(a, tick.value);
+        painter.drawLine(l.plot.left(), y, l.plot.right(), y);
+      }
+
+  // The series, clipped to the plot area.
+  WPainterPath clip;
+  clip.addRect(l.plot);
+  for (const auto& v : l.values) {
+    const WDataSeries& s = *v.series;
+    const int a = yIndex(s.axis());
+    painter.save();
+    painter.setClipPath(clip);
+    painter.setClipping(true);
+    if (s.type() == SeriesType::Bar) {
+      const double slots = std::max(1, l.barSlots);
+      const double margin = barMargin_;
+      double barWidth = l.barGroupWidth / (slots + (slots - 1) * margin);
+      if (!(barWidth > 0) || !finite(barWidth)) barWidth = l.barGroupWidth / slots;
+      painter.setPen(s.pen_ ? *s.pen_ : WPen(PenStyle::None));
+      painter.setBrush(s.brush());
+      for (int r = 0; r < l.rows; ++r) {
+        if (!finite(v.y[r]) || !finite(v.x[r])) continue;
+        const double left = v.x[r] - l.barGroupWidth / 2 + v.slot * barWidth * (1 + margin);
+        const double x0 = l.mapX(left), x1 = l.mapX(left + barWidth);
+        double from = finite(v.base[r]) ? v.base[r] : 0;
+        if (l.yScale[a] == AxisScale::Log && !(from > 0)) from = l.yMin[a];
+        const double y0 = l.clampY(a, from), y1 = l.clampY(a, v.y[r]);
+        if (!finite(x0) || !finite(x1) || !finite(y0) || !finite(y1)) continue;
+        // A cell may give its own bar colours.
+        const WColor brush = modelColor(r, s.modelColumn(), ItemDataRole::BarBrushColor);
+        const WColor pen = modelColor(r, s.modelColumn(), ItemDataRole::BarPenColor);
+        const bool own = !brush.isDefault() || !pen.isDefault();
+        if (own) {
+          painter.save();
+          if (!brush.isDefault()) painter.setBrush(WBrush(brush));
+          if (!pen.isDefault()) painter.setPen(WPen(pen));
+        }
+        painter.drawRect(
+            WRectF(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)));
+        if (own) painter.restore();
+      }
+    } else if (s.type() == SeriesType::Line || s.type() == SeriesType::Curve) {
+      // Runs of consecutive points; a missing value breaks the line.
+      std::vector<std::vector<int>> runs(1);
+      for (int r = 0; r < l.rows; ++r) {
+        const bool ok = finite(v.x[r]) && finite(v.y[r]) &&
+                        (l.yScale[a] != AxisScale::Log || v.y[r] > 0) &&
+                        (l.xScale != AxisScale::Log || v.x[r] > 0);
+        if (ok)
+          runs.back().push_back(r);
+        else if (!runs.back().empty())
+          runs.emplace_back();
+      }
+      WPainterPath line;
+      for (const auto& run : runs) {
+        if (run.empty()) continue;
+        std::vector<WPointF> points;
+        for (int r : run) points.emplace_back(l.mapX(v.x[r]), l.mapY(a, v.y[r]));
+        WPainterPath piece;
+        piece.moveTo(points.front());
+        if (s.type() == SeriesType::Curve)
+          curveThrough(piece, points);
+        else
+          for (std::size_t i = 1; i < points.size(); ++i) piece.lineTo(points[i]);
+        if (s.fillRange() != FillRangeType::None && points.size() > 1) {
+          WPainterPath area = piece;
+          if (s.isStacked() && finite(v.base[run.front()])) {
+            for (auto it = run.rbegin(); it != run.rend(); ++it)
+              area.lineTo(l.mapX(v.x[*it]), l.clampY(a, v.base[*it]));
+          } else {
+            const double to = s.fillRange() == FillRangeType::MinimumValue ? l.yMin[a]
+                              : s.fillRange() == FillRangeType::MaximumValue
+                                  ? l.yMax[a]
+                                  : (l.yScale[a] == AxisScale::Log ? l.yMin[a] : 0.0);
+            const double y = l.clampY(a, to);
+            area.lineTo(points.back().x(), y);
+            area.lineTo(points.front().x(), y);
+          }
+          area.closeSubPath();
+          WBrush fill = s.brush_ ? *s.brush_ : WBrush();
+          if (!s.brush_) {
+            const WColor c = paletteColor(s.index_);
+            fill = WBrush(WColor(c.red(), c.green(), c.blue(), 96));
+          }
+          painter.fillPath(area, fill);
+        }
+        line.addPath(piece);
+      }
+      painter.strokePath(line, s.pen());
+    }
+    painter.restore();
+
+    // Markers, whole at the plot area's edge.
+    const MarkerType marker = s.marker();
+    if (marker != MarkerType::None && s.markerSize() > 0) {
+      painter.save();
+      painter.setPen(s.markerPen());
+      painter.setBrush(s.markerBrush());
+      for (int r = 0; r < l.rows; ++r) {
+        if (!finite(v.x[r]) || !finite(v.y[r])) continue;
+        if (l.yScale[a] == AxisScale::Log && !(v.y[r] > 0)) continue;
+        if (l.xScale == AxisScale::Log && !(v.x[r] > 0)) continue;
+        double x = l.mapX(v.x[r]);
+        if (s.type() == SeriesType::Bar) {
+          const double slots = std::max(1, l.barSlots);
+          double barWidth = l.barGroupWidth / (slots + (slots - 1) * barMargin_);
+          if (!(barWidth > 0) || !finite(barWidth)) barWidth = l.barGroupWidth / slots;
+          x = l.mapX(v.x[r] - l.barGroupWidth / 2 + v.slot * barWidth * (1 + barMargin_) +
+                     barWidth / 2);
+        }
+        const double y = l.mapY(a, v.y[r]);
+        const double e = 0.5;
+        if (x < l.plot.left() - e || x > l.plot.right() + e || y < l.plot.top() - e ||
+            y > l.plot.bottom() + e)
+          continue;
+        // A cell may give its own marker: shape, scale and colours.
+        const int column = s.modelColumn();
+        const double type = modelNumber(r, column, ItemDataRole::MarkerType);
+        const double scale = modelNumber(r, column, ItemDataRole::MarkerScaleFactor);
+        const WColor brush = modelColor(r, column, ItemDataRole::MarkerBrushColor);
+        const WColor pen = modelColor(r, column, ItemDataRole::MarkerPenColor);
+        const MarkerType shape = finite(type) && type >= 0 && type <= 10
+                                     ? static_cast<MarkerType>(static_cast<int>(type))
+                                     : marker;
+        const double size =
+            s.markerSize() * (finite(scale) && scale >= 0 ? std::min(scale, 100.0) : 1.0);
+        const bool own = !brush.isDefault() || !pen.isDefault();
+        if (own) {
+          painter.save();
+          if (!brush.isDefault()) painter.setBrush(WBrush(brush));
+          if (!pen.isDefault()) painter.setPen(WPen(pen));
+        }
+        drawMarker(painter, shape, WPointF(x, y), size);
+        if (own) painter.restore();
+      }
+      painter.restore();
+    }
+  }
+
+  // The axes: line, ticks, labels, title.
+  painter.setPen(axisPen);
+  if (xAxis.isVisible()) {
+    std::vector<double> ys;
+    const int ya = axes_[1]->isVisible() || !axes_[2]->isVisible() ? 0 : 1;
+    switch (xAxis.location()) {
+      case AxisValue::Maximum:
+        ys.push_back(l.plot.top());
+        break;
+      case AxisValue::Zero:
+        ys.push_back(l.clampY(ya, l.yScale[ya] == AxisScale::Log ? l.yMin[ya] : 0.0));
+        break;
+      case AxisValue::Both:
+        ys = {l.plot.bottom(), l.plot.top()};
+        break;
+      default:
+        ys.push_back(l.plot.bottom());
+    }
+    for (double y : ys) {
+      const bool above = y == l.plot.top() && ys.size() == 1 && y != l.plot.bottom();
+      painter.drawLine(l.plot.left(), y, l.plot.right(), y);
+      for (const auto& tick : xTicks) {
+        const double x = l.mapX(tick.value);
+        painter.drawLine(x, y, x, above ? y - kTickLength : y + kTickLength);
+        const double w = std::max(textWidth(tick.label) + 8, 40.0);
+        painter.drawText(
+            WRectF(x - w / 2,
+                   above ? y - kTickLength - 2 - kLabelFontSize * 1.3 : y + kTickLength + 2, w,
+                   kLabelFontSize * 1.3),
+            AlignmentFlag::Center | AlignmentFlag::Top, tick.label);
+      }
+    }
+    if (!xAxis.title().empty())
+      painter.drawText(
+          WRectF(l.plot.left(), l.plot.bottom() + kTickLength + 6 + kLabelFontSize * 1.3,
+                 l.plot.width(), kLabelFontSize * 1.5),
+          AlignmentFlag::Center | AlignmentFlag::Top, xAxis.title());
+  }
+  for (int a = 0; a < 2; ++a) {
+    const WAxis& axis = *axes_[1 + a];
+    if (!axis.isVisible()) continue;
+    std::vector<std::pair<double, bool>> xs;  // x, labels to the right
+    switch (axis.location()) {
+      case AxisValue::Maximum:
+        xs.push_back({l.plot.right(), true});
+        break;
+      case AxisValue::Zero:
+        if (l.xScale != AxisScale::Discrete && l.xScale != AxisScale::Log)
+          xs.push_back({l.mapX(std::clamp(0.0, l.xMin, l.xMax)), false});
+        else
+          xs.push_back({l.plot.left(), false});
+        break;
+      case AxisValue::Both:
+        xs = {{l.plot.left(), false}, {l.plot.right(), true}};
+        break;
+      default:
+        xs.push_back({l.plot.left(), false});
+    }
+    for (auto [x, right] : xs) {
+      painter.drawLine(x, l.plot.top(), x, l.plot.bottom());
+      for (const auto& tick : yTicks[a]) {
+        const double y = l.mapY(a, tick.value);
+        painter.drawLine(x, y, right ? x + kTickLength : x - kTickLength, y);
+        const double w = textWidth(tick.label) + 8;
+        painter.drawText(
+            WRectF(right ? x + kTickLength + 2 : x - kTickLength - 2 - w, y - kLabelFontSize, w,
+                   kLabelFontSize * 2),
+            (right ? AlignmentFlag::Left : AlignmentFlag::Right) | AlignmentFlag::Middle,
+            tick.label);
+      }
+      if (!axis.title().empty()) {
+        const double w = textWidth(axis.title()) + 8;
+        painter.drawText(WRectF(right ? x - w / 2 : x - w / 2,
+                                l.plot.top() - 8 - kLabelFontSize * 1.3, w, kLabelFontSize * 1.3),
+                         AlignmentFlag::Center | AlignmentFlag::Top, axis.title());
+      }
+    }
+  }
+
+  // The legend.
+  if (legend_ && l.legendWidth > 0) {
+    const double w = l.legendWidth, h = l.legendHeight;
+    const bool outside = legendLocation_ == LegendLocation::Outside;
+    double x = 0, y = 0;
+    const double leftSpace = axes_[1]->isVisible() ? l.yLabelWidth[0] + 12 : 4;
+    const double rightSpace = axes_[2]->isVisible() ? l.yLabelWidth[1] + 12 : 4;
+    if (legendSide_ == Side::Left || legendSide_ == Side::Right) {
+      if (legendSide_ == Side::Right)
+        x = outside ? l.plot.right() + rightSpace + 6 : l.plot.right() - w - 10;
+      else
+        x = outside ? l.plot.left() - leftSpace - w - 6 : l.plot.left() + 10;
+      y = legendAlignment_ == AlignmentFlag::Top      ? l.plot.top() + (outside ? 0 : 10)
+          : legendAlignment_ == AlignmentFlag::Bottom ? l.plot.bottom() - h - (outside ? 0 : 10)
+                                                      : l.plot.center().y() - h / 2;
+    } else {
+      if (legendSide_ == Side::Top)
+        y = outside ? l.plot.top() - h - 10 : l.plot.top() + 10;
+      else
+        y = outside ? l.plot.bottom() + kTickLength + kLabelFontSize * 1.3 + 10 +
+                          (xAxis.title().empty() ? 0 : kLabelFontSize * 1.5)
+                    : l.plot.bottom() - h - 10;
+      x = legendAlignment_ == AlignmentFlag::Left    ? l.plot.left() + (outside ? 0 : 10)
+          : legendAlignment_ == AlignmentFlag::Right ? l.plot.right() - w - (outside ? 0 : 10)
+                                                     : l.plot.center().x() - w / 2;
+    }
+    int row = 0;
+    for (const auto& v : l.values) {
+      const WDataSeries& s = *v.series;
+      const double top = y + row * kLegendRow, middle = top + kLegendRow / 2;
+      painter.save();
+      if (s.type() == SeriesType::Bar) {
+        painter.setPen(s.pen_ ? *s.pen_ : WPen(PenStyle::None));
+        painter.setBrush(s.brush());
+        painter.drawRect(WRectF(x + 4, middle - 5, 20, 10));
+      } else if (s.type() != SeriesType::Point) {
+        painter.setPen(s.pen());
+        painter.drawLine(x + 4, middle, x + 24, middle);
+      }
+      if (s.marker() != MarkerType::None) {
+        painter.setPen(s.markerPen());
+        painter.setBrush(s.markerBrush());
+        drawMarker(painter, s.marker(), WPointF(x + 14, middle), std::min(s.markerSize(), 12.0));
+      }
+      painter.restore();
+      painter.setPen(axisPen);
+      painter.drawText(WRectF(x + 30, top, w - 30, kLegendRow),
+                       AlignmentFlag::Left | AlignmentFlag::Middle, headerText(s.modelColumn()));
+      ++row;
+    }
+  }
+  painter.restore();
+}
+
+}  // namespace Chart
+}  // namespace Wt
