@@ -118,6 +118,13 @@
   }
 
   function forget(element) {
+    if (ids.has(element)) {
+      try {
+        adapterOf(element).drop(element);
+      } catch (e) {
+        report('taking down ' + ids.get(element), e);
+      }
+    }
     const id = ids.get(element);
     if (id !== undefined && elements.get(id) === element) elements.delete(id);
     ids.delete(element);
@@ -173,6 +180,7 @@
     },
     names: function () { return []; },
     adopt: function () {},
+    drop: function () {},
   });
   const adapters = new Map();
 
@@ -586,6 +594,72 @@
       if (!resizes || wired.has(element)) return;
       wired.add(element);
       resizes.observe(element);
+    },
+  });
+
+  // Rich-text editors: a <textarea> that TinyMCE (a required script) turns into its editor,
+  // set up from data-wt-config (the JSON object init() gets). The editor's content is the
+  // form value: each edit marks the text area changed, so the next event carries it, read
+  // from the editor as the event is sent; the editor's own change is the text area's change.
+  // A new data-wt-config sets the editor up again; an element that leaves takes its editor.
+  const editors = new WeakMap();  // text area -> {editor, config}
+  function startEditor(element) {
+    if (!element.isConnected) return;
+    const config = element.getAttribute('data-wt-config') || '{}';
+    const known = editors.get(element);
+    if (known && known.config === config) return;
+    stopEditor(element);
+    if (!window.tinymce) {
+      report('rich-text editor', new Error('TinyMCE did not load'));
+      return;
+    }
+    const entry = { editor: null, config: config };
+    editors.set(element, entry);
+    const options = JSON.parse(config);
+    options.target = element;
+    options.setup = function (editor) {
+      entry.editor = editor;
+      const edited = function () { if (editors.get(element) === entry) dirty.add(element); };
+      editor.on('input SetContent ExecCommand Undo Redo keyup', edited);
+      editor.on('change', function () {
+        editor.save();
+        element.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+    };
+    window.tinymce.init(options);
+  }
+  function stopEditor(element) {
+    const known = editors.get(element);
+    if (!known) return;
+    editors.delete(element);
+    if (known.editor) known.editor.remove();
+  }
+  function readyEditor(element) {
+    const known = editors.get(element);
+    return known && known.editor && known.editor.initialized ? known.editor : null;
+  }
+  defineAdapter('textedit', {
+    value: function (element) {
+      const editor = readyEditor(element);
+      if (editor) editor.save();
+      return element.value;
+    },
+    set: function (element, name, value) {
+      PLAIN.set(element, name, value);
+      const editor = readyEditor(element);
+      if (editor && name === 'value') editor.setContent(value);  // else init() reads the text area
+    },
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      scriptsLoaded.then(function () { startEditor(element); });
+      new MutationObserver(guard('rich-text editor', function () {
+        scriptsLoaded.then(function () { startEditor(element); });
+      })).observe(element, { attributes: true, attributeFilter: ['data-wt-config'] });
+    },
+    drop: function (element) {
+      wired.delete(element);
+      stopEditor(element);
     },
   });
 
