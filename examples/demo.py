@@ -35,14 +35,15 @@ import time
 from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType, FontFamily,
                     FontWeight, Http, LayoutPosition, PenStyle, SelectionMode, StandardButton,
                     WAnchor, WApplication, WBorderLayout, WBreak, WBrush, WButtonGroup, WCheckBox,
-                    WColor, WComboBox, WContainerWidget, WDateEdit, WDialog, WDoubleSpinBox,
-                    WEmailValidator, WFont, WGradient, WGridLayout, WGroupBox, WHBoxLayout,
-                    WIntValidator, WLabel, WLength, WLineEdit, WMemoryResource, WMenu, WMenuItem,
-                    WMessageBox, WPaintedWidget, WPainterPath, WPanel, WPen, WProgressBar,
-                    WPushButton, WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
-                    WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
-                    WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer, WTreeView,
-                    WVBoxLayout, internal_path)
+                    WColor, WColorPicker, WComboBox, WContainerWidget, WDateEdit, WDialog,
+                    WDoubleSpinBox, WEmailValidator, WFont, WGradient, WGridLayout, WGroupBox,
+                    WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel, WLength, WLineEdit,
+                    WMemoryResource, WMenu, WMenuItem, WMessageBox, WPaintedWidget, WPainterPath,
+                    WPanel, WPasswordEdit, WPen, WProgressBar, WPushButton, WRadioButton,
+                    WSelectionBox, WServer, WShadow, WSlider, WSpinBox, WStackedWidget,
+                    WStandardItem, WStandardItemModel, WTabWidget, WTable, WTableView, WTemplate,
+                    WText, WTextArea, WTextEdit, WTimeEdit, WTimer, WTreeView, WVBoxLayout,
+                    internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -53,7 +54,8 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs", "Tables and trees of data", "Painting"]
+                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs", "Tables and trees of data", "Painting",
+                  "Editors"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -104,6 +106,8 @@ button:hover { background: #e1e6ee; }
 .Wt-collapse-button { cursor: pointer; display: inline-block; width: 1.2em; }
 .Wt-panel-body { padding: 0.5em 0.8em; }
 fieldset { border: 1px solid #ccd3dd; border-radius: 6px; }
+.Wt-in-place-text { border-bottom: 1px dashed #8a94a6; cursor: pointer; }
+.Wt-in-place-empty { color: #889; }
 fieldset > * { margin-right: 0.8em; }
 """
 
@@ -183,6 +187,7 @@ class Demo:
         build_dialogs(root.add_widget(WContainerWidget()))
         build_data_views(root.add_widget(WContainerWidget()))
         build_painting(root.add_widget(WContainerWidget()))
+        build_editors(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -515,6 +520,50 @@ def build_painting(box):
     picture.clicked.connect(later)
     box.add_widget(WBreak())
     box.add_widget(WPushButton("Later")).clicked.connect(later)
+
+
+def build_editors(box):
+    """Editors that do more than a line edit: a rich-text editor (TinyMCE, served by the
+    toolkit) whose content Python reads back, a text edited in place, the browser's colour
+    picker, and a password edit with rules checked as you type."""
+    box.add_widget(WText("<h2>Editors</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Format some text and press Preview: Python reads "
+                         "the editor's HTML and shows it again, through the toolkit's XHTML "
+                         "filter, since what the browser sends back is untrusted.</p>"))
+    editor = box.add_widget(WTextEdit("<p>Try <strong>bold</strong>, <em>italic</em> and a "
+                                      "list.</p>"))
+    editor.set_configuration_setting("height", 220)
+    editor.set_tool_bar(0, "undo redo | bold italic underline | bullist numlist | link")
+    preview = box.add_widget(WPushButton("Preview"))
+    shown = box.add_widget(WText(""))
+    preview.clicked.connect(lambda: setattr(shown, "text", editor.text))
+
+    box.add_widget(WBreak())
+    box.add_widget(WText("Your nickname (click it to change it): "))
+    nickname = box.add_widget(WInPlaceEdit("Captain Korvel"))
+    nickname.placeholder_text = "(click to choose one)"
+    heard = box.add_widget(WText(""))
+    nickname.value_changed.connect(lambda text: setattr(heard, "text", f" Saved: {text}"))
+
+    box.add_widget(WBreak())
+    box.add_widget(WText("A colour: "))
+    picker = box.add_widget(WColorPicker(WColor(36, 50, 74)))
+    picked = box.add_widget(WText(""))
+
+    def show_colour():
+        c = picker.color
+        picked.text = f" red {c.red}, green {c.green}, blue {c.blue}"
+
+    picker.changed.connect(show_colour)
+
+    box.add_widget(WBreak())
+    password = WPasswordEdit()
+    password.min_length = 8
+    password.pattern = ".*[0-9].*"
+    password.invalid_no_match_text = "Put a digit in it"
+    password.placeholder = "8 characters, one digit"
+    box.add_widget(WLabel("A password: ")).set_buddy(password)
+    box.add_widget(password)
 
 
 def show_fortune(text, error, message):
