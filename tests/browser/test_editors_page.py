@@ -90,6 +90,24 @@ def pick_a_colour(page):
     page.get_by_text("changed", exact=True).wait_for()
 
 
+def drag_through_colours(page):
+    # A burst of input events (a drag through the picker) arrives as a few, the last one
+    # carrying the colour the user ended on.
+    page.locator("input[type=color]").evaluate("""e => {
+        for (let i = 0; i < 100; i++) {
+            e.value = '#0000' + (i < 16 ? '0' : '') + i.toString(16);
+            e.dispatchEvent(new Event('input', {bubbles: true}));
+        }
+        e.dispatchEvent(new Event('change', {bubbles: true}));
+    }""")
+    page.get_by_text("changed", exact=True).wait_for()
+
+
+def few_inputs_then_the_last_colour(log):
+    inputs = [entry for entry in log if entry[0] == "input"]
+    return 1 <= len(inputs) <= 5 and log[-1] == ("changed", 0, 0, 99)
+
+
 # --- password edit ------------------------------------------------------------
 
 def password(native):
@@ -189,6 +207,8 @@ ROWS = [
      [("text", "<p><em>from the server</em></p>")]),
     ("colour-picker-reports-a-colour", color_picker, pick_a_colour,
      [("input", 16), ("changed", 16, 32, 48)]),
+    ("colour-picker-drag-is-coalesced", color_picker, drag_through_colours,
+     few_inputs_then_the_last_colour),
     ("password-styled-validation", password(False), type_a_short_password,
      [("state", ValidationState.Invalid, "abc")]),
     ("password-native-validation", password(True), type_a_short_password_natively,
@@ -205,4 +225,8 @@ ROWS = [
 
 @pytest.mark.parametrize("build, act, expected", [r[1:] for r in ROWS], ids=[r[0] for r in ROWS])
 def test_editors_in_the_browser(page, build, act, expected):
-    assert run_browser_row(page, build, act) == expected
+    log = run_browser_row(page, build, act)
+    if callable(expected):
+        assert expected(log), log
+    else:
+        assert log == expected

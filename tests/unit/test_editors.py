@@ -218,3 +218,14 @@ def test_text_edit_configuration_setting_containing_itself():
     loop.append(loop)
     with pytest.raises(RuntimeError, match="contains itself"):
         WTextEdit().set_configuration_setting("loop", loop)
+
+
+def test_text_edit_content_shown_again_goes_through_the_xhtml_filter():
+    # What the browser sends back as the editor's content is untrusted: shown in a WText
+    # (XHTML by default) it loses scripts and event attributes, and keeps its formatting.
+    from korvel import WText
+    edit = WTextEdit()
+    edit.text = '<p onclick="steal()"><strong>x</strong></p><script>steal()</script>'
+    out = _korvel_fixture.render_html(WText(edit.text))
+    assert "<strong>x</strong>" in out
+    assert "steal" not in out

@@ -181,6 +181,7 @@
     names: function () { return []; },
     adopt: function () {},
     drop: function () {},
+    coalesce: [],  // event types of which a burst is worth its newest (besides COALESCED)
   });
   const adapters = new Map();
 
@@ -596,6 +597,10 @@
       resizes.observe(element);
     },
   });
+
+  // Colour pickers: dragging through the browser's picker fires input at the rate the mouse
+  // moves; inputs not sent yet are worth the newest (the value is read as it is sent).
+  defineAdapter('color', { coalesce: ['input'] });
 
   // Rich-text editors: a <textarea> that TinyMCE (a required script) turns into its editor,
   // set up from data-wt-config (the JSON object init() gets). The editor's content is the
@@ -1117,7 +1122,7 @@
     // A burst of moves or wheel turns is worth one event: the newest.
     const sameMove = item.details && last && last.details && last.sig === item.sig &&
       last.el === item.el && last.details.type === item.details.type &&
-      COALESCED.indexOf(item.details.type) >= 0;
+      (COALESCED.indexOf(item.details.type) >= 0 || coalescedBy(item.el, item.details.type));
     // A signal emitted with the latest of a changing value: only the newest is worth sending.
     const sameLatest = item.latest && last && last.latest && last.js === item.js &&
       last.el === item.el;
@@ -1127,6 +1132,12 @@
       queue.push(item);
     }
     pump();
+  }
+
+  // Whether the adapter of element id coalesces a burst of events of type.
+  function coalescedBy(id, type) {
+    const element = elementOf(id);
+    return !!element && adapterOf(element).coalesce.indexOf(type) >= 0;
   }
 
   function formValue(element) {

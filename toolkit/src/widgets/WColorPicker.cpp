@@ -74,6 +74,7 @@ void WColorPicker::setFormData(const std::string& value) {
 void WColorPicker::createDomElement(dom::DomElement& element) {
   WFormWidget::createDomElement(element);
   element.setTag("input");
+  element.setKind("color");
   element.setAttribute("type", "color");
   element.setProperty("value", hexText(color_));
 }
