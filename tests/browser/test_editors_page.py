@@ -20,7 +20,7 @@ def rich_text(app, log, status):
 
     def on_read():
         log.append(("text", edit.text))
-        status.text = f"read {len(log)}"
+        status.text = f"read {sum(1 for entry in log if entry[0] == 'text')}"
 
     def on_set():
         edit.text = "<p><em>from the server</em></p>"
@@ -28,6 +28,14 @@ def rich_text(app, log, status):
 
     read.clicked.connect(on_read)
     set_text.clicked.connect(on_set)
+    edit.changed.connect(lambda: log.append(("changed", edit.text)))
+    lock = app.root.add_widget(WPushButton("Lock"))
+
+    def on_lock():
+        edit.enabled = False
+        status.text = "locked"
+
+    lock.clicked.connect(on_lock)
 
 
 def wait_for_editor(page):
@@ -64,6 +72,21 @@ def set_from_the_server(page):
     expect(page.frame_locator("iframe").locator("em")).to_have_text("from the server")
     page.get_by_role("button", name="Read").click()
     page.get_by_text("read 1").wait_for()
+
+
+def type_then_leave_then_lock(page):
+    # Leaving the editor after an edit is the text area's change; making it read-only from
+    # the server sets the editor up again, read-only, with the content kept.
+    wait_for_editor(page)
+    page.frame_locator("iframe").locator("body").click()
+    page.keyboard.press("End")
+    page.keyboard.type(" more")
+    page.get_by_role("button", name="Lock").click()
+    page.get_by_text("locked").wait_for()
+    page.wait_for_function("() => tinymce.activeEditor && tinymce.activeEditor.initialized"
+                           " && tinymce.activeEditor.mode.get() === 'readonly'")
+    assert "start more" in page.evaluate("() => tinymce.activeEditor.getContent()")
+    assert page.evaluate("() => tinymce.get().length") == 1
 
 
 # --- colour picker ------------------------------------------------------------
@@ -202,9 +225,12 @@ ROWS = [
     ("rich-text-set-content-bold", rich_text, set_bold_content,
      [("text", "<p><strong>x</strong> and y</p>")]),
     ("rich-text-typed-bold", rich_text, type_bold,
-     [("text", "<p><strong>bold</strong> plain</p>")]),
+     [("changed", "<p><strong>bold</strong> plain</p>"),
+      ("text", "<p><strong>bold</strong> plain</p>")]),
     ("rich-text-set-from-the-server", rich_text, set_from_the_server,
      [("text", "<p><em>from the server</em></p>")]),
+    ("rich-text-change-then-read-only", rich_text, type_then_leave_then_lock,
+     [("changed", "<p>start more</p>")]),
     ("colour-picker-reports-a-colour", color_picker, pick_a_colour,
      [("input", 16), ("changed", 16, 32, 48)]),
     ("colour-picker-drag-is-coalesced", color_picker, drag_through_colours,
