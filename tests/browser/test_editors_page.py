@@ -191,6 +191,7 @@ def edit_and_press(key):
         page.get_by_text("Bob Smith").click()
         field = page.locator("input[type=text]")
         expect(field).to_be_focused()
+        assert field.evaluate("e => e.selectionStart === 0 && e.selectionEnd === e.value.length")
         field.fill("Ada Lovelace")
         field.press(key)
         if key == "Enter":

@@ -598,6 +598,15 @@
     },
   });
 
+  // Text fields whose text is selected when they get the focus (an in-place edit's).
+  defineAdapter('select-on-focus', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      listen.call(element, 'focus', guard('selecting', function () { element.select(); }));
+    },
+  });
+
   // Colour pickers: dragging through the browser's picker fires input at the rate the mouse
   // moves; inputs not sent yet are worth the newest (the value is read as it is sent).
   defineAdapter('color', { coalesce: ['input'] });

@@ -4,7 +4,26 @@
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
 
+#include "dom/DomElement.h"
+
 namespace Wt {
+
+namespace {
+
+// The in-place edit's line edit: the page selects its text when it gets the focus, so that
+// typing replaces the text and a click places the cursor.
+class InPlaceLineEdit : public WLineEdit {
+ public:
+  using WLineEdit::WLineEdit;
+
+ protected:
+  void createDomElement(dom::DomElement& element) override {
+    WLineEdit::createDomElement(element);
+    element.setKind("select-on-focus");
+  }
+};
+
+}  // namespace
 
 WInPlaceEdit::WInPlaceEdit() : WInPlaceEdit(true, WString()) {}
 
@@ -18,7 +37,7 @@ WInPlaceEdit::WInPlaceEdit(bool buttons, const WString& text) : text_(text) {
   textWidget_ = impl_->addNew<WText>();
   textWidget_->setTextFormat(TextFormat::Plain);  // what the user typed is text, not markup
   textWidget_->addStyleClass("Wt-in-place-text");
-  edit_ = impl_->addNew<WLineEdit>(text);
+  edit_ = impl_->addNew<InPlaceLineEdit>(text);
   edit_->setHidden(true);
   save_ = impl_->addNew<WPushButton>(WString("Save"));
   cancel_ = impl_->addNew<WPushButton>(WString("Cancel"));
