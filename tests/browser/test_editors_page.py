@@ -5,7 +5,7 @@ import pytest
 from playwright.sync_api import expect
 
 from korvel import (ValidationState, WColor, WColorPicker, WInPlaceEdit, WPasswordEdit,
-                    WPushButton, WTextEdit)
+                    WPushButton, WTextArea, WTextEdit)
 from serving import run_browser_row
 
 
@@ -15,6 +15,9 @@ def rich_text(app, log, status):
     edit = app.root.add_widget(WTextEdit("<p>start</p>"))
     edit.set_configuration_setting("menubar", False)
     edit.set_configuration_setting("height", 240)
+    # A setting that would turn every text area of the page into an editor is not followed.
+    edit.set_configuration_setting("selector", "textarea")
+    app.root.add_widget(WTextArea("plain"))
     read = app.root.add_widget(WPushButton("Read"))
     set_text = app.root.add_widget(WPushButton("Set"))
 
@@ -49,6 +52,8 @@ def set_bold_content(page):
     page.evaluate("() => tinymce.activeEditor.setContent('<p><b>x</b> and y</p>')")
     page.get_by_role("button", name="Read").click()
     page.get_by_text("read 1").wait_for()
+    assert page.evaluate("() => tinymce.get().length") == 1
+    expect(page.locator("textarea").last).to_be_visible()
 
 
 def type_bold(page):

@@ -630,6 +630,7 @@
     const entry = { editor: null, config: config };
     editors.set(element, entry);
     const options = JSON.parse(config);
+    delete options.selector;  // this text area only, whatever the settings say
     options.target = element;
     options.setup = function (editor) {
       entry.editor = editor;
