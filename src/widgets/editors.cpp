@@ -130,7 +130,8 @@ void register_text_edit(nb::module_ &m) {
       "style_sheet", [](const WTextEdit &e) { return e.styleSheet(); },
       [](WTextEdit &e, const std::string &uri) { e.setStyleSheet(uri); },
       "Comma-separated list of stylesheets applied inside the editor iframe (TinyMCE's "
-      "content_css); the 'styles' button offers the formats they define.");
+      "content_css); with the 'importcss' extra plugin, the 'styles' button offers their "
+      "classes.");
   cls.def("set_extra_plugins", &WTextEdit::setExtraPlugins, nb::arg("plugins"),
           "Comma-separated TinyMCE plugin names to load on top of the default ones ('link' and "
           "'lists').");
