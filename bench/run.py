@@ -24,7 +24,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import common  # noqa: E402
 
 SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks", "jsonvalues",
-          "httpclient", "timers", "sortfilter", "scrolling", "painting"]
+          "httpclient", "timers", "sortfilter", "scrolling", "painting", "uploads",
+          "paint_devices"]
 
 
 def machine_lines() -> list[str]:

@@ -13,7 +13,8 @@ log() { printf 'bench setup: %s\n' "$*"; }
 # shellcheck source=scripts/lib.sh
 . "$root/scripts/lib.sh"
 
-install_debian_packages wrk
+# libcairo2-dev: pycairo, the painting peer, builds against it.
+install_debian_packages wrk libcairo2-dev
 
 # The same interpreter as the project's, found through .venv's own config.
 if [ ! -x "$venv/bin/python" ]; then

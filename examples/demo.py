@@ -1,31 +1,28 @@
 """The korvel demo: a small application served on http://127.0.0.1:8080.
 
-Run with `make demo`; stop with Ctrl-C. Options on the command line (the
-server's own: --http-address, --http-port, --docroot, --threads, ...) replace
-the demo's defaults. The page is a border layout (a header with a clock pushed
-from the server, an index of the sections, the sections, a footer) that follows the
-window. It shows a form, buttons, a text
-that changes, fields the server validates, a text area, spin boxes and a slider,
-a pizza order made of choice widgets (a combo box, a selection box, radio buttons,
-a progress bar), a trip planner written as a template (a date edit with its calendar,
-a time edit, and a table of stops that grows and shrinks), a stack of cards shown one
-at a time, a menu whose pages follow the internal path, tabs, a collapsible panel and a
-group box, layouts that follow the
-window (a border layout holding box and grid layouts), internal paths with the back
-button, a stopwatch and a reminder driven by timers, dialogs (a modal one, a message box and
-a window that leaves the page usable), a clock pushed from a background thread, and an HTTP
-request the server makes to itself, shown when its answer arrives.
-button, a stopwatch and a reminder driven by timers, a clock pushed from a background thread, an HTTP request the server
-makes to itself, shown when its answer arrives, and a sortable table view of a few thousand
-rows next to a tree view.
-button, a stopwatch and a reminder driven by timers, a landscape painted by Python
-whose sun moves when clicked, a clock pushed from a background thread, and an HTTP request the server
-makes to itself, shown when its answer arrives.
+Run with `make demo`; stop with Ctrl-C. Options on the command line (the server's own:
+--http-address, --http-port, --docroot, --threads, ...) replace the demo's defaults. The page
+is a border layout (a header with a clock pushed from the server and a theme switcher, an
+index of the sections, the sections, a footer) that follows the window; the header's menu
+switches the page's theme (the toolkit's own style sheets, or Bootstrap 5, 3 or 2) while the
+page stays as it is.
+
+The sections: a form, buttons and a text that changes; fields the server validates; a text
+area, spin boxes and a slider; a pizza order made of choice widgets; a trip planner written
+as a template (a date edit with its calendar, a time edit, a table of stops that grows and
+shrinks); a stack of cards shown one at a time; layouts that follow the window; an HTTP
+request the server makes to itself; a stopwatch and a reminder driven by timers; a menu whose
+pages follow the internal path (try the back button), tabs, a collapsible panel and a group
+box; dialogs (a modal one, a message box and a window that leaves the page usable); a
+sortable table view of a few thousand rows next to a tree view; a landscape painted by Python
+whose sun moves when clicked; and fruit dragged into a basket beside a list that reports how
+far it is scrolled.
 """
 
 import datetime
 import html
 import math
+import os
 import signal
 import socket
 import sys
@@ -33,17 +30,19 @@ import threading
 import time
 
 from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType, FontFamily,
-                    FontWeight, Http, LayoutPosition, PenStyle, SelectionMode, StandardButton,
-                    WAnchor, WApplication, WBorderLayout, WBreak, WBrush, WButtonGroup, WCheckBox,
-                    WColor, WColorPicker, WComboBox, WContainerWidget, WDateEdit, WDialog,
-                    WDoubleSpinBox, WEmailValidator, WFont, WGradient, WGridLayout, WGroupBox,
-                    WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel, WLength, WLineEdit,
-                    WMemoryResource, WMenu, WMenuItem, WMessageBox, WPaintedWidget, WPainterPath,
-                    WPanel, WPasswordEdit, WPen, WProgressBar, WPushButton, WRadioButton,
-                    WSelectionBox, WServer, WShadow, WSlider, WSpinBox, WStackedWidget,
-                    WStandardItem, WStandardItemModel, WTabWidget, WTable, WTableView, WTemplate,
-                    WText, WTextArea, WTextEdit, WTimeEdit, WTimer, WTreeView, WVBoxLayout,
-                    internal_path)
+                    FontWeight, Http, LayoutPosition, PenStyle, RenderMethod, SelectionMode,
+                    StandardButton, WAnchor, WApplication, WBootstrap2Theme, WBootstrap3Theme,
+                    WBootstrap5Theme, WBorderLayout, WBreak, WBrush, WButtonGroup,
+                    WCanvasPaintDevice, WCheckBox, WCircleArea, WColor, WColorPicker, WComboBox,
+                    WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
+                    WEmailValidator, WFileUpload, WFont, WGradient, WGridLayout, WGroupBox,
+                    WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel, WLength, WLineEdit, WLink,
+                    WMeasurePaintDevice, WMemoryResource, WMenu, WMenuItem, WMessageBox,
+                    WPaintedWidget, WPainter, WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen,
+                    WProgressBar, WPushButton, WRadioButton, WSelectionBox, WServer, WShadow,
+                    WSlider, WSpinBox, WStackedWidget, WStandardItem, WStandardItemModel,
+                    WTabWidget, WTable, WTableView, WTemplate, WText, WTextArea, WTextEdit,
+                    WTimeEdit, WTimer, WTreeView, WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -54,8 +53,22 @@ CRUSTS = ["thin", "thick"]
 
 # The sections of the page, in order, as the index on the left names them.
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
-                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs", "Tables and trees of data", "Painting",
+                  "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
+                  "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
+                  "Canvas and PDF",
                   "Editors"]
+
+# The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
+# own look for controls (the "plain" class below) over the toolkit's default sheet.
+THEMES = {
+    "Demo": lambda: WCssTheme("default"),
+    "Polished": lambda: WCssTheme("polished"),
+    "Bootstrap 5": WBootstrap5Theme,
+    "Bootstrap 3": WBootstrap3Theme,
+    "Bootstrap 2": WBootstrap2Theme,
+}
+
+FRUIT = ["apple", "pear", "plum", "cherry"]
 
 # The page's look, served by the demo's own server at /demo.css.
 STYLE = b"""
@@ -72,9 +85,16 @@ h2 { font-size: 1.15em; margin: 0 0 0.5em; }
               padding: 0.8em 1em; margin: 0 0 1em; max-width: 48em; }
 .footer { color: #556; }
 input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; }
-button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
-         background: #eef1f5; cursor: pointer; }
-button:hover { background: #e1e6ee; }
+.plain button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
+                background: #eef1f5; cursor: pointer; }
+.plain button:hover { background: #e1e6ee; }
+.header select { width: auto; display: inline-block; margin-left: 0.5em; }
+.fruit { display: inline-block; padding: 0.3em 0.8em; margin: 0 0.4em 0.4em 0;
+         background: #fff3d6; border: 1px solid #e5c46b; border-radius: 999px; cursor: grab; }
+.basket { min-height: 3em; padding: 0.5em; border: 2px dashed #8a94a6; border-radius: 8px; }
+.basket.over { background: #e6f4ea; border-color: #3a3; }
+.long-list { height: 7em; overflow: auto; border: 1px solid #dde1e6; border-radius: 6px;
+             padding: 0 0.6em; margin-top: 0.5em; }
 .Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
 .Wt-valid { border: 1px solid #3a3; }
 .hint { color: #667; font-size: 0.9em; }
@@ -134,7 +154,16 @@ class Demo:
         top = WHBoxLayout()
         top.add_widget(WText("<h1>korvel</h1>"), 1)
         self.clock = top.add_widget(WText("The server's clock shows up here within a second."))
+        # The theme switcher: the page keeps its widgets; only sheets and classes change.
+        switcher = WContainerWidget()
+        switcher.add_widget(WText("Theme:"))
+        self.themes = switcher.add_widget(WComboBox())
+        self.themes.add_items(list(THEMES))
+        self.themes.string_activated.connect(self.choose_theme)
+        top.add_widget(switcher)
         header.set_layout(top)
+        self.app.theme = THEMES["Demo"]()
+        page.add_style_class("plain")
         frame.add_widget(header, LayoutPosition.North)
         index = WContainerWidget()
         index.style_class = "sections"
@@ -187,6 +216,9 @@ class Demo:
         build_dialogs(root.add_widget(WContainerWidget()))
         build_data_views(root.add_widget(WContainerWidget()))
         build_painting(root.add_widget(WContainerWidget()))
+        build_drag_drop(root.add_widget(WContainerWidget()))
+        build_uploads(root.add_widget(WContainerWidget()))
+        build_canvas_and_pdf(root.add_widget(WContainerWidget()))
         build_editors(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
@@ -204,6 +236,13 @@ class Demo:
             section.id = f"section-{number}"
             self.index.add_widget(WAnchor(f"#section-{number}", SECTION_TITLES[number]))
         self.index.add_stretch(1)
+
+    def choose_theme(self, name):
+        self.app.theme = THEMES[name]()
+        if name == "Demo":
+            self.app.root.add_style_class("plain")
+        else:
+            self.app.root.remove_style_class("plain")
 
     def greet(self):
         name = self.name.text.strip() or "stranger"
@@ -501,8 +540,8 @@ def build_painting(box):
     """A landscape painted by Python: a WPaintedWidget whose paint callable draws with a
     WPainter; a click moves the hour on and update() repaints it in place."""
     box.add_widget(WText("<h2>Painting</h2>"))
-    box.add_widget(WText("<p class=\"hint\">Drawn by a Python function with a WPainter, sent "
-                         "as inline SVG. Click the picture to let the hours pass.</p>"))
+    box.add_widget(WText("<p class=\"hint\">Drawn by a Python function with a WPainter, on a "
+                         "canvas in your browser. Click the picture to let the hours pass.</p>"))
     state = {"sky": 0}
 
     def paint(painter):
@@ -520,6 +559,102 @@ def build_painting(box):
     picture.clicked.connect(later)
     box.add_widget(WBreak())
     box.add_widget(WPushButton("Later")).clicked.connect(later)
+def build_uploads(box):
+    """Files chosen in the browser, uploaded as soon as they are chosen: the server spools
+    each to a temporary file, and the slot reads its name and size."""
+    box.add_widget(WText("<h2>Uploads</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Choose one or more files: they are sent at once "
+                         "and the server tells you what arrived. The server takes requests "
+                         "up to its max-request-size (128 KiB unless configured).</p>"))
+    upload = box.add_widget(WFileUpload())
+    upload.multiple = True
+    progress = box.add_widget(WText(""))
+    progress.style_class = "hint"
+    report = box.add_widget(WContainerWidget())
+
+    upload.changed.connect(upload.upload)
+    upload.data_received.connect(
+        lambda got, total: setattr(progress, "text", f" received {got} of {total} bytes"))
+    upload.file_too_large.connect(
+        lambda size: setattr(progress, "text", f" {size} bytes is too large for this server"))
+
+    def uploaded():
+        report.clear()
+        for file in upload.uploaded_files:
+            # The name is the browser's: shown (escaped), never used as a path. The bytes
+            # are in the spool file, which the server removes with the next upload.
+            size = os.path.getsize(file.spool_file_name)
+            report.add_widget(WText(html.escape(f"{file.client_file_name}: {size} bytes")))
+            report.add_widget(WBreak())
+
+    upload.uploaded.connect(uploaded)
+
+
+# The planets of the canvas drawing: name, distance from the sun, radius, colour.
+PLANETS = [("Mercury", 40, 4, (160, 150, 140)), ("Venus", 62, 7, (230, 190, 120)),
+           ("Earth", 88, 8, (70, 130, 220)), ("Mars", 112, 6, (210, 90, 50)),
+           ("Jupiter", 150, 14, (210, 170, 130)), ("Saturn", 196, 12, (220, 200, 150))]
+
+
+def paint_planets(painter):
+    """The solar system in a row, as the canvas, the measuring device and the PDF draw it."""
+    painter.set_pen(WPen(PenStyle.NoPen))
+    painter.set_brush(WBrush(WColor(16, 20, 40)))
+    painter.draw_rect(0, 0, 230, 120)
+    painter.set_brush(WBrush(WColor(255, 200, 60)))
+    painter.draw_ellipse(-30, 30, 60, 60)  # the sun, half out of the picture
+    orbit = WPen(WColor(255, 255, 255, 60))
+    painter.set_brush(WBrush())
+    for _, distance, _, _ in PLANETS:
+        painter.set_pen(orbit)
+        painter.draw_arc(-distance, 60 - distance, 2 * distance, 2 * distance, -25 * 16, 50 * 16)
+    painter.set_pen(WPen(PenStyle.NoPen))
+    for name, distance, radius, colour in PLANETS:
+        painter.set_brush(WBrush(WColor(*colour)))
+        painter.draw_ellipse(distance - radius, 60 - radius, 2 * radius, 2 * radius)
+    painter.set_pen(WPen(WColor(200, 210, 230)))
+    font = WFont()
+    font.set_size(WLength(12))
+    painter.set_font(font)
+    painter.draw_text(0, 100, 226, 18, int(AlignmentFlag.Right | AlignmentFlag.Middle),
+                      "The solar system, roughly")
+
+
+def build_canvas_and_pdf(box):
+    """The same drawing three ways: on an HTML canvas the browser paints from the
+    server's operations (with a clickable area on each planet), measured by
+    WMeasurePaintDevice, and written to a PDF the link downloads."""
+    box.add_widget(WText("<h2>Canvas and PDF</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Drawn on a canvas in your browser; each planet is "
+                         "a clickable area (hover one for its name). The link downloads the "
+                         "same drawing as a PDF.</p>"))
+    sky = box.add_widget(WPaintedWidget(paint_planets))
+    sky.set_preferred_method(RenderMethod.HtmlCanvas)
+    sky.set_width(230)
+    sky.set_height(120)
+    sky.add_style_class("landscape")
+    chosen = WText(" Click a planet.")
+    for name, distance, radius, _ in PLANETS:
+        area = sky.add_area(WCircleArea(distance, 60, radius + 3))
+        area.set_tool_tip(name)
+        area.clicked.connect(lambda e, name=name: setattr(chosen, "text", f" That is {name}."))
+    box.add_widget(WBreak())
+
+    measure = WMeasurePaintDevice(WCanvasPaintDevice(WLength(230), WLength(120)))
+    painter = WPainter(measure)
+    paint_planets(painter)
+    del painter  # painting ends with the painter
+    r = measure.bounding_rect
+    box.add_widget(WText(f"Measured, what is painted spans {r.width:.0f} \u00d7 {r.height:.0f} px "
+                         "(the sun and the orbits run off the picture). "))
+
+    pdf = WPdfImage(WLength(230), WLength(120))
+    painter = WPainter(pdf)
+    paint_planets(painter)
+    del painter
+    pdf.suggest_file_name("solar-system.pdf")
+    box.add_widget(WAnchor(WLink(pdf), "Download it as PDF"))
+    box.add_widget(chosen)
 
 
 def build_editors(box):
@@ -783,18 +918,18 @@ SKY = [("Solar system", [("Inner planets", ["Mercury", "Venus", "Earth", "Mars"]
 
 
 def catalogue_model():
-    """A catalogue of made-up stars: a name, a distance and a magnitude per row, written
-    so that sorting the text sorts the numbers."""
+    """A catalogue of made-up stars: a name, a distance and a magnitude per row, the numbers
+    written right-aligned to a fixed width, so that sorting the text sorts the numbers."""
     model = WStandardItemModel(CATALOGUE_SIZE, 3)
     for column, title in enumerate(("Star", "Distance (ly)", "Magnitude")):
         model.set_header_data(column, title)
     for row in range(CATALOGUE_SIZE):
         name = f"{STAR_NAMES[row % len(STAR_NAMES)]} {row // len(STAR_NAMES) + 1:03d}"
         distance = (row * 7919) % 10000 / 10
-        magnitude = (row * 104729) % 1500 / 100 - 1.5
+        magnitude = (row * 104729) % 1500 / 100
         model.set_item(row, 0, WStandardItem(name))
         model.set_item(row, 1, WStandardItem(f"{distance:7.1f}"))
-        model.set_item(row, 2, WStandardItem(f"{magnitude:+6.2f}"))
+        model.set_item(row, 2, WStandardItem(f"{magnitude:5.2f}"))
     return model
 
 
@@ -845,6 +980,43 @@ def build_data_views(box):
         opened.text = f"You clicked {tree.model.display_data(index)}."
 
     tree.clicked.connect(clicked)
+def build_drag_drop(box):
+    """Fruit dragged into a basket (each drop reaches Python with its source and type), a list
+    that tells how far it is scrolled, and a spot that counts touches on a touch screen."""
+    box.add_widget(WText("<h2>Drag, drop and scroll</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Drag a fruit into the basket.</p>"))
+    shelf = box.add_widget(WContainerWidget())
+    for name in FRUIT:
+        fruit = shelf.add_widget(WText(name))
+        fruit.style_class = "fruit"
+        fruit.set_draggable("text/x-fruit")
+    basket = box.add_widget(WContainerWidget())
+    basket.style_class = "basket"
+    basket.accept_drops("text/x-fruit", "over")
+    content = basket.add_widget(WText("The basket is empty."))
+    picked = []
+
+    def dropped(event):
+        fruit = event.source
+        picked.append(fruit.text)
+        fruit.hidden = True  # it is in the basket now
+        content.text = "In the basket: " + ", ".join(picked)
+
+    basket.dropped.connect(dropped)
+
+    listing = box.add_widget(WContainerWidget())
+    listing.style_class = "long-list"
+    for n in range(1, 31):
+        listing.add_widget(WText(f"Line {n} of a list that scrolls"))
+        listing.add_widget(WBreak())
+    where = box.add_widget(WText("Scroll the list."))
+    where.style_class = "hint"
+    listing.scrolled.connect(lambda e: setattr(
+        where, "text", f"Scrolled {e.scroll_y} px of {e.viewport_height} px visible."))
+
+    touches = box.add_widget(WText(" On a touch screen, tap here."))
+    touches.touch_started.connect(lambda e: setattr(
+        touches, "text", f" {len(e.touches)} finger(s) down."))
 
 
 apps = {}  # session id -> Demo, for the clock

@@ -23,7 +23,8 @@ debian_packages=(
   locales
   clang clang-format libclang-rt-14-dev
   chromium
-  libhpdf-dev libqrcodegencpp-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libhpdf-dev libpng-dev libqrcodegencpp-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  poppler-utils  # pdftoppm: the tests render the PDF images to compare their pixels
 )
 
 install_debian_packages "${debian_packages[@]}"

@@ -3,6 +3,7 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WLink.h>
+#include <Wt/WTheme.h>
 #include <nanobind/stl/shared_ptr.h>
 #include <nanobind/stl/string.h>
 
@@ -112,7 +113,22 @@ void register_application_classes(nb::module_ &m) {
           "resume_rendering", [](AnyThread<WApplication> app) { app->resumeRendering(); },
           "Resume rendering after a previous defer_rendering(). Call this from the callback "
           "that signals 'we are ready'.")
-      .def_static("instance", &WApplication::instance, nb::rv_policy::reference);
+      .def_static("instance", &WApplication::instance, nb::rv_policy::reference)
+      .def_prop_rw(
+          "theme",
+          [](const WApplication &app) -> nb::object {
+            std::shared_ptr<Wt::WTheme> theme = app.theme();
+            // A theme Python gave is that very object, also an instance of a Python subclass
+            // (whose object is not the one nanobind finds at the toolkit's address).
+            if (const auto *deleter = std::get_deleter<nb::detail::py_deleter>(theme))
+              return nb::borrow(deleter->o);
+            return nb::cast(std::move(theme));
+          },
+          [](WApplication &app, std::shared_ptr<Wt::WTheme> theme) {
+            app.setTheme(std::move(theme));
+          },
+          nb::for_getter(nb::sig("def theme(self, /) -> WTheme | None")),
+          nb::for_setter(nb::sig("def theme(self, theme: WTheme, /) -> None")));
 
   nb::class_<PyUpdateLock>(m, "UpdateLock")
       .def(nb::init<AnyThread<WApplication>>(), nb::arg("application"),

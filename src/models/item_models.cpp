@@ -26,6 +26,7 @@
 #include "core/hand_over.h"
 #include "core/ownership.h"
 #include "core/signals.h"
+#include "core/thread_state.h"
 #include "models/model_values.h"
 #include "models/models_and_views.h"
 
@@ -262,7 +263,7 @@ void item_handle_died(void *payload) noexcept {
 
 void *item_destroyed(WStandardItem *item) noexcept {
   if (!nb::is_alive()) return nullptr;
-  nb::gil_scoped_acquire gil;
+  GilScope gil;  // a toolkit thread keeps its thread state, as for its other Python work
   nb::error_scope preserve;
   KeptItem *kept = nullptr;
   bool is_new = false;
@@ -286,7 +287,7 @@ void *item_destroyed(WStandardItem *item) noexcept {
 }
 
 void item_memory_kept(void *token, void *memory) noexcept {
-  nb::gil_scoped_acquire gil;
+  GilScope gil;  // a toolkit thread keeps its thread state, as for its other Python work
   auto *kept = static_cast<KeptItem *>(token);
   kept->memory = memory;
   finish_if_done(kept);

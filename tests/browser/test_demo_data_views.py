@@ -20,7 +20,7 @@ def test_the_demo_table_sorts_and_the_tree_opens(page):
         first = table.locator(".Wt-iv-row").first
         expect(first.locator(".Wt-iv-cell").nth(1)).to_have_text("0.0")
         table.get_by_text("Magnitude").click()
-        expect(first.locator(".Wt-iv-cell").nth(2)).to_have_text("-1.50")
+        expect(first.locator(".Wt-iv-cell").nth(2)).to_have_text("0.00")
         first.click()
         page.get_by_text("(row 1 as sorted)").wait_for()
         tree = page.locator(".Wt-treeview")

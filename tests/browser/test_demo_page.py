@@ -2,6 +2,8 @@
 
 from pathlib import Path
 
+from playwright.sync_api import expect
+
 from serving import free_port, interrupt, python_process
 
 
@@ -54,5 +56,26 @@ def test_the_demo_page_is_a_border_layout_that_follows_the_window(page):
         page.keyboard.type(" Jr")
         page.keyboard.press("Enter")
         page.get_by_text("Saved: Captain Korvel Jr").wait_for()
+        interrupt(process)
+    assert process.returncode == 0
+
+
+def test_the_demos_theme_switch_and_its_basket(page):
+    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
+    port = free_port()
+    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
+        assert "korvel demo on" in process.stdout.readline()
+        page.goto(f"http://127.0.0.1:{port}/")
+        greet = page.get_by_role("button", name="Greet me")
+        greet.wait_for()
+        page.locator(".header select").select_option(label="Bootstrap 5")
+        expect(greet).to_have_class("btn btn-secondary")
+        page.locator(".header select").select_option(label="Demo")
+        expect(greet).not_to_have_class("btn btn-secondary")
+
+        basket = page.locator(".basket")
+        basket.scroll_into_view_if_needed()
+        page.get_by_text("plum", exact=True).drag_to(basket)
+        expect(basket).to_have_text("In the basket: plum")
         interrupt(process)
     assert process.returncode == 0

@@ -201,6 +201,30 @@ def tick_cook(page):
     page.get_by_text("reported").wait_for()
 
 
+def keyed(app, log, status):
+    view = table(app, log, status, numbered(ROWS))
+    log.clear()
+    view.clicked.disconnect_all_slots()
+    model = view.model
+
+    def changed():
+        rows = [r for r in range(ROWS) if view.is_selected(model.index(r, 0))][:3]
+        log.append(("selection", rows))
+        status.text = f"selected {rows}"
+
+    view.selection_changed.connect(changed)
+
+
+def keys_move_the_selection(page):
+    page.locator("#tv").get_by_text("row 00002", exact=True).click()
+    page.get_by_text("selected [2]").wait_for()
+    page.keyboard.press("ArrowDown")
+    page.get_by_text("selected [3]").wait_for()
+    page.keyboard.press("End")
+    expect(page.locator("#tv .Wt-selected")).to_have_text(f"row {ROWS - 1:05d}")
+    expect(page.locator("#tv .Wt-selected")).to_be_in_viewport()
+
+
 class Computed(WAbstractListModel):
     """A Python model of a million computed rows that counts what the view asks of it."""
 
@@ -270,6 +294,8 @@ def change_one_cell(page):
     (python_model, scroll_a_python_model, [("clicked", "computed 999999", True)]),
     (two_columns, drag_a_column_wider, ["widened"]),
     (tasks, tick_cook, [[False, True, False]]),
+    (keyed, keys_move_the_selection,
+     [("selection", [2]), ("selection", [3]), ("selection", [ROWS - 1])]),
     # The raising slot's error goes to the unraisable-exception hook, which pytest turns into
     # a warning.
     pytest.param(slots_of_every_arity, click_twice,
@@ -283,6 +309,7 @@ def change_one_cell(page):
         "table: a Python model of a million rows is asked for the window only",
         "table: a column dragged wider keeps its width on the server",
         "table: ticking a check box checks the model's item",
+        "table: the arrow and end keys move the selection and scroll to it",
         "table: click slots with no parameters, *args, and one that raises"])
 def test_item_views_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected

@@ -62,6 +62,9 @@ def menu_over_a_stack(app, log, status):
 def follow_the_menu_and_go_back(page):
     expect(page.get_by_text("Home page")).to_be_visible()
     expect(page.get_by_text("Docs page")).to_have_count(0)  # lazy: not on the page yet
+    # Switching pages changes classes and visibility: the elements stay the same.
+    page.get_by_role("link", name="Home").evaluate("e => { e.dataset.mark = 'kept'; }")
+    page.get_by_text("Home page").evaluate("e => { e.dataset.mark = 'kept'; }")
     page.get_by_role("link", name="Docs").click()
     page.get_by_text("on Docs").wait_for()
     expect(page.get_by_text("Docs page")).to_be_visible()
@@ -79,6 +82,8 @@ def follow_the_menu_and_go_back(page):
     page.go_back()
     page.get_by_text("on Home").wait_for()
     expect(page.get_by_text("Home page")).to_be_visible()
+    expect(page.get_by_text("Home page")).to_have_attribute("data-mark", "kept")
+    expect(page.get_by_role("link", name="Home")).to_have_attribute("data-mark", "kept")
     page.go_forward()
     page.get_by_text("on Docs").wait_for()
 
@@ -188,6 +193,10 @@ def collapse_and_expand_the_panel(page):
     expect(page.get_by_text("panel body")).to_be_visible()
     page.get_by_title("Collapse").click()
     expect(page.get_by_text("panel body")).to_be_hidden()
+    page.get_by_title("Expand").press("Enter")  # the keyboard reaches the button too
+    expect(page.get_by_text("panel body")).to_be_visible()
+    page.get_by_title("Collapse").press(" ")
+    expect(page.get_by_text("panel body")).to_be_hidden()
     page.get_by_role("button", name="Read").click()
     page.get_by_text("collapsed True").wait_for()
     page.get_by_text("Settings").click()  # the title toggles a collapsible panel too
@@ -214,6 +223,6 @@ def collapse_and_expand_the_panel(page):
         "menu: a bookmarked internal path opens its page, items added after enabling",
         "menu: items are the objects Python made, an internal-path link, a check box",
         "tabs: a click switches, the close icon hides the tab",
-        "panel: the collapse button and the title collapse and expand it"])
+        "panel: the collapse button (clicked or by the keyboard) and the title fold it"])
 def test_menus_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected

@@ -4,7 +4,7 @@ button's slot that changes the drawing and calls update() repaints it in place."
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (AlignmentFlag, PenStyle, WBrush, WColor, WContainerWidget, WFitLayout,
+from korvel import (AlignmentFlag, PenStyle, RenderMethod, WBrush, WColor, WContainerWidget, WFitLayout,
                     WPaintedWidget, WPen, WPushButton)
 from serving import run_browser_row
 
@@ -15,6 +15,7 @@ SVG_FILLS = """el => Array.from(el.querySelectorAll('rect, ellipse, path'),
 
 def painted(app, log, paint, size=(120, 60)):
     w = app.root.add_widget(WPaintedWidget(paint))
+    w.set_preferred_method(RenderMethod.InlineSvgVml)  # the rows read the page's SVG
     w.set_width(size[0])
     w.set_height(size[1])
     w.add_style_class("canvas")
@@ -148,6 +149,7 @@ def in_a_fit_layout(app, log, status):
     layout = WFitLayout()
     frame.set_layout(layout)
     w = WPaintedWidget(lambda p: (log.append("paint"), p.draw_rect(0, 0, 10, 10)))
+    w.set_preferred_method(RenderMethod.InlineSvgVml)
     w.add_style_class("canvas")
     layout.add_widget(w)
     app.root.add_widget(WPushButton("Wider")).clicked.connect(

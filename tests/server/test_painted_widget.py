@@ -5,7 +5,7 @@ import xml.etree.ElementTree as ET
 
 import pytest
 from korvel import (
-    AlignmentFlag, WApplication, WBrush, WColor, WLineF, WPaintedWidget, WPainter,
+    AlignmentFlag, RenderMethod, WApplication, WBrush, WColor, WLineF, WPaintedWidget, WPainter,
     WPainterPath, WPen, WPointF, WRectF, WTransform,
 )
 from serving import serving
@@ -18,6 +18,7 @@ def served_drawing(paint, width=100, height=50):
     def factory(env):
         app = WApplication(env)
         w = app.root.add_widget(WPaintedWidget(paint))
+        w.set_preferred_method(RenderMethod.InlineSvgVml)
         w.set_width(width)
         w.set_height(height)
         return app

@@ -83,6 +83,13 @@ CASES = [
          lambda c: event(c["other"], f"seq=1&sig={c['other']['sig']}&el={c['other']['el']}"
                                      f"&type=click&f.{c['other']['edit']}=b%ff"),
          200, ("slot", "b" + FFFD)),
+    # Bad numbers in a touch, gesture or scroll event are refused whole, not half read.
+    *[Case(f"event-bad-{name}",
+           lambda c, fields=fields: event(c["other"], f"seq=1&sig={c['other']['sig']}"
+                                                      f"&el={c['other']['el']}&type=click"
+                                                      f"&{fields}"), 400)
+      for name, fields in [("touch", "tt=1,2,3"), ("scale", "gs=nan"),
+                           ("rotation", "gr=1e400"), ("viewport", "vw=-4")]],
     Case("utf8-event-unknown-session",
          b"POST /?request=event HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-"
          b"urlencoded\r\nContent-Length: 30\r\n\r\nsid=nope&tok=nope&seq=1&sig=1\xff", 400),

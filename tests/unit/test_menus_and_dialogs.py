@@ -261,6 +261,18 @@ def test_a_slot_that_selects_does_not_recurse():
     assert seen == ["B"]
 
 
+@pytest.mark.parametrize("base, expected", [
+    ("", "/"), ("guide", "/guide/"), ("/guide/", "/guide/"), ("//a//b", "/a/b/"),
+])
+def test_internal_base_path_is_normalised(base, expected):
+    menu = WMenu()
+    assert menu.internal_base_path == "/"
+    menu.set_internal_path_enabled(base)
+    assert menu.internal_base_path == expected
+    with pytest.raises(TypeError):
+        menu.set_internal_path_enabled(None)
+
+
 # --- tabs, panels and group boxes ------------------------------------------------------------
 
 
@@ -372,3 +384,4 @@ def test_group_box_title():
     assert box.title == "<b>kept as text</b>"
     with pytest.raises(TypeError):
         WGroupBox(5)
+

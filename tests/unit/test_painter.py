@@ -73,9 +73,9 @@ def test_render_method():
         ("InlineSvgVml", 0), ("HtmlCanvas", 1), ("PngImage", 2)]
     assert RenderMethod.HtmlCanvas != 1
     w = WPaintedWidget()
-    assert w.preferred_method == RenderMethod.InlineSvgVml
-    w.set_preferred_method(RenderMethod.HtmlCanvas)
     assert w.preferred_method == RenderMethod.HtmlCanvas
+    w.set_preferred_method(RenderMethod.InlineSvgVml)
+    assert w.preferred_method == RenderMethod.InlineSvgVml
     with pytest.raises(AttributeError):
         w.preferred_method = RenderMethod.PngImage
 

@@ -11,8 +11,8 @@
 // if the socket fails, the page goes back to POSTs and the long poll for good.
 //
 // Sections: state; the page's elements; errors; adapters; validation; answers; operations;
-// animations; scripts and style sheets; events; requests; the socket; internal paths; the
-// ended state; start.
+// animations; scripts and style sheets; events; drag and drop; requests; the socket; internal
+// paths; the ended state; start.
 (function () {
   'use strict';
 
@@ -40,10 +40,14 @@
   const RETRIES = 4;             // attempts after a failed request, before giving up
   const GAP_WAIT = 5000;         // ms to wait for a missing answer before applying later ones
   const BUBBLING = ['click', 'dblclick', 'mousedown', 'mouseup', 'mouseover', 'mouseout',
-    'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input'];
-  const TARGET_ONLY = ['focus', 'blur', 'load'];
-  const DERIVED = ['enter', 'escape', 'checked', 'unchecked'];  // made by namesOf()
-  const COALESCED = ['mousemove', 'wheel'];
+    'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input', 'touchstart',
+    'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'gestureend'];
+  const TARGET_ONLY = ['focus', 'blur', 'load', 'scroll'];
+  // Made by namesOf(), but drop, which onDrop() reports to the innermost target alone.
+  const DERIVED = ['enter', 'escape', 'checked', 'unchecked', 'drop'];
+  const COALESCED = ['mousemove', 'wheel', 'touchmove', 'gesturechange', 'scroll'];
+  const PASSIVE = ['wheel', 'touchstart', 'touchmove', 'touchend', 'scroll'];  // never blocking
+  const MAX_TOUCHES = 32;        // touches sent in each list of a touch event
   const MAX_ARGS = 6;            // arguments of a JSignal (a0 to a5)
   const SESSION_ENDED = 'The session has ended. Reload the page to start again.';
 
@@ -70,6 +74,8 @@
   let onSocket = null;           // the event sent on the socket and not answered yet
   const dirty = new Set();       // form elements changed since the last event
   let mouseDown = null;          // screen position of the last mousedown, for drag deltas
+  let dragging = null;           // the draggable element being dragged: { id, mime }
+  let dropHover = null;          // the drop target under that drag: { element, hover }
   const idleWaiters = [];
   let afterIdle = null;          // a navigation that waits for the events before it
 
@@ -120,7 +126,7 @@
   function forget(element) {
     if (ids.has(element)) {
       try {
-        adapterOf(element).drop(element);
+        adapterOf(element).forget(element);
       } catch (e) {
         report('taking down ' + ids.get(element), e);
       }
@@ -180,7 +186,7 @@
     },
     names: function () { return []; },
     adopt: function () {},
-    drop: function () {},
+    forget: function () {},  // when the element leaves the page
     coalesce: [],  // event types of which a burst is worth its newest (besides COALESCED)
   });
   const adapters = new Map();
@@ -315,6 +321,20 @@
       emitSignal(id, 'popup', 'close');
     });
   }));
+
+  // A small text that acts as a button (a close icon, a collapse button): Enter and Space
+  // click it, as they would a button.
+  defineAdapter('icon-button', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      listen.call(element, 'keydown', guard('icon button', function (event) {
+        if (event.key !== 'Enter' && event.key !== ' ') return;
+        event.preventDefault();
+        element.click();
+      }));
+    },
+  });
 
   // A menu item's link that goes nowhere (href="#"): the server handles the click, and the
   // browser neither scrolls to the top nor adds a history entry.
@@ -543,6 +563,17 @@
       ['click', 'dblclick', 'mousedown', 'mouseup'].forEach(function (type) {
         listen.call(element, type, onMouse);
       });
+      // With the view focused, these keys move the selection (the server scrolls to it).
+      const KEYS = ['ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End'];
+      listen.call(element, 'keydown', guard('item view keys', function (event) {
+        const id = ids.get(element);
+        if (!id || ended || event.target !== element || KEYS.indexOf(event.key) < 0 ||
+            !element.hasAttribute('tabindex')) return;
+        event.preventDefault();
+        const parts = itemViewParts(element);
+        const first = parts.body ? Math.ceil(parts.body.scrollTop / parts.rowh) : 0;
+        emitSignal(id, 'key', event.key, first);
+      }));
       // A resize handle drags its column's width in the page; the new width goes to the
       // server when the button is released.
       listen.call(element, 'mousedown', guard('item view resize', function (event) {
@@ -696,11 +727,47 @@
         scriptsLoaded.then(function () { startEditor(element); });
       })).observe(element, { attributes: true, attributeFilter: ['data-wt-config'] });
     },
-    drop: function (element) {
+    forget: function (element) {
       wired.delete(element);
       stopEditor(element);
     },
   });
+
+  // File uploads (<input type="file">): the value is the number of files chosen; the server
+  // starts an upload by sending a new count as the property "upload". The files go as one
+  // multipart POST to <entry>?request=upload&el=<id>, the session and token in headers (which
+  // no other site's form can set); once it is answered, refused or cut off, an event with
+  // nothing in it brings what the upload changed.
+  defineAdapter('fileupload', {
+    value: function (element) { return String(element.files ? element.files.length : 0); },
+    set: function (element, name, value) {
+      if (name === 'upload') uploadFiles(element);
+      else PLAIN.set(element, name, value);
+    },
+  });
+
+  function uploadFiles(element) {
+    const id = ids.get(element);
+    if (!id || ended || !element.files) return;
+    const body = new FormData();
+    Array.prototype.forEach.call(element.files, function (file) {
+      body.append('data', file, file.name);
+    });
+    lastRequest = Date.now();
+    fetch(entry + '?request=upload&el=' + encodeURIComponent(id), {
+      method: 'POST',
+      headers: { 'X-Wt-Session': sid, 'X-Wt-Token': tok },
+      body: body,
+      credentials: 'same-origin',
+      cache: 'no-store',
+    }).then(function (response) {
+      if (response.status === 404 || response.status === 403) showEnded(SESSION_ENDED);
+    }, function () {
+      // A refused upload's connection may close before its answer is read.
+    }).then(function () {
+      if (!ended) queueEvent({});
+    });
+  }
 
   // --- validation ----------------------------------------------------------------------------
 
@@ -792,6 +859,7 @@
   /** Applies one answer: page-wide changes, the operations, then what runs after them. */
   function applyAnswer(answer, initial) {
     if (typeof answer.title === 'string') setTitle.call(document, answer.title);
+    if (Array.isArray(answer.theme)) setThemeSheets(answer.theme);
     (answer.css || []).forEach(function (sheet) { addStyleSheet(sheet[0], sheet[1]); });
     (answer.require || []).forEach(function (script) { requireScript(script[0], script[1]); });
     (answer.before || []).forEach(function (js) { runScript(js, null, 'a script'); });
@@ -810,6 +878,138 @@
       if (typeof answer.redirect === 'string') window.location.assign(answer.redirect);
     });
   }
+
+  // Canvases a painted widget draws on: data-wt-paint holds the drawing as JSON,
+  // {images: [url, ...], ops: [[name, arguments...], ...]}; it is replayed from a cleared
+  // canvas when the element arrives and whenever the server changes the attribute. Only the
+  // operations below exist (no text of the list is run as script); images are loaded before
+  // the replay starts, and a later drawing supersedes one still waiting for its images.
+  const CANVAS_OPS = {
+    save: function (c) { c.save(); },
+    restore: function (c) { c.restore(); },
+    tf: function (c, a) { c.setTransform(a[0], a[1], a[2], a[3], a[4], a[5]); },
+    lw: function (c, a) { c.lineWidth = a[0]; },
+    lc: function (c, a) { c.lineCap = a[0]; },
+    lj: function (c, a) { c.lineJoin = a[0]; },
+    dash: function (c, a) { c.setLineDash(a[0]); },
+    ss: function (c, a, style) { c.strokeStyle = style(c, a[0]); },
+    fs: function (c, a, style) { c.fillStyle = style(c, a[0]); },
+    sh: function (c, a) {
+      c.shadowOffsetX = a[0]; c.shadowOffsetY = a[1]; c.shadowBlur = a[2]; c.shadowColor = a[3];
+    },
+    bp: function (c) { c.beginPath(); },
+    m: function (c, a) { c.moveTo(a[0], a[1]); },
+    l: function (c, a) { c.lineTo(a[0], a[1]); },
+    c: function (c, a) { c.bezierCurveTo(a[0], a[1], a[2], a[3], a[4], a[5]); },
+    q: function (c, a) { c.quadraticCurveTo(a[0], a[1], a[2], a[3]); },
+    e: function (c, a) { c.ellipse(a[0], a[1], a[2], a[3], 0, a[4], a[5], !!a[6]); },
+    r: function (c, a) { c.rect(a[0], a[1], a[2], a[3]); },
+    z: function (c) { c.closePath(); },
+    f: function (c) { c.fill(); },
+    s: function (c) { c.stroke(); },
+    // A cosmetic stroke: one pixel wide whatever the transform.
+    s1: function (c) {
+      c.save(); c.setTransform(1, 0, 0, 1, 0, 0); c.lineWidth = 1; c.stroke(); c.restore();
+    },
+    clip: function (c) { c.clip(); },
+    font: function (c, a) { c.font = a[0]; },
+    ta: function (c, a) { c.textAlign = a[0]; },
+    tb: function (c, a) { c.textBaseline = a[0]; },
+    t: function (c, a) { c.fillText(String(a[0]), a[1], a[2]); },
+    img: function (c, a, style, images) {
+      const image = images[a[0]];
+      if (image && image.complete && image.naturalWidth > 0)
+        c.drawImage(image, a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+    },
+  };
+
+  // A colour ("rgba(...)") or a gradient: ["linear", x0, y0, x1, y1, stops] or
+  // ["radial", fx, fy, cx, cy, r, stops], stops a list of [offset, colour].
+  function canvasStyle(context, value) {
+    if (!Array.isArray(value)) return String(value);
+    const g = value[0] === 'radial'
+      ? context.createRadialGradient(value[1], value[2], 0, value[3], value[4], value[5])
+      : context.createLinearGradient(value[1], value[2], value[3], value[4]);
+    (value[value.length - 1] || []).forEach(function (stop) {
+      g.addColorStop(Math.min(1, Math.max(0, stop[0])), stop[1]);
+    });
+    return g;
+  }
+
+  const paintedGeneration = new WeakMap();  // canvas -> the number of its latest drawing
+
+  function replayCanvas(element) {
+    const text = element.getAttribute('data-wt-paint');
+    if (text === null) return;
+    const generation = (paintedGeneration.get(element) || 0) + 1;
+    paintedGeneration.set(element, generation);
+    const drawing = JSON.parse(text);
+    const images = (drawing.images || []).map(function (url) {
+      const image = new Image();
+      image.src = String(url);
+      return image;
+    });
+    const loaded = images.map(function (image) {
+      return image.decode().catch(function () {
+        report('canvas image ' + image.src, new Error('the image did not load'));
+      });
+    });
+    Promise.all(loaded).then(guard('drawing a canvas', function () {
+      if (paintedGeneration.get(element) !== generation) return;  // a newer drawing came
+      const context = element.getContext('2d');
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.clearRect(0, 0, element.width, element.height);
+      context.save();
+      (drawing.ops || []).forEach(function (op) {
+        const run = CANVAS_OPS[op[0]];
+        if (run) run(context, op.slice(1), canvasStyle, images);
+        else report('canvas operation ' + op[0], new Error('unknown operation'));
+      });
+      context.restore();
+      element.setAttribute('data-wt-painted', String(generation));
+    }));
+  }
+
+  defineAdapter('canvas', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      new MutationObserver(guard('canvas drawing', function () { replayCanvas(element); }))
+        .observe(element, { attributes: true, attributeFilter: ['data-wt-paint'] });
+      replayCanvas(element);
+    },
+  });
+
+  // Image maps (<map> of a widget's clickable areas): a click on an area marked data-wt-click
+  // emits the owner's "area" signal with the area's index, the position in the owner and the
+  // button and modifiers; an area with no link of its own (data-wt-nolink) does not navigate,
+  // and one linking to an internal path follows it as the toolkit's anchors do.
+  defineAdapter('areamap', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      listen.call(element, 'click', guard('area click', function (event) {
+        const area = event.target.closest && event.target.closest('area[data-wt-area]');
+        if (!area || !element.contains(area)) return;
+        if (area.hasAttribute('data-wt-nolink')) event.preventDefault();
+        const plain = event.button === 0 && !event.metaKey && !event.ctrlKey &&
+          !event.shiftKey && !event.altKey;
+        if (area.hasAttribute('data-wt-ipath') && plain && !ended &&
+            (!area.target || area.target === '_self')) {
+          event.preventDefault();
+          navigate(area.getAttribute('data-wt-ipath'));
+        }
+        if (!area.hasAttribute('data-wt-click') || ended) return;
+        const ownerId = element.getAttribute('data-wt-owner');
+        const owner = elementOf(ownerId);
+        const box = owner ? owner.getBoundingClientRect() : { left: 0, top: 0 };
+        const mod = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+          (event.metaKey ? 8 : 0);
+        emitSignal(ownerId, 'area', int(area.getAttribute('data-wt-area')),
+          int(event.clientX - box.left), int(event.clientY - box.top), int(event.button), mod);
+      }));
+    },
+  });
 
   // --- operations ----------------------------------------------------------------------------
 
@@ -1044,12 +1244,29 @@
     }).then(function () { scriptsPending -= 1; });
   }
 
-  function addStyleSheet(href, media) {
+  function styleSheetLink(href, media) {
     const link = newElement('link');
     link.rel = 'stylesheet';
     link.href = href;
     link.media = media || 'all';
-    pageHead().appendChild(link);
+    return link;
+  }
+
+  function addStyleSheet(href, media) {
+    pageHead().appendChild(styleSheetLink(href, media));
+  }
+
+  // A new theme: its sheets take the old theme's place, before the application's own sheets,
+  // which keep overriding them.
+  function setThemeSheets(sheets) {
+    const head = pageHead();
+    head.querySelectorAll('link[data-wt-theme]').forEach(function (link) { link.remove(); });
+    const before = head.querySelector('link[rel="stylesheet"]');
+    sheets.forEach(function (sheet) {
+      const link = styleSheetLink(sheet[0], sheet[1]);
+      link.setAttribute('data-wt-theme', '');
+      head.insertBefore(link, before);
+    });
   }
 
   /** Runs JavaScript from the server, with this as the element it belongs to (if any). */
@@ -1146,8 +1363,37 @@
     } else if (event instanceof KeyboardEvent) {
       d.kc = Math.min(65535, keyCode(event));
       d.cc = event.type === 'keypress' ? Math.min(1114111, event.charCode || 0) : 0;
+    } else if (typeof TouchEvent === 'function' && event instanceof TouchEvent) {
+      const box = el.getBoundingClientRect();
+      d.tt = touchList(event.touches, box);
+      d.ttt = touchList(event.targetTouches, box);
+      d.ct = touchList(event.changedTouches, box);
+    }
+    if (event.type.indexOf('gesture') === 0) {
+      d.gs = finite(event.scale, 1);
+      d.gr = finite(event.rotation, 0);
+    } else if (event.type === 'scroll') {
+      d.scx = int(el.scrollLeft); d.scy = int(el.scrollTop);
+      d.vw = int(el.clientWidth); d.vh = int(el.clientHeight);
+    } else if (event.type === 'drop' && dragging) {
+      d.ds = dragging.id;
+      d.dm = dragging.mime;
     }
     return d;
+  }
+
+  /** A TouchList as "id,cx,cy,px,py,sx,sy,wx,wy;..." (see RuntimeRequest.h). */
+  function touchList(list, box) {
+    return Array.from(list || []).slice(0, MAX_TOUCHES).map(function (t) {
+      return [int(t.identifier), int(t.clientX), int(t.clientY), int(t.pageX), int(t.pageY),
+        int(t.screenX), int(t.screenY), int(t.clientX - box.left), int(t.clientY - box.top)]
+        .join(',');
+    }).join(';');
+  }
+
+  function finite(value, otherwise) {
+    const n = Number(value);
+    return Number.isFinite(n) && Math.abs(n) <= 1e6 ? n : otherwise;
   }
 
   function queueEvent(item) {
@@ -1202,6 +1448,100 @@
       return;
     }
     queueEvent({ js: String(name), el: String(sender), args: args });
+  }
+
+  // --- drag and drop -------------------------------------------------------------------------
+
+  // A widget dragged as a mime type (data-wt-drag) may be dropped on a widget that accepts that
+  // type (data-wt-drop: [[mime type, hover class], ...]); the drop then reaches the server as
+  // the target's drop event, naming the dragged element and its type. The server checks both.
+  function acceptedBy(element) {
+    try {
+      const accepted = JSON.parse(element.getAttribute('data-wt-drop'));
+      return Array.isArray(accepted) ? accepted : [];
+    } catch (e) {
+      return [];
+    }
+  }
+
+  function dropTarget(event) {
+    if (!dragging || !(event.target instanceof Element)) return null;
+    for (let el = event.target.closest('[data-wt-drop]'); el;
+      el = el.parentElement && el.parentElement.closest('[data-wt-drop]')) {
+      if (!ids.has(el)) continue;
+      const match = acceptedBy(el).find(function (a) { return a[0] === dragging.mime; });
+      if (match) return { element: el, hover: typeof match[1] === 'string' ? match[1] : '' };
+    }
+    return null;
+  }
+
+  // The hover class may be several, separated by white space.
+  function hoverClasses(target) {
+    return target && target.hover ? target.hover.split(/\s+/).filter(Boolean) : [];
+  }
+
+  function setDropHover(target) {
+    if (dropHover) dropHover.element.classList.remove.apply(dropHover.element.classList,
+      hoverClasses(dropHover));
+    dropHover = target;
+    if (dropHover) dropHover.element.classList.add.apply(dropHover.element.classList,
+      hoverClasses(dropHover));
+  }
+
+  function onDragStart(event) {
+    const el = event.target instanceof Element ? event.target.closest('[data-wt-drag]') : null;
+    const id = el && ids.get(el);
+    dragging = id && !ended ? { id: id, mime: el.getAttribute('data-wt-drag') } : null;
+    if (dragging && event.dataTransfer) {
+      event.dataTransfer.setData('text/plain', '');  // some browsers drag nothing without data
+      event.dataTransfer.effectAllowed = 'move';
+    }
+  }
+
+  // dragenter and dragover both say whether a drop may happen here (by preventing their
+  // default). The hover class stays while the drag is inside the target: the enters and
+  // leaves of its descendants are counted, since a leave's relatedTarget is often missing.
+  function onDragEnterOrOver(event) {
+    const target = dropTarget(event);
+    if (!target) {
+      if (event.type === 'dragenter') setDropHover(null);
+      return;
+    }
+    if (!dropHover || dropHover.element !== target.element) {
+      target.depth = 0;
+      setDropHover(target);
+    }
+    if (event.type === 'dragenter') dropHover.depth += 1;
+    event.preventDefault();  // lets the drop happen
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'move';
+  }
+
+  function onDragLeave(event) {
+    if (!dropHover || !(event.target instanceof Node) ||
+        !dropHover.element.contains(event.target)) return;
+    dropHover.depth -= 1;
+    if (dropHover.depth <= 0) setDropHover(null);
+  }
+
+  // The drop goes to the innermost widget that accepts the dragged type, as the server
+  // expects, not also to the accepting widgets around it.
+  function onDrop(event) {
+    const target = dropTarget(event);
+    setDropHover(null);
+    if (!target) return;
+    event.preventDefault();  // no navigation to the dropped data
+    event.stopPropagation();
+    const id = ids.get(target.element);
+    listenerTokens(target.element).forEach(function (token) {
+      const colon = token.lastIndexOf(':');
+      if (token.slice(0, colon) === 'drop')
+        queueEvent({ sig: token.slice(colon + 1), el: id, details: details(target.element, event) });
+    });
+  }
+
+  function onDragEnd() {
+    setDropHover(null);
+    dragging = null;
   }
 
   // --- requests ------------------------------------------------------------------------------
@@ -1528,11 +1868,18 @@
     listen.call(document, 'beforeinput', guard('input filters', onBeforeInput), true);
     BUBBLING.forEach(function (type) {
       listen.call(document, type, guard(type + ' events', onEvent),
-        type === 'wheel' ? { passive: true } : false);
+        PASSIVE.indexOf(type) >= 0 ? { passive: true } : false);
     });
     TARGET_ONLY.forEach(function (type) {
-      listen.call(document, type, guard(type + ' events', onEvent), true);
+      listen.call(document, type, guard(type + ' events', onEvent),
+        PASSIVE.indexOf(type) >= 0 ? { capture: true, passive: true } : true);
     });
+    listen.call(document, 'dragstart', guard('drags', onDragStart), true);
+    listen.call(document, 'dragenter', guard('drags', onDragEnterOrOver), true);
+    listen.call(document, 'dragover', guard('drags', onDragEnterOrOver), true);
+    listen.call(document, 'dragleave', guard('drags', onDragLeave), true);
+    listen.call(document, 'drop', guard('drops', onDrop), true);
+    listen.call(document, 'dragend', guard('drags', onDragEnd), true);
     listen.call(document, 'mousedown', guard('drags', function (event) {
       mouseDown = { x: event.screenX, y: event.screenY };
     }), true);

@@ -228,6 +228,7 @@ class WAbstractItemView : public WWebWidget {
   JSignal<int, int> columnWidthChange_{this, "colwidth"};
   JSignal<std::string> toggle_{this, "toggle"};
   JSignal<std::string, int, int> check_{this, "check"};
+  JSignal<std::string, int> key_{this, "key"};
   JSignal<std::string, std::string, int, std::string> cell_{this, "cell"};
 
   int columnCount() const;
@@ -242,6 +243,7 @@ class WAbstractItemView : public WWebWidget {
   void onColumnWidth(int column, int width);
   void onToggle(const std::string& rowId);
   void onCheck(const std::string& rowId, int column, int checked);
+  void onKey(const std::string& key, int viewportFirst);
   static bool isChecked(const WModelIndex& index);
   void onCell(const std::string& type, const std::string& rowId, int column,
               const std::string& mouse);

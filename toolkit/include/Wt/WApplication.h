@@ -126,8 +126,12 @@ class WApplication : public WObject {
 
   /// Returns the theme (null by default).
   std::shared_ptr<WTheme> theme() const;
-  /// Sets the theme.
+  /// Sets the theme: its style sheets replace the previous theme's in the page (before the
+  /// application's own), and every widget renders again with its classes.
   void setTheme(const std::shared_ptr<WTheme>& theme);
+
+  /// Returns the URL under which the toolkit's resources are served ("/resources/").
+  static std::string resourcesUrl();
 
  private:
   friend struct web::ApplicationAccess;

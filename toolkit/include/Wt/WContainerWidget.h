@@ -36,6 +36,10 @@ enum class Overflow {
 /// removed.
 class WContainerWidget : public WInteractWidget {
  public:
+  /// Signal emitted when the user scrolls the container's content (with an overflow that
+  /// scrolls, see setOverflow()).
+  EventSignal<WScrollEvent>& scrolled();
+
   /// Creates an empty container.
   WContainerWidget();
   /// Destroys the container and its children.

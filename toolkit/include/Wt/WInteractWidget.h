@@ -39,6 +39,28 @@ class WInteractWidget : public WWebWidget {
   EventSignal<WMouseEvent>& mouseMoved();
   /// Signal emitted when the mouse wheel turns over the widget.
   EventSignal<WMouseEvent>& mouseWheel();
+  /// Signal emitted when a finger touches the widget.
+  EventSignal<WTouchEvent>& touchStarted();
+  /// Signal emitted when a finger that touched the widget moves.
+  EventSignal<WTouchEvent>& touchMoved();
+  /// Signal emitted when a finger that touched the widget leaves the screen.
+  EventSignal<WTouchEvent>& touchEnded();
+  /// Signal emitted when a two-finger gesture starts on the widget.
+  EventSignal<WGestureEvent>& gestureStarted();
+  /// Signal emitted as the gesture changes.
+  EventSignal<WGestureEvent>& gestureChanged();
+  /// Signal emitted when the gesture ends.
+  EventSignal<WGestureEvent>& gestureEnded();
+
+  /// Lets the user drag the widget as mimeType onto widgets that accept it (acceptDrops()).
+  ///
+  /// dragWidget and isDragWidgetOnly are kept for the API's sake: the browser shows the
+  /// widget itself while it is dragged. sourceWidget is what a drop names as its source (the
+  /// widget itself when null).
+  void setDraggable(const std::string& mimeType, WWidget* dragWidget = nullptr,
+                    bool isDragWidgetOnly = false, WObject* sourceWidget = nullptr);
+  /// Stops the widget being draggable.
+  void unsetDraggable();
 
  protected:
   /// Creates the widget.

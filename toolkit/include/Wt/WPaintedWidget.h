@@ -7,9 +7,11 @@
 #include <Wt/WJavaScript.h>
 
 #include <memory>
+#include <vector>
 
 namespace Wt {
 
+class WAbstractArea;
 class WPaintDevice;
 
 /// How a painted widget's drawing reaches the page.
@@ -27,6 +29,7 @@ enum class PaintFlag {
 W_DECLARE_OPERATORS_FOR_FLAGS(PaintFlag)
 
 namespace detail {
+class AreaMap;
 class WidgetPainting;
 }  // namespace detail
 
@@ -44,7 +47,8 @@ class WPaintedWidget : public WInteractWidget {
   /// Destroys the widget.
   ~WPaintedWidget() override;
 
-  /// Sets the render method to use where the browser supports it (InlineSvgVml by default).
+  /// Sets the render method to use where the browser supports it (HtmlCanvas by default; a
+  /// method this toolkit has no device for falls back to InlineSvgVml).
   void setPreferredMethod(RenderMethod method);
   /// Returns the preferred render method.
   RenderMethod preferredMethod() const { return preferredMethod_; }
@@ -56,6 +60,19 @@ class WPaintedWidget : public WInteractWidget {
   /// Sets the size; the drawing is repainted at the new size.
   void resize(const WLength& width, const WLength& height) override;
 
+  /// Adds a clickable area on top of the drawing, after the others (where areas overlap,
+  /// the one added first receives the event).
+  void addArea(std::unique_ptr<WAbstractArea> area);
+  /// Inserts a clickable area at index (0 to the number of areas); throws WException for
+  /// another index.
+  void insertArea(int index, std::unique_ptr<WAbstractArea> area);
+  /// Takes an area out and gives it back (null when it is not this widget's).
+  std::unique_ptr<WAbstractArea> removeArea(WAbstractArea* area);
+  /// Returns the area at index, or null.
+  WAbstractArea* area(int index) const;
+  /// Returns the areas in order.
+  std::vector<WAbstractArea*> areas() const;
+
  protected:
   /// Paints the contents on the device.
   virtual void paintEvent(WPaintDevice* paintDevice) = 0;
@@ -64,11 +81,12 @@ class WPaintedWidget : public WInteractWidget {
   void createDomElement(dom::DomElement& element) override;
 
  private:
-  RenderMethod preferredMethod_ = RenderMethod::InlineSvgVml;
+  RenderMethod preferredMethod_ = RenderMethod::HtmlCanvas;
   bool needsPaint_ = true;
   bool paintOnTop_ = false;  // the pending paint adds to the drawing there is
   std::unique_ptr<detail::WidgetPainting> painting_;
-  int pageWidth_ = 0, pageHeight_ = 0;  // the size the page reported
+  std::unique_ptr<detail::AreaMap> areas_;  // the image map over the drawing
+  int pageWidth_ = 0, pageHeight_ = 0;      // the size the page reported
   JSignal<int, int> resized_{this, "resized"};
 
   void pageSized(int width, int height);

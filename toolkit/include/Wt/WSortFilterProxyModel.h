@@ -110,6 +110,7 @@ class WSortFilterProxyModel : public WAbstractProxyModel {
   void renumber(Node& node, int fromProxyRow) const;
   void dropNodes();
   void dropDescendants(const WModelIndex& sourceParent);
+  bool visibleParent(const Node& node, WModelIndex& proxyParent) const;
   void showRow(Node& node, int sourceRow);
   void hideRow(Node& node, int sourceRow);
   bool accepts(int sourceRow, const WModelIndex& sourceParent) const;

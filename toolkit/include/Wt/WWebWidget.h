@@ -2,6 +2,7 @@
 #pragma once
 
 #include <Wt/WAnimation.h>
+#include <Wt/WEvent.h>
 #include <Wt/WLength.h>
 #include <Wt/WSignal.h>
 #include <Wt/WString.h>
@@ -117,6 +118,15 @@ class WWebWidget : public WWidget {
   /// Signal emitted when the element loses the focus.
   EventSignal<>& blurred();
 
+  /// Lets the widget take drops of what is dragged as mimeType (see
+  /// WInteractWidget::setDraggable()); hoverStyleClass is the widget's while such a drag is
+  /// over it. Throws std::invalid_argument for an empty mime type or one with white space.
+  void acceptDrops(const std::string& mimeType, const WString& hoverStyleClass = WString());
+  /// Stops taking drops of mimeType.
+  void stopAcceptDrops(const std::string& mimeType);
+  /// Signal emitted by dropEvent() when something is dropped on the widget.
+  Signal<WDropEvent>& dropped();
+
   /// Applies a value the browser reports for the widget's form element (toolkit-internal).
   ///
   /// The web layer calls it with valid UTF-8 before it emits the event's signal. The value
@@ -152,6 +162,13 @@ class WWebWidget : public WWidget {
     return result;
   }
 
+  /// Handles a drop of an object the widget accepts; emits dropped().
+  virtual void dropEvent(WDropEvent dropEvent);
+
+  /// Makes the widget draggable as mimeType (WInteractWidget::setDraggable()); source is the
+  /// object a drop names (null: the widget itself), or none to stop.
+  void setDragMimeType(const std::string& mimeType, WObject* source);
+
   /// Called when the widget or an ancestor becomes disabled or enabled; repaints the subtree.
   virtual void propagateSetEnabled(bool enabled);
 
@@ -169,6 +186,7 @@ class WWebWidget : public WWidget {
   friend class dom::Renderer;
 
   EventSignalBase* findEventSignal(const char* name) const;
+  void browserDropped(const JavaScriptEvent& event);
   detail::WebWidgetExtras& extras();
 
   std::string id_;  // set with setId(), or empty

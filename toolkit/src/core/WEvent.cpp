@@ -54,4 +54,44 @@ WFlags<KeyboardModifier> WKeyEvent::modifiers() const {
   return WFlags<KeyboardModifier>(event_.modifiers);
 }
 
+Touch::Touch(long long identifier, int clientX, int clientY, int documentX, int documentY,
+             int screenX, int screenY, int widgetX, int widgetY)
+    : identifier_(identifier),
+      clientX_(clientX),
+      clientY_(clientY),
+      documentX_(documentX),
+      documentY_(documentY),
+      screenX_(screenX),
+      screenY_(screenY),
+      widgetX_(widgetX),
+      widgetY_(widgetY) {}
+
+bool Touch::operator==(const Touch& other) const {
+  return identifier_ == other.identifier_ && window() == other.window() &&
+         document() == other.document() && screen() == other.screen() && widget() == other.widget();
+}
+
+WTouchEvent::WTouchEvent() = default;
+WTouchEvent::WTouchEvent(const JavaScriptEvent& e) : event_(e) {}
+
+WFlags<KeyboardModifier> WTouchEvent::modifiers() const {
+  return WFlags<KeyboardModifier>(event_.modifiers);
+}
+
+WGestureEvent::WGestureEvent() = default;
+WGestureEvent::WGestureEvent(const JavaScriptEvent& e) : scale_(e.scale), rotation_(e.rotation) {}
+
+WScrollEvent::WScrollEvent() = default;
+WScrollEvent::WScrollEvent(const JavaScriptEvent& e)
+    : scrollX_(e.scrollX),
+      scrollY_(e.scrollY),
+      viewportWidth_(e.viewportWidth),
+      viewportHeight_(e.viewportHeight) {}
+
+WDropEvent::WDropEvent(WObject* source, const std::string& mimeType, const WMouseEvent& mouseEvent)
+    : source_(source), mimeType_(mimeType), mouseEvent_(mouseEvent) {}
+
+WDropEvent::WDropEvent(WObject* source, const std::string& mimeType, const WTouchEvent& touchEvent)
+    : source_(source), mimeType_(mimeType), touchEvent_(touchEvent) {}
+
 }  // namespace Wt

@@ -1,12 +1,15 @@
 #include "dom/Renderer.h"
 
 #include <Wt/WSignal.h>
+#include <Wt/WTheme.h>
 #include <Wt/WWebWidget.h>
 #include <Wt/WWidget.h>
 
 #include <iterator>
 #include <memory>
 #include <utility>
+
+#include "widgets/detail/WidgetTree.h"
 
 namespace Wt::dom {
 
@@ -35,6 +38,9 @@ WWidget& Renderer::shown(WWidget& widget) {
 
 void Renderer::build(WWidget& widget, DomElement& element) {
   widget.createDomElement(element);
+  if (const detail::WidgetTree* tree = detail::WidgetTreeAccess::treeOf(widget);
+      tree && tree->theme)
+    tree->theme->apply(&widget, element, ElementThemeRole::MainElement);
   const WWidget* child = &widget;
   while (child->parent_ && child->parent_->renderedAs_) child = child->parent_;
   if (child->parent_) child->parent_->styleChildElement(*child, element);

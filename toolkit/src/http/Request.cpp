@@ -2,8 +2,10 @@
 
 #include <climits>
 
+#include "core/detail/log.h"
 #include "http/detail/HeaderText.h"
 #include "http/detail/MessageImpl.h"
+#include "http/detail/Spool.h"
 
 namespace Wt::Http {
 
@@ -78,6 +80,31 @@ const std::string* Request::getCookieValue(const std::string& name) const {
 const Request::CookieMap& Request::cookies() const { return impl_->cookies; }
 
 std::istream& Request::in() const { return impl_->body; }
+
+const UploadedFileMap& Request::uploadedFiles() const {
+  if (!impl_->spooled) {
+    UploadedFileMap files;
+    for (const detail::UploadedFileData& file : impl_->files) {
+      std::string error;
+      auto spool = detail::SpoolFile::create(detail::spoolDirectory(), error);
+      if (!spool || !spool->write(file.data.data(), file.data.size())) {
+        Wt::detail::logError("cannot spool an uploaded file: " +
+                             (error.empty() ? "the write failed" : error));
+        continue;
+      }
+      files.emplace(file.name, detail::UploadedFileAccess::adopt(
+                                   spool->release(), file.clientFileName, file.contentType));
+    }
+    impl_->spooled = std::move(files);
+  }
+  return *impl_->spooled;
+}
+
+const UploadedFile* Request::getUploadedFile(const std::string& name) const {
+  const UploadedFileMap& files = uploadedFiles();
+  const auto it = files.find(name);
+  return it == files.end() ? nullptr : &it->second;
+}
 
 ByteRangeSpecifier Request::getRanges(std::int64_t fileSize) const {
   const std::string& method = impl_->data.method;

@@ -13,6 +13,9 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "core/detail/log.h"
+#include "models/detail/Limits.h"
+
 namespace Wt {
 
 namespace {
@@ -237,7 +240,16 @@ WSortFilterProxyModel::Node* WSortFilterProxyModel::nodeFor(const WModelIndex& s
 
 void WSortFilterProxyModel::build(Node& node) const {
   WAbstractItemModel* const source = this->source();
-  const int rows = source ? source->rowCount(node.sourceParent) : 0;
+  int rows = source ? source->rowCount(node.sourceParent) : 0;
+  // The mapping holds two entries per source row: a source claiming more rows than any model
+  // may hold is read only that far, rather than exhausting memory.
+  if (rows > detail::MaxModelRows) {
+    detail::logWarning(
+        "WSortFilterProxyModel: the source has more rows than a proxy maps; "
+        "only the first " +
+        std::to_string(detail::MaxModelRows) + " are shown");
+    rows = static_cast<int>(detail::MaxModelRows);
+  }
   node.sourceToProxy.assign(static_cast<std::size_t>(std::max(rows, 0)), -1);
   std::vector<int> shown;
   shown.reserve(node.sourceToProxy.size());
@@ -395,24 +407,32 @@ int WSortFilterProxyModel::insertPosition(const Node& node, int sourceRow) const
       rows.begin());
 }
 
+bool WSortFilterProxyModel::visibleParent(const Node& node, WModelIndex& proxyParent) const {
+  proxyParent = mapFromSource(node.sourceParent);
+  // Rows under a parent the proxy does not show change unseen: no signal names them.
+  return !node.sourceParent.isValid() || proxyParent.isValid();
+}
+
 void WSortFilterProxyModel::showRow(Node& node, int sourceRow) {
-  const WModelIndex proxyParent = mapFromSource(node.sourceParent);
+  WModelIndex proxyParent;
+  const bool shown = visibleParent(node, proxyParent);
   const int p = insertPosition(node, sourceRow);
-  beginInsertRows(proxyParent, p, p);
+  if (shown) beginInsertRows(proxyParent, p, p);
   node.proxyToSource.insert(node.proxyToSource.begin() + p, sourceRow);
   renumber(node, p);
-  endInsertRows();
+  if (shown) endInsertRows();
 }
 
 void WSortFilterProxyModel::hideRow(Node& node, int sourceRow) {
   const int p = node.sourceToProxy[static_cast<std::size_t>(sourceRow)];
   if (p < 0) return;
-  const WModelIndex proxyParent = mapFromSource(node.sourceParent);
-  beginRemoveRows(proxyParent, p, p);
+  WModelIndex proxyParent;
+  const bool shown = visibleParent(node, proxyParent);
+  if (shown) beginRemoveRows(proxyParent, p, p);
   node.proxyToSource.erase(node.proxyToSource.begin() + p);
   node.sourceToProxy[static_cast<std::size_t>(sourceRow)] = -1;
   renumber(node, p);
-  endRemoveRows();
+  if (shown) endRemoveRows();
 }
 
 void WSortFilterProxyModel::setFilterKeyColumn(int column) {
@@ -630,20 +650,21 @@ void WSortFilterProxyModel::sourceRowsAboutToBeRemoved(const WModelIndex& parent
       shown.push_back(node->sourceToProxy[static_cast<std::size_t>(r)]);
   if (shown.empty()) return;
   std::sort(shown.begin(), shown.end());
-  const WModelIndex proxyParent = mapFromSource(parent);
+  WModelIndex proxyParent;
+  const bool visible = visibleParent(*node, proxyParent);
   // Contiguous runs of proxy rows, last run first, so earlier rows keep their numbers.
   std::size_t end = shown.size();
   while (end > 0) {
     std::size_t begin = end - 1;
     while (begin > 0 && shown[begin - 1] == shown[begin] - 1) --begin;
     const int lo = shown[begin], hi = shown[end - 1];
-    beginRemoveRows(proxyParent, lo, hi);
+    if (visible) beginRemoveRows(proxyParent, lo, hi);
     for (int p = lo; p <= hi; ++p)
       node->sourceToProxy[static_cast<std::size_t>(node->proxyToSource[p])] = -1;
     node->proxyToSource.erase(node->proxyToSource.begin() + lo,
                               node->proxyToSource.begin() + hi + 1);
     renumber(*node, lo);
-    endRemoveRows();
+    if (visible) endRemoveRows();
     end = begin;
   }
 }
@@ -661,22 +682,25 @@ void WSortFilterProxyModel::sourceRowsRemoved(const WModelIndex& parent, int fir
 }
 
 void WSortFilterProxyModel::sourceRowsInserted(const WModelIndex& parent, int first, int last) {
-  dropDescendants(parent);
   Node* node = existingNode(parent);
-  if (!node) return;
   const int count = last - first + 1;
-  auto& s2p = node->sourceToProxy;
-  if (first < 0 || count <= 0 || static_cast<std::size_t>(first) > s2p.size()) {
+  if (node &&
+      (first < 0 || count <= 0 || static_cast<std::size_t>(first) > node->sourceToProxy.size())) {
     // The source announced something impossible; read the rows again.
     layoutAboutToBeChanged().emit();
     build(*node);
     layoutChanged().emit();
-    return;
+    node = nullptr;
+  } else if (node) {
+    // The node follows its source rows first, so that whatever reads the proxy from here on
+    // (a view reading again on the layout change below) finds the rows where they are.
+    for (int& r : node->proxyToSource)
+      if (r >= first) r += count;
+    auto& s2p = node->sourceToProxy;
+    s2p.insert(s2p.begin() + first, static_cast<std::size_t>(count), -1);
   }
-  for (int& r : node->proxyToSource)
-    if (r >= first) r += count;
-  s2p.insert(s2p.begin() + first, static_cast<std::size_t>(count), -1);
-  if (!dynamic_) return;
+  dropDescendants(parent);
+  if (!node || !dynamic_) return;
   for (int r = first; r <= last; ++r)
     if (accepts(r, parent)) showRow(*node, r);
 }
@@ -725,7 +749,8 @@ void WSortFilterProxyModel::sourceDataChanged(const WModelIndex& topLeft,
     if (node->sourceToProxy[static_cast<std::size_t>(r)] >= 0)
       shown.push_back(node->sourceToProxy[static_cast<std::size_t>(r)]);
   std::sort(shown.begin(), shown.end());
-  const WModelIndex proxyParent = mapFromSource(parent);
+  WModelIndex proxyParent;
+  if (!visibleParent(*node, proxyParent)) return;
   for (std::size_t b = 0; b < shown.size();) {
     std::size_t e = b + 1;
     while (e < shown.size() && shown[e] == shown[e - 1] + 1) ++e;

@@ -1,3 +1,4 @@
+#include <Wt/WAbstractArea.h>
 #include <Wt/WPaintedWidget.h>
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include "core/detail/log.h"
 #include "dom/DomElement.h"
 #include "painting/detail/WidgetPainting.h"
+#include "widgets/detail/AreaMap.h"
 
 namespace Wt {
 
@@ -82,12 +84,50 @@ void WPaintedWidget::createDomElement(dom::DomElement& element) {
     // The page reports the size the element gets; the drawing lies over the element, so
     // that it never changes that size itself.
     element.setKind("painted");
-    element.setStyle("position", "relative");
+    if (!element.style("position")) element.setStyle("position", "relative");  // else placed
     element.setStyle("overflow", "hidden");
     if (element.contentKind() == dom::ContentKind::Markup)
       element.setMarkup("<div style=\"position:absolute;left:0;top:0\">" + element.content() +
                         "</div>");
   }
+  if (areas_ && areas_->count() > 0) {
+    // A transparent image over the drawing carries the image map.
+    element.setStyle("position", "relative");
+    dom::DomElement overlay("img");
+    overlay.setAttribute("src",
+                         "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///"
+                         "yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    overlay.setAttribute("alt", "");
+    overlay.setAttribute("usemap", "#" + areas_->name());
+    overlay.setStyle("position", "absolute");
+    overlay.setStyle("left", "0");
+    overlay.setStyle("top", "0");
+    overlay.setStyle("width", "100%");
+    overlay.setStyle("height", "100%");
+    element.addChild(std::move(overlay));
+    areas_->render(element);
+  }
+}
+
+void WPaintedWidget::addArea(std::unique_ptr<WAbstractArea> area) {
+  insertArea(areas_ ? areas_->count() : 0, std::move(area));
+}
+
+void WPaintedWidget::insertArea(int index, std::unique_ptr<WAbstractArea> area) {
+  if (!areas_) areas_ = std::make_unique<detail::AreaMap>(*this, [this] { repaint(); });
+  areas_->insert(index, std::move(area));
+}
+
+std::unique_ptr<WAbstractArea> WPaintedWidget::removeArea(WAbstractArea* area) {
+  return areas_ ? areas_->remove(area) : nullptr;
+}
+
+WAbstractArea* WPaintedWidget::area(int index) const {
+  return areas_ ? areas_->at(index) : nullptr;
+}
+
+std::vector<WAbstractArea*> WPaintedWidget::areas() const {
+  return areas_ ? areas_->areas() : std::vector<WAbstractArea*>{};
 }
 
 }  // namespace Wt

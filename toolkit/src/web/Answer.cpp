@@ -81,6 +81,7 @@ void appendApplicationMembers(std::string& out, ApplicationState& st, const std:
     st.updatesSent = st.updatesEnabled;
   }
   if (inPage) {
+    st.themeChanged = false;
     st.titleChanged = false;
     st.styleSheetsSent = st.styleSheets.size();
     st.scriptsSent = st.scripts.size();
@@ -89,6 +90,22 @@ void appendApplicationMembers(std::string& out, ApplicationState& st, const std:
     out += ",\"title\":";
     appendJsonString(out, st.title.toUTF8());
     st.titleChanged = false;
+  }
+  if (st.themeChanged) {
+    // The whole list: the page drops the sheets of the theme before.
+    out += ",\"theme\":[";
+    bool first = true;
+    for (const StyleSheet& sheet : themeStyleSheets(st)) {
+      if (!first) out += ',';
+      first = false;
+      out += '[';
+      appendJsonString(out, sheet.link.url());
+      out += ',';
+      appendJsonString(out, sheet.media);
+      out += ']';
+    }
+    out += ']';
+    st.themeChanged = false;
   }
   if (st.styleSheetsSent < st.styleSheets.size()) {
     out += ",\"css\":[";

@@ -1,7 +1,7 @@
 // What a response tells the page, as JSON: the change records of the widget tree as
 // operations, and what changed for the whole page.
 //
-//   {"n":7,"seq":3,"updates":true,"title":"..","css":[[href,media]],"require":[[url,symbol]],
+//   {"n":7,"seq":3,"updates":true,"title":"..","theme":[[href,media]],"css":[[href,media]],"require":[[url,symbol]],
 //    "before":[js],"ops":[[op,id,...]],"after":[js],"ipath":"/p","redirect":"url","quit":true}
 //
 // Members other than n are present only when they have something to say. The operations:

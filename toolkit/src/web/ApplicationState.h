@@ -27,6 +27,9 @@ struct StyleSheet {
   std::string media;
 };
 
+/// The style sheets of the application's theme (none without one).
+std::vector<StyleSheet> themeStyleSheets(const ApplicationState& state);
+
 /// A script the page loads (WApplication::require()).
 struct RequiredScript {
   std::string url;
@@ -59,6 +62,7 @@ struct ApplicationState {
   bool updatesSent = false;      ///< updatesEnabled as the page last heard it
   std::atomic<int> deferred{0};  ///< deferRendering() count; resumeRendering() from anywhere
   std::shared_ptr<WTheme> theme;
+  bool themeChanged = false;   ///< the page links another theme's style sheets since
   std::string selectionOwner;  ///< the focused text field at the last event ("" for none)
   TextSelection selection;     ///< its selection then
 
@@ -66,7 +70,7 @@ struct ApplicationState {
   bool hasPending() const {
     return titleChanged || internalPathChanged || styleSheetsSent < styleSheets.size() ||
            scriptsSent < scripts.size() || !javaScriptBefore.empty() || !javaScriptAfter.empty() ||
-           !redirect.empty() || quit || updatesEnabled != updatesSent;
+           !redirect.empty() || quit || updatesEnabled != updatesSent || themeChanged;
   }
 };
 

@@ -13,7 +13,7 @@ namespace Wt::web {
 namespace {
 
 // Fields that are not form values; their count bounds the work before any decoding.
-constexpr std::size_t kFixedFields = 32;
+constexpr std::size_t kFixedFields = 48;
 
 int hexDigit(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
@@ -70,41 +70,53 @@ bool isEventType(std::string_view text) noexcept {
 }
 
 // The keys with a fixed meaning, as bits for the duplicate and presence checks.
-enum Key : std::uint32_t {
-  kSid = 1u << 0,
-  kTok = 1u << 1,
-  kCk = 1u << 2,
-  kSeq = 1u << 3,
-  kAck = 1u << 4,
-  kSig = 1u << 5,
-  kEl = 1u << 6,
-  kType = 1u << 7,
-  kPath = 1u << 8,
-  kCx = 1u << 9,
-  kCy = 1u << 10,
-  kPx = 1u << 11,
-  kPy = 1u << 12,
-  kSx = 1u << 13,
-  kSy = 1u << 14,
-  kWx = 1u << 15,
-  kWy = 1u << 16,
-  kDx = 1u << 17,
-  kDy = 1u << 18,
-  kBtn = 1u << 19,
-  kMod = 1u << 20,
-  kKc = 1u << 21,
-  kCc = 1u << 22,
-  kWd = 1u << 23,
-  kJs = 1u << 24,
-  kA0 = 1u << 25,  // then a1 to a5, one bit each
-  kSel = 1u << 31,
+enum Key : std::uint64_t {
+  kSid = std::uint64_t(1) << 0,
+  kTok = std::uint64_t(1) << 1,
+  kCk = std::uint64_t(1) << 2,
+  kSeq = std::uint64_t(1) << 3,
+  kAck = std::uint64_t(1) << 4,
+  kSig = std::uint64_t(1) << 5,
+  kEl = std::uint64_t(1) << 6,
+  kType = std::uint64_t(1) << 7,
+  kPath = std::uint64_t(1) << 8,
+  kCx = std::uint64_t(1) << 9,
+  kCy = std::uint64_t(1) << 10,
+  kPx = std::uint64_t(1) << 11,
+  kPy = std::uint64_t(1) << 12,
+  kSx = std::uint64_t(1) << 13,
+  kSy = std::uint64_t(1) << 14,
+  kWx = std::uint64_t(1) << 15,
+  kWy = std::uint64_t(1) << 16,
+  kDx = std::uint64_t(1) << 17,
+  kDy = std::uint64_t(1) << 18,
+  kBtn = std::uint64_t(1) << 19,
+  kMod = std::uint64_t(1) << 20,
+  kKc = std::uint64_t(1) << 21,
+  kCc = std::uint64_t(1) << 22,
+  kWd = std::uint64_t(1) << 23,
+  kJs = std::uint64_t(1) << 24,
+  kA0 = std::uint64_t(1) << 25,  // then a1 to a5, one bit each
+  kSel = std::uint64_t(1) << 31,
+  kTt = std::uint64_t(1) << 32,
+  kTtt = std::uint64_t(1) << 33,
+  kCt = std::uint64_t(1) << 34,
+  kGs = std::uint64_t(1) << 35,
+  kGr = std::uint64_t(1) << 36,
+  kScx = std::uint64_t(1) << 37,
+  kScy = std::uint64_t(1) << 38,
+  kVw = std::uint64_t(1) << 39,
+  kVh = std::uint64_t(1) << 40,
+  kDs = std::uint64_t(1) << 41,
+  kDm = std::uint64_t(1) << 42,
 };
 
-constexpr std::uint32_t kArgs = 0x3Fu << 25;
+constexpr std::uint64_t kArgs = std::uint64_t(0x3F) << 25;
 
-constexpr std::uint32_t kCommon = kSid | kTok | kCk;
-constexpr std::uint32_t kDetails =
-    kCx | kCy | kPx | kPy | kSx | kSy | kWx | kWy | kDx | kDy | kBtn | kMod | kKc | kCc | kWd;
+constexpr std::uint64_t kCommon = kSid | kTok | kCk;
+constexpr std::uint64_t kDetails = kCx | kCy | kPx | kPy | kSx | kSy | kWx | kWy | kDx | kDy |
+                                   kBtn | kMod | kKc | kCc | kWd | kTt | kTtt | kCt | kGs | kGr |
+                                   kScx | kScy | kVw | kVh | kDs | kDm;
 
 struct KeyName {
   std::string_view name;
@@ -120,7 +132,53 @@ constexpr KeyName kKeys[] = {
     {"mod", kMod},         {"kc", kKc},           {"cc", kCc},           {"wd", kWd},
     {"js", kJs},           {"a0", kA0},           {"a1", Key(kA0 << 1)}, {"a2", Key(kA0 << 2)},
     {"a3", Key(kA0 << 3)}, {"a4", Key(kA0 << 4)}, {"a5", Key(kA0 << 5)}, {"sel", kSel},
+    {"tt", kTt},           {"ttt", kTtt},         {"ct", kCt},           {"gs", kGs},
+    {"gr", kGr},           {"scx", kScx},         {"scy", kScy},         {"vw", kVw},
+    {"vh", kVh},           {"ds", kDs},           {"dm", kDm},
 };
+
+// A finite number of at most magnitude bound, written as JavaScript's String(number) does
+// (no NaN, no infinity, no hex).
+bool parseFinite(std::string_view text, double& value, double bound) noexcept {
+  if (text.empty() || text.size() > 32 || text.front() == '+') return false;
+  double parsed = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if (!(parsed >= -bound && parsed <= bound)) return false;  // also refuses NaN
+  value = parsed;
+  return true;
+}
+
+// A list of touches: "" or touches separated by ';', each nine integers separated by ','
+// (identifier, client x y, page x y, screen x y, widget x y).
+bool parseTouches(std::string_view text, std::size_t maxTouches, std::vector<Touch>& out) {
+  out.clear();
+  if (text.empty()) return true;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    if (out.size() == maxTouches) return false;
+    std::size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view touch = text.substr(start, end - start);
+    start = end + 1;
+    long long identifier = 0;
+    int v[8] = {};
+    std::size_t from = 0;
+    for (int i = 0; i < 9; ++i) {
+      std::size_t comma = touch.find(',', from);
+      if ((comma == std::string_view::npos) != (i == 8)) return false;
+      if (comma == std::string_view::npos) comma = touch.size();
+      const std::string_view field = touch.substr(from, comma - from);
+      from = comma + 1;
+      const bool ok = i == 0 ? parseNumber<long long>(field, identifier, -(1LL << 53), 1LL << 53)
+                             : parseInt32(field, v[i - 1]);
+      if (!ok) return false;
+    }
+    out.emplace_back(identifier, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  }
+  return true;
+}
 
 // "<start>:<end>:<name>" with 0 <= start <= end and a name of at most maxName bytes.
 bool parseSelection(std::string_view text, std::size_t maxName, RuntimeRequest& out) {
@@ -161,7 +219,7 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
   if (static_cast<std::size_t>(std::count(body.begin(), body.end(), '&')) + 1 > maxFields)
     return fail(error, "too many fields");
 
-  std::uint32_t allowed = kCommon;
+  std::uint64_t allowed = kCommon;
   switch (kind) {
     case RuntimeRequestKind::Event:
       allowed |= kSeq | kAck | kSig | kEl | kType | kPath | kDetails | kJs | kArgs | kSel;
@@ -173,7 +231,7 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
       break;
   }
 
-  std::uint32_t seen = 0;
+  std::uint64_t seen = 0;
   std::string name;
   std::string value;
   std::size_t start = 0;
@@ -207,8 +265,8 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
     JavaScriptEvent& e = out.event;
     bool ok = true;
     if (known->key & kArgs) {
-      const std::size_t index = std::countr_zero(static_cast<std::uint32_t>(known->key)) -
-                                std::countr_zero(static_cast<std::uint32_t>(kA0));
+      const std::size_t index = std::countr_zero(static_cast<std::uint64_t>(known->key)) -
+                                std::countr_zero(static_cast<std::uint64_t>(kA0));
       if (value.size() > limits.maxArgumentBytes) return fail(error, "argument too long");
       if (out.arguments.size() <= index) out.arguments.resize(index + 1);
       out.arguments[index] = Wt::detail::repairUtf8(value);
@@ -300,6 +358,41 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
       case kSel:
         ok = parseSelection(value, limits.maxNameBytes, out);
         break;
+      case kTt:
+        ok = parseTouches(value, limits.maxTouches, e.touches);
+        break;
+      case kTtt:
+        ok = parseTouches(value, limits.maxTouches, e.targetTouches);
+        break;
+      case kCt:
+        ok = parseTouches(value, limits.maxTouches, e.changedTouches);
+        break;
+      case kGs:
+        ok = parseFinite(value, e.scale, 1e6) && e.scale >= 0;
+        break;
+      case kGr:
+        ok = parseFinite(value, e.rotation, 1e6);
+        break;
+      case kScx:
+        ok = parseInt32(value, e.scrollX);
+        break;
+      case kScy:
+        ok = parseInt32(value, e.scrollY);
+        break;
+      case kVw:
+        ok = parseInt32(value, e.viewportWidth) && e.viewportWidth >= 0;
+        break;
+      case kVh:
+        ok = parseInt32(value, e.viewportHeight) && e.viewportHeight >= 0;
+        break;
+      case kDs:
+        ok = !value.empty() && value.size() <= limits.maxNameBytes;
+        e.dragSource = Wt::detail::repairUtf8(value);
+        break;
+      case kDm:
+        ok = value.size() <= limits.maxNameBytes;
+        e.dragMimeType = Wt::detail::repairUtf8(value);
+        break;
       case kA0:
         break;  // the arguments are taken above
     }
@@ -319,7 +412,7 @@ bool decodeRuntimeRequest(RuntimeRequestKind kind, std::string_view body,
     if ((signal || script) && (seen & kPath)) return fail(error, "signal and path");
     if (!signal && (seen & kDetails)) return fail(error, "details without a signal");
     // Arguments come numbered from a0 with none left out.
-    const std::uint32_t args = seen & kArgs;
+    const std::uint64_t args = seen & kArgs;
     if (args && !script) return fail(error, "arguments without a signal");
     if (args & (args + kA0)) return fail(error, "arguments not numbered from a0");
     out.kind = script           ? EventKind::JavaScriptSignal

@@ -5,7 +5,11 @@
 //   poll            &ack=<last answer number applied>
 //   event           &seq=<n>[&ack=<n>]  then one of
 //                     &sig=<signal id>&el=<element id>&type=<DOM type>[&cx=..&cy=..&px=..
-//                      &py=..&sx=..&sy=..&wx=..&wy=..&dx=..&dy=..&btn=..&mod=..&kc=..&cc=..&wd=..]
+//                      &py=..&sx=..&sy=..&wx=..&wy=..&dx=..&dy=..&btn=..&mod=..&kc=..&cc=..&wd=..
+//                      &tt=..&ttt=..&ct=.. (touch lists: touches separated by ';', each nine
+//                      integers: id,cx,cy,px,py,sx,sy,wx,wy) &gs=..&gr=.. (a gesture's scale
+//                      and rotation) &scx=..&scy=..&vw=..&vh=.. (scroll position, viewport)
+//                      &ds=<dragged element id>&dm=<its mime type>]
 //                     &js=<JSignal name>&el=<sender id>[&a0=<text>..&a5=<text>]
 //                                                      (Wt.emit: arguments from a0, none left out)
 //                     &path=<internal path>            (the user navigated)
@@ -38,6 +42,7 @@ struct RuntimeRequestLimits {
   std::size_t maxNameBytes = 256;        ///< element ids and form element names
   std::size_t maxPathBytes = 4096;       ///< an internal path
   std::size_t maxArgumentBytes = 65536;  ///< one argument of a JSignal
+  std::size_t maxTouches = 32;           ///< touches in each list of a touch event
 };
 
 /// What the browser reported for an event.

@@ -633,6 +633,15 @@ std::string Session::renderPage() {
   p += "</title><link rel=\"icon\" href=\"";
   dom::appendEscapedAttribute(p, favicon_.empty() ? std::string("data:,") : favicon_);
   p += "\">";
+  // The theme's sheets come first, so that the application's own sheets override them; the
+  // runtime replaces those marked data-wt-theme when the theme changes.
+  for (const StyleSheet& sheet : themeStyleSheets(st)) {
+    p += "<link rel=\"stylesheet\" data-wt-theme href=\"";
+    dom::appendEscapedAttribute(p, sheet.link.url());
+    p += "\" media=\"";
+    dom::appendEscapedAttribute(p, sheet.media);
+    p += "\">";
+  }
   for (const StyleSheet& sheet : st.styleSheets) {
     p += "<link rel=\"stylesheet\" href=\"";
     dom::appendEscapedAttribute(p, sheet.link.url());

@@ -29,6 +29,7 @@
 #include "web/RuntimeScript.h"
 #include "web/Session.h"
 #include "web/SocketChannel.h"
+#include "web/Upload.h"
 
 namespace Wt::web {
 
@@ -123,6 +124,16 @@ class Dispatcher final : public SessionDispatcher {
                                             std::shared_ptr<RuntimeSocket> socket) override {
     if (!core_->settings.webSockets || entry.type != EntryPointType::Application) return nullptr;
     return makeSocketChannel(core_, upgrade, std::move(socket));
+  }
+
+  std::shared_ptr<Http::detail::UploadSink> openUpload(const EntryPoint& entry,
+                                                       const RequestData& head,
+                                                       int& refusal) override {
+    if (entry.type != EntryPointType::Application) {
+      refusal = 404;
+      return nullptr;
+    }
+    return web::openUpload(*core_, head, refusal);
   }
 
   void postAll(std::function<void()> function) override {

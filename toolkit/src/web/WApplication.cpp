@@ -2,6 +2,7 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WLink.h>
+#include <Wt/WTheme.h>
 
 #include <algorithm>
 #include <thread>
@@ -130,7 +131,18 @@ WApplication* WApplication::instance() { return web::currentApplication(); }
 
 std::shared_ptr<WTheme> WApplication::theme() const { return state_->theme; }
 
-void WApplication::setTheme(const std::shared_ptr<WTheme>& theme) { state_->theme = theme; }
+void WApplication::setTheme(const std::shared_ptr<WTheme>& theme) {
+  if (theme == state_->theme) return;
+  // The old theme goes after the new one is in place: releasing it may run other code (a
+  // binding's reference).
+  std::shared_ptr<WTheme> old = std::exchange(state_->theme, theme);
+  state_->tree.theme = theme.get();
+  state_->themeChanged = true;
+  // Every widget's classes may change: each builds its element again and sends what differs.
+  for (const auto& [id, widget] : state_->tree.byId) dom::Renderer::markDirty(*widget);
+}
+
+std::string WApplication::resourcesUrl() { return "/resources/"; }
 
 // --- UpdateLock ------------------------------------------------------------------------------
 
@@ -193,6 +205,14 @@ void ApplicationAccess::browserNavigated(WApplication& app, const std::string& p
   if (path == st.internalPath) return;
   st.internalPath = path;
   app.internalPathChanged_.emit(path);
+}
+
+std::vector<StyleSheet> themeStyleSheets(const ApplicationState& state) {
+  std::vector<StyleSheet> sheets;
+  if (!state.theme) return sheets;
+  for (const WLinkedCssStyleSheet& sheet : state.theme->styleSheets())
+    sheets.push_back(StyleSheet{sheet.link, sheet.media});
+  return sheets;
 }
 
 bool hasUnsentChanges(const WApplication& app) {

@@ -109,6 +109,7 @@ WAbstractItemView::WAbstractItemView()
   columnWidthChange_.connect(this, &WAbstractItemView::onColumnWidth);
   toggle_.connect(this, &WAbstractItemView::onToggle);
   check_.connect(this, &WAbstractItemView::onCheck);
+  key_.connect(this, &WAbstractItemView::onKey);
   cell_.connect(this, &WAbstractItemView::onCell);
 }
 
@@ -287,6 +288,7 @@ void WAbstractItemView::sortByColumn(int column, SortOrder order) {
 void WAbstractItemView::setSelectionMode(SelectionMode mode) {
   if (mode == selectionMode_) return;
   selectionMode_ = mode;
+  repaint();
   if (mode == SelectionMode::None)
     clearSelection();
   else if (mode == SelectionMode::Single && selection_.size() > 1)
@@ -426,6 +428,40 @@ void WAbstractItemView::onCheck(const std::string& rowId, int column, int checke
                       ItemDataRole::Checked);
     return;
   }
+}
+
+void WAbstractItemView::onKey(const std::string& key, int viewportFirst) {
+  // The arrow, page and end keys move the selection from the row last clicked or reached;
+  // the page says where it is scrolled to, so that only a row out of view scrolls.
+  const int total = viewRowCount();
+  if (!model_ || selectionMode_ == SelectionMode::None || total == 0) return;
+  if (viewportFirst >= 0 && viewportFirst < total) viewportFirst_ = viewportFirst;
+  const int at = viewRowOf(anchor_);
+  const int page = std::max(wantedViewportRows() - 2, 1);
+  int to;
+  if (key == "ArrowDown")
+    to = at < 0 ? 0 : at + 1;
+  else if (key == "ArrowUp")
+    to = at < 0 ? 0 : at - 1;
+  else if (key == "PageDown")
+    to = at + page;
+  else if (key == "PageUp")
+    to = at - page;
+  else if (key == "Home")
+    to = 0;
+  else if (key == "End")
+    to = total - 1;
+  else
+    return;
+  to = std::clamp(to, 0, total - 1);
+  const WModelIndex first = viewRowIndex(to);
+  const int column = anchor_.isValid() ? anchor_.column() : 0;
+  const WModelIndex index =
+      column == 0 ? first : model_->index(first.row(), column, first.parent());
+  if (!index.isValid()) return;
+  userSelect(index, {});
+  if (to < viewportFirst_ || to >= viewportFirst_ + page)
+    scrollTo(index, ScrollHint::EnsureVisible);
 }
 
 void WAbstractItemView::onToggle(const std::string& rowId) {
@@ -624,7 +660,10 @@ void WAbstractItemView::createDomElement(dom::DomElement& element) {
   element.setStyle("border", "1px solid #ccc");
   element.setStyle("user-select", "none");
   if (height().isAuto()) element.setStyle("height", px(kDefaultViewHeight));
-  element.setAttribute("role", "grid");
+  const bool tree = viewClass() == std::string("Wt-treeview");
+  element.setAttribute("role", tree ? "treegrid" : "grid");
+  // Focusable for the keys that move the selection.
+  if (selectionMode_ != SelectionMode::None) element.setAttribute("tabindex", "0");
 }
 
 void WAbstractItemView::renderHeader(dom::DomElement& element, const std::string& id) const {
@@ -692,6 +731,11 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
   if (!model_ || row < 0 || row >= viewRowCount()) return;
   const WModelIndex first = viewRowIndex(row);
   if (!first.isValid()) return;
+  if (viewClass() == std::string("Wt-treeview")) {
+    element.setAttribute("aria-level", detail::formatInt(viewRowDepth(row) + 1));
+    bool open = false;
+    if (viewRowToggle(row, open)) element.setAttribute("aria-expanded", open ? "true" : "false");
+  }
   const bool rowSelected = selectionBehavior_ == SelectionBehavior::SelectRows && isSelected(first);
   if (rowSelected) {
     element.addClass("Wt-selected");
@@ -734,7 +778,6 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
       mark.setStyle("display", "inline-block");
       mark.setStyle("width", "16px");
       if (toggle) {
-        mark.setAttribute("aria-expanded", expanded ? "true" : "false");
         mark.setStyle("cursor", "pointer");
         mark.setText(expanded ? "\u25be" : "\u25b8");
       }

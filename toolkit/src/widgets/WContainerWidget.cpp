@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dom/DomElement.h"
+#include "dom/DomEvents.h"
 #include "dom/Renderer.h"
 #include "widgets/detail/WebWidgetExtras.h"
 
@@ -280,6 +281,10 @@ void WContainerWidget::createDomElement(dom::DomElement& element) {
   if (overflowX_ != Overflow::Visible) element.setStyle("overflow-x", overflowName(overflowX_));
   if (overflowY_ != Overflow::Visible) element.setStyle("overflow-y", overflowName(overflowY_));
   if (layout_) layout_->styleContainer(element);
+}
+
+EventSignal<WScrollEvent>& WContainerWidget::scrolled() {
+  return eventSignal<WScrollEvent>(dom::events::scroll);
 }
 
 }  // namespace Wt

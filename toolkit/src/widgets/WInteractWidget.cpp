@@ -1,5 +1,7 @@
 #include <Wt/WInteractWidget.h>
 
+#include <stdexcept>
+
 #include "dom/DomEvents.h"
 
 namespace Wt {
@@ -55,5 +57,37 @@ EventSignal<WMouseEvent>& WInteractWidget::mouseMoved() {
 EventSignal<WMouseEvent>& WInteractWidget::mouseWheel() {
   return eventSignal<WMouseEvent>(events::wheel);
 }
+
+EventSignal<WTouchEvent>& WInteractWidget::touchStarted() {
+  return eventSignal<WTouchEvent>(events::touchstart);
+}
+
+EventSignal<WTouchEvent>& WInteractWidget::touchMoved() {
+  return eventSignal<WTouchEvent>(events::touchmove);
+}
+
+EventSignal<WTouchEvent>& WInteractWidget::touchEnded() {
+  return eventSignal<WTouchEvent>(events::touchend);
+}
+
+EventSignal<WGestureEvent>& WInteractWidget::gestureStarted() {
+  return eventSignal<WGestureEvent>(events::gesturestart);
+}
+
+EventSignal<WGestureEvent>& WInteractWidget::gestureChanged() {
+  return eventSignal<WGestureEvent>(events::gesturechange);
+}
+
+EventSignal<WGestureEvent>& WInteractWidget::gestureEnded() {
+  return eventSignal<WGestureEvent>(events::gestureend);
+}
+
+void WInteractWidget::setDraggable(const std::string& mimeType, WWidget*, bool,
+                                   WObject* sourceWidget) {
+  if (mimeType.empty()) throw std::invalid_argument("setDraggable: an empty mime type");
+  setDragMimeType(mimeType, sourceWidget);
+}
+
+void WInteractWidget::unsetDraggable() { setDragMimeType(std::string(), nullptr); }
 
 }  // namespace Wt

@@ -159,7 +159,13 @@ void WMenu::close(WMenuItem* item) {
       if (!itemAt(i)->isHidden() && itemAt(i)->isSelectable()) next = itemAt(i);
     for (int i = index - 1; i >= 0 && !next; --i)
       if (!itemAt(i)->isHidden() && itemAt(i)->isSelectable()) next = itemAt(i);
-    if (next) select(next);
+    if (next) {
+      // A slot of itemSelected() may destroy the menu or the item.
+      const Core::observing_ptr<WMenu> self(this);
+      const Core::observing_ptr<WMenuItem> closed(item);
+      select(next);
+      if (!self || !closed) return;
+    }
   }
   itemClosed_.emit(item);
 }
@@ -245,15 +251,17 @@ void WMenu::internalPathChanged(const std::string& path) {
       }
   }
   if (!match) return;
+  // A slot of itemSelected() may destroy the menu.
+  const Core::observing_ptr<WMenu> self(this);
   const bool following = followingPath_;
   followingPath_ = true;
   try {
     select(match);
   } catch (...) {
-    followingPath_ = following;
+    if (self) followingPath_ = following;
     throw;
   }
-  followingPath_ = following;
+  if (self) followingPath_ = following;
 }
 
 }  // namespace Wt

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "dom/DomElement.h"
+#include "widgets/detail/IconButton.h"
 
 namespace Wt {
 
@@ -103,9 +104,8 @@ void WMenuItem::setSelectable(bool selectable) { selectable_ = selectable; }
 void WMenuItem::setCloseable(bool closeable) {
   if (closeable == isCloseable()) return;
   if (closeable) {
-    closeIcon_ = addNew<WText>(WString::fromUTF8("\u00d7"), TextFormat::Plain);
+    closeIcon_ = addNew<detail::IconButton>(WString::fromUTF8("\u00d7"), "Close");
     closeIcon_->addStyleClass("Wt-closeicon");
-    closeIcon_->setToolTip("Close");
     closeIcon_->clicked().connect(this, [this] {
       if (isEnabled()) close();
     });
@@ -175,8 +175,10 @@ void WMenuItem::clickedByUser() {
   if (!m || !isEnabled()) return;
   // Following an internal-path link changes the application's internal path, which
   // selects the item: selecting it here as well would add a second history entry.
+  // A slot of itemSelected() may destroy the item.
+  const Core::observing_ptr<WMenuItem> self(this);
   if (!(m->internalPathEnabled() && internalPathEnabled_)) m->select(this);
-  triggered_.emit(this);
+  if (self) triggered_.emit(this);
 }
 
 }  // namespace Wt

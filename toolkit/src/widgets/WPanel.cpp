@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "widgets/detail/IconButton.h"
+
 namespace Wt {
 
 namespace {
@@ -19,10 +21,9 @@ WPanel::WPanel() {
   titleBar_ = frame_->addNew<WContainerWidget>();
   titleBar_->setStyleClass("Wt-panel-title card-header");
   titleBar_->hide();
-  collapseButton_ = titleBar_->addNew<WText>(WString::fromUTF8(kExpandedIcon), TextFormat::Plain);
+  collapseButton_ =
+      titleBar_->addNew<detail::IconButton>(WString::fromUTF8(kExpandedIcon), "Collapse");
   collapseButton_->setStyleClass("Wt-collapse-button");
-  collapseButton_->setAttributeValue("role", "button");
-  collapseButton_->setToolTip("Collapse");
   collapseButton_->hide();
   collapseButton_->clicked().connect(this, [this] { toggledByUser(); });
   titleText_ = titleBar_->addNew<WText>();

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 
+#include "core/detail/js_literal.h"
 #include "core/detail/number.h"
 #include "dom/DomEvents.h"
 #include "dom/Escape.h"
@@ -303,6 +306,80 @@ EventSignal<>& WWebWidget::focussed() { return eventSignal<NoClass>(dom::events:
 
 EventSignal<>& WWebWidget::blurred() { return eventSignal<NoClass>(dom::events::blur); }
 
+// --- drag and drop ---------------------------------------------------------------------------
+
+namespace {
+
+bool isMimeType(const std::string& mimeType) {
+  if (mimeType.empty() || mimeType.size() > 256) return false;
+  for (unsigned char c : mimeType)
+    if (c <= ' ' || c == 0x7f) return false;
+  return true;
+}
+
+}  // namespace
+
+void WWebWidget::acceptDrops(const std::string& mimeType, const WString& hoverStyleClass) {
+  if (!isMimeType(mimeType))
+    throw std::invalid_argument("acceptDrops: '" + mimeType + "' is not a mime type");
+  detail::WebWidgetExtras& e = extras();
+  for (auto& [type, hover] : e.acceptedDrops)
+    if (type == mimeType) {
+      if (hover != hoverStyleClass) {
+        hover = hoverStyleClass;
+        repaint();
+      }
+      return;
+    }
+  e.acceptedDrops.emplace_back(mimeType, hoverStyleClass);
+  if (!findEventSignal(dom::events::drop))
+    eventSignal<JavaScriptEvent>(dom::events::drop)
+        .connect(this, [this](const JavaScriptEvent& event) { browserDropped(event); });
+  repaint();
+}
+
+void WWebWidget::stopAcceptDrops(const std::string& mimeType) {
+  if (!extras_) return;
+  auto& accepted = extras_->acceptedDrops;
+  const auto before = accepted.size();
+  std::erase_if(accepted, [&mimeType](const auto& a) { return a.first == mimeType; });
+  if (accepted.size() != before) repaint();
+}
+
+Signal<WDropEvent>& WWebWidget::dropped() {
+  detail::WebWidgetExtras& e = extras();
+  if (!e.dropped) e.dropped = std::make_unique<Signal<WDropEvent>>();
+  return *e.dropped;
+}
+
+void WWebWidget::dropEvent(WDropEvent dropEvent) {
+  if (extras_ && extras_->dropped) extras_->dropped->emit(dropEvent);
+}
+
+void WWebWidget::setDragMimeType(const std::string& mimeType, WObject* source) {
+  if (!mimeType.empty() && !isMimeType(mimeType))
+    throw std::invalid_argument("setDraggable: '" + mimeType + "' is not a mime type");
+  detail::WebWidgetExtras& e = extras();
+  e.dragSource = source;
+  e.dragSourceGiven = source != nullptr;
+  assignAndRepaint(e.dragMimeType, mimeType);
+}
+
+// What the page reports is data: a drop of a type the widget does not take, or from an
+// element that is not a draggable widget of this page dragged as that type, is ignored.
+void WWebWidget::browserDropped(const JavaScriptEvent& event) {
+  if (!extras_) return;
+  const auto& accepted = extras_->acceptedDrops;
+  if (std::none_of(accepted.begin(), accepted.end(),
+                   [&event](const auto& a) { return a.first == event.dragMimeType; }))
+    return;
+  const detail::WidgetTree* tree = detail::WidgetTreeAccess::treeOf(*this);
+  auto* from = dynamic_cast<WWebWidget*>(tree ? tree->find(event.dragSource) : nullptr);
+  if (!from || !from->extras_ || from->extras_->dragMimeType != event.dragMimeType) return;
+  WObject* source = from->extras_->dragSourceGiven ? from->extras_->dragSource.get() : from;
+  dropEvent(WDropEvent(source, event.dragMimeType, WMouseEvent(event)));
+}
+
 void WWebWidget::setFormData(const std::string&) {}
 
 void WWebWidget::signalExposed(EventSignalBase&) { repaint(); }
@@ -384,6 +461,24 @@ void WWebWidget::createDomElement(DomElement& element) {
   }
 
   element.setHidden(hidden_, detail::animationText(hiddenAnimation_));
+
+  if (extras_) {
+    const detail::WebWidgetExtras& e = *extras_;
+    if (!e.dragMimeType.empty()) {
+      element.setAttribute("draggable", "true");
+      element.setAttribute("data-wt-drag", e.dragMimeType);
+    }
+    if (!e.acceptedDrops.empty()) {
+      // [[mime type, hover class], ...] as JSON, which the runtime reads.
+      std::string accepted = "[";
+      for (const auto& [type, hover] : e.acceptedDrops) {
+        if (accepted.size() > 1) accepted += ',';
+        accepted += '[' + Wt::detail::jsStringLiteral(type) + ',' +
+                    Wt::detail::jsStringLiteral(hover.toUTF8()) + ']';
+      }
+      element.setAttribute("data-wt-drop", accepted + ']');
+    }
+  }
 
   for (const auto& signal : eventSignals_)
     if (signal->isExposedSignal()) element.addListener(signal->name(), signal->id());

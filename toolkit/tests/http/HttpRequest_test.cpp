@@ -1,6 +1,8 @@
 #include <Wt/Http/Request.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -395,6 +397,40 @@ TEST(HttpRequest, Ranges) {
     for (const auto& range : ranges) got.emplace_back(range.firstByte(), range.lastByte());
     EXPECT_EQ(got, r.ranges) << "row: " << r.row;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpRequest, UploadedFilesAreSpooledAndGoWithTheRequest) {
+  const std::string body =
+      "--B\r\nContent-Disposition: form-data; name=\"f\"; filename=\"../a.txt\"\r\n"
+      "Content-Type: text/plain\r\n\r\nalpha\r\n"
+      "--B\r\nContent-Disposition: form-data; name=\"f\"; filename=\"b.bin\"\r\n\r\n\r\n"
+      "--B\r\nContent-Disposition: form-data; name=\"g\"\r\n\r\nfield\r\n--B--\r\n";
+  std::string first, kept;
+  {
+    const Request request = makeRequest(post("multipart/form-data; boundary=B", body));
+    const Wt::Http::UploadedFileMap& files = request.uploadedFiles();
+    ASSERT_EQ(2u, files.size());
+    EXPECT_EQ(&files, &request.uploadedFiles()) << "spooled once";
+    const Wt::Http::UploadedFile* a = request.getUploadedFile("f");
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ("../a.txt", a->clientFileName());
+    EXPECT_EQ("text/plain", a->contentType());
+    EXPECT_EQ(nullptr, request.getUploadedFile("g")) << "a field is no file";
+    first = a->spoolFileName();
+    std::ifstream in(first, std::ios::binary);
+    EXPECT_EQ("alpha", std::string(std::istreambuf_iterator<char>(in), {}));
+    const auto second = std::next(files.begin());
+    EXPECT_EQ("b.bin", second->second.clientFileName());
+    second->second.stealSpoolFile();
+    kept = second->second.spoolFileName();
+  }
+  EXPECT_FALSE(std::filesystem::exists(first)) << "removed with the request";
+  EXPECT_TRUE(std::filesystem::exists(kept)) << "a stolen file stays";
+  std::filesystem::remove(kept);
 }
 
 }  // namespace

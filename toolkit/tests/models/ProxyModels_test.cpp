@@ -296,7 +296,8 @@ TEST(ProxyModels, ProxyOverProxy) {
 
 namespace {
 
-// What a view keeps of a model: the texts of its rows, updated only from the signals.
+// What a view keeps of a model: the texts of its top-level rows, updated only from the
+// signals.
 struct Mirror {
   std::vector<std::string> rows;
   const WAbstractItemModel& model;
@@ -309,14 +310,14 @@ struct Mirror {
 
   explicit Mirror(WAbstractItemModel& m) : model(m) {
     reread();
-    m.rowsAboutToBeRemoved().connect([this](const WModelIndex&, int f, int l) {
-      rows.erase(rows.begin() + f, rows.begin() + l + 1);
+    m.rowsAboutToBeRemoved().connect([this](const WModelIndex& p, int f, int l) {
+      if (!p.isValid()) rows.erase(rows.begin() + f, rows.begin() + l + 1);
     });
-    m.rowsInserted().connect([this](const WModelIndex&, int f, int l) {
-      for (int r = f; r <= l; ++r) rows.insert(rows.begin() + r, text(r));
+    m.rowsInserted().connect([this](const WModelIndex& p, int f, int l) {
+      for (int r = f; r <= l && !p.isValid(); ++r) rows.insert(rows.begin() + r, text(r));
     });
     m.dataChanged().connect([this](const WModelIndex& a, const WModelIndex& b) {
-      for (int r = a.row(); r <= b.row(); ++r) rows[r] = text(r);
+      for (int r = a.row(); r <= b.row() && !a.parent().isValid(); ++r) rows[r] = text(r);
     });
     m.layoutChanged().connect([this] { reread(); });
     m.modelReset().connect([this] { reread(); });
@@ -401,6 +402,7 @@ TEST(ProxyModels, TreeProxyStaysEqualToAFreshOneUnderRandomChanges) {
   proxy.setDynamicSortFilter(true);
   proxy.setFilterRegExp(WString("[^f].*"));
   proxy.sort(0);
+  Mirror view(proxy);
   std::vector<WStandardItem*> items{source->invisibleRootItem()};
   for (int step = 0; step < 300; ++step) {
     WStandardItem* at = items[next(static_cast<std::uint32_t>(items.size()))];
@@ -440,5 +442,8 @@ TEST(ProxyModels, TreeProxyStaysEqualToAFreshOneUnderRandomChanges) {
     fresh.setFilterRegExp(WString("[^f].*"));
     fresh.sort(0);
     ASSERT_EQ(treeText(fresh), treeText(proxy)) << "step " << step;
+    std::string mirrored;
+    for (std::size_t r = 0; r < view.rows.size(); ++r) mirrored += (r ? "," : "") + view.rows[r];
+    ASSERT_EQ(texts(proxy), mirrored) << "step " << step;
   }
 }

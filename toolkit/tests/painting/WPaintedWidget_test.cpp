@@ -13,6 +13,7 @@ namespace {
 
 class Circle : public WPaintedWidget {
  public:
+  Circle() { setPreferredMethod(RenderMethod::InlineSvgVml); }
   int paints = 0;
   WColor color{255, 0, 0};
 
@@ -28,6 +29,7 @@ class Circle : public WPaintedWidget {
 // Draws one more square at each paint, at the place of its count.
 class Squares : public WPaintedWidget {
  public:
+  Squares() { setPreferredMethod(RenderMethod::InlineSvgVml); }
   int paints = 0;
 
  protected:
@@ -38,6 +40,9 @@ class Squares : public WPaintedWidget {
 };
 
 class Throws : public WPaintedWidget {
+ public:
+  Throws() { setPreferredMethod(RenderMethod::InlineSvgVml); }
+
  protected:
   void paintEvent(WPaintDevice* device) override {
     WPainter painter(device);
@@ -103,4 +108,17 @@ TEST(WPaintedWidget, AnIncrementalUpdateDrawsOnTop) {
   ASSERT_EQ(1u, changes.size());
   EXPECT_EQ(std::string::npos, changes[0].find("x=\"10\"")) << changes[0];
   EXPECT_NE(std::string::npos, changes[0].find("x=\"20\"")) << changes[0];
+}
+
+TEST(WPaintedWidget, PrefersTheCanvas) {
+  auto root = widgettest::make<WContainerWidget>("root");
+  auto* w = root->addWidget(widgettest::make<Squares>("s"));
+  w->setPreferredMethod(RenderMethod::HtmlCanvas);
+  EXPECT_EQ(RenderMethod::HtmlCanvas, w->preferredMethod());
+  w->resize(WLength(10), WLength(10));
+  EXPECT_NE(std::string::npos, widgettest::html(*root).find("<canvas"));
+  struct Plain : WPaintedWidget {
+    void paintEvent(WPaintDevice*) override {}
+  } plain;
+  EXPECT_EQ(RenderMethod::HtmlCanvas, plain.preferredMethod()) << "the documented default";
 }

@@ -1,7 +1,9 @@
 // Decoding what the browser runtime POSTs: strict, bounded, text made valid UTF-8.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "web/RuntimeRequest.h"
 
@@ -233,3 +235,84 @@ TEST(WebRuntimeRequest, SelectionOfTheFocusedField) {
                                     {}, r, error))
       << "one selection";
 }
+
+namespace {
+
+// The details of touch, gesture, scroll and drop events: what a good value decodes to, and
+// every bad number from the page refused as a whole request (data, never a crash).
+TEST(WebRuntimeRequest, TouchGestureScrollAndDropDetails) {
+  const std::string base = kIds + "&seq=1&sig=3&el=o1&type=touchstart";
+  const struct {
+    const char* row;
+    std::string fields;
+    bool ok;
+    std::function<void(const Wt::JavaScriptEvent&)> check;
+  } cases[] = {
+      {"two touches, one target, none changed",
+       "&tt=7,1,2,3,4,5,6,7,8;-1,0,0,0,0,0,0,-5,-6&ttt=7,1,2,3,4,5,6,7,8&ct=", true,
+       [](const Wt::JavaScriptEvent& e) {
+         ASSERT_EQ(2u, e.touches.size());
+         EXPECT_EQ(7, e.touches[0].identifier());
+         EXPECT_EQ(Wt::Coordinates(1, 2), e.touches[0].window());
+         EXPECT_EQ(Wt::Coordinates(3, 4), e.touches[0].document());
+         EXPECT_EQ(Wt::Coordinates(5, 6), e.touches[0].screen());
+         EXPECT_EQ(Wt::Coordinates(7, 8), e.touches[0].widget());
+         EXPECT_EQ(-1, e.touches[1].identifier());
+         EXPECT_EQ(Wt::Coordinates(-5, -6), e.touches[1].widget());
+         EXPECT_EQ(1u, e.targetTouches.size());
+         EXPECT_TRUE(e.changedTouches.empty());
+       }},
+      {"a touch of eight numbers", "&tt=1,2,3,4,5,6,7,8", false, nullptr},
+      {"a touch of ten numbers", "&tt=1,2,3,4,5,6,7,8,9,10", false, nullptr},
+      {"a touch with a fraction", "&tt=1,2.5,3,4,5,6,7,8,9", false, nullptr},
+      {"a touch beyond 32 bits", "&tt=1,2147483648,3,4,5,6,7,8,9", false, nullptr},
+      {"an empty touch between two", "&tt=1,2,3,4,5,6,7,8,9;;1,2,3,4,5,6,7,8,9", false, nullptr},
+      {"a trailing separator", "&tt=1,2,3,4,5,6,7,8,9;", false, nullptr},
+      {"33 touches",
+       [] {
+         std::string list = "&tt=";
+         for (int i = 0; i < 33; ++i) list += std::string(i ? ";" : "") + "1,1,1,1,1,1,1,1,1";
+         return list;
+       }(),
+       false, nullptr},
+      {"a gesture", "&gs=1.5&gr=-30.25", true,
+       [](const Wt::JavaScriptEvent& e) {
+         EXPECT_DOUBLE_EQ(1.5, e.scale);
+         EXPECT_DOUBLE_EQ(-30.25, e.rotation);
+       }},
+      {"a tiny scale in exponent form", "&gs=1e-7", true,
+       [](const Wt::JavaScriptEvent& e) { EXPECT_DOUBLE_EQ(1e-7, e.scale); }},
+      {"a NaN scale", "&gs=NaN", false, nullptr},
+      {"an infinite rotation", "&gr=Infinity", false, nullptr},
+      {"a huge rotation", "&gr=1e300", false, nullptr},
+      {"a negative scale", "&gs=-1", false, nullptr},
+      {"a hex scale", "&gs=0x10", false, nullptr},
+      {"a scroll", "&scx=0&scy=120&vw=300&vh=200", true,
+       [](const Wt::JavaScriptEvent& e) {
+         EXPECT_EQ((std::vector<int>{0, 120, 300, 200}),
+                   (std::vector<int>{e.scrollX, e.scrollY, e.viewportWidth, e.viewportHeight}));
+       }},
+      {"a negative viewport", "&vw=-1", false, nullptr},
+      {"a scroll beyond 32 bits", "&scy=99999999999", false, nullptr},
+      {"a drop", "&ds=o7&dm=text%2Fx-card", true,
+       [](const Wt::JavaScriptEvent& e) {
+         EXPECT_EQ("o7", e.dragSource);
+         EXPECT_EQ("text/x-card", e.dragMimeType);
+       }},
+      {"a drop from no element", "&ds=&dm=text%2Fplain", false, nullptr},
+      {"a repeated touch list", "&tt=&tt=", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    RuntimeRequest r;
+    std::string error;
+    const bool ok = decodeRuntimeRequest(RuntimeRequestKind::Event, base + c.fields, {}, r, error);
+    EXPECT_EQ(c.ok, ok) << c.row << ": " << error;
+    if (ok && c.check) c.check(r.event);
+  }
+  // The details belong to an event signal: on a poll they are refused.
+  RuntimeRequest r;
+  std::string error;
+  EXPECT_FALSE(decodeRuntimeRequest(RuntimeRequestKind::Poll, kIds + "&ack=0&scx=1", {}, r, error));
+}
+
+}  // namespace

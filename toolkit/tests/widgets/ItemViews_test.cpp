@@ -508,6 +508,11 @@ TEST(WTreeView, ExpandsLazilyAndCollapses) {
   EXPECT_LT(page.find(">n1<"), page.find(">n4<"));
   EXPECT_LT(page.find(">n6<"), page.find(">n2<"));
   EXPECT_NE(std::string::npos, page.find(">n5b<"));
+  // Assistive technology reads the tree's structure from the rows.
+  EXPECT_NE(std::string::npos, page.find("role=\"treegrid\""));
+  EXPECT_EQ(3u, count(page, "aria-level=\"2\""));
+  EXPECT_EQ(1u, count(page, "aria-expanded=\"true\""));
+  EXPECT_EQ(5u, count(page, "aria-expanded=\"false\""));  // n4 to n6, n2, n3
 
   view->collapse(model->index(0, 0));
   EXPECT_EQ(3, view->viewRowCount());
@@ -608,6 +613,56 @@ TEST(WTableView, IconsAreShownOnlyFromHarmlessUrls) {
   EXPECT_NE(std::string::npos, page.find("src=\"https://example.org/a.png\""));
   EXPECT_EQ(std::string::npos, page.find("script:"));
   EXPECT_EQ(std::string::npos, page.find("data:"));
+}
+
+TEST(WTableView, HostileTextIsShownAsText) {
+  auto model = std::make_shared<WStandardItemModel>(1, 1);
+  auto item = std::make_unique<WStandardItem>(WString::fromUTF8("<img src=x onerror=alert(1)>"));
+  item->setToolTip(WString::fromUTF8("\"><script>alert(2)</script>"));
+  item->setStyleClass(WString::fromUTF8("ok \"><b>"));
+  model->setItem(0, 0, std::move(item));
+  model->setHeaderData(0, cpp17::any(WString::fromUTF8("<i>head</i>")));
+  auto view = make<WTableView>("tv");
+  view->setModel(model);
+  const std::string page = html(*view);
+  EXPECT_EQ(std::string::npos, page.find("<img"));
+  EXPECT_EQ(std::string::npos, page.find("<script"));
+  EXPECT_EQ(std::string::npos, page.find("<i>"));
+  EXPECT_EQ(std::string::npos, page.find("<b>"));
+  EXPECT_NE(std::string::npos, page.find("&lt;img src=x onerror=alert(1)&gt;"));
+}
+
+TEST(WTableView, KeysMoveTheSelectionAndScrollOnlyWhenItLeavesTheView) {
+  Table t(10000);
+  t.view->setSelectionMode(SelectionMode::Single);
+  const std::string page = html(*t.view);
+  EXPECT_NE(std::string::npos, page.find("tabindex=\"0\""));
+  int told = 0;
+  t.view->selectionChanged().connect([&] { ++told; });
+  auto selectedRow = [&] {
+    return t.view->selectedIndexes().empty() ? -1 : t.view->selectedIndexes().begin()->row();
+  };
+  t.request("key", {"ArrowDown", "0"});  // nothing selected yet: the first row
+  EXPECT_EQ(0, selectedRow());
+  changes(*t.view);
+  t.request("key", {"ArrowDown", "0"});
+  EXPECT_EQ(1, selectedRow());
+  for (const std::string& r : changes(*t.view))  // in view: no scrolling
+    EXPECT_EQ(std::string::npos, r.find("scrollTop")) << r;
+  t.request("key", {"End", "0"});
+  EXPECT_EQ(9999, selectedRow());
+  EXPECT_EQ(10000, t.view->renderedFirstRow() + t.view->renderedRowCount());
+  t.request("key", {"ArrowDown", "9980"});  // at the end already
+  t.request("key", {"PageUp", "9980"});
+  EXPECT_EQ(9999 - 19, selectedRow());
+  t.request("key", {"Home", "9980"});
+  EXPECT_EQ(0, selectedRow());
+  EXPECT_EQ(0, t.view->renderedFirstRow());
+  EXPECT_EQ(5, told);              // the repeated ArrowDown at the end changed nothing
+  t.request("key", {"Tab", "0"});  // not ours
+  t.view->setSelectionMode(SelectionMode::None);
+  t.request("key", {"ArrowDown", "0"});
+  EXPECT_EQ(std::string::npos, html(*t.view).find("tabindex"));
 }
 
 }  // namespace

@@ -100,6 +100,20 @@ TEST(WMenu, SelectionSwitchesTheStack) {
   }
 }
 
+TEST(WMenu, ASlotMayDestroyTheMenuWhileItCloses) {
+  // Regression: closing the current item went on to emit itemClosed() on a menu that a slot
+  // of itemSelected() had destroyed.
+  auto menu = std::make_unique<WMenu>();
+  menu->addItem("A");
+  menu->addItem("B");
+  bool closed = false;
+  menu->itemSelected().connect([&](WMenuItem*) { menu.reset(); });
+  menu->itemClosed().connect([&](WMenuItem*) { closed = true; });
+  menu->close(0);
+  EXPECT_EQ(menu, nullptr);
+  EXPECT_FALSE(closed);
+}
+
 TEST(WMenu, LazyContentsMoveToTheStackOnFirstSelection) {
   auto stack = make<WStackedWidget>("s");
   WMenu menu(stack.get());

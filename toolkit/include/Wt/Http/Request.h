@@ -1,6 +1,6 @@
 // Wt::Http::Request: an HTTP request as a resource's handler sees it, with the parameter map
-// types and the byte ranges of a Range header (ByteRange, ByteRangeSpecifier), which only make
-// sense with it.
+// types, the byte ranges of a Range header (ByteRange, ByteRangeSpecifier), which only make
+// sense with it, and UploadedFile, the record of a file a request brought.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,39 @@ namespace Wt::Http {
 
 namespace detail {
 struct RequestAccess;
+struct UploadedFileAccess;
 }  // namespace detail
+
+/// A file that came with a request, spooled to a temporary file on the server. Copies share
+/// one record (and one spooled file); copying never copies the file. A spooled file is
+/// removed when the toolkit is done with it (its upload control is replaced or destroyed, or
+/// the last record of it goes) unless stealSpoolFile() was called.
+class UploadedFile {
+ public:
+  /// Creates an empty record (no file).
+  UploadedFile();
+  /// Creates a record of a file the caller keeps: the toolkit never removes it.
+  UploadedFile(const std::string& spoolName, const std::string& clientFileName,
+               const std::string& contentType);
+
+  /// Returns the path of the spooled file on the server.
+  const std::string& spoolFileName() const;
+  /// Returns the file's name as the client gave it: data only, never a path to open.
+  const std::string& clientFileName() const;
+  /// Returns the content type the client gave.
+  const std::string& contentType() const;
+  /// Takes the spooled file over: the toolkit no longer removes it.
+  void stealSpoolFile() const;
+  /// Returns whether stealSpoolFile() was called (on this record or a copy).
+  bool isStolen() const;
+
+ private:
+  friend struct detail::UploadedFileAccess;
+  struct Impl;
+  explicit UploadedFile(std::shared_ptr<Impl> impl);
+
+  std::shared_ptr<Impl> impl_;
+};
 
 /// The values of one parameter, in arrival order.
 using ParameterValues = std::vector<std::string>;
@@ -55,6 +87,9 @@ class ByteRangeSpecifier : public std::vector<ByteRange> {
  private:
   bool satisfiable_ = true;
 };
+
+/// The files of a request by form field name, in arrival order within a name.
+using UploadedFileMap = std::multimap<std::string, UploadedFile>;
 
 /// An HTTP request: method, paths, headers, parameters, cookies and the body.
 class Request {
@@ -104,6 +139,12 @@ class Request {
   const ParameterValues& getParameterValues(const std::string& name) const;
   /// Returns the parameters: the query string's, then a form body's fields.
   const ParameterMap& getParameterMap() const;
+
+  /// Returns the files of a multipart/form-data body, spooled to temporary files the first
+  /// time it is asked; the files are removed with the request unless stolen.
+  const UploadedFileMap& uploadedFiles() const;
+  /// Returns the first file of that form field, or null.
+  const UploadedFile* getUploadedFile(const std::string& name) const;
 
   /// Returns the first header of that name (any case), or "" when there is none.
   std::string headerValue(const std::string& field) const;

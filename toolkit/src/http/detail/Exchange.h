@@ -1,7 +1,8 @@
 // The seam between the HTTP server and the web layer that runs sessions.
 //
 // The server parses a request completely (body included, within the size
-// limit), then hands it over as an Exchange. Whoever takes it answers it
+// limit), then hands it over as an Exchange; only an upload's body streams to the
+// web layer as it arrives (SessionDispatcher::openUpload). Whoever takes it answers it
 // exactly once, from any thread, now or later (a long poll answers when there
 // is something to push or its time-out passes). Work runs on the server's
 // thread pool through an Executor.

@@ -25,6 +25,8 @@ struct Request::Impl {
   detail::FormStatus formStatus = detail::FormStatus::Ok;
   std::size_t bodySize = 0;
   mutable std::istringstream body;
+  // The files spooled, the first time uploadedFiles() is asked; removed with the request.
+  mutable std::optional<UploadedFileMap> spooled;
 };
 
 struct Response::Impl {

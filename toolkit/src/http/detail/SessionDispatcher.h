@@ -77,6 +77,20 @@ class SocketHandler {
   virtual void closed() = 0;
 };
 
+/// Where the body of an upload request (?request=upload) goes as it arrives, so that no
+/// upload is ever held in memory whole. The connection calls write() on its own thread, one
+/// piece at a time; dropping an unfinished sink discards what it spooled.
+class UploadSink {
+ public:
+  virtual ~UploadSink() = default;
+  /// Takes the next bytes of the body; false refuses the rest (refusal() says how).
+  virtual bool write(const char* data, std::size_t size) = 0;
+  /// The status to answer once write() refused (413 too large, 400 malformed, 500), else 0.
+  virtual int refusal() const = 0;
+  /// The body is complete: answer through exchange, from any thread.
+  virtual void finish(std::shared_ptr<Exchange> exchange) = 0;
+};
+
 /// The web layer, as the server sees it. All members may be called from any thread.
 class SessionDispatcher {
  public:
@@ -91,6 +105,16 @@ class SessionDispatcher {
                                                     const RequestData& upgrade,
                                                     std::shared_ptr<RuntimeSocket> socket) {
     (void)entry, (void)upgrade, (void)socket;
+    return nullptr;
+  }
+
+  /// Takes the body of an upload request at entry point `entry` whose head (no body yet) is
+  /// head; null refuses it, answered with refusal (403, 404, 400). Called on the connection's
+  /// thread: it must not wait.
+  virtual std::shared_ptr<UploadSink> openUpload(const EntryPoint& entry, const RequestData& head,
+                                                 int& refusal) {
+    (void)entry, (void)head;
+    refusal = 404;
     return nullptr;
   }
 

@@ -22,6 +22,7 @@
 #include <boost/beast/http/write.hpp>
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -218,6 +219,7 @@ class Connection final : public ConnectionBase {
 
   void startRequest() {
     phase_ = Phase::ReadingHead;
+    upload_.reset();
     parser_.emplace();
     emptyLines_ = 0;
     // The larger limit for now; the head says which one applies.
@@ -268,7 +270,10 @@ class Connection final : public ConnectionBase {
     buffer_.commit(n);
     switch (phase_) {
       case Phase::ReadingBody:
-        arm(core_->limits.bodyTimeout);  // progress: a stalled body is dropped, a slow one not
+        // Progress: a stalled body is dropped, a slow one not. Only noted here (re-arming
+        // the timer for every piece cost two system calls and a handler per read); the
+        // deadline moves on when it falls due.
+        bodyProgress_ = net::steady_timer::clock_type::now();
         [[fallthrough]];
       case Phase::ReadingHead:
         return parse();
@@ -279,35 +284,46 @@ class Connection final : public ConnectionBase {
 
   void parse() {
     while (!continuing_) {
-      if (phase_ == Phase::ReadingBody && parser_->is_done()) return onRequest();
+      if (upload_ && upload_->is_done()) return onUploadBody();
+      if (!upload_ && phase_ == Phase::ReadingBody && parser_->is_done()) return onRequest();
       const beast::error_code ec =
-          feedParser(*parser_, buffer_, core_->limits.headerLimit, emptyLines_);
+          upload_ ? feedParser(*upload_, buffer_, core_->limits.headerLimit, emptyLines_)
+                  : feedParser(*parser_, buffer_, core_->limits.headerLimit, emptyLines_);
       if (ec == http::error::need_more) {
         if (buffer_.size() >= buffer_.max_size()) return answerAndClose(431);
         return readSome();
       }
       if (ec) return failRead(ec);
-      if (phase_ == Phase::ReadingHead && parser_->is_header_done() && !onHead()) return;
+      if (!upload_ && phase_ == Phase::ReadingHead && parser_->is_header_done() && !onHead())
+        return;
     }
   }
 
   // Looks at a complete head; false when it was answered (and the connection is closing).
   bool onHead() {
-    const WireRequest& head = parser_->get();
+    const WireRequest& head = parser_->get();  // parser_ is gone once an upload's sink took it
     version_ = head.version();
     method_ = std::string(head.method_string());
     target_ = std::string(head.target());
-    if (const int refused =
-            checkHead(*parser_, core_->settings.maxRequestSize, core_->settings.maxFormDataSize)) {
+    const std::shared_ptr<const Http::detail::EntryPoint> uploadEntry = uploadEntryOf(head);
+    // An upload's size is counted by its sink on the bytes that arrive, not on what the
+    // head declares, so the head is checked for its framing only.
+    constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
+    if (const int refused = uploadEntry ? checkHead(*parser_, kUnbounded, kUnbounded)
+                                        : checkHead(*parser_, core_->settings.maxRequestSize,
+                                                    core_->settings.maxFormDataSize)) {
       answerAndClose(refused);
       return false;
     }
-    parser_->eager(true);
+    if (uploadEntry && !openUpload(*uploadEntry)) return false;
+    if (!upload_) parser_->eager(true);
     phase_ = Phase::ReadingBody;
-    if (parser_->is_done()) return true;
+    if (upload_ ? upload_->is_done() : parser_->is_done()) return true;
 
     arm(core_->limits.bodyTimeout);
-    const auto expect = Http::detail::trimWhitespace(head[http::field::expect]);
+    bodyProgress_ = net::steady_timer::clock_type::now();
+    const auto& fields = upload_ ? upload_->get().base() : parser_->get().base();
+    const auto expect = Http::detail::trimWhitespace(fields[http::field::expect]);
     if (version_ >= 11 && Http::detail::equalsIgnoreCase(expect, "100-continue")) {
       // The client waits for this before it sends the body; parsing waits for the write.
       static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -323,7 +339,79 @@ class Connection final : public ConnectionBase {
     return true;
   }
 
+  // The entry point an upload request's head is for (a POST with request=upload), or null.
+  std::shared_ptr<const Http::detail::EntryPoint> uploadEntryOf(const WireRequest& head) const {
+    if (head.method() != http::verb::post || !core_->dispatcher) return nullptr;
+    const std::optional<Target> target = parseTarget(target_);
+    if (!target || !isUploadQuery(target->query)) return nullptr;
+    const Route route = core_->router->match(target->path);
+    if (!route.mount || route.mount->resource || !route.mount->entry) return nullptr;
+    return route.mount->entry;
+  }
+
+  static bool isUploadQuery(std::string_view query) {
+    while (!query.empty()) {
+      const std::size_t amp = query.find('&');
+      if (query.substr(0, amp) == "request=upload") return true;
+      if (amp == std::string_view::npos) break;
+      query.remove_prefix(amp + 1);
+    }
+    return false;
+  }
+
+  // Asks the web layer for the upload's sink and turns the parser into one that hands it the
+  // body; false when refused (and answered).
+  bool openUpload(const Http::detail::EntryPoint& entry) {
+    const std::optional<Target> target = parseTarget(target_);
+    uploadHead_ = toRequestData(WireRequest(parser_->get()), *target, info_, core_->proxies);
+    uploadHead_.path = entry.path;
+    int refusal = 404;
+    std::shared_ptr<Http::detail::UploadSink> sink =
+        core_->dispatcher->openUpload(entry, uploadHead_, refusal);
+    if (!sink) {
+      logClient_ = uploadHead_.clientAddress;
+      answerAndClose(refusal ? refusal : 403);
+      return false;
+    }
+    upload_.emplace(std::move(*parser_));
+    parser_.reset();
+    upload_->body_limit(boost::none);
+    upload_->eager(true);
+    upload_->get().body() = std::move(sink);
+    return true;
+  }
+
+  void onUploadBody() {
+    disarm();
+    keepAlive_ = upload_->get().keep_alive();
+    std::shared_ptr<Http::detail::UploadSink> sink = std::move(upload_->get().body());
+    upload_.reset();
+    RequestData data = std::move(uploadHead_);
+    logClient_ = data.clientAddress;
+    phase_ = Phase::Handling;
+    const std::uint64_t seq = ++seq_;
+    self_ = shared_from_this();
+    readSome();
+    auto exchange =
+        std::make_shared<ServerExchange>(std::move(data), shared_from_this(), seq, gone_);
+    core_->pool->post(
+        [sink = std::move(sink), exchange = std::move(exchange)]() mutable {
+          try {
+            sink->finish(std::move(exchange));
+          } catch (const std::exception& e) {
+            logError(std::string("finishing an upload failed: ") + e.what());
+          }
+        },
+        IoPool::Overflow::Own);
+  }
+
   void failRead(const beast::error_code& ec) {
+    if (upload_) {
+      const int refused = upload_->get().body() ? upload_->get().body()->refusal() : 0;
+      upload_.reset();  // what was spooled goes with the sink
+      if (refused) return answerAndClose(refused);
+      if (ec == http::error::body_limit) return answerAndClose(413);
+    }
     const int status = statusForParseError(ec);
     if (status == 0) return closeNow();
     answerAndClose(status);
@@ -461,7 +549,14 @@ class Connection final : public ConnectionBase {
   void onDeadline(const beast::error_code& ec) {
     if (ec == net::error::operation_aborted) return;  // re-armed or disarmed
     if (closed_) return;
-    if (deadline_.expiry() > net::steady_timer::clock_type::now()) return;  // re-armed since
+    const auto now = net::steady_timer::clock_type::now();
+    if (deadline_.expiry() > now) return;  // re-armed since
+    if (phase_ == Phase::ReadingBody && bodyProgress_ + core_->limits.bodyTimeout > now) {
+      deadline_.expires_at(bodyProgress_ + core_->limits.bodyTimeout);
+      deadline_.async_wait(
+          [self = shared()](const beast::error_code& ec) { self->onDeadline(ec); });
+      return;
+    }
     closeNow();  // a stalled read or write, an idle keep-alive, or the end of lingering
   }
 
@@ -470,6 +565,7 @@ class Connection final : public ConnectionBase {
   void closeNow() {
     if (closed_) return;
     closed_ = true;
+    upload_.reset();  // an upload cut short: its sink discards what it spooled
     gone_->store(true);
     deadline_.cancel();
     beast::error_code ignored;
@@ -483,12 +579,15 @@ class Connection final : public ConnectionBase {
   Stream stream_;
   net::steady_timer deadline_;
   beast::flat_buffer buffer_;  // what was read and not yet parsed
-  static constexpr std::size_t kLargeRead = 16 * 1024;
+  static constexpr std::size_t kLargeRead = 64 * 1024;
   std::array<char, 2 * 1024> smallIncoming_;  // what a read of a head fills
   std::unique_ptr<char[]> largeIncoming_;     // what a read of a body fills, while one is read
   char* incoming_ = nullptr;                  // the one the pending read fills
   std::optional<RequestParser> parser_;
-  int emptyLines_ = 0;  // ignored before this request's line
+  std::optional<UploadParser> upload_;  // instead of parser_ while an upload's body arrives
+  RequestData uploadHead_;              // that upload's request, without its body
+  int emptyLines_ = 0;                  // ignored before this request's line
+  net::steady_timer::time_point bodyProgress_{};  // when a piece of the body last arrived
   std::optional<WireResponse> response_;
   std::optional<http::response_serializer<OutBody>> serializer_;
   const std::shared_ptr<std::atomic<bool>> gone_;

@@ -100,8 +100,9 @@ bool mayBeLoneLastChunk(const beast::flat_buffer& buffer) {
 
 }  // namespace
 
-beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer,
-                             std::size_t chunkLineLimit, int& emptyLines) {
+template <class Parser>
+beast::error_code feedParser(Parser& parser, beast::flat_buffer& buffer, std::size_t chunkLineLimit,
+                             int& emptyLines) {
   beast::error_code ec = http::error::need_more;
   // Some clients end a body with a stray CRLF; the parser would take it for a bad request
   // line. Only a few are dropped, so that a stream of them is still refused.
@@ -131,6 +132,9 @@ beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer,
     ec = http::error::bad_chunk;
   return ec;
 }
+
+template beast::error_code feedParser(RequestParser&, beast::flat_buffer&, std::size_t, int&);
+template beast::error_code feedParser(UploadParser&, beast::flat_buffer&, std::size_t, int&);
 
 int statusForParseError(const beast::error_code& ec) {
   if (ec == http::error::end_of_stream || ec == http::error::partial_message ||

@@ -7,6 +7,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/network_v4.hpp>
 #include <boost/asio/ip/network_v6.hpp>
+#include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/file.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "http/detail/RequestData.h"
+#include "http/detail/SessionDispatcher.h"
 #include "http/server/Options.h"
 #include "http/server/WtConfig.h"
 
@@ -70,10 +72,46 @@ struct OutBody {
   };
 };
 
+/// The body of an upload: each piece goes to the web layer's sink as it arrives.
+struct SinkBody {
+  /// The sink the pieces go to.
+  using value_type = std::shared_ptr<Http::detail::UploadSink>;
+
+  /// Hands the parser's pieces to the sink.
+  class reader {
+   public:
+    template <bool isRequest, class Fields>
+    reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+    void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) { ec = {}; }
+
+    template <class ConstBufferSequence>
+    std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+      std::size_t taken = 0;
+      for (const auto piece : beast::buffers_range_ref(buffers)) {
+        if (!body_ || !body_->write(static_cast<const char*>(piece.data()), piece.size())) {
+          ec = http::error::body_limit;  // the sink's refusal() says which answer
+          return taken;
+        }
+        taken += piece.size();
+      }
+      ec = {};
+      return taken;
+    }
+
+    void finish(beast::error_code& ec) { ec = {}; }
+
+   private:
+    value_type& body_;
+  };
+};
+
 /// A request as the parser reads it.
 using WireRequest = http::request<http::string_body>;
 /// The parser of one request.
 using RequestParser = http::request_parser<http::string_body>;
+/// The parser of an upload's body, made from a RequestParser once the head is read.
+using UploadParser = http::request_parser<SinkBody>;
 /// A response as it is written.
 using WireResponse = http::response<OutBody>;
 
@@ -104,8 +142,9 @@ inline constexpr int kEmptyLinesBeforeRequest = 4;
 /// the count dropped so far for this request, is below kEmptyLinesBeforeRequest.
 /// A chunk's size line, or the trailers, longer than chunkLineLimit without their end is
 /// bad_chunk.
-beast::error_code feedParser(RequestParser& parser, beast::flat_buffer& buffer,
-                             std::size_t chunkLineLimit, int& emptyLines);
+template <class Parser>
+beast::error_code feedParser(Parser& parser, beast::flat_buffer& buffer, std::size_t chunkLineLimit,
+                             int& emptyLines);
 
 /// The status to answer a failed parse with (400, 413, 431), or 0 when the connection just
 /// ends (the peer closed, or stopped half-way).

@@ -1,5 +1,7 @@
 #include "painting/detail/WidgetPainting.h"
 
+#include <Wt/WCanvasPaintDevice.h>
+
 #include "dom/DomElement.h"
 #include "painting/detail/SvgDevice.h"
 
@@ -24,10 +26,30 @@ class InlineSvg final : public WidgetPainting {
   SvgDevice device_;
 };
 
+// A <canvas> the page's runtime draws on, from the operations every painter of one
+// paintEvent() recorded.
+class HtmlCanvas final : public WidgetPainting {
+ public:
+  HtmlCanvas(const WLength& width, const WLength& height) : device_(width, height, true) {}
+  WPaintDevice& device() override { return device_; }
+  void render(dom::DomElement& element) const override {
+    dom::DomElement canvas;
+    canvas.setId(element.id() + "-canvas");
+    device_.renderCanvas(canvas);
+    canvas.setStyle("display", "block");
+    element.addChild(std::move(canvas));
+  }
+  RenderMethod method() const override { return RenderMethod::HtmlCanvas; }
+
+ private:
+  WCanvasPaintDevice device_;
+};
+
 }  // namespace
 
-std::unique_ptr<WidgetPainting> createWidgetPainting(RenderMethod, const WLength& width,
+std::unique_ptr<WidgetPainting> createWidgetPainting(RenderMethod method, const WLength& width,
                                                      const WLength& height) {
+  if (method == RenderMethod::HtmlCanvas) return std::make_unique<HtmlCanvas>(width, height);
   return std::make_unique<InlineSvg>(width, height);
 }
 

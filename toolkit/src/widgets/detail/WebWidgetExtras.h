@@ -1,10 +1,14 @@
 // The properties of a WWebWidget that few widgets set, kept apart to keep widgets small.
 #pragma once
 
+#include <Wt/WEvent.h>
 #include <Wt/WGlobal.h>
 #include <Wt/WLength.h>
+#include <Wt/WSignal.h>
 #include <Wt/WString.h>
 
+#include <Wt/Core/observing_ptr.hpp>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +69,14 @@ struct WebWidgetExtras {
   PositionScheme positionScheme = PositionScheme::Static;
   int tabIndex = 0;
   bool tabIndexSet = false;
+
+  // Drag and drop: what the widget is dragged as ("" when it is not draggable), the object a
+  // drop names as its source (the widget itself unless one was given), and what it accepts.
+  std::string dragMimeType;
+  Core::observing_ptr<WObject> dragSource;
+  bool dragSourceGiven = false;
+  std::vector<std::pair<std::string, WString>> acceptedDrops;  ///< mime type, hover class
+  std::unique_ptr<Signal<WDropEvent>> dropped;
 };
 
 }  // namespace Wt::detail

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 namespace Wt {
+class WTheme;
 class WWidget;
 }  // namespace Wt
 
@@ -20,6 +21,8 @@ namespace Wt::detail {
 struct WidgetTree {
   /// The lock of the session that owns the tree, or null.
   const void* sessionLock = nullptr;
+  /// The application's theme, which styles every widget of the tree as it renders; or null.
+  const WTheme* theme = nullptr;
   /// The tree's widgets by id (ids set by the program may repeat).
   std::unordered_multimap<std::string, WWidget*> byId;
 

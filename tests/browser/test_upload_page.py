@@ -1,0 +1,103 @@
+"""WFileUpload in a real browser: the user chooses files, the changed slot calls upload(),
+and what the upload brought reaches Python (names, types, bytes read from the spool files)
+and the page; a file past max-request-size fires file_too_large, leaves no spool file and
+the session goes on."""
+
+import os
+from pathlib import Path
+
+import pytest
+from korvel import WApplication, WFileUpload, WPushButton, WText
+from playwright.sync_api import expect
+from serving import free_port, interrupt, python_process, serving
+
+LIMIT_KB = 64
+
+SMALL = {"name": "notes.txt", "mimeType": "text/plain", "buffer": b"hello upload"}
+OTHER = {"name": "data.csv", "mimeType": "text/csv", "buffer": b"a,b\n1,2\n"}
+HUGE = {"name": "huge.bin", "mimeType": "application/octet-stream",
+        "buffer": os.urandom(3 * LIMIT_KB * 1024)}
+
+# (multiple?, the files the user chooses, what the page then shows, what Python saw)
+UPLOADS = [
+    pytest.param(False, [SMALL], "uploaded notes.txt",
+                 [("uploaded", [("notes.txt", "text/plain", b"hello upload")])], id="one-file"),
+    pytest.param(True, [SMALL, OTHER], "uploaded notes.txt, data.csv",
+                 [("uploaded", [("notes.txt", "text/plain", b"hello upload"),
+                                ("data.csv", "text/csv", b"a,b\n1,2\n")])], id="two-files"),
+    pytest.param(False, [HUGE], "too large",
+                 [("too large",), ("uploaded", [])], id="too-large"),
+]
+
+
+@pytest.mark.parametrize("web_sockets", [True, False], ids=["websocket", "http"])
+@pytest.mark.parametrize("multiple, files, shown, seen", UPLOADS)
+def test_a_chosen_file_is_uploaded(page, tmp_path, monkeypatch, multiple, files, shown, seen,
+                                   web_sockets):
+    spool = tmp_path / "spool"
+    spool.mkdir()
+    monkeypatch.setenv("TMPDIR", str(spool))
+    config = tmp_path / "wt_config.xml"
+    config.write_text('<server><application-settings location="*">'
+                      f"<max-request-size>{LIMIT_KB}</max-request-size>"
+                      f"<web-sockets>{'true' if web_sockets else 'false'}</web-sockets>"
+                      "</application-settings></server>")
+    log, sizes = [], []
+
+    def factory(env):
+        app = WApplication(env)
+        upload = app.root.add_widget(WFileUpload())
+        upload.multiple = multiple
+        upload.set_filters(".txt,.csv,.bin")
+        status = app.root.add_widget(WText("ready"))
+        clicks = app.root.add_widget(WText("clicks 0"))
+        button = app.root.add_widget(WPushButton("Click"))
+        button.clicked.connect(lambda: setattr(clicks, "text", "clicks 1"))
+        upload.changed.connect(upload.upload)
+
+        def uploaded():
+            files_seen = []
+            for f in upload.uploaded_files:
+                with open(f.spool_file_name, "rb") as data:
+                    files_seen.append((f.client_file_name, f.content_type, data.read()))
+            log.append(("uploaded", files_seen))
+            if files_seen:
+                status.text = "uploaded " + ", ".join(name for name, _, _ in files_seen)
+
+        def too_large(size):
+            sizes.append(size)
+            log.append(("too large",))
+            status.text = "too large"
+
+        upload.uploaded.connect(uploaded)
+        upload.file_too_large.connect(too_large)
+        return app
+
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+        page.goto(srv.url)
+        page.get_by_text("ready").wait_for()
+        chooser = page.locator("input[type=file]")
+        expect(chooser).to_have_attribute("accept", ".txt,.csv,.bin")
+        chooser.set_input_files(files=files)
+        expect(page.get_by_text(shown)).to_be_visible()
+        assert log == seen
+        if sizes:
+            assert sizes[0] > LIMIT_KB * 1024
+            assert os.listdir(spool) == []
+        # The session goes on.
+        page.get_by_role("button", name="Click").click()
+        expect(page.get_by_text("clicks 1")).to_be_visible()
+
+
+def test_the_demo_shows_the_name_and_size_of_an_uploaded_file(page):
+    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
+    port = free_port()
+    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
+        assert "korvel demo on" in process.stdout.readline()
+        page.goto(f"http://127.0.0.1:{port}/")
+        page.get_by_role("heading", name="Uploads").wait_for()
+        page.locator("input[type=file]").set_input_files(files=[
+            {"name": "<b>x</b>.txt", "mimeType": "text/plain", "buffer": b"12345"}])
+        expect(page.get_by_text("<b>x</b>.txt: 5 bytes")).to_be_visible()
+        interrupt(process)
+    assert process.returncode == 0

@@ -1,0 +1,355 @@
+"""Uploads against a live server, spoken as the runtime speaks: raw multipart POSTs to
+?request=upload with the session in headers. What the slots see, what the server refuses,
+and which spool files are left behind."""
+
+import contextlib
+import http.client
+import json
+import os
+import re
+import socket
+import time
+
+import pytest
+
+import _korvel
+import korvel
+from serving import serving
+
+LIMIT_KB = 256
+LIMIT = LIMIT_KB * 1024
+BODY_DEADLINE_MS = 2000  # the longest the server waits for the next piece of a body
+BOUNDARY = "korvelTestBoundary"
+
+
+def part(name, filename, data, content_type="application/octet-stream"):
+    head = f'Content-Disposition: form-data; name="{name}"; filename="'.encode()
+    head += filename if isinstance(filename, bytes) else filename.encode()
+    head += f'"\r\nContent-Type: {content_type}\r\n\r\n'.encode()
+    return b"--" + BOUNDARY.encode() + b"\r\n" + head + data + b"\r\n"
+
+
+def body_of(*parts, close=True):
+    return b"".join(parts) + (b"--" + BOUNDARY.encode() + b"--\r\n" if close else b"")
+
+
+class Page:
+    """A session opened as a browser would, and the requests its runtime makes."""
+
+    def __init__(self, port):
+        self.port = port
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+        connection.request("GET", "/", headers={"Accept": "text/html"})
+        response = connection.getresponse()
+        html = response.read().decode()
+        connection.close()
+        self.cookie = response.getheader("Set-Cookie", "").split(";")[0]
+        self.boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', html).group(1))
+        element = re.search(r'<input[^>]*type="file"[^>]*>', html).group(0)
+        self.upload_id = re.search(r' id="([^"]+)"', element).group(1)
+        self.changed = re.search(r'data-wt-ev="change:(\d+)"', element).group(1)
+        self.seq = 0
+
+    def headers(self, **override):
+        headers = {"X-Wt-Session": self.boot["sid"], "X-Wt-Token": self.boot["tok"],
+                   "Cookie": self.cookie,
+                   "Content-Type": f"multipart/form-data; boundary={BOUNDARY}"}
+        headers.update(override)
+        return {k: v for k, v in headers.items() if v is not None}
+
+    def choose(self, count=1):
+        """The user chose count files: the change event, whose slot calls upload()."""
+        return self.event(f"&sig={self.changed}&el={self.upload_id}&type=change"
+                          f"&f.{self.upload_id}={count}")
+
+    def upload(self, body, chunked=False, target=None, choose=True, **override):
+        """POSTs body (bytes, or an iterable of pieces when chunked), after the change event
+        that starts the upload unless choose is False; returns the status, or None when the
+        server closed the connection before its answer could be read."""
+        if choose:
+            assert self.choose() == 200
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        path = target or f"/?request=upload&el={self.upload_id}"
+        try:
+            connection.request("POST", path, body=body, headers=self.headers(**override),
+                               encode_chunked=chunked)
+            response = connection.getresponse()
+            response.read()
+            return response.status
+        except (ConnectionError, http.client.HTTPException):
+            return None
+        finally:
+            connection.close()
+
+    def event(self, details=""):
+        """An event (with nothing in it unless details say): once answered, every task
+        queued before it ran."""
+        self.seq += 1
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        body = f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}{details}"
+        connection.request("POST", "/?request=event", body=body, headers={
+            "Content-Type": "application/x-www-form-urlencoded", "Cookie": self.cookie})
+        response = connection.getresponse()
+        response.read()
+        connection.close()
+        return response.status
+
+
+def spooled(directory):
+    return sorted(n for n in os.listdir(directory) if n.startswith("korvel-upload-"))
+
+
+@pytest.fixture
+def server(tmp_path, monkeypatch):
+    """A server with a WFileUpload per page, max-request-size LIMIT, spooling into its own
+    directory; yields (served, spool directory, what the slots saw, the uploads)."""
+    spool = tmp_path / "spool"
+    spool.mkdir()
+    monkeypatch.setenv("TMPDIR", str(spool))
+    config = tmp_path / "wt_config.xml"
+    config.write_text('<server><application-settings location="*">'
+                      f"<max-request-size>{LIMIT_KB}</max-request-size>"
+                      "</application-settings></server>")
+    log, uploads = [], []
+
+    def factory(env):
+        app = korvel.WApplication(env)
+        upload = app.root.add_widget(korvel.WFileUpload())
+        uploads.append(upload)
+        upload.changed.connect(upload.upload)
+
+        def uploaded():
+            files = []
+            for f in upload.uploaded_files:
+                with open(f.spool_file_name, "rb") as data:
+                    files.append((f.client_file_name, f.content_type, data.read(),
+                                  f.spool_file_name))
+            log.append(("uploaded", upload.empty, files))
+
+        upload.uploaded.connect(uploaded)
+        upload.file_too_large.connect(lambda size: log.append(("too large", size)))
+        upload.data_received.connect(lambda got, total: log.append(("progress", got, total)))
+        upload.data_received.connect(lambda: log.append(("progress, no arguments",)))
+        return app
+
+    def deadlines(server):
+        _korvel._set_connection_deadlines(server, 30_000, BODY_DEADLINE_MS)
+
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)],
+                 configure=deadlines) as srv:
+        yield srv, spool, log, uploads
+
+
+def files_of(log):
+    return [entry[2] for entry in log if entry[0] == "uploaded"]
+
+
+def test_files_reach_the_slot_with_their_names_types_and_bytes(server):
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    binary = bytes(range(256)) * 3 + b"\r\n--" + BOUNDARY.encode()[:-1] + b"\r\n"
+    body = body_of(part("data", "a.txt", b"hello", "text/plain"),
+                   part("data", "b.bin", binary),
+                   part("data", "empty.txt", b""))
+    assert page.upload(body) == 200
+    [files] = files_of(log)
+    assert [f[:3] for f in files] == [("a.txt", "text/plain", b"hello"),
+                                      ("b.bin", "application/octet-stream", binary),
+                                      ("empty.txt", "application/octet-stream", b"")]
+    for *_, path in files:
+        assert os.path.dirname(path) == str(spool)
+        assert os.stat(path).st_mode & 0o777 == 0o600
+    assert log[-1][1] is False  # not empty
+    progress = [e for e in log if e[0] == "progress"]
+    assert progress and progress[-1][1] == progress[-1][2] == len(body)
+
+
+@pytest.mark.parametrize("name", [
+    b"../../etc/passwd", b"/etc/shadow", b"a\x00b", b"%0D%0Aevil", b"..\\..\\win.ini",
+], ids=["climbing", "absolute", "nul", "escaped-crlf", "backslashes"])
+def test_a_hostile_client_file_name_is_data_only(server, name):
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", name, b"x"))) == 200
+    [[(client_name, _, data, path)]] = files_of(log)
+    assert client_name == name.decode()
+    assert data == b"x"
+    assert os.path.dirname(path) == str(spool)
+    assert re.fullmatch(r"korvel-upload-[0-9a-f]{32}", os.path.basename(path))
+
+
+def test_a_raw_line_break_ends_the_head_line_so_the_name_never_holds_one(server):
+    # The line break ends the Content-Disposition line inside its quote: the name is what
+    # came before it, and the rest is a header line of its own, ignored.
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", b"a\r\nX-Evil: 1", b"x"))) == 200
+    [[(client_name, _, data, path)]] = files_of(log)
+    assert (client_name, data) == ("a", b"x")
+    assert os.path.dirname(path) == str(spool)
+
+
+def test_large_uploads_report_progress_as_they_arrive(server):
+    srv, _, log, _ = server
+    page = Page(srv.port)
+    data = os.urandom(LIMIT - 4096)
+    body = body_of(part("data", "big.bin", data))
+    assert page.upload(body) == 200
+    progress = [e[1:] for e in log if e[0] == "progress"]
+    assert len(progress) >= 2
+    assert [got for got, _ in progress] == sorted(got for got, _ in progress)
+    assert progress[-1] == (len(body), len(body))
+    assert all(type(n) is int for pair in progress for n in pair)
+    assert log.count(("progress, no arguments",)) == len(progress)
+    [[(_, _, received, _)]] = files_of(log)
+    assert received == data
+
+
+@pytest.mark.parametrize("chunked", [False, True], ids=["declared", "chunked"])
+def test_a_request_past_the_limit_fires_too_large_and_leaves_nothing(server, chunked):
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    data = os.urandom(3 * LIMIT)
+    body = body_of(part("data", "huge.bin", data))
+    pieces = [body[i:i + 32768] for i in range(0, len(body), 32768)]
+    assert page.upload(pieces if chunked else body, chunked=chunked) in (413, None)
+    assert page.event() == 200
+    too_large = [e for e in log if e[0] == "too large"]
+    assert len(too_large) == 1 and type(too_large[0][1]) is int
+    # Declared: the size the request declared; chunked: the bytes received when refused, as
+    # soon as the limit was passed.
+    if chunked:
+        assert LIMIT < too_large[0][1] < len(body)
+    else:
+        assert too_large[0][1] == len(body)
+    assert log[-1] == ("uploaded", True, [])
+    assert spooled(spool) == []
+    # The session goes on: the next upload works.
+    assert page.upload(body_of(part("data", "small.txt", b"ok"))) == 200
+    assert files_of(log)[-1][0][:3] == ("small.txt", "application/octet-stream", b"ok")
+
+
+@pytest.mark.parametrize("override, status", [
+    ({"X-Wt-Token": "0" * 32}, 403),
+    ({"X-Wt-Token": None}, 400),
+    ({"X-Wt-Session": None}, 400),
+    ({"X-Wt-Session": "f" * 32}, 404),
+    ({"Cookie": None}, 403),
+    ({"Content-Type": "multipart/form-data"}, 400),
+    ({"Content-Type": "application/x-www-form-urlencoded"}, 400),
+], ids=["wrong token", "no token", "no session", "unknown session", "no cookie",
+        "no boundary", "not multipart"])
+def test_an_upload_without_its_session_uploads_nothing(server, override, status):
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", "a.txt", b"x")), **override) == status
+    assert page.event() == 200
+    assert log == [] and spooled(spool) == []
+
+
+@pytest.mark.parametrize("target", [
+    "/?request=upload", "/?request=upload&el=nosuchwidget", "/?request=upload&el=../x",
+], ids=["no widget", "unknown widget", "bad id"])
+def test_an_upload_for_no_upload_control_keeps_nothing(server, target):
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", "a.txt", b"x")), target=target) in (200, 400)
+    assert page.event() == 200
+    assert log == [] and spooled(spool) == []
+
+
+def test_a_cut_or_malformed_body_keeps_nothing(server):
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", "a.txt", b"x"), close=False)) == 400
+    # A body cut off by the client half-way: the connection closes, nothing is kept.
+    assert page.choose() == 200
+    with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
+        head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
+        s.sendall((f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
+                   f"Content-Length: 100000\r\n{head}\r\n").encode()
+                  + part("data", "cut.bin", b"y" * 5000))
+    assert page.event() == 200
+    # Each ended the upload, with nothing uploaded: the control can upload again.
+    assert files_of(log) == [[], []] and spooled(spool) == []
+    assert page.upload(body_of(part("data", "after.txt", b"a"))) == 200
+    assert files_of(log)[-1][0][:3] == ("after.txt", "application/octet-stream", b"a")
+
+
+def test_spool_files_go_when_replaced_and_when_the_session_ends(server):
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", "one.txt", b"1"))) == 200
+    first = files_of(log)[-1][0][3]
+    assert os.path.exists(first)
+    assert page.upload(body_of(part("data", "two.txt", b"2"))) == 200
+    second = files_of(log)[-1][0][3]
+    assert not os.path.exists(first) and os.path.exists(second)
+    other = Page(srv.port)
+    assert other.upload(body_of(part("data", "three.txt", b"3"))) == 200
+    assert len(spooled(spool)) == 2
+    srv.server.stop()  # ends every session
+    assert spooled(spool) == []
+
+
+def test_uploads_keep_the_connection_and_wait_for_100_continue(server):
+    # curl asks for "100 Continue" before a large body; the next request on the same
+    # connection is read as usual after an upload's answer.
+    srv, _, log, _ = server
+    page = Page(srv.port)
+    assert page.choose() == 200
+    body = body_of(part("data", "c.txt", b"continued"))
+    head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
+    request = (f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
+               f"Content-Length: {len(body)}\r\n{head}").encode()
+    with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
+        s.sendall(request + b"Expect: 100-continue\r\n\r\n")
+        assert s.recv(100).startswith(b"HTTP/1.1 100 Continue\r\n\r\n")
+        s.sendall(body)
+        answers = s.recv(65536)
+        assert page.choose() == 200  # the next upload() for the next request
+        s.sendall(request + b"\r\n" + body)
+        while answers.count(b"HTTP/1.1 200") < 2:
+            chunk = s.recv(65536)
+            assert chunk, answers
+            answers += chunk
+    assert [f[0][:3] for f in files_of(log)] == [("c.txt", "application/octet-stream",
+                                                   b"continued")] * 2
+
+
+def test_an_upload_that_stalls_half_way_is_dropped_at_the_body_deadline(server):
+    # Regression: the body deadline now moves on only when it falls due (not with every
+    # piece); a body that made progress and then stalled must still be dropped, its spool
+    # file with it, one deadline after its last piece.
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.choose() == 200
+    head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
+    with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
+        s.sendall((f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
+                   f"Content-Length: 100000\r\n{head}\r\n").encode()
+                  + part("data", "stalled.bin", b"z" * 1000))
+        deadline = time.monotonic() + 10
+        while not spooled(spool) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        assert spooled(spool), "the first piece was spooled"
+        started = time.monotonic()
+        assert s.recv(1) == b""  # closed by the server, with no answer
+        waited = time.monotonic() - started
+    assert BODY_DEADLINE_MS / 1000 - 0.5 < waited < BODY_DEADLINE_MS / 1000 + 3
+    assert page.event() == 200
+    assert files_of(log) == [[]] and spooled(spool) == []
+
+
+def test_an_upload_the_program_did_not_start_is_not_taken(server):
+    # With the right session and token but no upload() (a request the page was never asked
+    # for), and a second request for one upload(): neither changes the widget.
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", "forged.txt", b"f")), choose=False) == 200
+    assert page.event() == 200
+    assert log == [] and spooled(spool) == []
+    assert page.upload(body_of(part("data", "asked.txt", b"a"))) == 200
+    assert page.upload(body_of(part("data", "again.txt", b"b")), choose=False) == 200
+    assert [f[0][0] for f in files_of(log)] == ["asked.txt"]
+    assert len(spooled(spool)) == 1

@@ -1,0 +1,125 @@
+#include "http/detail/Spool.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace Wt::Http {
+
+struct UploadedFile::Impl {
+  std::string spoolName, clientFileName, contentType;
+  bool owned = false;  // the toolkit removes the file
+  std::atomic<bool> stolen{false};
+  std::once_flag removed;
+
+  void remove() {
+    if (!owned || stolen.load()) return;
+    std::call_once(removed, [this] { ::unlink(spoolName.c_str()); });
+  }
+  ~Impl() { remove(); }
+};
+
+UploadedFile::UploadedFile() : impl_(std::make_shared<Impl>()) {}
+
+UploadedFile::UploadedFile(const std::string& spoolName, const std::string& clientFileName,
+                           const std::string& contentType)
+    : impl_(std::make_shared<Impl>()) {
+  impl_->spoolName = spoolName;
+  impl_->clientFileName = clientFileName;
+  impl_->contentType = contentType;
+}
+
+UploadedFile::UploadedFile(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+const std::string& UploadedFile::spoolFileName() const { return impl_->spoolName; }
+const std::string& UploadedFile::clientFileName() const { return impl_->clientFileName; }
+const std::string& UploadedFile::contentType() const { return impl_->contentType; }
+void UploadedFile::stealSpoolFile() const { impl_->stolen.store(true); }
+bool UploadedFile::isStolen() const { return impl_->stolen.load(); }
+
+namespace detail {
+
+UploadedFile UploadedFileAccess::adopt(std::string path, std::string clientFileName,
+                                       std::string contentType) {
+  auto impl = std::make_shared<UploadedFile::Impl>();
+  impl->spoolName = std::move(path);
+  impl->clientFileName = std::move(clientFileName);
+  impl->contentType = std::move(contentType);
+  impl->owned = true;
+  return UploadedFile(std::move(impl));
+}
+
+void UploadedFileAccess::removeSpooled(const UploadedFile& file) { file.impl_->remove(); }
+
+std::string spoolDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  struct stat info;
+  if (tmp && tmp[0] == '/' && ::stat(tmp, &info) == 0 && S_ISDIR(info.st_mode)) return tmp;
+  return "/tmp";
+}
+
+std::unique_ptr<SpoolFile> SpoolFile::create(const std::string& directory, std::string& error) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::array<unsigned char, 16> raw;
+    std::size_t filled = 0;
+    while (filled < raw.size()) {
+      const ssize_t n = ::getrandom(raw.data() + filled, raw.size() - filled, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = "no random source";
+        return nullptr;
+      }
+      filled += static_cast<std::size_t>(n);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += "korvel-upload-";
+    for (unsigned char byte : raw) {
+      path += kHex[byte >> 4];
+      path += kHex[byte & 15];
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) return std::unique_ptr<SpoolFile>(new SpoolFile(std::move(path), fd));
+    if (errno != EEXIST) {
+      error = std::strerror(errno);
+      return nullptr;
+    }
+  }
+  error = "no free name";
+  return nullptr;
+}
+
+SpoolFile::~SpoolFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+bool SpoolFile::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    size_ += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string SpoolFile::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  return std::exchange(path_, std::string());
+}
+
+}  // namespace detail
+}  // namespace Wt::Http

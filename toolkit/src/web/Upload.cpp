@@ -1,0 +1,264 @@
+#include "web/Upload.h"
+
+#include <Wt/WApplication.h>
+#include <Wt/WFileUpload.h>
+
+#include <atomic>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/detail/log.h"
+#include "http/detail/FormParsing.h"
+#include "http/detail/HeaderText.h"
+#include "http/detail/MultipartParser.h"
+#include "http/detail/Spool.h"
+#include "web/Admission.h"
+#include "web/ApplicationState.h"
+#include "web/Random.h"
+#include "web/Responses.h"
+#include "web/Session.h"
+#include "widgets/detail/FileUploadAccess.h"
+
+namespace Wt::web {
+
+namespace {
+
+using Http::detail::MultipartFailure;
+using Http::detail::MultipartParser;
+using Http::detail::PartHead;
+using Http::detail::RequestData;
+
+constexpr std::uint64_t kProgressStep = 64 * 1024;  // bytes between progress reports
+constexpr std::size_t kMaxFiles = 100;              // files in one upload
+
+const std::string* header(const RequestData& request, std::string_view name) {
+  return Http::detail::findHeader(request, name);
+}
+
+// Runs body on the widget with that id, holding the session lock, if it is still an upload
+// control of the session's tree.
+template <typename Body>
+void onWidget(const std::string& widgetId, Body body) {
+  WApplication* app = WApplication::instance();
+  if (!app) return;
+  WWidget* widget = ApplicationAccess::state(*app).tree.find(widgetId);
+  if (auto* upload = dynamic_cast<WFileUpload*>(widget)) body(*upload);
+}
+
+class Upload final : public Http::detail::UploadSink, private Http::detail::MultipartHandler {
+ public:
+  Upload(std::shared_ptr<Session> session, std::string widgetId, std::string boundary,
+         std::uint64_t limit, std::optional<std::uint64_t> declared)
+      : session_(std::move(session)),
+        widgetId_(std::move(widgetId)),
+        limit_(limit),
+        declared_(declared),
+        directory_(Http::detail::spoolDirectory()),
+        parser_(boundary, *this),
+        progress_(std::make_shared<std::atomic<bool>>(false)) {}
+
+  // A sink dropped before it concluded (the connection closed, the body was refused): the
+  // widget learns that its upload ended, so that it can upload again.
+  ~Upload() override {
+    try {
+      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+    } catch (...) {
+      // Out of memory while queueing it: the widget stays waiting for this upload.
+    }
+  }
+
+  // Runs on the connection's thread, inside Beast's parser: nothing may escape it.
+  bool write(const char* data, std::size_t size) override {
+    try {
+      return take(data, size);
+    } catch (const std::exception& e) {
+      detail::logError(std::string("an upload failed: ") + e.what());
+      refusal_ = 500;
+      return false;
+    }
+  }
+
+  int refusal() const override { return refusal_; }
+
+  void finish(std::shared_ptr<Http::detail::Exchange> exchange) override {
+    if (!parser_.finish()) {
+      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+      exchange->respond(errorResponse(400, "malformed upload"));
+      return;
+    }
+    concluded_ = true;
+    auto files = std::make_shared<std::vector<Http::UploadedFile>>(std::move(files_));
+    const std::uint64_t received = received_;
+    const std::uint64_t total = declared_.value_or(received);
+    session_->whenLocked(
+        [files, exchange, received, total, id = widgetId_] {
+          onWidget(id, [&](WFileUpload& upload) {
+            detail::FileUploadAccess::progress(upload, received, total);
+            detail::FileUploadAccess::uploadDone(upload, std::move(*files));
+          });
+          exchange->respond(jsonResponse(200, "{}"));
+          // Files no widget took are removed with the last record, here.
+          files->clear();
+        },
+        [exchange] { exchange->respond(endedResponse()); });
+  }
+
+ private:
+  bool take(const char* data, std::size_t size) {
+    if (refusal_) return false;
+    received_ += size;
+    if (received_ > limit_) return refuseTooLarge();
+    if (!parser_.feed(data, size)) {
+      refusal_ = spoolFailed_ ? 500 : 400;
+      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+      return false;
+    }
+    if (received_ - reported_ >= kProgressStep) reportProgress();
+    return true;
+  }
+
+  bool refuseTooLarge() {
+    refusal_ = 413;
+    const std::uint64_t size = std::max(declared_.value_or(0), received_);
+    const auto reported = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(size, std::numeric_limits<std::int64_t>::max()));
+    // Queued on the lock before the refusal is answered, so the page's next event finds it
+    // done.
+    conclude(
+        [reported](WFileUpload& upload) { detail::FileUploadAccess::tooLarge(upload, reported); });
+    files_.clear();
+    current_.reset();
+    return false;
+  }
+
+  // Queues the upload's outcome on the session lock; the first one counts.
+  template <typename Outcome>
+  void conclude(Outcome outcome) {
+    if (concluded_) return;
+    concluded_ = true;
+    session_->whenLocked(
+        [outcome, id = widgetId_] { onWidget(id, [&](WFileUpload& upload) { outcome(upload); }); },
+        nullptr);
+  }
+
+  // One report in flight at a time: a slow slot sees fewer, not a queue of them.
+  void reportProgress() {
+    if (progress_->exchange(true)) return;
+    reported_ = received_;
+    const std::uint64_t received = received_;
+    const std::uint64_t total = declared_.value_or(0);
+    session_->whenLocked(
+        [received, total, id = widgetId_, pending = progress_] {
+          pending->store(false);
+          onWidget(id, [&](WFileUpload& upload) {
+            detail::FileUploadAccess::progress(upload, received, total);
+          });
+        },
+        nullptr);
+  }
+
+  bool partBegin(const PartHead& head) override {
+    current_.reset();
+    // A file input with nothing chosen sends a part with an empty name and no content.
+    if (!head.isFile) return true;
+    if (files_.size() >= kMaxFiles) return false;
+    std::string error;
+    current_ = Http::detail::SpoolFile::create(directory_, error);
+    if (!current_) {
+      spoolFailed_ = true;
+      detail::logError("cannot spool an upload: " + error);
+      return false;
+    }
+    head_ = head;
+    return true;
+  }
+
+  bool partData(const char* data, std::size_t size) override {
+    if (!current_) return true;  // a plain field: not kept
+    if (current_->write(data, size)) return true;
+    spoolFailed_ = true;
+    detail::logError("cannot spool an upload: the write failed");
+    return false;
+  }
+
+  bool partEnd() override {
+    if (!current_) return true;
+    if (head_.fileName.empty() && current_->size() == 0) {
+      current_.reset();  // nothing was chosen
+      return true;
+    }
+    files_.push_back(Http::detail::UploadedFileAccess::adopt(
+        current_->release(), std::move(head_.fileName), std::move(head_.contentType)));
+    current_.reset();
+    return true;
+  }
+
+  const std::shared_ptr<Session> session_;
+  const std::string widgetId_;
+  const std::uint64_t limit_;
+  const std::optional<std::uint64_t> declared_;
+  const std::string directory_;
+  MultipartParser parser_;
+  std::unique_ptr<Http::detail::SpoolFile> current_;  // the file part being written
+  PartHead head_;                                     // its head
+  std::vector<Http::UploadedFile> files_;             // the files complete so far
+  std::uint64_t received_ = 0;
+  std::uint64_t reported_ = 0;
+  const std::shared_ptr<std::atomic<bool>> progress_;  // a progress report is queued
+  int refusal_ = 0;
+  bool spoolFailed_ = false;
+  bool concluded_ = false;  // the outcome is queued (or, once finished, being applied)
+};
+
+bool isWidgetId(std::string_view id) {
+  if (id.empty() || id.size() > 128) return false;
+  for (char c : id)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+          c == '-'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Http::detail::UploadSink> openUpload(DispatcherCore& core, const RequestData& head,
+                                                     int& refusal) {
+  Http::detail::FormLimits limits;
+  limits.maxParameters = 32;
+  Http::detail::FormData query;
+  Http::detail::addUrlEncoded(query, head.queryString, limits);
+  const auto el = query.parameters.find("el");
+  const std::string* sid = header(head, "X-Wt-Session");
+  const std::string* tok = header(head, "X-Wt-Token");
+  const std::string* type = header(head, "Content-Type");
+  const std::optional<std::string> boundary =
+      type ? MultipartParser::boundaryOf(*type) : std::nullopt;
+  if (el == query.parameters.end() || el->second.size() != 1 || !isWidgetId(el->second.front()) ||
+      !sid || !tok || !boundary) {
+    refusal = 400;
+    return nullptr;
+  }
+  std::shared_ptr<Session> session = core.find(*sid);
+  if (!session || session->isEnding()) {
+    refusal = 404;
+    return nullptr;
+  }
+  if (!constantTimeEquals(*tok, session->token()) ||
+      (core.settings.cookieTracking && !carriesBrowserCookie(head, *session))) {
+    refusal = 403;
+    return nullptr;
+  }
+  session->touch();
+  std::optional<std::uint64_t> declared;
+  if (const std::string* length = header(head, "Content-Length")) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), value);
+    if (ec == std::errc() && end == length->data() + length->size()) declared = value;
+  }
+  return std::make_shared<Upload>(std::move(session), el->second.front(), *boundary,
+                                  core.settings.maxRequestSize, declared);
+}
+
+}  // namespace Wt::web

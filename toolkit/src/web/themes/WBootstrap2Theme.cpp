@@ -1,0 +1,43 @@
+#include <Wt/WBootstrap2Theme.h>
+
+#include "web/themes/detail/ThemeClasses.h"
+
+namespace Wt {
+
+namespace {
+
+constexpr detail::ThemeClasses kClasses = {
+    "btn", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "table", "progress", "bar",
+};
+
+}  // namespace
+
+WBootstrap2Theme::WBootstrap2Theme() = default;
+
+WBootstrap2Theme::~WBootstrap2Theme() = default;
+
+std::string WBootstrap2Theme::name() const { return "bootstrap2"; }
+
+std::string WBootstrap2Theme::resourcesUrl() const {
+  return detail::themeResource("themes/bootstrap2/");
+}
+
+std::vector<WLinkedCssStyleSheet> WBootstrap2Theme::styleSheets() const {
+  return {
+      WLinkedCssStyleSheet{
+          WLink(detail::themeResource("node_modules/bootstrap2/docs/assets/css/bootstrap.css")),
+          "all"},
+      WLinkedCssStyleSheet{WLink(resourcesUrl() + "wt.css"), "all"},
+  };
+}
+
+void WBootstrap2Theme::apply(WWidget* widget, dom::DomElement& element,
+                             ElementThemeRole role) const {
+  detail::applyThemeClasses(kClasses, widget, element, role);
+}
+
+std::string WBootstrap2Theme::disabledClass() const { return "disabled"; }
+
+std::string WBootstrap2Theme::activeClass() const { return "active"; }
+
+}  // namespace Wt

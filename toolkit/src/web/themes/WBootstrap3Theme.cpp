@@ -1,0 +1,44 @@
+#include <Wt/WBootstrap3Theme.h>
+
+#include "web/themes/detail/ThemeClasses.h"
+
+namespace Wt {
+
+namespace {
+
+constexpr detail::ThemeClasses kClasses = {
+    "btn",   "btn-default", "form-control", "form-control", nullptr,
+    nullptr, nullptr,       "table",        "progress",     "progress-bar",
+};
+
+}  // namespace
+
+WBootstrap3Theme::WBootstrap3Theme() = default;
+
+WBootstrap3Theme::~WBootstrap3Theme() = default;
+
+std::string WBootstrap3Theme::name() const { return "bootstrap3"; }
+
+std::string WBootstrap3Theme::resourcesUrl() const {
+  return detail::themeResource("themes/bootstrap3/");
+}
+
+std::vector<WLinkedCssStyleSheet> WBootstrap3Theme::styleSheets() const {
+  return {
+      WLinkedCssStyleSheet{
+          WLink(detail::themeResource("node_modules/bootstrap3/dist/css/bootstrap.min.css")),
+          "all"},
+      WLinkedCssStyleSheet{WLink(resourcesUrl() + "wt.css"), "all"},
+  };
+}
+
+void WBootstrap3Theme::apply(WWidget* widget, dom::DomElement& element,
+                             ElementThemeRole role) const {
+  detail::applyThemeClasses(kClasses, widget, element, role);
+}
+
+std::string WBootstrap3Theme::disabledClass() const { return "disabled"; }
+
+std::string WBootstrap3Theme::activeClass() const { return "active"; }
+
+}  // namespace Wt

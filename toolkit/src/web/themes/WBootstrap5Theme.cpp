@@ -1,0 +1,44 @@
+#include <Wt/WBootstrap5Theme.h>
+
+#include "web/themes/detail/ThemeClasses.h"
+
+namespace Wt {
+
+namespace {
+
+constexpr detail::ThemeClasses kClasses = {
+    "btn",        "btn-secondary", "form-control", "form-select", "form-check-input",
+    "form-check", "form-range",    "table",        "progress",    "progress-bar",
+};
+
+}  // namespace
+
+WBootstrap5Theme::WBootstrap5Theme() = default;
+
+WBootstrap5Theme::~WBootstrap5Theme() = default;
+
+std::string WBootstrap5Theme::name() const { return "bootstrap5"; }
+
+std::string WBootstrap5Theme::resourcesUrl() const {
+  return detail::themeResource("themes/bootstrap5/");
+}
+
+std::vector<WLinkedCssStyleSheet> WBootstrap5Theme::styleSheets() const {
+  return {
+      WLinkedCssStyleSheet{
+          WLink(detail::themeResource("node_modules/bootstrap5/dist/css/bootstrap.min.css")),
+          "all"},
+      WLinkedCssStyleSheet{WLink(resourcesUrl() + "wt.css"), "all"},
+  };
+}
+
+void WBootstrap5Theme::apply(WWidget* widget, dom::DomElement& element,
+                             ElementThemeRole role) const {
+  detail::applyThemeClasses(kClasses, widget, element, role);
+}
+
+std::string WBootstrap5Theme::disabledClass() const { return "disabled"; }
+
+std::string WBootstrap5Theme::activeClass() const { return "active"; }
+
+}  // namespace Wt

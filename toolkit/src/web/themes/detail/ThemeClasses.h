@@ -1,0 +1,31 @@
+// The classes a theme gives the toolkit's widgets, as one table per theme, and the one
+// function that applies such a table to an element a widget rendered.
+#pragma once
+
+#include <Wt/WTheme.h>
+
+namespace Wt::detail {
+
+/// The classes of one theme; null or "" adds nothing.
+struct ThemeClasses {
+  const char* button;         ///< a push button
+  const char* buttonVariant;  ///< also, unless the program gave the button a class with this
+                              ///< prefix (up to and including the first '-')
+  const char* textControl;    ///< a text-like <input> or a <textarea>
+  const char* select;         ///< a <select>
+  const char* checkInput;     ///< the <input> of a check box or radio button
+  const char* checkElement;   ///< the element around that <input>
+  const char* range;          ///< a slider's <input type="range">
+  const char* table;          ///< a table
+  const char* progress;       ///< a progress bar
+  const char* progressBar;    ///< its filled part
+};
+
+/// Adds what classes gives widget's kind to element (the element widget built).
+void applyThemeClasses(const ThemeClasses& classes, const WWidget* widget, dom::DomElement& element,
+                       ElementThemeRole role);
+
+/// Returns the toolkit's resources URL followed by path.
+std::string themeResource(const std::string& path);
+
+}  // namespace Wt::detail

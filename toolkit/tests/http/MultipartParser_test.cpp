@@ -1,0 +1,269 @@
+#include "http/detail/MultipartParser.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "http/detail/Spool.h"
+
+using Wt::Http::detail::MultipartFailure;
+using Wt::Http::detail::MultipartHandler;
+using Wt::Http::detail::MultipartParser;
+using Wt::Http::detail::PartHead;
+
+namespace {
+
+// Records what the parser reports as "name|file?fileName|type=content" per part.
+struct Recorder : MultipartHandler {
+  std::vector<std::string> parts;
+  std::string current;
+  std::size_t stopAfterBytes = std::string::npos;  // the handler refuses past this
+  std::size_t bytes = 0;
+
+  bool partBegin(const PartHead& head) override {
+    current = head.name + "|" + (head.isFile ? "file:" + head.fileName : "field") + "|" +
+              head.contentType + "=";
+    return true;
+  }
+  bool partData(const char* data, std::size_t size) override {
+    current.append(data, size);
+    bytes += size;
+    return bytes <= stopAfterBytes;
+  }
+  bool partEnd() override {
+    parts.push_back(current);
+    return true;
+  }
+};
+
+struct Outcome {
+  bool finished;
+  MultipartFailure failure;
+  std::vector<std::string> parts;
+};
+
+Outcome parse(const std::string& body, std::size_t piece, MultipartParser::Limits limits = {},
+              std::size_t stopAfterBytes = std::string::npos) {
+  Recorder recorder;
+  recorder.stopAfterBytes = stopAfterBytes;
+  MultipartParser parser("XyZ", recorder, limits);
+  for (std::size_t at = 0; at < body.size(); at += piece)
+    if (!parser.feed(body.data() + at, std::min(piece, body.size() - at))) break;
+  const bool finished = parser.finish();
+  return {finished, parser.failure(), recorder.parts};
+}
+
+std::string filePart(const std::string& name, const std::string& file, const std::string& data) {
+  return "--XyZ\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" + file +
+         "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + data + "\r\n";
+}
+
+TEST(MultipartParser, BodiesFedInPiecesOfEverySize) {
+  const std::string binary("a\r\n--XyQ\r\n-\0\r\r\n--Xy", 20);  // almost a delimiter, twice
+  struct Row {
+    const char* row;
+    std::string body;
+    bool finished;
+    MultipartFailure failure;
+    std::vector<std::string> parts;
+  } rows[] = {
+      {"one field",
+       "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nhello\r\n--XyZ--\r\n",
+       true,
+       MultipartFailure::None,
+       {"a|field|=hello"}},
+      {"preamble and epilogue are ignored",
+       "junk\r\n--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n--XyZ--tail",
+       true,
+       MultipartFailure::None,
+       {"a|field|=x"}},
+      {"a file with bytes that almost make a delimiter",
+       filePart("f", "b.bin", binary) + "--XyZ--",
+       true,
+       MultipartFailure::None,
+       {"f|file:b.bin|application/octet-stream=" + binary}},
+      {"an empty file",
+       filePart("f", "empty.txt", "") + "--XyZ--",
+       true,
+       MultipartFailure::None,
+       {"f|file:empty.txt|application/octet-stream="}},
+      {"two files and a field",
+       filePart("f", "1.txt", "one") + filePart("f", "2.txt", "two") +
+           "--XyZ\r\nContent-Disposition: form-data; name=\"n\"\r\n\r\nv\r\n--XyZ--",
+       true,
+       MultipartFailure::None,
+       {"f|file:1.txt|application/octet-stream=one", "f|file:2.txt|application/octet-stream=two",
+        "n|field|=v"}},
+      {"a hostile file name stays data",
+       filePart("f", "../../etc/passwd", "p") + "--XyZ--",
+       true,
+       MultipartFailure::None,
+       {"f|file:../../etc/passwd|application/octet-stream=p"}},
+      {"a part with no head lines",
+       "--XyZ\r\n\r\nbare\r\n--XyZ--",
+       true,
+       MultipartFailure::None,
+       {"|field|=bare"}},
+      {"transport padding after a delimiter",
+       "--XyZ  \r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n--XyZ--",
+       true,
+       MultipartFailure::None,
+       {"a|field|=x"}},
+      {"no final delimiter: the part never ends",
+       filePart("f", "a", "cut"),
+       false,
+       MultipartFailure::Truncated,
+       {}},
+      {"cut inside a part",
+       "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nhal",
+       false,
+       MultipartFailure::Truncated,
+       {}},
+      {"no delimiter at all", "just text", false, MultipartFailure::Truncated, {}},
+      {"empty body", "", false, MultipartFailure::Truncated, {}},
+      {"garbage after a delimiter", "--XyZxx\r\n\r\n", false, MultipartFailure::Malformed, {}},
+      {"a head line without a colon",
+       "--XyZ\r\nnonsense\r\n\r\nx\r\n--XyZ--",
+       false,
+       MultipartFailure::Malformed,
+       {}},
+      {"a disposition other than form-data",
+       "--XyZ\r\nContent-Disposition: attachment; name=\"a\"\r\n\r\nx\r\n--XyZ--",
+       false,
+       MultipartFailure::Malformed,
+       {}},
+      {"a huge head",
+       "--XyZ\r\nX-A: " + std::string(20000, 'a') + "\r\n\r\nx\r\n--XyZ--",
+       false,
+       MultipartFailure::HeadTooLarge,
+       {}},
+  };
+  for (const Row& r : rows) {
+    for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
+                              std::size_t(64), r.body.size() + 1}) {
+      const Outcome got = parse(r.body, piece);
+      EXPECT_EQ(r.finished, got.finished) << r.row << ", pieces of " << piece;
+      EXPECT_EQ(r.failure, got.failure) << r.row << ", pieces of " << piece;
+      EXPECT_EQ(r.parts, got.parts) << r.row << ", pieces of " << piece;
+    }
+  }
+}
+
+TEST(MultipartParser, Limits) {
+  std::string many;
+  for (int i = 0; i < 11; ++i) many += filePart("f", std::to_string(i), "x");
+  many += "--XyZ--";
+  MultipartParser::Limits ten;
+  ten.maxParts = 10;
+  const Outcome tooMany = parse(many, 5, ten);
+  EXPECT_EQ(MultipartFailure::TooManyParts, tooMany.failure);
+  EXPECT_EQ(10u, tooMany.parts.size());
+  MultipartParser::Limits eleven;
+  eleven.maxParts = 11;
+  EXPECT_TRUE(parse(many, 5, eleven).finished);
+
+  // A head at the limit passes, one byte more does not.
+  MultipartParser::Limits small;
+  small.maxHeadBytes = 64;
+  const std::string line = "Content-Disposition: form-data; name=\"a\"\r\n";  // 42 bytes
+  const std::string fits = line + "X: " + std::string(64 - 42 - 3 - 4, 'h') + "\r\n\r\n";
+  ASSERT_EQ(64u, fits.size());
+  EXPECT_TRUE(parse("--XyZ\r\n" + fits + "x\r\n--XyZ--", 3, small).finished);
+  const std::string over = line + "X: " + std::string(64 - 42 - 3 - 3, 'h') + "\r\n\r\n";
+  EXPECT_EQ(MultipartFailure::HeadTooLarge,
+            parse("--XyZ\r\n" + over + "x\r\n--XyZ--", 3, small).failure);
+
+  // The handler stops the parse (a size limit of its own).
+  const Outcome stopped =
+      parse(filePart("f", "a", std::string(1000, 'z')) + "--XyZ--", 100, {}, 500);
+  EXPECT_EQ(MultipartFailure::Handler, stopped.failure);
+  EXPECT_FALSE(stopped.finished);
+}
+
+TEST(MultipartParser, BoundaryOfContentType) {
+  struct Row {
+    const char* contentType;
+    const char* boundary;  // null: refused
+  } rows[] = {
+      {"multipart/form-data; boundary=abc", "abc"},
+      {"Multipart/Form-Data; boundary=\"a b:c\"", "a b:c"},
+      {"multipart/form-data", nullptr},
+      {"multipart/form-data; boundary=", nullptr},
+      {"multipart/form-data; boundary=\"ends in space \"", nullptr},
+      {"multipart/form-data; boundary=bad\"quote", nullptr},
+      {"multipart/mixed; boundary=abc", nullptr},
+      {"text/plain", nullptr},
+  };
+  for (const Row& r : rows) {
+    const auto got = MultipartParser::boundaryOf(r.contentType);
+    EXPECT_EQ(r.boundary != nullptr, got.has_value()) << r.contentType;
+    if (r.boundary && got) {
+      EXPECT_EQ(r.boundary, *got) << r.contentType;
+    }
+  }
+  EXPECT_FALSE(
+      MultipartParser::boundaryOf("multipart/form-data; boundary=" + std::string(71, 'b')));
+  EXPECT_TRUE(MultipartParser::boundaryOf("multipart/form-data; boundary=" + std::string(70, 'b')));
+}
+
+TEST(SpoolFile, MadePrivateWithARandomNameAndRemovedUnlessReleased) {
+  using Wt::Http::detail::SpoolFile;
+  std::string error;
+  auto one = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
+  auto two = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
+  ASSERT_TRUE(one && two) << error;
+  EXPECT_NE(one->path(), two->path());
+  struct stat info;
+  ASSERT_EQ(0, ::stat(one->path().c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777u);
+  ASSERT_TRUE(one->write("abc", 3));
+  EXPECT_EQ(3u, one->size());
+  const std::string kept = one->release();
+  const std::string dropped = two->path();
+  two.reset();
+  EXPECT_NE(0, ::stat(dropped.c_str(), &info)) << "an unreleased spool file is removed";
+
+  std::ifstream in(kept);
+  EXPECT_EQ("abc", std::string(std::istreambuf_iterator<char>(in), {}));
+
+  // A record that owns the file removes it with its last copy, unless stolen.
+  using Wt::Http::detail::UploadedFileAccess;
+  {
+    auto record = UploadedFileAccess::adopt(kept, "c.txt", "text/plain");
+    auto copy = record;
+    EXPECT_EQ(kept, copy.spoolFileName());
+  }
+  EXPECT_NE(0, ::stat(kept.c_str(), &info));
+
+  auto three = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
+  const std::string stolenPath = three->release();
+  {
+    auto record = UploadedFileAccess::adopt(stolenPath, "d", "");
+    record.stealSpoolFile();
+    UploadedFileAccess::removeSpooled(record);
+  }
+  EXPECT_EQ(0, ::stat(stolenPath.c_str(), &info)) << "a stolen file stays";
+  ::unlink(stolenPath.c_str());
+
+  // A record made by the caller never removes the caller's file.
+  auto four = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
+  const std::string mine = four->release();
+  {
+    Wt::Http::UploadedFile record(mine, "e", "");
+    Wt::Http::detail::UploadedFileAccess::removeSpooled(record);
+  }
+  EXPECT_EQ(0, ::stat(mine.c_str(), &info));
+  ::unlink(mine.c_str());
+}
+
+TEST(SpoolFile, CannotBeMadeWhereNoDirectoryIs) {
+  std::string error;
+  EXPECT_FALSE(Wt::Http::detail::SpoolFile::create("/nonexistent-korvel-dir", error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

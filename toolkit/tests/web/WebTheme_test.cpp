@@ -1,0 +1,245 @@
+// Themes: the classes each theme gives the toolkit's widgets, the style sheets it links,
+// what a change of theme sends to a page that has rendered, and the names a CSS theme takes.
+#include <Wt/WApplication.h>
+#include <Wt/WBootstrap2Theme.h>
+#include <Wt/WBootstrap3Theme.h>
+#include <Wt/WBootstrap5Theme.h>
+#include <Wt/WCheckBox.h>
+#include <Wt/WComboBox.h>
+#include <Wt/WContainerWidget.h>
+#include <Wt/WCssTheme.h>
+#include <Wt/WDateEdit.h>
+#include <Wt/WEnvironment.h>
+#include <Wt/WLineEdit.h>
+#include <Wt/WProgressBar.h>
+#include <Wt/WPushButton.h>
+#include <Wt/WSlider.h>
+#include <Wt/WTable.h>
+#include <Wt/WText.h>
+#include <Wt/WTextArea.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dom/DomChange.h"
+#include "dom/Renderer.h"
+#include "web/Answer.h"
+#include "web/ApplicationState.h"
+#include "web/Environment.h"
+
+using namespace Wt;
+
+namespace {
+
+using ThemeMaker = std::function<std::shared_ptr<WTheme>()>;
+using WidgetMaker = std::function<std::unique_ptr<WWidget>()>;
+
+template <class T, class... A>
+ThemeMaker theme(A... args) {
+  return [=] { return std::make_shared<T>(args...); };
+}
+
+template <class W>
+WidgetMaker widget() {
+  return [] { return std::make_unique<W>(); };
+}
+
+WidgetMaker primaryButton() {
+  return [] {
+    auto b = std::make_unique<WPushButton>("Go");
+    b->addStyleClass("btn-primary");
+    return b;
+  };
+}
+
+// The HTML of widget alone, rendered inside an application that has the theme.
+std::string renderWith(const ThemeMaker& makeTheme, const WidgetMaker& makeWidget) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  if (makeTheme) app.setTheme(makeTheme());
+  app.root()->addWidget(makeWidget());
+  std::string html;
+  std::vector<dom::DomChange> actions;
+  dom::renderHtml(*app.root(), html, actions);
+  return html;
+}
+
+struct ClassCase {
+  const char* row;
+  ThemeMaker theme;
+  WidgetMaker widget;
+  std::vector<std::string> present;  // fragments the HTML has
+  std::vector<std::string> absent;   // and has not
+};
+
+TEST(WebTheme, GivesEachWidgetItsThemesClasses) {
+  const ClassCase cases[] = {
+      {"no theme: a button", nullptr, widget<WPushButton>(), {"<button"}, {"btn", "Wt-btn"}},
+      {"bs5 button",
+       theme<WBootstrap5Theme>(),
+       widget<WPushButton>(),
+       {"class=\"btn btn-secondary\""},
+       {}},
+      {"bs5 button with its own variant",
+       theme<WBootstrap5Theme>(),
+       primaryButton(),
+       {"class=\"btn-primary btn\""},
+       {"btn-secondary"}},
+      {"bs5 line edit", theme<WBootstrap5Theme>(), widget<WLineEdit>(), {"form-control"}, {}},
+      {"bs5 text area", theme<WBootstrap5Theme>(), widget<WTextArea>(), {"form-control"}, {}},
+      {"bs5 combo box",
+       theme<WBootstrap5Theme>(),
+       widget<WComboBox>(),
+       {"form-select"},
+       {"form-control"}},
+      {"bs5 check box",
+       theme<WBootstrap5Theme>(),
+       widget<WCheckBox>(),
+       {"class=\"form-check\"", "form-check-input"},
+       {"form-control"}},
+      {"bs5 slider",
+       theme<WBootstrap5Theme>(),
+       widget<WSlider>(),
+       {"form-range"},
+       {"form-control"}},
+      {"bs5 date edit: its input, not its span",
+       theme<WBootstrap5Theme>(),
+       widget<WDateEdit>(),
+       {"data-wt class=\"form-control\" type=\"text\""},
+       {"Wt-dateedit form-control"}},
+      {"bs5 table", theme<WBootstrap5Theme>(), widget<WTable>(), {"class=\"table\""}, {}},
+      {"bs5 progress bar",
+       theme<WBootstrap5Theme>(),
+       widget<WProgressBar>(),
+       {"Wt-progressbar progress", "Wt-pgb-bar progress-bar"},
+       {}},
+      {"bs5 text: nothing", theme<WBootstrap5Theme>(), widget<WText>(), {"<span"}, {"class="}},
+      {"bs3 button",
+       theme<WBootstrap3Theme>(),
+       widget<WPushButton>(),
+       {"class=\"btn btn-default\""},
+       {}},
+      {"bs3 combo box", theme<WBootstrap3Theme>(), widget<WComboBox>(), {"form-control"}, {}},
+      {"bs3 check box: no classes",
+       theme<WBootstrap3Theme>(),
+       widget<WCheckBox>(),
+       {},
+       {"form-check"}},
+      {"bs2 button", theme<WBootstrap2Theme>(), widget<WPushButton>(), {"class=\"btn\""}, {"btn-"}},
+      {"bs2 line edit: styled by its tag",
+       theme<WBootstrap2Theme>(),
+       widget<WLineEdit>(),
+       {},
+       {"form-control"}},
+      {"bs2 progress bar",
+       theme<WBootstrap2Theme>(),
+       widget<WProgressBar>(),
+       {"Wt-pgb-bar bar"},
+       {}},
+      {"css button",
+       theme<WCssTheme>("polished"),
+       widget<WPushButton>(),
+       {"class=\"Wt-btn\""},
+       {"btn "}},
+      {"css table", theme<WCssTheme>("default"), widget<WTable>(), {"class=\"Wt-table\""}, {}},
+  };
+  for (const ClassCase& c : cases) {
+    const std::string html = renderWith(c.theme, c.widget);
+    for (const std::string& p : c.present)
+      EXPECT_NE(std::string::npos, html.find(p)) << c.row << ": no " << p << " in " << html;
+    for (const std::string& a : c.absent)
+      EXPECT_EQ(std::string::npos, html.find(a)) << c.row << ": " << a << " in " << html;
+  }
+}
+
+TEST(WebTheme, NamesItsStyleSheets) {
+  const struct {
+    ThemeMaker theme;
+    const char* name;
+    std::vector<std::string> sheets;
+  } cases[] = {
+      {theme<WCssTheme>("default"), "default", {"/resources/themes/default/wt.css"}},
+      {theme<WCssTheme>("polished"), "polished", {"/resources/themes/polished/wt.css"}},
+      {theme<WBootstrap5Theme>(),
+       "bootstrap5",
+       {"/resources/node_modules/bootstrap5/dist/css/bootstrap.min.css",
+        "/resources/themes/bootstrap5/wt.css"}},
+      {theme<WBootstrap3Theme>(),
+       "bootstrap3",
+       {"/resources/node_modules/bootstrap3/dist/css/bootstrap.min.css",
+        "/resources/themes/bootstrap3/wt.css"}},
+      {theme<WBootstrap2Theme>(),
+       "bootstrap2",
+       {"/resources/node_modules/bootstrap2/docs/assets/css/bootstrap.css",
+        "/resources/themes/bootstrap2/wt.css"}},
+  };
+  for (const auto& c : cases) {
+    const auto t = c.theme();
+    EXPECT_EQ(c.name, t->name());
+    EXPECT_EQ("/resources/themes/" + std::string(c.name) + "/", t->resourcesUrl());
+    std::vector<std::string> urls;
+    for (const WLinkedCssStyleSheet& s : t->styleSheets()) {
+      urls.push_back(s.link.url());
+      EXPECT_EQ("all", s.media) << c.name;
+    }
+    EXPECT_EQ(c.sheets, urls) << c.name;
+  }
+}
+
+TEST(WebTheme, CssThemeTakesOnlyPlainNames) {
+  for (const char* name : {"default", "polished", "my-theme_2", "v1.2"})
+    EXPECT_NO_THROW(WCssTheme{name}) << name;
+  // Each of these could name a file outside the themes folder, or nothing at all.
+  for (const char* name :
+       {"", ".", "..", "../etc", "a/b", "a\\b", ".hidden", "a b", "%2e%2e", "a\nb"})
+    EXPECT_THROW(WCssTheme{name}, std::invalid_argument) << name;
+  EXPECT_THROW(WCssTheme(std::string(65, 'a')), std::invalid_argument);
+}
+
+TEST(WebTheme, ChangedAfterRenderingSendsTheSheetsAndTheClassesOnly) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  auto* button = app.root()->addNew<WPushButton>("Go");
+  app.root()->addNew<WText>("text");
+  std::string html;
+  std::vector<dom::DomChange> actions;
+  dom::renderHtml(*app.root(), html, actions);
+  web::ApplicationState& st = web::ApplicationAccess::state(app);
+  std::string members;
+  web::appendApplicationMembers(members, st, "/", true);
+
+  app.setTheme(std::make_shared<WBootstrap5Theme>());
+  std::vector<dom::DomChange> changes;
+  dom::collectChanges(*app.root(), changes);
+  ASSERT_EQ(2u, changes.size());  // two classes on the button, nothing else
+  for (const dom::DomChange& c : changes) {
+    EXPECT_EQ(dom::DomChange::Kind::AddClass, c.kind);
+    EXPECT_EQ(button->id(), c.id);
+  }
+  members.clear();
+  web::appendApplicationMembers(members, st, "/", false);
+  EXPECT_NE(std::string::npos,
+            members.find("\"theme\":[[\"/resources/node_modules/bootstrap5/dist/css/"
+                         "bootstrap.min.css\",\"all\"],[\"/resources/themes/bootstrap5/"
+                         "wt.css\",\"all\"]]"))
+      << members;
+
+  // The same theme again is no change; another one takes the old classes away.
+  app.setTheme(app.theme());
+  members.clear();
+  web::appendApplicationMembers(members, st, "/", false);
+  EXPECT_EQ(std::string::npos, members.find("theme")) << members;
+  app.setTheme(std::make_shared<WCssTheme>("polished"));
+  changes.clear();
+  dom::collectChanges(*app.root(), changes);
+  std::vector<std::string> seen;
+  for (const dom::DomChange& c : changes)
+    seen.push_back(std::string(c.kind == dom::DomChange::Kind::AddClass ? "+" : "-") + c.name);
+  EXPECT_EQ((std::vector<std::string>{"-btn", "-btn-secondary", "+Wt-btn"}), seen);
+}
+
+}  // namespace
