@@ -29,20 +29,23 @@ import sys
 import threading
 import time
 
-from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType, FontFamily,
-                    FontWeight, Http, LayoutPosition, PenStyle, RenderMethod, SelectionMode,
-                    StandardButton, WAnchor, WApplication, WBootstrap2Theme, WBootstrap3Theme,
-                    WBootstrap5Theme, WBorderLayout, WBreak, WBrush, WButtonGroup,
-                    WCanvasPaintDevice, WCheckBox, WCircleArea, WColor, WColorPicker, WComboBox,
-                    WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
-                    WEmailValidator, WFileUpload, WFont, WGradient, WGridLayout, WGroupBox,
-                    WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel, WLength, WLineEdit, WLink,
-                    WMeasurePaintDevice, WMemoryResource, WMenu, WMenuItem, WMessageBox,
-                    WPaintedWidget, WPainter, WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen,
-                    WProgressBar, WPushButton, WRadioButton, WSelectionBox, WServer, WShadow,
-                    WSlider, WSpinBox, WStackedWidget, WStandardItem, WStandardItemModel,
-                    WTabWidget, WTable, WTableView, WTemplate, WText, WTextArea, WTextEdit,
-                    WTimeEdit, WTimer, WTreeView, WVBoxLayout, internal_path)
+from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
+                    ErrorCorrectionLevel, FontFamily, FontWeight, GoogleMapCoordinate,
+                    GoogleMapsVersion, Http, Json, LayoutPosition, LeafletMapCoordinate, PenStyle,
+                    RenderMethod, SelectionMode, StandardButton, WAnchor, WApplication,
+                    WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WBorderLayout, WBreak,
+                    WBrush, WButtonGroup, WCanvasPaintDevice, WCheckBox, WCircleArea, WColor,
+                    WColorPicker, WComboBox, WContainerWidget, WCssTheme, WDateEdit, WDialog,
+                    WDoubleSpinBox, WEmailValidator, WFileUpload, WFont, WGoogleMap, WGradient,
+                    WGridLayout, WGroupBox, WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel,
+                    WLeafletMap, WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapTooltip,
+                    WLeafletMapWidgetMarker, WLength, WLineEdit, WLink, WMeasurePaintDevice,
+                    WMemoryResource, WMenu, WMenuItem, WMessageBox, WPaintedWidget, WPainter,
+                    WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen, WProgressBar,
+                    WPushButton, WQrCode, WRadioButton, WSelectionBox, WServer, WShadow, WSlider,
+                    WSpinBox, WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget,
+                    WTable, WTableView, WTemplate, WText, WTextArea, WTextEdit, WTimeEdit, WTimer,
+                    WTreeView, WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -55,7 +58,7 @@ CRUSTS = ["thin", "thick"]
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
-                  "Canvas and PDF",
+                  "Canvas and PDF", "Map", "QR code",
                   "Editors"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
@@ -102,6 +105,10 @@ input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; 
 .frame { border: 1px solid #ccd3dd; border-radius: 6px; background: #fafbfc; }
 .bar { background: #e9eef6; border-radius: 4px; }
 .tile { background: #dfe8f7; border-radius: 4px; padding: 0.3em 0.5em; }
+.map { height: 320px; max-width: 640px; border-radius: 8px; border: 1px solid #dde1e6; }
+.map.google { height: 200px; }
+.Wt-gmap-nokey { display: flex; align-items: center; justify-content: center; padding: 1em;
+                 background: #eef1f5; color: #556; text-align: center; }
 .scroll { overflow: auto; }
 .stops { border-collapse: collapse; margin-top: 0.5em; }
 .stops td { border-bottom: 1px solid #dde1e6; padding: 0.2em 0.8em 0.2em 0; }
@@ -219,6 +226,8 @@ class Demo:
         build_drag_drop(root.add_widget(WContainerWidget()))
         build_uploads(root.add_widget(WContainerWidget()))
         build_canvas_and_pdf(root.add_widget(WContainerWidget()))
+        build_map(root.add_widget(WContainerWidget()))
+        build_qr_code(root.add_widget(WContainerWidget()), env)
         build_editors(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
@@ -1017,6 +1026,75 @@ def build_drag_drop(box):
     touches = box.add_widget(WText(" On a touch screen, tap here."))
     touches.touch_started.connect(lambda e: setattr(
         touches, "text", f" {len(e.touches)} finger(s) down."))
+# Where the map's tiles come from: the demo's own, unless --tiles names another source.
+TILES = "tiles/{z}/{x}/{y}.svg"
+LEUVEN = LeafletMapCoordinate(50.8798, 4.7005)
+
+
+def build_map(box):
+    """A Leaflet map: a pin with a popup, a tooltip, and a push button placed on the map."""
+    box.add_widget(WText("<h2>A map</h2>"))
+    leaflet = box.add_widget(WLeafletMap())
+    leaflet.style_class = "map"
+    leaflet.add_tile_layer(TILES, Json.Object({"maxZoom": 18, "attribution": "tiles: the demo"}))
+    leaflet.pan_to(LEUVEN)
+    leaflet.zoom_level = 14
+    pin = leaflet.add_marker(WLeafletMapLeafletMarker(LEUVEN))
+    pin.add_popup(WLeafletMapPopup("Hello from Python! Click the pin to close me.")).open()
+    pin.add_tooltip(WLeafletMapTooltip("A pin placed by the server"))
+    button = WPushButton("Clicked 0 times")
+    clicks = [0]
+
+    def clicked():
+        clicks[0] += 1
+        button.text = f"Clicked {clicks[0]} times"
+
+    button.clicked.connect(clicked)
+    leaflet.add_marker(WLeafletMapWidgetMarker(LeafletMapCoordinate(50.8760, 4.7100), button))
+    status = box.add_widget(WText(""))
+    status.style_class = "hint"
+    leaflet.zoom_level_changed.connect(lambda zoom: setattr(status, "text", f"zoom level {zoom}"))
+
+    # Google's maps need a key of your own: without one the map says where it goes.
+    box.add_widget(WText("<h3>Google Maps</h3>"))
+    google = box.add_widget(WGoogleMap(GoogleMapsVersion.v3))
+    google.style_class = "map google"
+    google.set_center(GoogleMapCoordinate(LEUVEN.latitude, LEUVEN.longitude), 13)
+    google.add_marker(GoogleMapCoordinate(LEUVEN.latitude, LEUVEN.longitude))
+
+
+def build_qr_code(box, env):
+    """The QR code of this page's address: point a phone at it."""
+    box.add_widget(WText("<h2>A QR code of this page</h2>"))
+    address = f"{env.url_scheme}://{env.host_name}/"
+    code = box.add_widget(WQrCode(address, ErrorCorrectionLevel.Medium, 4.0))
+    line = box.add_widget(WContainerWidget())
+    line.add_widget(WText(f"{html.escape(address)} "))
+    colors = [(36, 50, 74), (180, 40, 60), (0, 0, 0)]
+    turn = [0]
+
+    def tint():
+        brush = code.brush
+        brush.set_color(WColor(*colors[turn[0] % len(colors)]))
+        turn[0] += 1
+        code.brush = brush
+
+    line.add_widget(WPushButton("Change its colour")).clicked.connect(tint)
+
+
+def map_tile(request, response):
+    """A tile of the demo's own map: a soft colour per tile, a grid, and its address."""
+    parts = request.path_info.strip("/").removesuffix(".svg").split("/")
+    z, x, y = (int(p) if p.isdigit() else 0 for p in (parts + ["0", "0", "0"])[:3])
+    hue = (x * 47 + y * 83 + z * 29) % 360
+    response.set_mime_type("image/svg+xml")
+    response.write(
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256">'
+        f'<rect width="256" height="256" fill="hsl({hue},45%,88%)"/>'
+        f'<path d="M0 128H256M128 0V256" stroke="hsl({hue},30%,75%)" stroke-dasharray="4 4"/>'
+        f'<rect width="256" height="256" fill="none" stroke="hsl({hue},25%,70%)"/>'
+        f'<text x="8" y="20" font-family="sans-serif" font-size="12" fill="#667">'
+        f'{z}/{x}/{y}</text></svg>'.encode())
 
 
 apps = {}  # session id -> Demo, for the clock
@@ -1088,7 +1166,13 @@ def fortune(request, response):
 
 
 def main(argv):
-    global SELF_URL
+    global SELF_URL, TILES
+    tiles = option(argv, "--tiles")
+    if tiles:
+        TILES = tiles
+    argv = [arg for i, arg in enumerate(argv)
+            if not (arg.startswith("--tiles=") or arg == "--tiles"
+                    or (i > 0 and argv[i - 1] == "--tiles"))]
     arguments = configuration(argv)
     SELF_URL = served_address(arguments).replace("://0.0.0.0:", "://127.0.0.1:").replace(
         "://[::]:", "://127.0.0.1:")
@@ -1097,6 +1181,7 @@ def main(argv):
     server.add_entry_point(EntryPointType.Application, factory, "/")
     server.add_resource(WMemoryResource("text/css", STYLE), "/demo.css")
     server.add_resource(CallbackResource(fortune), "/fortune")
+    server.add_resource(CallbackResource(map_tile), "/tiles")
     stop = threading.Event()
     clock = threading.Thread(target=tick, args=(server, stop), daemon=True)
     # As run() does: the shutdown signals are blocked here and in the clock thread (which

@@ -3,24 +3,14 @@
 #include <Wt/WLength.h>
 #include <nanobind/stl/string.h>
 
-#include <array>
-#include <charconv>
 #include <string>
 
+#include "core/repr.h"
 #include "module/registration.h"
 
 namespace korvel {
 
 namespace {
-
-// "%f" (six decimals, never an exponent), independent of the process locale.
-std::string fixed6(double value) {
-  std::array<char, 512> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                 std::chars_format::fixed, 6);
-  if (ec != std::errc()) return "nan";
-  return std::string(buffer.data(), end);
-}
 
 std::string length_repr(const Wt::WLength &length) {
   if (length.isAuto()) return "WLength(auto)";
