@@ -35,17 +35,17 @@ from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     RenderMethod, SelectionMode, StandardButton, WAnchor, WApplication,
                     WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WBorderLayout, WBreak,
                     WBrush, WButtonGroup, WCanvasPaintDevice, WCheckBox, WCircleArea, WColor,
-                    WComboBox, WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
-                    WEmailValidator, WFileUpload, WFont, WGoogleMap, WGradient, WGridLayout,
-                    WGroupBox, WHBoxLayout, WIntValidator, WLabel, WLeafletMap,
-                    WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapTooltip,
+                    WColorPicker, WComboBox, WContainerWidget, WCssTheme, WDateEdit, WDialog,
+                    WDoubleSpinBox, WEmailValidator, WFileUpload, WFont, WGoogleMap, WGradient,
+                    WGridLayout, WGroupBox, WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel,
+                    WLeafletMap, WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapTooltip,
                     WLeafletMapWidgetMarker, WLength, WLineEdit, WLink, WMeasurePaintDevice,
                     WMemoryResource, WMenu, WMenuItem, WMessageBox, WPaintedWidget, WPainter,
-                    WPainterPath, WPanel, WPdfImage, WPen, WProgressBar, WPushButton, WQrCode,
-                    WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
+                    WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen, WProgressBar, WPushButton,
+                    WQrCode, WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
                     WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
-                    WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer, WTreeView,
-                    WVBoxLayout, chart, internal_path)
+                    WTableView, WTemplate, WText, WTextArea, WTextEdit, WTimeEdit, WTimer,
+                    WTreeView, WVBoxLayout, chart, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -58,7 +58,7 @@ CRUSTS = ["thin", "thick"]
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
-                  "Canvas and PDF", "Map", "QR code", "Charts"]
+                  "Canvas and PDF", "Map", "QR code", "Charts", "Editors"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -132,6 +132,8 @@ input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; 
 .Wt-collapse-button { cursor: pointer; display: inline-block; width: 1.2em; }
 .Wt-panel-body { padding: 0.5em 0.8em; }
 fieldset { border: 1px solid #ccd3dd; border-radius: 6px; }
+.Wt-in-place-text { border-bottom: 1px dashed #8a94a6; cursor: pointer; }
+.Wt-in-place-empty { color: #889; }
 fieldset > * { margin-right: 0.8em; }
 """
 
@@ -226,6 +228,7 @@ class Demo:
         build_map(root.add_widget(WContainerWidget()))
         build_qr_code(root.add_widget(WContainerWidget()), env)
         build_charts(root.add_widget(WContainerWidget()))
+        build_editors(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -725,6 +728,48 @@ def build_charts(box):
     box.add_widget(WBreak())
     box.add_widget(WPushButton("Sell some fruit")).clicked.connect(sell)
     sold = box.add_widget(WText(""))
+def build_editors(box):
+    """Editors that do more than a line edit: a rich-text editor (TinyMCE, served by the
+    toolkit) whose content Python reads back, a text edited in place, the browser's colour
+    picker, and a password edit with rules checked as you type."""
+    box.add_widget(WText("<h2>Editors</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Format some text and press Preview: Python reads "
+                         "the editor's HTML and shows it again, through the toolkit's XHTML "
+                         "filter, since what the browser sends back is untrusted.</p>"))
+    editor = box.add_widget(WTextEdit("<p>Try <strong>bold</strong>, <em>italic</em> and a "
+                                      "list.</p>"))
+    editor.set_configuration_setting("height", 220)
+    editor.set_tool_bar(0, "undo redo | bold italic underline | bullist numlist | link")
+    preview = box.add_widget(WPushButton("Preview"))
+    shown = box.add_widget(WText(""))
+    preview.clicked.connect(lambda: setattr(shown, "text", editor.text))
+
+    box.add_widget(WBreak())
+    box.add_widget(WText("Your nickname (click it to change it): "))
+    nickname = box.add_widget(WInPlaceEdit("Captain Korvel"))
+    nickname.placeholder_text = "(click to choose one)"
+    heard = box.add_widget(WText(""))
+    nickname.value_changed.connect(lambda text: setattr(heard, "text", f" Saved: {text}"))
+
+    box.add_widget(WBreak())
+    box.add_widget(WText("A colour: "))
+    picker = box.add_widget(WColorPicker(WColor(36, 50, 74)))
+    picked = box.add_widget(WText(""))
+
+    def show_colour():
+        c = picker.color
+        picked.text = f" red {c.red}, green {c.green}, blue {c.blue}"
+
+    picker.changed.connect(show_colour)
+
+    box.add_widget(WBreak())
+    password = WPasswordEdit()
+    password.min_length = 8
+    password.pattern = ".*[0-9].*"
+    password.invalid_no_match_text = "Put a digit in it"
+    password.placeholder = "8 characters, one digit"
+    box.add_widget(WLabel("A password: ")).set_buddy(password)
+    box.add_widget(password)
 
 
 def show_fortune(text, error, message):

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/casters.h"
+#include "http/json_values.h"
 #include "module/registration.h"
 
 namespace korvel {
@@ -213,6 +214,8 @@ nb::str text_of(const std::string &text) {
 }
 
 }  // namespace
+
+Json::Value json_from_python(nb::handle value) { return FromPython().value(value); }
 
 void register_json(nb::module_ &m) {
   nb::module_ json = m.def_submodule(

@@ -44,6 +44,18 @@ def test_the_demo_page_is_a_border_layout_that_follows_the_window(page):
         dialog.get_by_placeholder("a nickname").fill("Ada")
         dialog.get_by_placeholder("a nickname").press("Enter")
         page.get_by_text("Nickname: Ada").wait_for()
+
+        page.get_by_role("link", name="Editors").click()
+        page.wait_for_function("() => window.tinymce && tinymce.activeEditor"
+                               " && tinymce.activeEditor.initialized")
+        page.evaluate("() => tinymce.activeEditor.setContent('<p><b>Shown</b> again</p>')")
+        page.get_by_role("button", name="Preview").click()
+        page.locator("strong", has_text="Shown").last.wait_for()
+        page.get_by_text("Captain Korvel").click()
+        page.locator("input[value='Captain Korvel']").press("End")
+        page.keyboard.type(" Jr")
+        page.keyboard.press("Enter")
+        page.get_by_text("Saved: Captain Korvel Jr").wait_for()
         interrupt(process)
     assert process.returncode == 0
 

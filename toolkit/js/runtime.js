@@ -124,6 +124,13 @@
   }
 
   function forget(element) {
+    if (ids.has(element)) {
+      try {
+        adapterOf(element).forget(element);
+      } catch (e) {
+        report('taking down ' + ids.get(element), e);
+      }
+    }
     const id = ids.get(element);
     if (id !== undefined && elements.get(id) === element) elements.delete(id);
     ids.delete(element);
@@ -179,6 +186,8 @@
     },
     names: function () { return []; },
     adopt: function () {},
+    forget: function () {},  // when the element leaves the page
+    coalesce: [],  // event types of which a burst is worth its newest (besides COALESCED)
   });
   const adapters = new Map();
 
@@ -617,6 +626,110 @@
       if (!resizes || wired.has(element)) return;
       wired.add(element);
       resizes.observe(element);
+    },
+  });
+
+  // Text fields whose text is selected when they get the focus (an in-place edit's).
+  defineAdapter('select-on-focus', {
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      listen.call(element, 'focus', guard('selecting', function () { element.select(); }));
+    },
+  });
+
+  // Colour pickers: dragging through the browser's picker fires input at the rate the mouse
+  // moves; inputs not sent yet are worth the newest (the value is read as it is sent).
+  defineAdapter('color', { coalesce: ['input'] });
+
+  // Rich-text editors: a <textarea> that TinyMCE (a required script) turns into its editor,
+  // set up from data-wt-config (the JSON object init() gets). The editor's content is the
+  // form value: each edit marks the text area changed, so the next event carries it, read
+  // from the editor as the event is sent; leaving the editor after an edit is a change.
+  // A new data-wt-config sets the editor up again; an element that leaves takes its editor.
+  const editors = new WeakMap();  // text area -> {editor, config}
+  function startEditor(element) {
+    if (!element.isConnected) return;
+    const config = element.getAttribute('data-wt-config') || '{}';
+    const known = editors.get(element);
+    if (known && known.config === config) return;
+    stopEditor(element);
+    if (!window.tinymce) {
+      report('rich-text editor', new Error('TinyMCE did not load'));
+      return;
+    }
+    const entry = { editor: null, config: config };
+    editors.set(element, entry);
+    const options = JSON.parse(config);
+    delete options.selector;  // this text area only, whatever the settings say
+    options.target = element;
+    options.setup = function (editor) {
+      entry.editor = editor;
+      const edited = function () { if (editors.get(element) === entry) dirty.add(element); };
+      editor.on('input SetContent ExecCommand Undo Redo keyup', edited);
+      // As a text area's: a change when the user leaves the editor having changed its text.
+      let before = null;
+      editor.on('focus', function () { before = editor.getContent(); });
+      editor.on('blur', function () {
+        if (before === null || editor.getContent() === before) return;
+        before = null;
+        editor.save();
+        element.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+    };
+    window.tinymce.init(options);
+  }
+  function stopEditor(element) {
+    const known = editors.get(element);
+    if (!known) return;
+    editors.delete(element);
+    if (!known.editor) return;
+    // Taking the editor down puts back the attributes the text area had when it was made;
+    // those the server set since (a new configuration, disabled) must stay.
+    const kept = Array.from(element.attributes).filter(function (a) {
+      return a.name !== 'style' && a.name !== 'aria-hidden';
+    }).map(function (a) { return [a.name, a.value]; });
+    known.editor.remove();
+    kept.forEach(function (a) {
+      if (element.getAttribute(a[0]) !== a[1]) element.setAttribute(a[0], a[1]);
+    });
+    Array.from(element.attributes).forEach(function (a) {
+      if (a.name !== 'style' && !kept.some(function (k) { return k[0] === a.name; }))
+        element.removeAttribute(a.name);
+    });
+  }
+  function readyEditor(element) {
+    const known = editors.get(element);
+    return known && known.editor && known.editor.initialized ? known.editor : null;
+  }
+  defineAdapter('textedit', {
+    value: function (element) {
+      const editor = readyEditor(element);
+      if (editor) editor.save();
+      return element.value;
+    },
+    set: function (element, name, value) {
+      PLAIN.set(element, name, value);
+      const editor = readyEditor(element);
+      if (editor && name === 'value') {
+        // The server's text is where the user starts from: no change of the user's.
+        editor.setContent(value);
+        editor.undoManager.clear();
+        editor.undoManager.add();
+        editor.setDirty(false);
+      }  // else init() reads the text area
+    },
+    adopt: function (element) {
+      if (wired.has(element)) return;
+      wired.add(element);
+      scriptsLoaded.then(function () { startEditor(element); });
+      new MutationObserver(guard('rich-text editor', function () {
+        scriptsLoaded.then(function () { startEditor(element); });
+      })).observe(element, { attributes: true, attributeFilter: ['data-wt-config'] });
+    },
+    forget: function (element) {
+      wired.delete(element);
+      stopEditor(element);
     },
   });
 
@@ -1650,7 +1763,7 @@
     // A burst of moves or wheel turns is worth one event: the newest.
     const sameMove = item.details && last && last.details && last.sig === item.sig &&
       last.el === item.el && last.details.type === item.details.type &&
-      COALESCED.indexOf(item.details.type) >= 0;
+      (COALESCED.indexOf(item.details.type) >= 0 || coalescedBy(item.el, item.details.type));
     // A signal emitted with the latest of a changing value: only the newest is worth sending.
     const sameLatest = item.latest && last && last.latest && last.js === item.js &&
       last.el === item.el;
@@ -1660,6 +1773,12 @@
       queue.push(item);
     }
     pump();
+  }
+
+  // Whether the adapter of element id coalesces a burst of events of type.
+  function coalescedBy(id, type) {
+    const element = elementOf(id);
+    return !!element && adapterOf(element).coalesce.indexOf(type) >= 0;
   }
 
   function formValue(element) {
