@@ -25,6 +25,7 @@ debian_packages=(
   chromium
   libhpdf-dev libpng-dev libqrcodegencpp-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   poppler-utils  # pdftoppm: the tests render the PDF images to compare their pixels
+  haproxy  # the load balancer of examples/deploy/ (run by hand there, never as a service)
 )
 
 install_debian_packages "${debian_packages[@]}"
