@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts HAProxy in front of N korvel processes on loopback ports, and stops them all again
-# on Ctrl-C, SIGTERM, or when any of them exits.
+# on Ctrl-C, SIGTERM, or when the balancer exits. A process that ends leaves the others
+# serving: the balancer sends its browsers' next page loads to them.
 #
 #   examples/deploy/deploy.sh [N] [PORT]
 #
@@ -104,9 +105,9 @@ done
 # The balancer starts once the processes listen, so that its first checks find them up.
 wait_for_ports $(seq $((port + 1)) $((port + count)))
 "$haproxy" -db -f "$KORVEL_RUN/haproxy.cfg" &
-pids+=($!)
+balancer=$!
+pids+=("$balancer")
 wait_for_ports "$port"
 echo "deploy.sh: ready on http://$KORVEL_BIND with $count processes (Ctrl-C stops it)" >&2
 
-# Any one of them ending ends the deployment.
-wait -n "${pids[@]}" || true
+wait "$balancer" || true
