@@ -19,6 +19,7 @@ PROCESS = f"process {os.getpid()}"
 def application(env):
     app = WApplication(env)
     app.title = "korvel behind a balancer"
+    app.use_style_sheet(WLink("style.css"))  # from the docroot, served by the balancer
     root = app.root
     root.add_widget(WText(f"Served by {PROCESS}"))
     root.add_widget(WBreak())

@@ -1,5 +1,6 @@
-"""A page in Chromium through the balancer of examples/deploy/, beside a protocol-level
-session on the other process: each keeps reaching its own process; stopping one process
+"""A page in Chromium through the balancer of examples/deploy/ (its style sheet from the
+balancer), beside a protocol-level session on the other process: each keeps reaching its
+own process; stopping one process
 ends only its sessions (the page shows the ended state), the other process's sessions go
 on, and new sessions, the reloaded page's too, go to the survivor. It takes some six
 seconds: two processes and the balancer start, and the first request that finds the stopped
@@ -24,7 +25,9 @@ def served_by(page):
 def test_stopping_one_process_ends_only_its_sessions(page, tmp_path):
     with deployed(2, tmp_path) as deployment:
         url = f"http://127.0.0.1:{deployment.port}/"
-        page.goto(url)
+        with page.expect_response(lambda r: r.url.endswith("/style.css")) as sheet:
+            page.goto(url)
+        assert sheet.value.ok and sheet.value.headers["x-served-by"] == "balancer"
         doomed = served_by(page)
         page.get_by_role("button", name="Where am I?").click()
         page.get_by_text(f"answered by {doomed}").wait_for()
