@@ -11,6 +11,7 @@ import re
 import shutil
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import threading
@@ -55,14 +56,18 @@ def listening(port):
 
 
 class Deployment:
-    """deploy.sh running `count` processes; `port` is the balancer's."""
+    """deploy.sh running `count` processes; `port` is the balancer's, `tls_port` its TLS
+    listener's when a certificate (a PEM holding it and its key) is given."""
 
-    def __init__(self, count, tmp_path):
+    def __init__(self, count, tmp_path, certificate=None):
         self.count = count
-        self.port = free_ports(count + 1)
+        self.port = free_ports(count + 2)
+        self.tls_port = self.port + count + 1 if certificate else None
         self.tmp = tmp_path
         env = python_env()
         env.update(PYTHON=sys.executable, TMPDIR=str(tmp_path))
+        if certificate:
+            env.update(KORVEL_TLS_CERT=str(certificate), KORVEL_TLS_PORT=str(self.tls_port))
         self.process = subprocess.Popen(
             ["bash", str(DEPLOY / "deploy.sh"), str(count), str(self.port)], env=env,
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True)
@@ -96,9 +101,9 @@ class Deployment:
 
 
 @contextlib.contextmanager
-def deployed(count, tmp_path):
+def deployed(count, tmp_path, certificate=None):
     """A Deployment for the block; stopped (killed, if it does not stop) after it."""
-    deployment = Deployment(count, tmp_path)
+    deployment = Deployment(count, tmp_path, certificate)
     try:
         yield deployment
     finally:
@@ -109,16 +114,41 @@ def deployed(count, tmp_path):
             deployment.kill()
 
 
+def self_signed_pem(directory):
+    """A PEM file holding a self-signed certificate for 127.0.0.1 and its key, or None
+    without the openssl command."""
+    openssl = shutil.which("openssl")
+    if not openssl:
+        return None
+    subprocess.run([openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                    "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "key.pem", "-out",
+                    "cert.pem", "-days", "2", "-subj", "/CN=127.0.0.1",
+                    "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, capture_output=True, cwd=directory)
+    pem = Path(directory) / "site.pem"
+    pem.write_bytes((Path(directory) / "cert.pem").read_bytes() +
+                    (Path(directory) / "key.pem").read_bytes())
+    return pem
+
+
 class Browser:
     """One browser: its own cookies, each request on a new connection from CLIENT."""
 
-    def __init__(self, port):
+    def __init__(self, port, tls=False):
         self.port = port
+        self.tls = tls
         self.cookies = {}
 
     def request(self, method, path, body=None, headers=None):
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10,
-                                                source_address=(CLIENT, 0))
+        if self.tls:
+            context = ssl.create_default_context()
+            context.check_hostname = False
+            context.verify_mode = ssl.CERT_NONE  # the test's own self-signed certificate
+            connection = http.client.HTTPSConnection("127.0.0.1", self.port, timeout=10,
+                                                     source_address=(CLIENT, 0), context=context)
+        else:
+            connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10,
+                                                    source_address=(CLIENT, 0))
         try:
             sent = dict(headers or {})
             if self.cookies:

@@ -8,8 +8,10 @@
 # N processes (3 by default) listen on 127.0.0.1:PORT+1 ... PORT+N; the balancer listens on
 # 127.0.0.1:PORT (8080 by default). Environment: PYTHON (the interpreter that imports
 # korvel), KORVEL_APP (the application script, app.py here by default), KORVEL_DOCROOT (the
-# docroot, docroot/ here by default), HAPROXY (the balancer binary). Everything it writes
-# goes to a fresh temporary directory, removed at the end.
+# docroot, docroot/ here by default), HAPROXY (the balancer binary), KORVEL_TLS_CERT and
+# KORVEL_TLS_PORT (a PEM file holding a certificate and its key, and the port of a TLS
+# listener on 127.0.0.1 that the balancer adds with it). Everything it writes goes to a
+# fresh temporary directory, removed at the end.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -22,6 +24,12 @@ docroot="${KORVEL_DOCROOT:-$here/docroot}"
 docroot="$(cd "$docroot" && pwd)"
 export KORVEL_BIND="127.0.0.1:$port"
 export KORVEL_RUN="$(mktemp -d "${TMPDIR:-/tmp}/korvel-deploy.XXXXXX")"
+
+unset KORVEL_TLS_BIND
+if [ -n "${KORVEL_TLS_CERT:-}" ]; then
+  [ -n "${KORVEL_TLS_PORT:-}" ] || { echo "deploy.sh: KORVEL_TLS_CERT needs KORVEL_TLS_PORT" >&2; exit 2; }
+  export KORVEL_TLS_CERT KORVEL_TLS_BIND="127.0.0.1:$KORVEL_TLS_PORT"
+fi
 
 case "$count" in '' | *[!0-9]* | 0) echo "deploy.sh: N must be a positive number" >&2; exit 2 ;; esac
 command -v "$haproxy" >/dev/null || { echo "deploy.sh: no $haproxy (scripts/setup.sh installs it)" >&2; exit 2; }
@@ -107,7 +115,7 @@ wait_for_ports $(seq $((port + 1)) $((port + count)))
 "$haproxy" -db -f "$KORVEL_RUN/haproxy.cfg" &
 balancer=$!
 pids+=("$balancer")
-wait_for_ports "$port"
+wait_for_ports "$port" ${KORVEL_TLS_BIND:+"$KORVEL_TLS_PORT"}
 echo "deploy.sh: ready on http://$KORVEL_BIND with $count processes (Ctrl-C stops it)" >&2
 
 wait "$balancer" || true

@@ -9,14 +9,16 @@ and the script stops everything it started."""
 
 import pytest
 
-from deploying import CLIENT, DEPLOY, Browser, Deployment, deployed, listening, needs_haproxy
+from deploying import (CLIENT, DEPLOY, Browser, Deployment, deployed, listening, needs_haproxy,
+                       self_signed_pem)
 
 pytestmark = needs_haproxy
 
 
 @pytest.fixture(scope="module")
 def deployment(tmp_path_factory):
-    with deployed(3, tmp_path_factory.mktemp("deploy")) as running:
+    tmp = tmp_path_factory.mktemp("deploy")
+    with deployed(3, tmp, self_signed_pem(tmp)) as running:
         yield running
 
 
@@ -44,6 +46,16 @@ def test_the_application_sees_the_browser_as_the_balancer_forwards_it(deployment
     session = Browser(deployment.port).open(**{"X-Forwarded-For": "203.0.113.7",
                                                "X-Forwarded-Proto": "https"})
     assert session.client == f"{CLIENT} over http"
+
+
+def test_over_tls_at_the_balancer_the_application_sees_https(deployment):
+    # The balancer ends TLS and says so; the processes behind it speak plain HTTP.
+    if deployment.tls_port is None:
+        pytest.skip("the openssl command is not installed")
+    browser = Browser(deployment.tls_port, tls=True)
+    session = browser.open(**{"X-Forwarded-Proto": "http"})
+    assert session.client == f"{CLIENT} over https"
+    assert f"/tls answered by {session.process}" in session.navigate("/tls")
 
 
 def test_a_process_believes_forwarded_headers_only_from_the_balancer(deployment):
