@@ -23,7 +23,6 @@ haproxy="${HAPROXY:-haproxy}"
 docroot="${KORVEL_DOCROOT:-$here/docroot}"
 docroot="$(cd "$docroot" && pwd)"
 export KORVEL_BIND="127.0.0.1:$port"
-export KORVEL_RUN="$(mktemp -d "${TMPDIR:-/tmp}/korvel-deploy.XXXXXX")"
 
 unset KORVEL_TLS_BIND
 if [ -n "${KORVEL_TLS_CERT:-}" ]; then
@@ -33,6 +32,9 @@ fi
 
 case "$count" in '' | *[!0-9]* | 0) echo "deploy.sh: N must be a positive number" >&2; exit 2 ;; esac
 command -v "$haproxy" >/dev/null || { echo "deploy.sh: no $haproxy (scripts/setup.sh installs it)" >&2; exit 2; }
+
+# Checked above; from here on the run directory goes at the end.
+export KORVEL_RUN="$(mktemp -d "${TMPDIR:-/tmp}/korvel-deploy.XXXXXX")"
 
 # Waits (30 s at most) until something accepts connections on each of the given ports.
 wait_for_ports() {
