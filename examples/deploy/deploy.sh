@@ -56,8 +56,10 @@ stop() {
   trap - INT TERM EXIT
   local pid
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # Nothing reads the run directory once everything started: it goes before the wait, so
+  # that it goes even when whoever stopped the script kills it before the processes end.
   rm -rf "$KORVEL_RUN"
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   echo "deploy.sh: stopped" >&2
 }
 trap stop EXIT
