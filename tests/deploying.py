@@ -192,6 +192,14 @@ class Session:
         assert status == 200, body
         return body.decode()
 
+    def poll(self, ack):
+        """The page's long poll; returns its answer's text."""
+        status, _, body = self.browser.request(
+            "POST", "/?request=poll", body=f"sid={self.boot['sid']}&tok={self.boot['tok']}&ack={ack}",
+            headers={"Content-Type": "application/x-www-form-urlencoded"})
+        assert status == 200, body
+        return body.decode()
+
     def fetch_resource(self):
         status, _, body = self.browser.request("GET", self.resource.replace("&amp;", "&"))
         assert status == 200

@@ -11,7 +11,7 @@ import os
 import sys
 
 from korvel import (EntryPointType, WAnchor, WApplication, WBreak, WLink, WMemoryResource,
-                    WPushButton, WServer, WText)
+                    WPushButton, WServer, WText, WTimer)
 
 PROCESS = f"process {os.getpid()}"
 
@@ -31,10 +31,19 @@ def application(env):
     button = root.add_widget(WPushButton("Where am I?"))
     answer = root.add_widget(WText(""))
 
+    # Following /push answers at once and pushes a second text a moment later, which reaches
+    # the page over its WebSocket or its long poll.
+    push = WTimer()
+    push.single_shot = True
+    push.interval = 0.1
+    push.timeout.connect(lambda: setattr(answer, "text", f" pushed by {PROCESS}"))
+
     def answered(path=None):
         # The slot holds the resource, so that it lives as long as the session.
         assert resource is not None
         answer.text = f" {path or ''} answered by {PROCESS}"
+        if path == "/push":
+            push.start()
 
     button.clicked.connect(lambda *_: answered())
     app.on_internal_path_changed(answered)

@@ -2,10 +2,12 @@
 
 Each browser (its own cookies, connecting from 127.0.0.2 so that its address differs from
 the balancer's) opens a session through the balancer; every later request of that session
-(an event, its resource, the WebSocket) must reach the process that made it, the
+(an event, a long poll, its resource, the WebSocket) must reach the process that made it, the
 application must see the browser's address and scheme as the balancer forwards them (never
 what the browser claims about itself), the docroot's small files come from the balancer,
 and the script stops everything it started."""
+
+import json
 
 import pytest
 
@@ -31,6 +33,15 @@ def test_each_session_keeps_reaching_the_process_that_made_it(deployment):
         assert session.fetch_resource() == session.process
         answer = session.navigate_over_socket(f"/socket{n}")
         assert f"/socket{n} answered by {session.process}" in answer
+
+
+def test_a_long_poll_reaches_the_process_that_made_its_session(deployment):
+    # /push has the server push a text a moment after the event: the poll gets it, from the
+    # session's own process.
+    session = Browser(deployment.port).open()
+    answer = json.loads(session.navigate("/push"))
+    assert "/push answered by " + session.process in json.dumps(answer)
+    assert "pushed by " + session.process in session.poll(answer["n"])
 
 
 def test_a_browsers_later_page_loads_stay_on_its_process(deployment):
