@@ -25,7 +25,7 @@ import common  # noqa: E402
 
 SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks", "jsonvalues",
           "httpclient", "timers", "sortfilter", "scrolling", "painting", "uploads",
-          "paint_devices", "charts"]
+          "paint_devices", "charts", "balanced"]
 
 
 def machine_lines() -> list[str]:

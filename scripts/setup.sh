@@ -26,6 +26,7 @@ debian_packages=(
   libhpdf-dev libpng-dev libqrcodegencpp-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   poppler-utils  # pdftoppm: the tests render the PDF images to compare their pixels
   libcairo2-dev  # server-side rasters of painted widgets
+  haproxy  # the load balancer of examples/deploy/ (run by hand there, never as a service)
 )
 
 install_debian_packages "${debian_packages[@]}"

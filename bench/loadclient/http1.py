@@ -77,3 +77,13 @@ def header_value(head: bytes, name: bytes) -> bytes | None:
         return None
     start = at + len(name) + 3
     return head[start:head.index(b"\r\n", start)].strip()
+
+
+def header_values(head: bytes, name: bytes) -> list[bytes]:
+    """Every value of a header (`name` in lower case, no colon), in order."""
+    values, at, lower = [], 0, head.lower()
+    while (at := lower.find(b"\r\n" + name + b":", at)) >= 0:
+        start = at + len(name) + 3
+        values.append(head[start:head.index(b"\r\n", start)].strip())
+        at = start
+    return values

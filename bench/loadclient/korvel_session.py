@@ -19,7 +19,7 @@ from __future__ import annotations
 import json
 import re
 
-from .http1 import Connection, header_value
+from .http1 import Connection, header_values
 
 _BOOT = re.compile(rb'<script type="application/json" id="wt-boot">(.*?)</script>', re.S)
 _BUTTON = re.compile(rb'<button id="([^"]+)"[^>]*?data-wt-ev="([^"]*)"')
@@ -64,10 +64,11 @@ class KorvelSession:
         if b"click" not in signals:
             raise ProtocolError("the button does not listen for clicks")
         self.text_id = text.group(1).decode()
-        cookie = header_value(head, b"set-cookie")
+        # Every cookie: behind a balancer, its own mark comes beside the session's.
+        cookies = [c.split(b";", 1)[0] for c in header_values(head, b"set-cookie")]
         headers = _FETCH_HEADERS + b"Origin: " + self.origin + b"\r\n"
-        if cookie:
-            headers += b"Cookie: " + cookie.split(b";", 1)[0] + b"\r\n"
+        if cookies:
+            headers += b"Cookie: " + b"; ".join(cookies) + b"\r\n"
         self._headers = headers
         self._event_target = entry + b"?request=event"
         self._keepalive_target = entry + b"?request=keepalive"

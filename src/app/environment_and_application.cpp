@@ -46,6 +46,9 @@ void register_environment(nb::module_ &m) {
       .def_prop_ro("user_agent", [](const WEnvironment &e) { return e.userAgent(); })
       .def_prop_ro("host_name", &WEnvironment::hostName)
       .def_prop_ro("url_scheme", &WEnvironment::urlScheme)
+      .def_prop_ro("client_address", &WEnvironment::clientAddress,
+                   "The browser's IP address: the peer's, or, from a trusted proxy, the one it "
+                   "forwarded.")
       .def_prop_ro("internal_path", [](const WEnvironment &e) { return e.internalPath(); })
       .def_prop_ro("supports_cookies", &WEnvironment::supportsCookies)
       .def_prop_ro("server_signature", &WEnvironment::serverSignature);
