@@ -44,7 +44,6 @@ def build_player(app, log, status):
     player.time_updated.connect(lambda t: log.append(("time", type(t).__name__, t > 0)))
     pause = app.root.add_widget(WPushButton("Pause from Python"))
     pause.clicked.connect(player.pause)
-    build_player.keep = resource  # the link only refers to it
 
 
 def act_player(page):
@@ -71,7 +70,6 @@ def build_audio(app, log, status):
     pause = app.root.add_widget(WPushButton("Pause from Python"))
     pause.clicked.connect(audio.pause)
     report_button(app, log, "Report", lambda: ("playing", audio.playing))
-    build_audio.keep = resource  # the link only refers to it
 
 
 def act_audio(page):
