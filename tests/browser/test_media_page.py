@@ -1,5 +1,6 @@
-"""Media players in a real browser: a small generated WAV plays, the page reports its time
-to Python, and Python's play and pause reach the page's element."""
+"""Media in a real browser: a small generated WAV plays, the page reports its time to Python,
+Python's play and pause reach the page's element, a program's own controls drive a player,
+and a sound plays and stops."""
 
 import io
 import math
@@ -7,9 +8,11 @@ import struct
 import wave
 
 import pytest
+from playwright.sync_api import expect
 
-from korvel import (MediaEncoding, MediaType, PlayerOption, WAudio, WMediaPlayer,
-                    WMemoryResource, WPushButton)
+from korvel import (MediaEncoding, MediaPlayerButtonId, MediaPlayerTextId, MediaType,
+                    PlayerOption, WAudio, WMediaPlayer, WMemoryResource, WPushButton, WSound,
+                    WText)
 from serving import run_browser_row
 
 
@@ -83,6 +86,51 @@ def act_audio(page):
     page.get_by_role("button", name="Report").click()
 
 
+def build_own_controls(app, log, status):
+    # The program's own play button and time text, placed outside the player.
+    player = app.root.add_widget(WMediaPlayer(MediaType.Audio))
+    player.add_source(MediaEncoding.WAV, WMemoryResource("audio/wav", WAV))
+    mine = app.root.add_widget(WPushButton("My play"))
+    clock = app.root.add_widget(WText("--"))
+    clock.id = "my-clock"
+    player.set_button(MediaPlayerButtonId.Play, mine)
+    player.set_text(MediaPlayerTextId.CurrentTime, clock)
+    player.playback_started.connect(lambda: log.append("started"))
+
+
+def act_own_controls(page):
+    # The player's own play button is hidden in favour of the program's.
+    expect(page.locator(".Wt-mediaplayer").get_by_title("Play", exact=True)).to_be_hidden()
+    page.get_by_role("button", name="My play").click()
+    expect(page.locator("#my-clock")).to_have_text("00:01", timeout=5000)
+    expect(page.get_by_role("button", name="My play")).to_be_hidden()
+    page.evaluate("Wt.idle()")
+
+
+def build_sound(app, log, status):
+    sound = WSound()
+    sound.add_source(MediaEncoding.WAV, WMemoryResource("audio/wav", WAV))
+    sound.loops = 2
+    app.root.add_widget(WPushButton("Ring")).clicked.connect(sound.play)
+    app.root.add_widget(WPushButton("Hush")).clicked.connect(sound.stop)
+    log.append(sound.loops)
+
+
+def act_sound(page):
+    page.get_by_role("button", name="Ring").click()
+    page.wait_for_function(
+        "() => { const s = window.WtSounds && Object.values(window.WtSounds)[0];"
+        " return s && !s.paused && s.currentTime > 0.2; }")
+    page.get_by_role("button", name="Hush").click()
+    page.wait_for_function("() => Object.values(window.WtSounds)[0].paused")
+
+
+def logged(*expected):
+    def check(log):
+        assert log == list(expected)
+    return check
+
+
 def player_expectation(log):
     assert log[0] == "started"
     assert ("time", "float", True) in log
@@ -96,10 +144,12 @@ def audio_expectation(log):
     assert log[-1] == ("playing", False)
 
 
-@pytest.mark.parametrize("build, act, expect", [
+@pytest.mark.parametrize("build, act, check", [
     pytest.param(build_player, act_player, player_expectation, id="player-plays-reports-pauses"),
     pytest.param(build_audio, act_audio, audio_expectation, id="audio-played-paused-by-python"),
+    pytest.param(build_own_controls, act_own_controls, logged("started"),
+                 id="player-with-the-programs-own-controls"),
+    pytest.param(build_sound, act_sound, logged(2), id="sound-rung-and-hushed"),
 ])
-def test_media_in_browser(page, build, act, expect):
-    log = run_browser_row(page, build, act)
-    expect(log)
+def test_media_in_browser(page, build, act, check):
+    check(run_browser_row(page, build, act))
