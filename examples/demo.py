@@ -15,8 +15,8 @@ request the server makes to itself; a stopwatch and a reminder driven by timers;
 pages follow the internal path (try the back button), tabs, a collapsible panel and a group
 box; dialogs (a modal one, a message box and a window that leaves the page usable); a
 sortable table view of a few thousand rows next to a tree view; a landscape painted by Python
-whose sun moves when clicked; and fruit dragged into a basket beside a list that reports how
-far it is scrolled.
+whose sun moves when clicked; fruit dragged into a basket beside a list that reports how
+far it is scrolled; and a media player of a tune made by Python, which hears where it is.
 """
 
 import datetime

@@ -42,11 +42,11 @@
   const BUBBLING = ['click', 'dblclick', 'mousedown', 'mouseup', 'mouseover', 'mouseout',
     'mousemove', 'wheel', 'keydown', 'keypress', 'keyup', 'change', 'input', 'touchstart',
     'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'gestureend'];
-  const TARGET_ONLY = ['focus', 'blur', 'load', 'scroll', 'play', 'pause', 'ended', 'timeupdate',
-    'volumechange', 'durationchange'];
+  const TARGET_ONLY = ['focus', 'blur', 'load', 'play', 'pause', 'ended', 'timeupdate',
+    'volumechange', 'durationchange', 'scroll'];
   // Made by namesOf(), but drop, which onDrop() reports to the innermost target alone.
   const DERIVED = ['enter', 'escape', 'checked', 'unchecked', 'drop'];
-  const COALESCED = ['mousemove', 'wheel', 'touchmove', 'gesturechange', 'scroll', 'timeupdate'];
+  const COALESCED = ['mousemove', 'wheel', 'touchmove', 'gesturechange', 'timeupdate', 'scroll'];
   const PASSIVE = ['wheel', 'touchstart', 'touchmove', 'touchend', 'scroll'];  // never blocking
   const MAX_TOUCHES = 32;        // touches sent in each list of a touch event
   const MAX_ARGS = 6;            // arguments of a JSignal (a0 to a5)

@@ -1,7 +1,8 @@
 // The media player: a container holding the title, the media element and a bar of controls
 // (buttons, the time and volume bars, the time texts). Its element (kind "mediaplayer")
 // names the media element and the controls by id in data-wt-player, and the runtime drives
-// them in the page; the signals the program listens to come back from there.
+// them in the page; the signals the program listens to come back from there. And WSound,
+// which shares the player's encodings: a sound played by a script of the page.
 #include <Wt/Json/Array.h>
 #include <Wt/Json/Object.h>
 #include <Wt/Json/Serializer.h>
