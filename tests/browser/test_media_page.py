@@ -45,6 +45,7 @@ def build_player(app, log, status):
     player.playback_started.connect(lambda: log.append("started"))
     player.playback_paused.connect(lambda: log.append("paused"))
     player.time_updated.connect(lambda t: log.append(("time", type(t).__name__, t > 0)))
+    player.volume_changed.connect(lambda v: log.append(("volume", v)))
     pause = app.root.add_widget(WPushButton("Pause from Python"))
     pause.clicked.connect(player.pause)
 
@@ -58,7 +59,10 @@ def act_player(page):
     page.get_by_role("button", name="Pause from Python").click()
     page.wait_for_function("() => document.querySelector('audio').paused")
     page.get_by_title("Play", exact=True).wait_for(state="visible")
-    page.evaluate("Wt.idle()")  # the pause signal has reached Python
+    # Muting shows the unmute button in the mute button's place, and Python hears volume 0.
+    page.get_by_title("Mute", exact=True).click()
+    page.get_by_title("Unmute", exact=True).wait_for(state="visible")
+    page.evaluate("Wt.idle()")  # the signals have reached Python
 
 
 def build_audio(app, log, status):
@@ -135,6 +139,7 @@ def player_expectation(log):
     assert log[0] == "started"
     assert ("time", "float", True) in log
     assert [e for e in log if e in ("started", "paused")] == ["started", "paused"]
+    assert log[-1] == ("volume", 0.0)
 
 
 def audio_expectation(log):
