@@ -123,6 +123,8 @@ class WAbstractMedia : public WInteractWidget {
     std::string media;
   };
 
+  void reloadSources();
+
   std::vector<Source> sources_;
   std::unique_ptr<WWidget> alternative_;
   WFlags<PlayerOption> options_;

@@ -13,6 +13,7 @@
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
+#include "dom/Renderer.h"
 #include "widgets/detail/Text.h"
 
 namespace Wt {
@@ -30,12 +31,20 @@ void WAbstractMedia::addSource(const WLink& link, const std::string& type,
                                const std::string& media) {
   sources_.push_back(Source{link, type, media});
   repaint();
+  reloadSources();
 }
 
 void WAbstractMedia::clearSources() {
   if (sources_.empty()) return;
   sources_.clear();
   repaint();
+  reloadSources();
+}
+
+void WAbstractMedia::reloadSources() {
+  // A media element picks its source when it loads: one the page has already looks again
+  // once its <source> children have changed.
+  if (dom::Renderer::renderedElement(*this, {})) doJavaScript("this.load();");
 }
 
 void WAbstractMedia::setAlternativeContent(std::unique_ptr<WWidget> alternative) {

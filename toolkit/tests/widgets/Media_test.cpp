@@ -90,6 +90,19 @@ TEST(Media, PlayAndPauseAreSentAsScriptsOfTheElement) {
   EXPECT_EQ(changes(root), std::vector<std::string>{"SetAttribute a loop"});
 }
 
+TEST(Media, ASourceChangeOnThePageReloadsTheElement) {
+  // The page's element kept playing its old source: a changed source list must load again.
+  WContainerWidget root;
+  root.setId("root");
+  auto* audio = root.addWidget(make<WAudio>("a"));
+  audio->addSource(WLink("a.wav"));
+  html(root);
+  audio->addSource(WLink("b.wav"));
+  const std::vector<std::string> sent = changes(root);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), "RunJavaScript a 'this.load();'");
+}
+
 TEST(Media, TakesTheStateThePageReports) {
   struct Row {
     const char* report;
