@@ -15,12 +15,13 @@ request the server makes to itself; a stopwatch and a reminder driven by timers;
 pages follow the internal path (try the back button), tabs, a collapsible panel and a group
 box; dialogs (a modal one, a message box and a window that leaves the page usable); a
 sortable table view of a few thousand rows next to a tree view; a landscape painted by Python
-whose sun moves when clicked; and fruit dragged into a basket beside a list that reports how
-far it is scrolled.
+whose sun moves when clicked; fruit dragged into a basket beside a list that reports how
+far it is scrolled; and a media player of a tune made by Python, which hears where it is.
 """
 
 import datetime
 import html
+import io
 import math
 import os
 import signal
@@ -28,24 +29,26 @@ import socket
 import sys
 import threading
 import time
+import wave
 
 from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     ErrorCorrectionLevel, FontFamily, FontWeight, GoogleMapCoordinate,
-                    GoogleMapsVersion, Http, Json, LayoutPosition, LeafletMapCoordinate, PenStyle,
-                    RenderMethod, SelectionMode, StandardButton, WAnchor, WApplication,
-                    WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WBorderLayout, WBreak,
-                    WBrush, WButtonGroup, WCanvasPaintDevice, WCheckBox, WCircleArea, WColor,
-                    WColorPicker, WComboBox, WContainerWidget, WCssTheme, WDateEdit, WDialog,
-                    WDoubleSpinBox, WEmailValidator, WFileUpload, WFont, WGoogleMap, WGradient,
-                    WGridLayout, WGroupBox, WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel,
-                    WLeafletMap, WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapTooltip,
-                    WLeafletMapWidgetMarker, WLength, WLineEdit, WLink, WMeasurePaintDevice,
-                    WMemoryResource, WMenu, WMenuItem, WMessageBox, WPaintedWidget, WPainter,
-                    WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen, WProgressBar, WPushButton,
-                    WQrCode, WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
-                    WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
-                    WTableView, WTemplate, WText, WTextArea, WTextEdit, WTimeEdit, WTimer,
-                    WTreeView, WVBoxLayout, chart, internal_path)
+                    GoogleMapsVersion, Http, Json, LayoutPosition, LeafletMapCoordinate,
+                    MediaEncoding, MediaType, PenStyle, RenderMethod, SelectionMode, StandardButton,
+                    WAnchor, WApplication, WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme,
+                    WBorderLayout, WBreak, WBrush, WButtonGroup, WCanvasPaintDevice, WCheckBox,
+                    WCircleArea, WColor, WColorPicker, WComboBox, WContainerWidget, WCssTheme,
+                    WDateEdit, WDialog, WDoubleSpinBox, WEmailValidator, WFileUpload, WFont,
+                    WGoogleMap, WGradient, WGridLayout, WGroupBox, WHBoxLayout, WInPlaceEdit,
+                    WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker, WLeafletMapPopup,
+                    WLeafletMapTooltip, WLeafletMapWidgetMarker, WLength, WLineEdit, WLink,
+                    WMeasurePaintDevice, WMediaPlayer, WMemoryResource, WMenu, WMenuItem,
+                    WMessageBox, WPaintedWidget, WPainter, WPainterPath, WPanel, WPasswordEdit,
+                    WPdfImage, WPen, WProgressBar, WPushButton, WQrCode, WRadioButton,
+                    WSelectionBox, WServer, WShadow, WSlider, WSound, WSpinBox, WStackedWidget,
+                    WStandardItem, WStandardItemModel, WTabWidget, WTable, WTableView, WTemplate,
+                    WText, WTextArea, WTextEdit, WTimeEdit, WTimer, WTreeView, WVBoxLayout, chart,
+                    internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -58,7 +61,7 @@ CRUSTS = ["thin", "thick"]
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
-                  "Canvas and PDF", "Map", "QR code", "Charts", "Editors"]
+                  "Canvas and PDF", "Map", "QR code", "Charts", "Editors", "Media"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -229,6 +232,7 @@ class Demo:
         build_qr_code(root.add_widget(WContainerWidget()), env)
         build_charts(root.add_widget(WContainerWidget()))
         build_editors(root.add_widget(WContainerWidget()))
+        build_media(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -1142,6 +1146,50 @@ def build_qr_code(box, env):
         code.brush = brush
 
     line.add_widget(WPushButton("Change its colour")).clicked.connect(tint)
+
+
+def melody_wav(notes, beat=0.3, rate=8000):
+    """A WAV of a little tune: each note (a frequency in Hz, 0 for a rest) a beat long, with
+    a soft start and end so the notes do not click."""
+    frames = bytearray()
+    length = int(beat * rate)
+    for hertz in notes:
+        for i in range(length):
+            envelope = min(1.0, i / 200, (length - i) / 400)
+            sample = math.sin(2 * math.pi * hertz * i / rate) if hertz else 0.0
+            frames += int(9000 * envelope * sample).to_bytes(2, "little", signed=True)
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+    return out.getvalue()
+
+
+# Made once, as the server starts: a short tune for the player and a chime for the sound.
+TUNE = melody_wav([392, 440, 494, 523, 494, 440, 392, 0, 330, 392, 440, 392, 330, 294, 262, 0])
+CHIME = melody_wav([1046, 1318], beat=0.15)
+
+
+def build_media(box):
+    """A media player of a tune generated in Python (a WAV made with the wave module): its
+    controls act in the page at once, while Python hears where it is and can pause it or
+    jump; and a sound the page plays on its own, without an element of its own."""
+    box.add_widget(WText("<h2>Media</h2>"))
+    player = box.add_widget(WMediaPlayer(MediaType.Audio))
+    player.add_source(MediaEncoding.WAV, WMemoryResource("audio/wav", TUNE))
+    player.set_title("A tune made by Python")
+    heard = box.add_widget(WContainerWidget()).add_widget(
+        WText("Press play: Python hears where the tune is."))
+    player.time_updated.connect(lambda t: setattr(heard, "text", f"Python heard: {t:.1f} s"))
+    player.ended.connect(lambda: setattr(heard, "text", "Python heard: the end."))
+    line = box.add_widget(WContainerWidget())
+    line.add_widget(WPushButton("Pause from Python")).clicked.connect(player.pause)
+    line.add_widget(WPushButton("Back to the start")).clicked.connect(lambda: player.seek(0))
+    chime = WSound()
+    chime.add_source(MediaEncoding.WAV, WMemoryResource("audio/wav", CHIME))
+    line.add_widget(WPushButton("Ring the chime")).clicked.connect(chime.play)
 
 
 def map_tile(request, response):

@@ -79,3 +79,19 @@ def test_the_demos_theme_switch_and_its_basket(page):
         expect(basket).to_have_text("In the basket: plum")
         interrupt(process)
     assert process.returncode == 0
+
+
+def test_the_demos_tune_plays_and_python_hears_it(page):
+    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
+    port = free_port()
+    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
+        assert "korvel demo on" in process.stdout.readline()
+        page.goto(f"http://127.0.0.1:{port}/")
+        player = page.locator(".Wt-mediaplayer")
+        player.scroll_into_view_if_needed()
+        player.get_by_title("Play", exact=True).click()
+        expect(page.get_by_text("Python heard:")).to_be_visible()
+        page.get_by_role("button", name="Pause from Python").click()
+        page.wait_for_function("() => document.querySelector('.Wt-mediaplayer audio').paused")
+        interrupt(process)
+    assert process.returncode == 0
