@@ -1,0 +1,113 @@
+"""WFileDropWidget in a real browser: files dropped on the area (a synthetic drop event
+carrying a DataTransfer of File objects) reach Python with their names, types, sizes and
+bytes, one upload after the other; a file past max-request-size fires too_large and the
+queue carries on with the next; hostile names stay data."""
+
+import os
+import re
+
+import pytest
+from korvel import WApplication, WFileDropWidget, WPushButton, WText
+from playwright.sync_api import expect
+from serving import serving
+
+LIMIT_KB = 64
+
+DROP = """([files]) => {
+  const area = document.querySelector('.drop-area');
+  const transfer = new DataTransfer();
+  for (const f of files) {
+    const bytes = f.fill ? new Uint8Array(f.fill).fill(120) : new TextEncoder().encode(f.text);
+    transfer.items.add(new File([bytes], f.name, {type: f.type}));
+  }
+  for (const type of ['dragenter', 'dragover', 'drop'])
+    area.dispatchEvent(new DragEvent(type, {bubbles: true, cancelable: true,
+                                            dataTransfer: transfer}));
+}"""
+
+NOTES = {"name": "notes.txt", "type": "text/plain", "text": "hello drop"}
+CSV = {"name": "data.csv", "type": "text/csv", "text": "a,b\n1,2\n"}
+HOSTILE = {"name": "../../etc/<b>passwd</b>", "type": "text/html", "text": "<script>x</script>"}
+HUGE = {"name": "huge.bin", "type": "application/octet-stream", "fill": 3 * LIMIT_KB * 1024}
+
+# (the files dropped, what Python saw in order)
+DROPS = [
+    pytest.param([NOTES], [("drop", ["notes.txt"]),
+                           ("uploaded", "notes.txt", "text/plain", 10, b"hello drop")],
+                 id="one-file"),
+    pytest.param([NOTES, CSV], [("drop", ["notes.txt", "data.csv"]),
+                                ("uploaded", "notes.txt", "text/plain", 10, b"hello drop"),
+                                ("uploaded", "data.csv", "text/csv", 8, b"a,b\n1,2\n")],
+                 id="two-files-in-order"),
+    pytest.param([HOSTILE], [("drop", ["../../etc/<b>passwd</b>"]),
+                             ("uploaded", "../../etc/<b>passwd</b>", "text/html", 18,
+                              b"<script>x</script>")],
+                 id="hostile-name"),
+    pytest.param([HUGE, NOTES], [("drop", ["huge.bin", "notes.txt"]),
+                                 ("too large", "huge.bin"),
+                                 ("uploaded", "notes.txt", "text/plain", 10, b"hello drop")],
+                 id="too-large-then-next"),
+]
+
+
+@pytest.mark.parametrize("files, seen", DROPS)
+def test_dropped_files_arrive_in_python(page, tmp_path, monkeypatch, files, seen):
+    spool = tmp_path / "spool"
+    spool.mkdir()
+    monkeypatch.setenv("TMPDIR", str(spool))
+    config = tmp_path / "wt_config.xml"
+    config.write_text('<server><application-settings location="*">'
+                      f"<max-request-size>{LIMIT_KB}</max-request-size>"
+                      "</application-settings></server>")
+    log, spooled, sizes = [], [], []
+
+    def factory(env):
+        app = WApplication(env)
+        area = app.root.add_widget(WFileDropWidget())
+        area.add_style_class("drop-area")
+        area.add_widget(WText("drop here"))
+        status = app.root.add_widget(WText("ready"))
+        clicks = app.root.add_widget(WText("clicks 0"))
+        button = app.root.add_widget(WPushButton("Click"))
+        button.clicked.connect(lambda: setattr(clicks, "text", "clicks 1"))
+        settled = []
+
+        def settle():
+            settled.append(1)
+            status.text = f"settled {len(settled)}"
+
+        def uploaded(f):
+            path = f.uploaded_file.spool_file_name
+            spooled.append(path)
+            with open(path, "rb") as data:
+                log.append(("uploaded", f.client_file_name, f.mime_type, f.size, data.read()))
+            settle()
+
+        def too_large(f, size):
+            sizes.append(size)
+            log.append(("too large", f.client_file_name))
+            settle()
+
+        area.drop.connect(lambda dropped: log.append(
+            ("drop", [f.client_file_name for f in dropped])))
+        area.uploaded.connect(uploaded)
+        area.too_large.connect(too_large)
+        return app
+
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+        page.goto(srv.url)
+        page.get_by_text("ready").wait_for()
+        page.evaluate(DROP, [files])
+        expect(page.get_by_text(f"settled {len(files)}")).to_be_visible()
+        assert log == seen
+        # Spool files are the server's own names, never the client's.
+        assert all(os.path.dirname(p) == str(spool) for p in spooled)
+        assert all(os.path.basename(p).startswith("korvel-upload-") for p in spooled)
+        if sizes:
+            assert sizes[0] > LIMIT_KB * 1024
+        area = page.locator(".drop-area")
+        expect(area).to_have_class(re.compile(r"\bWt-filedropzone\b"))
+        expect(area).not_to_have_class(re.compile(r"Wt-dropzone-hover"))
+        # The session goes on.
+        page.get_by_role("button", name="Click").click()
+        expect(page.get_by_text("clicks 1")).to_be_visible()
