@@ -222,3 +222,44 @@ def test_a_drop_of_many_entries_is_bounded(server):
     status, _ = page.drop([{"k": f"{i:x}"} for i in range(1500)])
     assert status == 200
     assert len(log[0][1]) == 1000
+
+
+def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_memory(
+        tmp_path, monkeypatch):
+    """A record's Python object outlives the record: after remove() and after the session
+    ends, using it raises TypeError, and the removed file's spool file is gone."""
+    monkeypatch.setenv("TMPDIR", str(tmp_path))
+    seen, kept = [], []
+
+    def factory(env):
+        app = korvel.WApplication(env)
+        area = app.root.add_widget(korvel.WFileDropWidget())
+
+        def uploaded(f):
+            spool = f.uploaded_file
+            kept.append(f)
+            seen.append(("same object", area.uploads[0] is f))
+            seen.append(("removed", area.remove(f), area.current_index, area.uploads == []))
+            try:
+                f.client_file_name
+            except TypeError:
+                seen.append(("stale handle raises",))
+            seen.append(("spool removed", not os.path.exists(spool.spool_file_name)))
+
+        area.uploaded.connect(uploaded)
+        # The second file is dropped while the first uploads; it stays queued.
+        area.drop.connect(lambda files: kept.extend(files))
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page = Page(srv.port)
+        page.drop([entry("a", "one.txt", 3), entry("b", "two.txt", 3)])
+        assert page.upload("1", body_of("one.txt", b"111")) == 200
+        page.event()
+        assert seen == [("same object", True), ("removed", True, 0, False),
+                        ("stale handle raises",), ("spool removed", True)]
+        srv.server.stop()
+    # kept: the first file twice (from drop and from uploaded), then the second.
+    assert kept[0] is kept[2]
+    with pytest.raises(TypeError):
+        kept[1].client_file_name
