@@ -5,11 +5,12 @@ queue carries on with the next; hostile names stay data."""
 
 import os
 import re
+from pathlib import Path
 
 import pytest
 from korvel import WApplication, WFileDropWidget, WPushButton, WText
 from playwright.sync_api import expect
-from serving import serving
+from serving import free_port, interrupt, python_process, serving
 
 LIMIT_KB = 64
 
@@ -111,3 +112,17 @@ def test_dropped_files_arrive_in_python(page, tmp_path, monkeypatch, files, seen
         # The session goes on.
         page.get_by_role("button", name="Click").click()
         expect(page.get_by_text("clicks 1")).to_be_visible()
+
+
+def test_the_demo_lists_a_dropped_file_and_its_arrival(page):
+    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
+    port = free_port()
+    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
+        assert "korvel demo on" in process.stdout.readline()
+        page.goto(f"http://127.0.0.1:{port}/")
+        page.get_by_role("heading", name="File drop").wait_for()
+        page.evaluate(DROP.replace(".drop-area", ".drop-zone"),
+                      [[{"name": "<i>a</i>.txt", "type": "text/plain", "text": "12345"}]])
+        expect(page.get_by_text("<i>a</i>.txt: 5 bytes arrived")).to_be_visible()
+        interrupt(process)
+    assert process.returncode == 0
