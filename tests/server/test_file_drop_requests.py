@@ -109,6 +109,9 @@ def server(tmp_path, monkeypatch):
         areas.append(area)
         area.drop.connect(lambda files: log.append(
             ("drop", [(f.client_file_name, f.path, f.directory) for f in files])))
+        area.drop.connect(lambda files: log.extend(
+            ("contents", [(c.client_file_name, c.path, c.directory) for c in f.contents])
+            for f in files if f.directory))
 
         def uploaded(f):
             with open(f.uploaded_file.spool_file_name, "rb") as data:
@@ -203,6 +206,8 @@ DESCRIPTIONS = [
     pytest.param([{"n": "pics", "p": "pics", "d": [entry("a", "x.png", 1, path="pics/x.png"),
                                                    {"n": "sub", "p": "pics/sub", "d": []}]}],
                  [("pics", "pics", True)], id="folder"),
+    pytest.param([{"n": "a", "p": "a", "d": [{"n": "b", "p": "a/b", "d": []}]}],
+                 [("a", "a", True)], id="nested-folder-without-recursive"),
 ]
 
 
@@ -212,8 +217,12 @@ def test_a_drop_description_is_data(server, description, dropped):
     assert page.drop(description)[0] == 200
     if dropped is None:
         assert log == []
-    else:
-        assert log == [("drop", dropped)]
+        return
+    assert log[0] == ("drop", dropped)
+    if dropped[0][2]:
+        folder = description[0]
+        assert log[1] == ("contents", [(c["n"], c["p"], "d" in c) for c in folder["d"]
+                                       if "d" not in c])
 
 
 def test_a_drop_of_many_entries_is_bounded(server):
@@ -234,6 +243,14 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
     def factory(env):
         app = korvel.WApplication(env)
         area = app.root.add_widget(korvel.WFileDropWidget())
+
+        def new_upload(f):
+            try:
+                f.uploaded_file
+            except RuntimeError as e:
+                seen.append(("not finished", f.upload_finished, "not finished" in str(e)))
+
+        area.new_upload.connect(new_upload)
 
         def uploaded(f):
             spool = f.uploaded_file
@@ -256,8 +273,10 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
         page.drop([entry("a", "one.txt", 3), entry("b", "two.txt", 3)])
         assert page.upload("1", body_of("one.txt", b"111")) == 200
         page.event()
-        assert seen == [("same object", True), ("removed", True, 0, False),
-                        ("stale handle raises",), ("spool removed", True)]
+        assert seen == [("not finished", False, True), ("same object", True),
+                        ("removed", True, 0, False),
+                        ("stale handle raises",), ("spool removed", True),
+                        ("not finished", False, True)]  # the second file's turn
         srv.server.stop()
     # kept: the first file twice (from drop and from uploaded), then the second.
     assert kept[0] is kept[2]
