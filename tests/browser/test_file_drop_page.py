@@ -126,3 +126,42 @@ def test_the_demo_lists_a_dropped_file_and_its_arrival(page):
         expect(page.get_by_text("<i>a</i>.txt: 5 bytes arrived")).to_be_visible()
         interrupt(process)
     assert process.returncode == 0
+
+
+@pytest.mark.parametrize("how", ["click", "server"])
+def test_files_chosen_in_the_dialog_upload_as_a_drop_does(page, how):
+    """A click on the area, or open_file_picker() from a slot, opens the browser's file
+    dialog; the files chosen there go the same way as dropped ones."""
+    log = []
+
+    def factory(env):
+        app = WApplication(env)
+        area = app.root.add_widget(WFileDropWidget())
+        area.add_style_class("drop-area")
+        area.add_widget(WText("drop here"))
+        area.set_filters(".txt")
+        status = app.root.add_widget(WText("ready"))
+        button = app.root.add_widget(WPushButton("Choose"))
+        button.clicked.connect(area.open_file_picker)
+
+        def uploaded(f):
+            with open(f.uploaded_file.spool_file_name, "rb") as data:
+                log.append((f.client_file_name, data.read()))
+            status.text = "arrived"
+
+        area.uploaded.connect(uploaded)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page.goto(srv.url)
+        page.get_by_text("ready").wait_for()
+        with page.expect_file_chooser() as chooser:
+            if how == "click":
+                page.get_by_text("drop here").click()
+            else:
+                page.get_by_role("button", name="Choose").click()
+        assert chooser.value.is_multiple()
+        chooser.value.set_files(files=[{"name": "picked.txt", "mimeType": "text/plain",
+                                        "buffer": b"chosen"}])
+        expect(page.get_by_text("arrived")).to_be_visible()
+    assert log == [("picked.txt", b"chosen")]
