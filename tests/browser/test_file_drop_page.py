@@ -165,3 +165,51 @@ def test_files_chosen_in_the_dialog_upload_as_a_drop_does(page, how):
                                         "buffer": b"chosen"}])
         expect(page.get_by_text("arrived")).to_be_visible()
     assert log == [("picked.txt", b"chosen")]
+
+
+DRAG = """([selector, types]) => {
+  const transfer = new DataTransfer();
+  transfer.items.add(new File(['x'], 'x.txt', {type: 'text/plain'}));
+  const target = document.querySelector(selector);
+  for (const type of types)
+    target.dispatchEvent(new DragEvent(type, {bubbles: true, cancelable: true,
+                                              dataTransfer: transfer}));
+}"""
+
+
+def test_drag_feedback_and_a_global_drop(page):
+    """Files dragged over the area mark it as hovered until they leave; with drop indication
+    every drag of files on the page marks it; with global drop, files dropped elsewhere on
+    the page come to it."""
+    log = []
+
+    def factory(env):
+        app = WApplication(env)
+        app.root.add_widget(WText("elsewhere")).add_style_class("elsewhere")
+        area = app.root.add_widget(WFileDropWidget())
+        area.add_style_class("drop-area")
+        area.drop_indication_enabled = True
+        area.global_drop_enabled = True
+        status = app.root.add_widget(WText("ready"))
+
+        def dropped(files):
+            log.extend(f.client_file_name for f in files)
+            status.text = "dropped"
+
+        area.drop.connect(dropped)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page.goto(srv.url)
+        page.get_by_text("ready").wait_for()
+        area = page.locator(".drop-area")
+        page.evaluate(DRAG, [".drop-area", ["dragenter"]])
+        expect(area).to_have_class(re.compile(r"\bWt-dropzone-hover\b"))
+        page.evaluate(DRAG, [".drop-area", ["dragleave"]])
+        expect(area).not_to_have_class(re.compile(r"Wt-dropzone-hover"))
+        page.evaluate(DRAG, [".elsewhere", ["dragenter"]])
+        expect(area).to_have_class(re.compile(r"\bWt-dropzone-indication\b"))
+        page.evaluate(DRAG, [".elsewhere", ["dragover", "drop"]])
+        expect(area).not_to_have_class(re.compile(r"Wt-dropzone-indication"))
+        expect(page.get_by_text("dropped")).to_be_visible()
+    assert log == ["x.txt"]

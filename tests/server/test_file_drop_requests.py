@@ -277,6 +277,9 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
                         ("removed", True, 0, False),
                         ("stale handle raises",), ("spool removed", True),
                         ("not finished", False, True)]  # the second file's turn
+        # Another thread than the session's is refused a live record of it.
+        with pytest.raises(RuntimeError, match="UpdateLock"):
+            kept[1].client_file_name
         srv.server.stop()
     # kept: the first file twice (from drop and from uploaded), then the second.
     assert kept[0] is kept[2]
