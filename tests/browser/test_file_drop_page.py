@@ -213,3 +213,35 @@ def test_drag_feedback_and_a_global_drop(page):
         expect(area).not_to_have_class(re.compile(r"Wt-dropzone-indication"))
         expect(page.get_by_text("dropped")).to_be_visible()
     assert log == ["x.txt"]
+
+
+def test_a_drop_too_big_to_describe_in_one_event_sends_what_fits(page):
+    """A drop of more files than one event can describe used to be refused whole (the event
+    past its bounds); the page now sends the entries that fit, and the session goes on."""
+    counts = []
+
+    def factory(env):
+        app = WApplication(env)
+        area = app.root.add_widget(WFileDropWidget())
+        area.add_style_class("drop-area")
+        status = app.root.add_widget(WText("ready"))
+
+        def dropped(files):
+            for f in files:
+                area.cancel_upload(f)  # nothing to upload here: only the description counts
+            counts.append(len(files))
+            status.text = f"dropped {len(files)}"
+
+        area.drop.connect(dropped)
+        return app
+
+    files = [{"name": f"{i:04d}-" + "n" * 200 + ".txt", "type": "text/plain", "text": "x"}
+             for i in range(400)]
+    with serving(entry_points=[("/", factory)]) as srv:
+        page.goto(srv.url)
+        page.get_by_text("ready").wait_for()
+        page.evaluate(DROP, [files])
+        expect(page.get_by_text(re.compile(r"dropped \d+"))).to_be_visible()
+        page.evaluate(DROP, [files[:1]])
+        expect(page.get_by_text("dropped 1")).to_be_visible()
+    assert 50 < counts[0] < 400 and counts[1] == 1

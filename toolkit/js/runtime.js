@@ -728,11 +728,23 @@
     });
   }
 
+  // A signal's argument and its event have bounds: a drop described in more than this many
+  // bytes loses its last entries (the files stay unsent), so that the rest still arrives.
+  const MAX_DESCRIPTION = 32 * 1024;
+
   function sendDropped(element, entries) {
     const id = ids.get(element);
     const list = entries.filter(Boolean);
     if (!id || ended || !list.length) return;
-    emitSignal(id, 'filesdropped', JSON.stringify(list));
+    const encoder = new TextEncoder();
+    let size = 2;
+    let kept = 0;
+    for (; kept < list.length; ++kept) {
+      const more = encoder.encode(JSON.stringify(list[kept])).length + 1;
+      if (size + more > MAX_DESCRIPTION) break;
+      size += more;
+    }
+    if (kept) emitSignal(id, 'filesdropped', JSON.stringify(list.slice(0, kept)));
   }
 
   function takeDrop(element, transfer) {
