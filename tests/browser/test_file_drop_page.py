@@ -8,7 +8,7 @@ import re
 from pathlib import Path
 
 import pytest
-from korvel import WApplication, WFileDropWidget, WPushButton, WText
+from korvel import WApplication, WContainerWidget, WFileDropWidget, WPushButton, WText
 from playwright.sync_api import expect
 from serving import free_port, interrupt, python_process, serving
 
@@ -245,3 +245,38 @@ def test_a_drop_too_big_to_describe_in_one_event_sends_what_fits(page):
         page.evaluate(DROP, [files[:1]])
         expect(page.get_by_text("dropped 1")).to_be_visible()
     assert 50 < counts[0] < 400 and counts[1] == 1
+
+
+def test_an_area_moved_while_its_queue_runs_still_sends_every_file(page):
+    """An area written anew (here moved to another container as its next upload is asked
+    for) used to lose the request and the files dropped on it, and its queue stalled; the
+    new element sends the waiting request, and the files stay the area's."""
+    log = []
+
+    def factory(env):
+        app = WApplication(env)
+        first = app.root.add_widget(WContainerWidget())
+        second = app.root.add_widget(WContainerWidget())
+        area = first.add_widget(WFileDropWidget())
+        area.add_style_class("drop-area")
+        status = app.root.add_widget(WText("ready"))
+
+        def new_upload(f):
+            if f.client_file_name == "data.csv":
+                second.add_widget(first.remove_widget(area))
+
+        def uploaded(f):
+            with open(f.uploaded_file.spool_file_name, "rb") as data:
+                log.append((f.client_file_name, data.read()))
+            status.text = f"uploaded {len(log)}"
+
+        area.new_upload.connect(new_upload)
+        area.uploaded.connect(uploaded)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page.goto(srv.url)
+        page.get_by_text("ready").wait_for()
+        page.evaluate(DROP, [[NOTES, CSV]])
+        expect(page.get_by_text("uploaded 2")).to_be_visible()
+    assert log == [("notes.txt", b"hello drop"), ("data.csv", b"a,b\n1,2\n")]

@@ -665,14 +665,17 @@
   // for one (the property upload, "<key> <serial>"), which is then POSTed on its own; an
   // empty upload lets go of a request still under way.
   const MAX_DROPPED = 1000;      // entries described of one drop
-  const dropStates = new WeakMap();
+  // By widget id, not element: an area written anew (moved, or its parent rendered again)
+  // keeps the files dropped on it.
+  const dropStates = new Map();
   let fileDrag = 0;              // files dragged over the page: enters less leaves
 
   function dropState(element) {
-    let state = dropStates.get(element);
+    const id = ids.get(element) || '';
+    let state = dropStates.get(id);
     if (!state) {
       state = { files: new Map(), next: 0, abort: null, hover: 0, input: null, count: 0 };
-      dropStates.set(element, state);
+      dropStates.set(id, state);
     }
     return state;
   }
@@ -868,6 +871,9 @@
       if (wired.has(element)) return;
       wired.add(element);
       const state = dropState(element);
+      // Written anew while the server waits for an upload: the request is sent from here.
+      const waiting = element.getAttribute('data-wt-upload');
+      if (waiting && !state.abort) uploadDropped(element, waiting);
       const onDrag = function (event) {
         if (!draggingFiles(event) || !dropOn(element)) return;
         event.preventDefault();  // lets the drop happen here

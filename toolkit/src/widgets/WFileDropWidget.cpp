@@ -225,6 +225,9 @@ void WFileDropWidget::createDomElement(dom::DomElement& element) {
   if (dropIndication_) element.setAttribute("data-wt-indicate", "1");
   if (globalDrop_) element.setAttribute("data-wt-global", "1");
   if (serials_ > 0) element.setProperty("upload", requestedKey_);
+  // A property reaches an element already on the page; an element written anew (its parent
+  // rendered again) finds the request waiting for it here.
+  if (!requestedKey_.empty()) element.setAttribute("data-wt-upload", requestedKey_);
   if (picks_ > 0)
     element.setProperty(
         "pick", detail::formatInt(static_cast<long long>(picks_)) + (pickDirectory_ ? " d" : " f"));
