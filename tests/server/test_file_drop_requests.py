@@ -7,6 +7,7 @@ import http.client
 import json
 import os
 import re
+import threading
 import urllib.parse
 
 import pytest
@@ -235,10 +236,12 @@ def test_a_drop_of_many_entries_is_bounded(server):
 
 def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_memory(
         tmp_path, monkeypatch):
-    """A record's Python object outlives the record: after remove() and after the session
-    ends, using it raises TypeError, and the removed file's spool file is gone."""
+    """A record's Python object outlives the record: after remove() and once its widget is
+    gone, using it raises TypeError, and the removed file's spool file is gone. A record
+    belongs to its widget's session: refused to other threads while the widget is in the
+    session's tree, free once it leaves."""
     monkeypatch.setenv("TMPDIR", str(tmp_path))
-    seen, kept = [], []
+    seen, kept, sessions, taken = [], [], [], []
 
     def factory(env):
         app = korvel.WApplication(env)
@@ -251,6 +254,9 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
                 seen.append(("not finished", f.upload_finished, "not finished" in str(e)))
 
         area.new_upload.connect(new_upload)
+
+        sessions.append((app.session_id, lambda: taken.append(app.root.remove_widget(area)),
+                         lambda: app.root.add_widget(taken.pop())))
 
         def uploaded(f):
             spool = f.uploaded_file
@@ -280,8 +286,17 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
         # Another thread than the session's is refused a live record of it.
         with pytest.raises(RuntimeError, match="UpdateLock"):
             kept[1].client_file_name
+        # Taken out of the session's tree, the area and its records belong to no session.
+        session_id, take_out, put_back = sessions[0]
+        for step in (take_out, lambda: None, put_back):
+            done = threading.Event()
+            srv.server.post(session_id, lambda step=step: (step(), done.set()))
+            assert done.wait(10)
+            if step is take_out:
+                assert kept[1].client_file_name == "two.txt"
         srv.server.stop()
-    # kept: the first file twice (from drop and from uploaded), then the second.
-    assert kept[0] is kept[2]
+    # Back in the tree, the area went with the session, and its records with it.
     with pytest.raises(TypeError):
         kept[1].client_file_name
+    # kept: the first file twice (from drop and from uploaded), then the second.
+    assert kept[0] is kept[2]

@@ -166,6 +166,8 @@ class WFileDropWidget : public WContainerWidget {
 
  protected:
   void createDomElement(dom::DomElement& element) override;
+  /// Ties the records to the widget's session.
+  void sessionChanged() override;
 
  private:
   friend struct detail::FileDropAccess;

@@ -214,6 +214,11 @@ void WFileDropWidget::setAcceptDirectories(bool enable, bool recursive) {
   assignAndRepaint(recursive_, recursive);
 }
 
+void WFileDropWidget::sessionChanged() {
+  WContainerWidget::sessionChanged();
+  for (const auto& record : records_) record->setSessionLock(sessionLock());
+}
+
 void WFileDropWidget::createDomElement(dom::DomElement& element) {
   WContainerWidget::createDomElement(element);
   element.setKind("filedrop");
