@@ -93,7 +93,8 @@ class Page:
 @pytest.fixture
 def server(tmp_path, monkeypatch):
     """A server with a file drop area per page, max-request-size LIMIT, spooling into its own
-    directory; yields (page, spool directory, what the slots saw, the areas)."""
+    directory; yields (page, spool directory, what the slots saw, what each record's own
+    signals carried)."""
     spool = tmp_path / "spool"
     spool.mkdir()
     monkeypatch.setenv("TMPDIR", str(spool))
@@ -101,13 +102,21 @@ def server(tmp_path, monkeypatch):
     config.write_text('<server><application-settings location="*">'
                       f"<max-request-size>{LIMIT_KB}</max-request-size>"
                       "</application-settings></server>")
-    log, areas = [], []
+    log, per_file = [], []
 
     def factory(env):
         app = korvel.WApplication(env)
         area = app.root.add_widget(korvel.WFileDropWidget())
         area.set_accept_directories(True)
-        areas.append(area)
+
+        def follow(files):
+            for f in files:
+                name = f.client_file_name
+                f.data_received.connect(
+                    lambda got, total, name=name: per_file.append((name, got, total)))
+                f.uploaded.connect(lambda name=name: per_file.append((name, "done")))
+
+        area.drop.connect(follow)
         area.drop.connect(lambda files: log.append(
             ("drop", [(f.client_file_name, f.path, f.directory) for f in files])))
         area.drop.connect(lambda files: log.extend(
@@ -126,11 +135,11 @@ def server(tmp_path, monkeypatch):
         return app
 
     with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
-        yield Page(srv.port), spool, log, areas
+        yield Page(srv.port), spool, log, per_file
 
 
 def test_the_files_of_a_drop_upload_one_after_the_other(server):
-    page, spool, log, _ = server
+    page, spool, log, per_file = server
     status, asked = page.drop([entry("a", "one.txt", 3), entry("b", "two.txt", 3)])
     assert status == 200 and asked == ("a", "1")
     assert page.upload("1", body_of("one.txt", b"111")) == 200
@@ -141,6 +150,9 @@ def test_the_files_of_a_drop_upload_one_after_the_other(server):
     assert log == [("drop", [("one.txt", "", False), ("two.txt", "", False)]),
                    ("uploaded", "one.txt", b"111", "korvel-upload-"),
                    ("uploaded", "two.txt", b"222", "korvel-upload-")]
+    # Each record's own signals: its progress bounded by its size, then its end.
+    assert per_file == [("one.txt", 3, 3), ("one.txt", "done"),
+                        ("two.txt", 3, 3), ("two.txt", "done")]
 
 
 # (the upload request's query and headers, its status, what Python saw after it)
@@ -214,7 +226,7 @@ DESCRIPTIONS = [
 
 @pytest.mark.parametrize("description, dropped", DESCRIPTIONS)
 def test_a_drop_description_is_data(server, description, dropped):
-    page, _, log, areas = server
+    page, _, log, _ = server
     assert page.drop(description)[0] == 200
     if dropped is None:
         assert log == []
