@@ -38,17 +38,17 @@ from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     WAnchor, WApplication, WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme,
                     WBorderLayout, WBreak, WBrush, WButtonGroup, WCanvasPaintDevice, WCheckBox,
                     WCircleArea, WColor, WColorPicker, WComboBox, WContainerWidget, WCssTheme,
-                    WDateEdit, WDialog, WDoubleSpinBox, WEmailValidator, WFileUpload, WFont,
-                    WGoogleMap, WGradient, WGridLayout, WGroupBox, WHBoxLayout, WInPlaceEdit,
-                    WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker, WLeafletMapPopup,
-                    WLeafletMapTooltip, WLeafletMapWidgetMarker, WLength, WLineEdit, WLink,
-                    WMeasurePaintDevice, WMediaPlayer, WMemoryResource, WMenu, WMenuItem,
-                    WMessageBox, WPaintedWidget, WPainter, WPainterPath, WPanel, WPasswordEdit,
-                    WPdfImage, WPen, WProgressBar, WPushButton, WQrCode, WRadioButton,
-                    WSelectionBox, WServer, WShadow, WSlider, WSound, WSpinBox, WStackedWidget,
-                    WStandardItem, WStandardItemModel, WTabWidget, WTable, WTableView, WTemplate,
-                    WText, WTextArea, WTextEdit, WTimeEdit, WTimer, WTreeView, WVBoxLayout, chart,
-                    internal_path)
+                    WDateEdit, WDialog, WDoubleSpinBox, WEmailValidator, WFileDropWidget,
+                    WFileUpload, WFont, WGoogleMap, WGradient, WGridLayout, WGroupBox, WHBoxLayout,
+                    WInPlaceEdit, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
+                    WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WLength,
+                    WLineEdit, WLink, WMeasurePaintDevice, WMediaPlayer, WMemoryResource, WMenu,
+                    WMenuItem, WMessageBox, WPaintedWidget, WPainter, WPainterPath, WPanel,
+                    WPasswordEdit, WPdfImage, WPen, WProgressBar, WPushButton, WQrCode,
+                    WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSound, WSpinBox,
+                    WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
+                    WTableView, WTemplate, WText, WTextArea, WTextEdit, WTimeEdit, WTimer,
+                    WTreeView, WVBoxLayout, chart, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -61,7 +61,7 @@ CRUSTS = ["thin", "thick"]
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
-                  "Canvas and PDF", "Map", "QR code", "Charts", "Editors", "Media"]
+                  "Canvas and PDF", "Map", "QR code", "Charts", "Editors", "Media", "File drop"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -98,6 +98,9 @@ input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; 
          background: #fff3d6; border: 1px solid #e5c46b; border-radius: 999px; cursor: grab; }
 .basket { min-height: 3em; padding: 0.5em; border: 2px dashed #8a94a6; border-radius: 8px; }
 .basket.over { background: #e6f4ea; border-color: #3a3; }
+.drop-zone { padding: 1.5em; text-align: center; border: 2px dashed #8a94a6;
+             border-radius: 8px; cursor: pointer; color: #556; }
+.drop-zone.Wt-dropzone-hover { background: #e6f4ea; border-color: #3a3; }
 .long-list { height: 7em; overflow: auto; border: 1px solid #dde1e6; border-radius: 6px;
              padding: 0 0.6em; margin-top: 0.5em; }
 .Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
@@ -233,6 +236,7 @@ class Demo:
         build_charts(root.add_widget(WContainerWidget()))
         build_editors(root.add_widget(WContainerWidget()))
         build_media(root.add_widget(WContainerWidget()))
+        build_file_drop(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -601,6 +605,45 @@ def build_uploads(box):
             report.add_widget(WBreak())
 
     upload.uploaded.connect(uploaded)
+
+
+def build_file_drop(box):
+    """A drop area: files dropped on it (or chosen in the dialog a click opens) are listed at
+    once with what the browser says of them, then uploaded one after the other; each line
+    follows its file's progress to the end."""
+    box.add_widget(WText("<h2>File drop</h2>"))
+    box.add_widget(WText("<p class=\"hint\">Drop files on the area, or click it to choose "
+                         "some. Each is uploaded on its own, in turn; one past the server's "
+                         "max-request-size is skipped and the next goes on.</p>"))
+    area = box.add_widget(WFileDropWidget())
+    area.add_style_class("drop-zone")
+    area.add_widget(WText("Drop files here, or click to choose"))
+    listing = box.add_widget(WContainerWidget())
+    # Each record's line, by the record's Python object: kept here, it stays the one every
+    # signal hands over for that record.
+    lines = {}
+
+    def line(file, text):
+        # The name is the browser's: shown escaped, never used as a path.
+        lines[file].text = html.escape(f"{file.client_file_name}: {text}")
+
+    def dropped(files):
+        for file in files:
+            lines[file] = listing.add_widget(WText(""))
+            listing.add_widget(WBreak())
+            line(file, f"{file.size} bytes, waiting")
+            file.data_received.connect(
+                lambda got, total, f=file: line(f, f"{got} of {total} bytes"))
+
+    def uploaded(file):
+        size = os.path.getsize(file.uploaded_file.spool_file_name)
+        line(file, f"{size} bytes arrived")
+
+    area.drop.connect(dropped)
+    area.new_upload.connect(lambda file: line(file, "uploading"))
+    area.uploaded.connect(uploaded)
+    area.too_large.connect(lambda file, size: line(file, f"{size} bytes is too large"))
+    area.upload_failed.connect(lambda file: line(file, "failed"))
 
 
 # The planets of the canvas drawing: name, distance from the sun, radius, colour.

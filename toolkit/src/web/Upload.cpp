@@ -1,6 +1,7 @@
 #include "web/Upload.h"
 
 #include <Wt/WApplication.h>
+#include <Wt/WFileDropWidget.h>
 #include <Wt/WFileUpload.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "web/Random.h"
 #include "web/Responses.h"
 #include "web/Session.h"
+#include "widgets/detail/FileDropAccess.h"
 #include "widgets/detail/FileUploadAccess.h"
 
 namespace Wt::web {
@@ -37,22 +39,60 @@ const std::string* header(const RequestData& request, std::string_view name) {
   return Http::detail::findHeader(request, name);
 }
 
-// Runs body on the widget with that id, holding the session lock, if it is still an upload
-// control of the session's tree.
+// The upload controls a request may be for: a file input, or one file of a drop area (named
+// by the request's serial, so that only the file the page was asked for is taken).
+struct InputTarget {
+  WFileUpload& upload;
+  void done(std::vector<Http::UploadedFile> files) {
+    detail::FileUploadAccess::uploadDone(upload, std::move(files));
+  }
+  void tooLarge(std::uint64_t size) {
+    detail::FileUploadAccess::tooLarge(
+        upload, static_cast<std::int64_t>(
+                    std::min<std::uint64_t>(size, std::numeric_limits<std::int64_t>::max())));
+  }
+  void failed() { detail::FileUploadAccess::failed(upload); }
+  void progress(std::uint64_t received, std::uint64_t total) {
+    detail::FileUploadAccess::progress(upload, received, total);
+  }
+};
+
+struct DropTarget {
+  WFileDropWidget& widget;
+  unsigned long serial;
+  void done(std::vector<Http::UploadedFile> files) {
+    detail::FileDropAccess::uploadDone(widget, serial, std::move(files));
+  }
+  void tooLarge(std::uint64_t size) { detail::FileDropAccess::tooLarge(widget, serial, size); }
+  void failed() { detail::FileDropAccess::failed(widget, serial); }
+  void progress(std::uint64_t received, std::uint64_t total) {
+    detail::FileDropAccess::progress(widget, serial, received, total);
+  }
+};
+
+// Runs body on the upload control with that id, holding the session lock, if it is still one
+// of the session's tree.
 template <typename Body>
-void onWidget(const std::string& widgetId, Body body) {
+void onWidget(const std::string& widgetId, unsigned long serial, Body body) {
   WApplication* app = WApplication::instance();
   if (!app) return;
   WWidget* widget = ApplicationAccess::state(*app).tree.find(widgetId);
-  if (auto* upload = dynamic_cast<WFileUpload*>(widget)) body(*upload);
+  if (auto* upload = dynamic_cast<WFileUpload*>(widget)) {
+    InputTarget target{*upload};
+    body(target);
+  } else if (auto* drop = dynamic_cast<WFileDropWidget*>(widget)) {
+    DropTarget target{*drop, serial};
+    body(target);
+  }
 }
 
 class Upload final : public Http::detail::UploadSink, private Http::detail::MultipartHandler {
  public:
-  Upload(std::shared_ptr<Session> session, std::string widgetId, std::string boundary,
-         std::uint64_t limit, std::optional<std::uint64_t> declared)
+  Upload(std::shared_ptr<Session> session, std::string widgetId, unsigned long serial,
+         std::string boundary, std::uint64_t limit, std::optional<std::uint64_t> declared)
       : session_(std::move(session)),
         widgetId_(std::move(widgetId)),
+        serial_(serial),
         limit_(limit),
         declared_(declared),
         directory_(Http::detail::spoolDirectory()),
@@ -63,7 +103,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   // widget learns that its upload ended, so that it can upload again.
   ~Upload() override {
     try {
-      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+      conclude([](auto& target) { target.failed(); });
     } catch (...) {
       // Out of memory while queueing it: the widget stays waiting for this upload.
     }
@@ -84,7 +124,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
 
   void finish(std::shared_ptr<Http::detail::Exchange> exchange) override {
     if (!parser_.finish()) {
-      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+      conclude([](auto& target) { target.failed(); });
       exchange->respond(errorResponse(400, "malformed upload"));
       return;
     }
@@ -93,10 +133,10 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     const std::uint64_t received = received_;
     const std::uint64_t total = declared_.value_or(received);
     session_->whenLocked(
-        [files, exchange, received, total, id = widgetId_] {
-          onWidget(id, [&](WFileUpload& upload) {
-            detail::FileUploadAccess::progress(upload, received, total);
-            detail::FileUploadAccess::uploadDone(upload, std::move(*files));
+        [files, exchange, received, total, id = widgetId_, serial = serial_] {
+          onWidget(id, serial, [&](auto& target) {
+            target.progress(received, total);
+            target.done(std::move(*files));
           });
           exchange->respond(jsonResponse(200, "{}"));
           // Files no widget took are removed with the last record, here.
@@ -112,7 +152,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     if (received_ > limit_) return refuseTooLarge();
     if (!parser_.feed(data, size)) {
       refusal_ = spoolFailed_ ? 500 : 400;
-      conclude([](WFileUpload& upload) { detail::FileUploadAccess::failed(upload); });
+      conclude([](auto& target) { target.failed(); });
       return false;
     }
     if (received_ - reported_ >= kProgressStep) reportProgress();
@@ -122,12 +162,9 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   bool refuseTooLarge() {
     refusal_ = 413;
     const std::uint64_t size = std::max(declared_.value_or(0), received_);
-    const auto reported = static_cast<std::int64_t>(
-        std::min<std::uint64_t>(size, std::numeric_limits<std::int64_t>::max()));
     // Queued on the lock before the refusal is answered, so the page's next event finds it
     // done.
-    conclude(
-        [reported](WFileUpload& upload) { detail::FileUploadAccess::tooLarge(upload, reported); });
+    conclude([size](auto& target) { target.tooLarge(size); });
     files_.clear();
     current_.reset();
     return false;
@@ -139,7 +176,9 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     if (concluded_) return;
     concluded_ = true;
     session_->whenLocked(
-        [outcome, id = widgetId_] { onWidget(id, [&](WFileUpload& upload) { outcome(upload); }); },
+        [outcome, id = widgetId_, serial = serial_] {
+          onWidget(id, serial, [&](auto& target) { outcome(target); });
+        },
         nullptr);
   }
 
@@ -150,11 +189,9 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     const std::uint64_t received = received_;
     const std::uint64_t total = declared_.value_or(0);
     session_->whenLocked(
-        [received, total, id = widgetId_, pending = progress_] {
+        [received, total, id = widgetId_, serial = serial_, pending = progress_] {
           pending->store(false);
-          onWidget(id, [&](WFileUpload& upload) {
-            detail::FileUploadAccess::progress(upload, received, total);
-          });
+          onWidget(id, serial, [&](auto& target) { target.progress(received, total); });
         },
         nullptr);
   }
@@ -197,6 +234,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
 
   const std::shared_ptr<Session> session_;
   const std::string widgetId_;
+  const unsigned long serial_;  // a drop area's file, or 0
   const std::uint64_t limit_;
   const std::optional<std::uint64_t> declared_;
   const std::string directory_;
@@ -230,6 +268,7 @@ std::shared_ptr<Http::detail::UploadSink> openUpload(DispatcherCore& core, const
   Http::detail::FormData query;
   Http::detail::addUrlEncoded(query, head.queryString, limits);
   const auto el = query.parameters.find("el");
+  const auto file = query.parameters.find("f");
   const std::string* sid = header(head, "X-Wt-Session");
   const std::string* tok = header(head, "X-Wt-Token");
   const std::string* type = header(head, "Content-Type");
@@ -239,6 +278,18 @@ std::shared_ptr<Http::detail::UploadSink> openUpload(DispatcherCore& core, const
       !sid || !tok || !boundary) {
     refusal = 400;
     return nullptr;
+  }
+  // A drop area names the file it sends by the serial the server gave it.
+  unsigned long serial = 0;
+  if (file != query.parameters.end()) {
+    const std::string* text = file->second.size() == 1 ? &file->second.front() : nullptr;
+    const auto [end, ec] = text ? std::from_chars(text->data(), text->data() + text->size(), serial)
+                                : std::from_chars_result{nullptr, std::errc::invalid_argument};
+    if (!text || text->empty() || ec != std::errc() || end != text->data() + text->size() ||
+        serial == 0) {
+      refusal = 400;
+      return nullptr;
+    }
   }
   std::shared_ptr<Session> session = core.find(*sid);
   if (!session || session->isEnding()) {
@@ -257,7 +308,7 @@ std::shared_ptr<Http::detail::UploadSink> openUpload(DispatcherCore& core, const
     const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), value);
     if (ec == std::errc() && end == length->data() + length->size()) declared = value;
   }
-  return std::make_shared<Upload>(std::move(session), el->second.front(), *boundary,
+  return std::make_shared<Upload>(std::move(session), el->second.front(), serial, *boundary,
                                   core.settings.maxRequestSize, declared);
 }
 

@@ -1,4 +1,5 @@
-// Upload requests (?request=upload, a POST of multipart/form-data from a WFileUpload): the
+// Upload requests (?request=upload, a POST of multipart/form-data from a WFileUpload, or of one
+// file of a WFileDropWidget, named by &f=<serial>): the
 // head is admitted before any of the body is read (the session and its token in the
 // X-Wt-Session and X-Wt-Token headers, the browser cookie with cookie tracking), then the
 // body streams through the multipart parser into spool files, counted against

@@ -1,0 +1,314 @@
+"""A file drop area's requests against a live server, spoken as the runtime speaks: the drop
+described by the page's signal, then each file POSTed on its own to ?request=upload with the
+serial the server asked for. Which requests are taken, which are refused, the size limit
+counted on the bytes received, and what hostile names and descriptions do."""
+
+import http.client
+import json
+import os
+import re
+import threading
+import urllib.parse
+
+import pytest
+
+import korvel
+from serving import serving
+
+LIMIT_KB = 64
+LIMIT = LIMIT_KB * 1024
+BOUNDARY = "korvelDropBoundary"
+
+
+def body_of(filename, data, content_type="text/plain"):
+    return (f"--{BOUNDARY}\r\nContent-Disposition: form-data; name=\"data\"; "
+            f"filename=\"{filename}\"\r\nContent-Type: {content_type}\r\n\r\n").encode() + \
+        data + f"\r\n--{BOUNDARY}--\r\n".encode()
+
+
+def entry(key, name, size, path="", mime="text/plain"):
+    return {"k": key, "n": name, "p": path, "t": mime, "s": size}
+
+
+class Page:
+    """A session opened as a browser would, and the requests its runtime makes."""
+
+    def __init__(self, port):
+        self.port = port
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+        connection.request("GET", "/", headers={"Accept": "text/html"})
+        response = connection.getresponse()
+        html = response.read().decode()
+        connection.close()
+        self.cookie = response.getheader("Set-Cookie", "").split(";")[0]
+        self.boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', html).group(1))
+        element = re.search(r'<div[^>]*data-wt-kind="filedrop"[^>]*>', html).group(0)
+        self.area = re.search(r' id="([^"]+)"', element).group(1)
+        self.seq = 0
+
+    def event(self, details=""):
+        """An event; returns its status and the upload the answer asks for ((key, serial),
+        or None)."""
+        self.seq += 1
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        body = f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}{details}"
+        connection.request("POST", "/?request=event", body=body, headers={
+            "Content-Type": "application/x-www-form-urlencoded", "Cookie": self.cookie})
+        response = connection.getresponse()
+        answer = response.read()
+        connection.close()
+        asked = None
+        if response.status == 200:
+            for op in json.loads(answer).get("ops", []):
+                if op[0] == "prop" and op[1] == self.area and op[2] == "upload" and op[3]:
+                    key, serial = op[3].split(" ")
+                    asked = (key, serial)
+        return response.status, asked
+
+    def drop(self, description):
+        text = description if isinstance(description, str) else json.dumps(description)
+        return self.event(f"&js=filesdropped&el={self.area}&a0={urllib.parse.quote(text)}")
+
+    def upload(self, serial, body, query=None, **override):
+        """POSTs one file; returns the status, or None when the server closed the connection
+        before its answer could be read."""
+        headers = {"X-Wt-Session": self.boot["sid"], "X-Wt-Token": self.boot["tok"],
+                   "Cookie": self.cookie,
+                   "Content-Type": f"multipart/form-data; boundary={BOUNDARY}"}
+        headers.update(override)
+        headers = {k: v for k, v in headers.items() if v is not None}
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        path = f"/?request=upload&el={self.area}&" + (query or f"f={serial}")
+        try:
+            connection.request("POST", path, body=body, headers=headers)
+            response = connection.getresponse()
+            response.read()
+            return response.status
+        except (ConnectionError, http.client.HTTPException):
+            return None
+        finally:
+            connection.close()
+
+
+@pytest.fixture
+def server(tmp_path, monkeypatch):
+    """A server with a file drop area per page, max-request-size LIMIT, spooling into its own
+    directory; yields (page, spool directory, what the slots saw, what each record's own
+    signals carried)."""
+    spool = tmp_path / "spool"
+    spool.mkdir()
+    monkeypatch.setenv("TMPDIR", str(spool))
+    config = tmp_path / "wt_config.xml"
+    config.write_text('<server><application-settings location="*">'
+                      f"<max-request-size>{LIMIT_KB}</max-request-size>"
+                      "</application-settings></server>")
+    log, per_file = [], []
+
+    def factory(env):
+        app = korvel.WApplication(env)
+        area = app.root.add_widget(korvel.WFileDropWidget())
+        area.set_accept_directories(True)
+
+        def follow(files):
+            for f in files:
+                name = f.client_file_name
+                f.data_received.connect(
+                    lambda got, total, name=name: per_file.append((name, got, total)))
+                f.uploaded.connect(lambda name=name: per_file.append((name, "done")))
+
+        area.drop.connect(follow)
+        area.drop.connect(lambda files: log.append(
+            ("drop", [(f.client_file_name, f.path, f.directory) for f in files])))
+        area.drop.connect(lambda files: log.extend(
+            ("contents", [(c.client_file_name, c.path, c.directory) for c in f.contents])
+            for f in files if f.directory))
+
+        def uploaded(f):
+            with open(f.uploaded_file.spool_file_name, "rb") as data:
+                log.append(("uploaded", f.client_file_name, data.read(),
+                            os.path.basename(f.uploaded_file.spool_file_name)[:14]))
+
+        area.uploaded.connect(uploaded)
+        area.too_large.connect(lambda f, size: log.append(("too large", f.client_file_name,
+                                                           size > LIMIT)))
+        area.upload_failed.connect(lambda f: log.append(("failed", f.client_file_name)))
+        return app
+
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+        yield Page(srv.port), spool, log, per_file
+
+
+def test_the_files_of_a_drop_upload_one_after_the_other(server):
+    page, spool, log, per_file = server
+    status, asked = page.drop([entry("a", "one.txt", 3), entry("b", "two.txt", 3)])
+    assert status == 200 and asked == ("a", "1")
+    assert page.upload("1", body_of("one.txt", b"111")) == 200
+    status, asked = page.event()
+    assert asked == ("b", "2")
+    assert page.upload("2", body_of("two.txt", b"222")) == 200
+    page.event()
+    assert log == [("drop", [("one.txt", "", False), ("two.txt", "", False)]),
+                   ("uploaded", "one.txt", b"111", "korvel-upload-"),
+                   ("uploaded", "two.txt", b"222", "korvel-upload-")]
+    # Each record's own signals: its progress bounded by its size, then its end.
+    assert per_file == [("one.txt", 3, 3), ("one.txt", "done"),
+                        ("two.txt", 3, 3), ("two.txt", "done")]
+
+
+# (the upload request's query and headers, its status, what Python saw after it)
+REQUESTS = [
+    pytest.param({}, 200, [("uploaded", "one.txt", b"111", "korvel-upload-")], id="taken"),
+    pytest.param({"query": "f=2"}, 200, [], id="another-serial-changes-nothing"),
+    pytest.param({"query": "f=0"}, 400, [], id="serial-zero"),
+    pytest.param({"query": "f=abc"}, 400, [], id="serial-not-a-number"),
+    pytest.param({"query": "f=1&f=1"}, 400, [], id="serial-repeated"),
+    pytest.param({"query": "f=99999999999999999999999"}, 400, [], id="serial-overflows"),
+    pytest.param({"X-Wt-Token": "0" * 32}, 403, [], id="wrong-token"),
+    pytest.param({"X-Wt-Token": None}, 400, [], id="no-token"),
+    pytest.param({"X-Wt-Session": "0" * 32}, 404, [], id="unknown-session"),
+    pytest.param({"Cookie": None}, 403, [], id="no-browser-cookie"),
+]
+
+
+@pytest.mark.parametrize("request_args, status, seen", REQUESTS)
+def test_only_the_asked_for_upload_of_the_session_is_taken(server, request_args, status, seen):
+    page, spool, log, _ = server
+    assert page.drop([entry("a", "one.txt", 3)])[1] == ("a", "1")
+    assert page.upload("1", body_of("one.txt", b"111"), **request_args) == status
+    page.event()
+    assert log[1:] == seen
+    if not seen:
+        # Nothing was taken: the asked-for upload still works, and nothing is left spooled.
+        assert os.listdir(spool) == []
+        assert page.upload("1", body_of("one.txt", b"111")) == 200
+        page.event()
+        assert log[1:] == [("uploaded", "one.txt", b"111", "korvel-upload-")]
+
+
+def test_a_file_past_the_limit_fires_too_large_and_the_queue_goes_on(server):
+    page, spool, log, _ = server
+    # The page says the file is small: the bytes received count, not what it says.
+    assert page.drop([entry("a", "big.bin", 10), entry("b", "small.txt", 2)])[1] == ("a", "1")
+    assert page.upload("1", body_of("big.bin", b"x" * (2 * LIMIT))) in (413, None)
+    _, asked = page.event()
+    assert asked == ("b", "2")
+    assert os.listdir(spool) == []
+    assert page.upload("2", body_of("small.txt", b"ok")) == 200
+    page.event()
+    assert log[1:] == [("too large", "big.bin", True),
+                       ("uploaded", "small.txt", b"ok", "korvel-upload-")]
+
+
+def test_an_empty_upload_fails_and_the_queue_goes_on(server):
+    page, _, log, _ = server
+    page.drop([entry("a", "gone.txt", 1), entry("b", "next.txt", 1)])
+    assert page.upload("1", f"--{BOUNDARY}--\r\n".encode()) == 200
+    _, asked = page.event()
+    assert asked == ("b", "2")
+    assert log[1:] == [("failed", "gone.txt")]
+
+
+# (the drop's description as the page sends it, what drop() gave Python)
+DESCRIPTIONS = [
+    pytest.param("not json", None, id="not-json"),
+    pytest.param({"k": "a"}, None, id="not-a-list"),
+    pytest.param([entry("../x", "bad-key.txt", 1)], None, id="key-not-the-page's"),
+    pytest.param([entry("a", "../../etc/passwd", 1, path="/abs/../x")],
+                 [("../../etc/passwd", "/abs/../x", False)], id="hostile-names-are-data"),
+    pytest.param([{"k": "a", "n": 5, "s": "big"}], [("", "", False)], id="wrong-types"),
+    pytest.param([{"n": "pics", "p": "pics", "d": [entry("a", "x.png", 1, path="pics/x.png"),
+                                                   {"n": "sub", "p": "pics/sub", "d": []}]}],
+                 [("pics", "pics", True)], id="folder"),
+    pytest.param([{"n": "a", "p": "a", "d": [{"n": "b", "p": "a/b", "d": []}]}],
+                 [("a", "a", True)], id="nested-folder-without-recursive"),
+]
+
+
+@pytest.mark.parametrize("description, dropped", DESCRIPTIONS)
+def test_a_drop_description_is_data(server, description, dropped):
+    page, _, log, _ = server
+    assert page.drop(description)[0] == 200
+    if dropped is None:
+        assert log == []
+        return
+    assert log[0] == ("drop", dropped)
+    if dropped[0][2]:
+        folder = description[0]
+        assert log[1] == ("contents", [(c["n"], c["p"], "d" in c) for c in folder["d"]
+                                       if "d" not in c])
+
+
+def test_a_drop_of_many_entries_is_bounded(server):
+    page, _, log, _ = server
+    # Within the 64 KiB a signal argument and this request may have.
+    status, _ = page.drop([{"k": f"{i:x}"} for i in range(1500)])
+    assert status == 200
+    assert len(log[0][1]) == 1000
+
+
+def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_memory(
+        tmp_path, monkeypatch):
+    """A record's Python object outlives the record: after remove() and once its widget is
+    gone, using it raises TypeError, and the removed file's spool file is gone. A record
+    belongs to its widget's session: refused to other threads while the widget is in the
+    session's tree, free once it leaves."""
+    monkeypatch.setenv("TMPDIR", str(tmp_path))
+    seen, kept, sessions, taken = [], [], [], []
+
+    def factory(env):
+        app = korvel.WApplication(env)
+        area = app.root.add_widget(korvel.WFileDropWidget())
+
+        def new_upload(f):
+            try:
+                f.uploaded_file
+            except RuntimeError as e:
+                seen.append(("not finished", f.upload_finished, "not finished" in str(e)))
+
+        area.new_upload.connect(new_upload)
+
+        sessions.append((app.session_id, lambda: taken.append(app.root.remove_widget(area)),
+                         lambda: app.root.add_widget(taken.pop())))
+
+        def uploaded(f):
+            spool = f.uploaded_file
+            kept.append(f)
+            seen.append(("same object", area.uploads[0] is f))
+            seen.append(("removed", area.remove(f), area.current_index, area.uploads == []))
+            try:
+                f.client_file_name
+            except TypeError:
+                seen.append(("stale handle raises",))
+            seen.append(("spool removed", not os.path.exists(spool.spool_file_name)))
+
+        area.uploaded.connect(uploaded)
+        # The second file is dropped while the first uploads; it stays queued.
+        area.drop.connect(lambda files: kept.extend(files))
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page = Page(srv.port)
+        page.drop([entry("a", "one.txt", 3), entry("b", "two.txt", 3)])
+        assert page.upload("1", body_of("one.txt", b"111")) == 200
+        page.event()
+        assert seen == [("not finished", False, True), ("same object", True),
+                        ("removed", True, 0, False),
+                        ("stale handle raises",), ("spool removed", True),
+                        ("not finished", False, True)]  # the second file's turn
+        # Another thread than the session's is refused a live record of it.
+        with pytest.raises(RuntimeError, match="UpdateLock"):
+            kept[1].client_file_name
+        # Taken out of the session's tree, the area and its records belong to no session.
+        session_id, take_out, put_back = sessions[0]
+        for step in (take_out, lambda: None, put_back):
+            done = threading.Event()
+            srv.server.post(session_id, lambda step=step: (step(), done.set()))
+            assert done.wait(10)
+            if step is take_out:
+                assert kept[1].client_file_name == "two.txt"
+        srv.server.stop()
+    # Back in the tree, the area went with the session, and its records with it.
+    with pytest.raises(TypeError):
+        kept[1].client_file_name
+    # kept: the first file twice (from drop and from uploaded), then the second.
+    assert kept[0] is kept[2]
