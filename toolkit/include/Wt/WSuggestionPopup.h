@@ -24,6 +24,8 @@ enum class PopupTrigger {
   DropDownIcon = 0x2,  ///< a click on a drop-down icon drawn in the edit
 };
 
+W_DECLARE_OPERATORS_FOR_FLAGS(PopupTrigger)
+
 /// A popup of suggestions for one or more form widgets (line edits, text areas).
 ///
 /// The suggestions are the rows of an item model (a WStringListModel unless setModel() gave
