@@ -51,9 +51,19 @@ void register_options(nb::module_ &m) {
   cls.def_rw("word_start_regexp", &Options::wordStartRegexp);
 }
 
-void for_edit(WSuggestionPopup &popup, WFormWidget *edit, int triggers) {
-  // The toolkit drops the bits that name no trigger.
-  popup.forEdit(edit, Wt::WFlags<PopupTrigger>(triggers));
+// triggers is an int (its bits as they are) or a PopupTrigger value (its integer value); the
+// toolkit drops the bits that name no trigger.
+void for_edit(WSuggestionPopup &popup, WFormWidget *edit, nb::handle triggers) {
+  int bits = 0;
+  if (nb::isinstance<PopupTrigger>(triggers)) {
+    bits = nb::cast<int>(triggers.attr("value"));
+  } else {
+    nb::detail::make_caster<int> caster;
+    if (!caster.from_python(triggers, nb::detail::cast_flags::convert, nullptr))
+      throw nb::type_error("for_edit(): triggers must be an int or a PopupTrigger");
+    bits = caster.value;
+  }
+  popup.forEdit(edit, Wt::WFlags<PopupTrigger>(bits));
 }
 
 void register_popup(nb::module_ &m) {
@@ -61,14 +71,10 @@ void register_popup(nb::module_ &m) {
   cls.def(widget_new<WSuggestionPopup, const Options &>(), nb::arg("options"),
           "Construct with an Options config — see WSuggestionPopup.Options.");
   cls.def("for_edit", &for_edit, nb::arg("edit").none(false), nb::arg("triggers") = 1,
+          nb::sig("def for_edit(self, edit: WFormWidget, triggers: int | PopupTrigger = 1) "
+                  "-> None"),
           "Attach this popup to a form widget. The popup will offer completions while the "
           "user edits the field. Pass triggers as a bitwise OR of PopupTrigger values.");
-  cls.def(
-      "for_edit",
-      [](WSuggestionPopup &popup, WFormWidget *edit, PopupTrigger triggers) {
-        for_edit(popup, edit, static_cast<int>(triggers));
-      },
-      nb::arg("edit").none(false), nb::arg("triggers"));
   cls.def(
       "remove_edit", [](WSuggestionPopup &p, WFormWidget *edit) { p.removeEdit(edit); },
       nb::arg("edit").none(false));
