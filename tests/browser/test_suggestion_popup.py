@@ -1,11 +1,23 @@
 """Suggestion popups in the page: what the user types, the suggestions proposed and
 highlighted, the choice taken by keyboard or mouse, and what Python then sees."""
 
+import importlib.util
+from pathlib import Path
+
 import pytest
 from playwright.sync_api import expect
 
-from korvel import Options, PopupTrigger, WLineEdit, WPushButton, WSuggestionPopup
+from korvel import (Options, PopupTrigger, WContainerWidget, WLineEdit, WPushButton,
+                    WSuggestionPopup)
 from serving import run_browser_row
+
+
+def load_demo():
+    path = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
+    spec = importlib.util.spec_from_file_location("korvel_demo", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 FRUITS = ["Apple", "Apricot", "Banana", "Grape", "Blood orange"]
 
@@ -138,6 +150,28 @@ def server_adds_and_shows(page):
     expect(edit).to_have_value("Avocado")
 
 
+def demo_section(app, log, status):
+    demo = load_demo()
+    box = app.root.add_widget(WContainerWidget())
+    demo.build_suggestions(box)
+    log.append(("people", len(demo.PEOPLE)))
+
+
+def invite_two(page):
+    edit = page.get_by_placeholder("a name")
+    edit.press_sequentially("lov")
+    expect(visible_items(page)).to_have_text(
+        [f"{first} Lovelace" for first in sorted(load_demo().FIRST_NAMES)])
+    edit.press("Enter")
+    page.get_by_text("Picked Ada Lovelace; invited so far: 1.").wait_for()
+    expect(edit).to_have_value("Ada Lovelace, ")
+    edit.press_sequentially("tur")
+    edit.press("ArrowDown")
+    edit.press("Enter")
+    page.get_by_text("Picked Alan Turing; invited so far: 2.").wait_for()
+    expect(edit).to_have_value("Ada Lovelace, Alan Turing, ")
+
+
 @pytest.mark.parametrize("build, act, expected", [
     (fruits, type_ap_then_down_enter, [("activated", 1, True, "Apricot", 1)]),
     (fruits, type_or_then_click, [("activated", 4, True, "Blood orange", 4)]),
@@ -145,11 +179,13 @@ def server_adds_and_shows(page):
     (values_and_escape, hostile_text_stays_text, [("activated", 0, True, "alice@example.org", 0)]),
     (drop_down_icon, click_the_icon, [("activated", 3, True, "Grape", 3)]),
     (server_side_changes, server_adds_and_shows, [("activated", 1, True, "Avocado", 1)]),
+    (demo_section, invite_two, [("people", 336)]),
 ], ids=["typing proposes word starts; down and enter choose",
         "a click chooses; matching ignores case",
         "a list of values: the edited item is replaced",
         "suggestions are text; the value is inserted",
         "the drop-down icon shows every suggestion",
-        "the server adds a suggestion and shows the popup"])
+        "the server adds a suggestion and shows the popup",
+        "the demo's section invites two people"])
 def test_suggestion_popup_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
