@@ -150,6 +150,37 @@ def server_adds_and_shows(page):
     expect(edit).to_have_value("Avocado")
 
 
+def matching_rules(app, log, status):
+    options = Options()
+    # A word starts after what the expression matches: here before each capital letter.
+    options.word_start_regexp = "(?=[A-Z])"
+    popup, _ = popup_for(app, log, status, options,
+                         names=["setFilterLength", "filterModel", "addSuggestion", "x_filter"])
+    popup.filter_length = 2
+
+
+# (typed, the suggestions shown): the popup shows once two characters are typed.
+MATCHES = [
+    ("f", []),
+    ("fi", ["setFilterLength", "filterModel"]),
+    ("FILTER", ["setFilterLength", "filterModel"]),
+    ("sug", ["addSuggestion"]),
+    ("len", ["setFilterLength"]),
+    ("odel", []),  # inside a word
+    ("zz", []),
+]
+
+
+def type_each_term(page):
+    edit = page.get_by_placeholder("fruit")
+    for typed, shown in MATCHES:
+        edit.fill("")
+        edit.press_sequentially(typed)
+        expect(visible_items(page), typed).to_have_text(shown)
+        if not shown:
+            expect(page.locator(".Wt-suggest"), typed).to_be_hidden()
+
+
 def demo_section(app, log, status):
     demo = load_demo()
     box = app.root.add_widget(WContainerWidget())
@@ -179,6 +210,7 @@ def invite_two(page):
     (values_and_escape, hostile_text_stays_text, [("activated", 0, True, "alice@example.org", 0)]),
     (drop_down_icon, click_the_icon, [("activated", 3, True, "Grape", 3)]),
     (server_side_changes, server_adds_and_shows, [("activated", 1, True, "Avocado", 1)]),
+    (matching_rules, type_each_term, []),
     (demo_section, invite_two, [("people", 336)]),
 ], ids=["typing proposes word starts; down and enter choose",
         "a click chooses; matching ignores case",
@@ -186,6 +218,7 @@ def invite_two(page):
         "suggestions are text; the value is inserted",
         "the drop-down icon shows every suggestion",
         "the server adds a suggestion and shows the popup",
+        "word starts by expression, filter length",
         "the demo's section invites two people"])
 def test_suggestion_popup_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
