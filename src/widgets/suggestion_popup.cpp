@@ -67,7 +67,11 @@ void for_edit(WSuggestionPopup &popup, WFormWidget *edit, nb::handle triggers) {
 }
 
 void register_popup(nb::module_ &m) {
-  nb::class_<WSuggestionPopup, Wt::WWidget> cls(m, "WSuggestionPopup");
+  nb::class_<WSuggestionPopup, Wt::WWidget> cls(
+      m, "WSuggestionPopup",
+      "A popup of suggestions for the form widgets given to for_edit(), filtered in the page "
+      "as the user types. Add it to the widget tree (any container) for it to show; a model "
+      "given to set_model() must belong to one session.");
   cls.def(widget_new<WSuggestionPopup, const Options &>(), nb::arg("options"),
           "Construct with an Options config — see WSuggestionPopup.Options.");
   cls.def("for_edit", &for_edit, nb::arg("edit").none(false), nb::arg("triggers") = 1,

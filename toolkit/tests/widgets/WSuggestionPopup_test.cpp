@@ -172,4 +172,15 @@ TEST(WSuggestionPopup, FollowsItsModel) {
   EXPECT_FALSE(contains(html(*popup), "unseen"));
 }
 
+TEST(WSuggestionPopup, AsksTheServerToFilterOnlyWhenSomeoneListens) {
+  WSuggestionPopup popup{WSuggestionPopup::Options()};
+  popup.setFilterLength(2);
+  EXPECT_TRUE(contains(html(popup), "&quot;min&quot;:2,&quot;server&quot;:false"));
+  std::vector<std::string> asked;
+  popup.filterModel().connect([&](const WString& prefix) { asked.push_back(prefix.toUTF8()); });
+  EXPECT_TRUE(contains(html(popup), "&quot;server&quot;:true"));
+  EXPECT_TRUE(fromPage(popup, "filter", {"ab"}));
+  EXPECT_EQ(std::vector<std::string>{"ab"}, asked);
+}
+
 }  // namespace
