@@ -122,6 +122,20 @@ def drop_down_icon(app, log, status):
     edit.text = "Banana"
 
 
+def popup_before_its_edit(app, log, status):
+    # The popup's element arrives before the edit's: the icon is drawn when the pointer comes.
+    popup = app.root.add_widget(WSuggestionPopup(Options()))
+    for name in FRUITS:
+        popup.add_suggestion(name)
+    popup.set_drop_down_icon_unfiltered(True)
+    edit = app.root.add_widget(WLineEdit("Banana"))
+    edit.placeholder = "fruit"
+    popup.for_edit(edit, PopupTrigger.DropDownIcon)
+    popup.activated.connect(lambda row, chosen: (
+        log.append(("activated", row, chosen is edit, edit.text, popup.current_item)),
+        setattr(status, "text", f"chose {row}")))
+
+
 def click_the_icon(page):
     edit = page.get_by_placeholder("fruit")
     box = edit.bounding_box()
@@ -209,6 +223,7 @@ def invite_two(page):
     (list_of_values, complete_second_item, [("activated", 3, True, "Banana, Grape, ", 3)]),
     (values_and_escape, hostile_text_stays_text, [("activated", 0, True, "alice@example.org", 0)]),
     (drop_down_icon, click_the_icon, [("activated", 3, True, "Grape", 3)]),
+    (popup_before_its_edit, click_the_icon, [("activated", 3, True, "Grape", 3)]),
     (server_side_changes, server_adds_and_shows, [("activated", 1, True, "Avocado", 1)]),
     (matching_rules, type_each_term, []),
     (demo_section, invite_two, [("people", 336)]),
@@ -217,6 +232,7 @@ def invite_two(page):
         "a list of values: the edited item is replaced",
         "suggestions are text; the value is inserted",
         "the drop-down icon shows every suggestion",
+        "the drop-down icon of an edit that came after its popup",
         "the server adds a suggestion and shows the popup",
         "word starts by expression, filter length",
         "the demo's section invites two people"])

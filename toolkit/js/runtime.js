@@ -527,14 +527,18 @@
     emitSignal(ids.get(popup), 'select', index, state.edit);
   }
 
+  // The drop-down icon: drawn when the popup arrives, and again when the pointer or the focus
+  // reaches an edit whose element arrived later or was replaced since.
+  function suggestDecorateInput(input) {
+    if (!input || input.style.backgroundImage) return;
+    input.style.backgroundImage = ICON;
+    input.style.backgroundRepeat = 'no-repeat';
+    input.style.backgroundPosition = 'right 6px center';  // no padding: nothing moves
+  }
+
   function suggestDecorate(popup) {
     suggestRulesOf(popup).edits.forEach(function (e) {
-      const input = suggestInput(elementOf(e[0]));
-      if (!input || !(e[1] & 2) || input.style.backgroundImage) return;
-      input.style.backgroundImage = ICON;
-      input.style.backgroundRepeat = 'no-repeat';
-      input.style.backgroundPosition = 'right 6px center';
-      input.style.paddingRight = '20px';
+      if (e[1] & 2) suggestDecorateInput(suggestInput(elementOf(e[0])));
     });
   }
 
@@ -612,6 +616,12 @@
       if (ids.has(p) && suggestState(p).shown && !p.contains(target)) suggestHide(p);
     });
   }), true);
+  ['mouseover', 'focusin'].forEach(function (type) {
+    listen.call(document, type, guard('suggestions', function (event) {
+      const found = suggestEditOf(event.target, 2);
+      if (found) suggestDecorateInput(suggestInput(elementOf(found[1])));
+    }), true);
+  });
   listen.call(document, 'focusout', guard('suggestions', function (event) {
     const found = suggestEditOf(event.target, 3);
     if (found && suggestState(found[0]).edit === found[1]) suggestHide(found[0]);
