@@ -148,6 +148,7 @@ def click_the_icon(page):
 
 def server_side_changes(app, log, status):
     popup, edit = popup_for(app, log, status, names=["Apple"])
+    popup.activated.connect(lambda: log.append(("no arguments",)))
     button = app.root.add_widget(WPushButton("More"))
     button.clicked.connect(lambda: (popup.add_suggestion("Avocado"), popup.show_at(edit)))
 
@@ -224,7 +225,8 @@ def invite_two(page):
     (values_and_escape, hostile_text_stays_text, [("activated", 0, True, "alice@example.org", 0)]),
     (drop_down_icon, click_the_icon, [("activated", 3, True, "Grape", 3)]),
     (popup_before_its_edit, click_the_icon, [("activated", 3, True, "Grape", 3)]),
-    (server_side_changes, server_adds_and_shows, [("activated", 1, True, "Avocado", 1)]),
+    (server_side_changes, server_adds_and_shows, [("activated", 1, True, "Avocado", 1),
+                                                   ("no arguments",)]),
     (matching_rules, type_each_term, []),
     (demo_section, invite_two, [("people", 336)]),
 ], ids=["typing proposes word starts; down and enter choose",
