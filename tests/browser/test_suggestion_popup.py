@@ -106,6 +106,7 @@ def hostile_text_stays_text(page):
     assert page.locator(".Wt-suggest img").count() == 0
     edit.press("Escape")
     expect(page.locator(".Wt-suggest")).to_be_hidden()
+    expect(page.locator(".Wt-suggest-item.sel")).to_have_count(0)
     edit.fill("")
     edit.press_sequentially("al")
     expect(visible_items(page)).to_have_text(["Alice <alice@example.org>"])

@@ -446,10 +446,12 @@
     dirty.add(popup);
   }
 
+  // A closed popup highlights nothing; a row just chosen is sent as 'select' all the same.
   function suggestHide(popup) {
     const state = suggestState(popup);
     popup.style.display = 'none';
     state.shown = false;
+    suggestSetCurrent(popup, state, -1);
   }
 
   /** Shows popup under the edit of that id, filtered by the edited part unless all. */
