@@ -1062,7 +1062,7 @@ def build_suggestions(box):
     line = box.add_widget(WContainerWidget())
     line.add_widget(WText("Invite: "))
     invite = line.add_widget(WLineEdit())
-    invite.placeholder = "a name"
+    invite.placeholder = "a person"
     invite.style_class = "invite"
     popup = box.add_widget(WSuggestionPopup(options))
     for person in PEOPLE:

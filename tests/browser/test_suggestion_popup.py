@@ -8,7 +8,7 @@ import pytest
 from playwright.sync_api import expect
 
 from korvel import (Options, PopupTrigger, WContainerWidget, WLineEdit, WPushButton,
-                    WSuggestionPopup)
+                    WSuggestionPopup, WText)
 from serving import run_browser_row
 
 
@@ -197,6 +197,24 @@ def type_each_term(page):
             expect(page.locator(".Wt-suggest"), typed).to_be_hidden()
 
 
+def edit_low_on_a_long_page(app, log, status):
+    app.root.add_widget(WText("<br/>" * 60))
+    popup_for(app, log, status)
+
+
+def above_then_scroll(page):
+    page.set_viewport_size({"width": 800, "height": 400})
+    edit = page.get_by_placeholder("fruit")
+    edit.scroll_into_view_if_needed()
+    edit.press_sequentially("a")
+    popup = page.locator(".Wt-suggest")
+    expect(visible_items(page)).to_have_count(2)
+    assert popup.bounding_box()["y"] + popup.bounding_box()["height"] <= \
+        edit.bounding_box()["y"] + 1, "no room below: the popup opens above the edit"
+    page.mouse.wheel(0, -200)
+    expect(popup).to_be_hidden()
+
+
 def demo_section(app, log, status):
     demo = load_demo()
     box = app.root.add_widget(WContainerWidget())
@@ -205,7 +223,7 @@ def demo_section(app, log, status):
 
 
 def invite_two(page):
-    edit = page.get_by_placeholder("a name")
+    edit = page.get_by_placeholder("a person")
     edit.press_sequentially("lov")
     expect(visible_items(page)).to_have_text(
         [f"{first} Lovelace" for first in sorted(load_demo().FIRST_NAMES)])
@@ -229,6 +247,7 @@ def invite_two(page):
     (server_side_changes, server_adds_and_shows, [("activated", 1, True, "Avocado", 1),
                                                    ("no arguments",)]),
     (matching_rules, type_each_term, []),
+    (edit_low_on_a_long_page, above_then_scroll, []),
     (demo_section, invite_two, [("people", 336)]),
 ], ids=["typing proposes word starts; down and enter choose",
         "a click chooses; matching ignores case",
@@ -238,6 +257,7 @@ def invite_two(page):
         "the drop-down icon of an edit that came after its popup",
         "the server adds a suggestion and shows the popup",
         "word starts by expression, filter length",
+        "no room below opens above; a scroll closes it",
         "the demo's section invites two people"])
 def test_suggestion_popup_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected

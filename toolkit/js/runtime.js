@@ -442,7 +442,13 @@
     rows.forEach(function (row, i) { row.classList.toggle('sel', i === index); });
     if (state.current === index) return;
     state.current = index;
-    if (index >= 0 && rows[index].scrollIntoView) rows[index].scrollIntoView({ block: 'nearest' });
+    if (index >= 0) {
+      // Scrolled within the popup only: scrolling the page would close it.
+      const row = rows[index];
+      if (row.offsetTop < popup.scrollTop) popup.scrollTop = row.offsetTop;
+      else if (row.offsetTop + row.offsetHeight > popup.scrollTop + popup.clientHeight)
+        popup.scrollTop = row.offsetTop + row.offsetHeight - popup.clientHeight;
+    }
     dirty.add(popup);
   }
 
@@ -494,6 +500,11 @@
     popup.style.top = box.bottom + 'px';
     popup.style.minWidth = box.width + 'px';
     popup.style.display = 'block';
+    // Above the edit when it does not fit below and there is more room above.
+    const height = popup.offsetHeight;
+    const below = window.innerHeight - box.bottom;
+    if (height > below && box.top > below)
+      popup.style.top = Math.max(0, box.top - height) + 'px';
     state.shown = true;
     let current = visible.indexOf(state.current) >= 0 && !opening ? state.current : -1;
     if (opening && visible.indexOf(rules.def) >= 0) current = rules.def;
@@ -624,6 +635,18 @@
       if (found) suggestDecorateInput(suggestInput(elementOf(found[1])));
     }), true);
   });
+  // A popup placed under its edit does not follow a scroll of what holds the edit: it closes.
+  // (The edit's own text scrolling as the user types is no such scroll.)
+  listen.call(document, 'scroll', guard('suggestions', function (event) {
+    const scrolled = event.target;
+    documentQueryAll.call(document, SUGGEST).forEach(function (p) {
+      const state = ids.has(p) ? suggestState(p) : null;
+      if (!state || !state.shown) return;
+      const input = suggestInput(elementOf(state.edit));
+      if (scrolled === document || (scrolled instanceof Element && scrolled !== input &&
+          !!input && scrolled.contains(input))) suggestHide(p);
+    });
+  }), { capture: true, passive: true });
   listen.call(document, 'focusout', guard('suggestions', function (event) {
     const found = suggestEditOf(event.target, 3);
     if (found && suggestState(found[0]).edit === found[1]) suggestHide(found[0]);
