@@ -34,21 +34,21 @@ import wave
 from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     ErrorCorrectionLevel, FontFamily, FontWeight, GoogleMapCoordinate,
                     GoogleMapsVersion, Http, Json, LayoutPosition, LeafletMapCoordinate,
-                    MediaEncoding, MediaType, PenStyle, RenderMethod, SelectionMode, StandardButton,
-                    WAnchor, WApplication, WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme,
-                    WBorderLayout, WBreak, WBrush, WButtonGroup, WCanvasPaintDevice, WCheckBox,
-                    WCircleArea, WColor, WColorPicker, WComboBox, WContainerWidget, WCssTheme,
-                    WDateEdit, WDialog, WDoubleSpinBox, WEmailValidator, WFileDropWidget,
-                    WFileUpload, WFont, WGoogleMap, WGradient, WGridLayout, WGroupBox, WHBoxLayout,
-                    WInPlaceEdit, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
-                    WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WLength,
-                    WLineEdit, WLink, WMeasurePaintDevice, WMediaPlayer, WMemoryResource, WMenu,
-                    WMenuItem, WMessageBox, WPaintedWidget, WPainter, WPainterPath, WPanel,
-                    WPasswordEdit, WPdfImage, WPen, WProgressBar, WPushButton, WQrCode,
-                    WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSound, WSpinBox,
-                    WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
-                    WTableView, WTemplate, WText, WTextArea, WTextEdit, WTimeEdit, WTimer,
-                    WTreeView, WVBoxLayout, chart, internal_path)
+                    MediaEncoding, MediaType, Options, PenStyle, PopupTrigger, RenderMethod,
+                    SelectionMode, StandardButton, WAnchor, WApplication, WBootstrap2Theme,
+                    WBootstrap3Theme, WBootstrap5Theme, WBorderLayout, WBreak, WBrush, WButtonGroup,
+                    WCanvasPaintDevice, WCheckBox, WCircleArea, WColor, WColorPicker, WComboBox,
+                    WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
+                    WEmailValidator, WFileDropWidget, WFileUpload, WFont, WGoogleMap, WGradient,
+                    WGridLayout, WGroupBox, WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel,
+                    WLeafletMap, WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapTooltip,
+                    WLeafletMapWidgetMarker, WLength, WLineEdit, WLink, WMeasurePaintDevice,
+                    WMediaPlayer, WMemoryResource, WMenu, WMenuItem, WMessageBox, WPaintedWidget,
+                    WPainter, WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen, WProgressBar,
+                    WPushButton, WQrCode, WRadioButton, WSelectionBox, WServer, WShadow, WSlider,
+                    WSound, WSpinBox, WStackedWidget, WStandardItem, WStandardItemModel,
+                    WSuggestionPopup, WTabWidget, WTable, WTableView, WTemplate, WText, WTextArea,
+                    WTextEdit, WTimeEdit, WTimer, WTreeView, WVBoxLayout, chart, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -61,7 +61,8 @@ CRUSTS = ["thin", "thick"]
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
-                  "Canvas and PDF", "Map", "QR code", "Charts", "Editors", "Media", "File drop"]
+                  "Canvas and PDF", "Map", "QR code", "Charts", "Editors", "Media", "File drop",
+                  "Suggestions"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -106,6 +107,7 @@ input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; 
 .Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
 .Wt-valid { border: 1px solid #3a3; }
 .hint { color: #667; font-size: 0.9em; }
+.invite { width: 28em; }
 .landscape { cursor: pointer; border-radius: 6px; overflow: hidden; display: inline-block; }
 .frame { border: 1px solid #ccd3dd; border-radius: 6px; background: #fafbfc; }
 .bar { background: #e9eef6; border-radius: 4px; }
@@ -237,6 +239,7 @@ class Demo:
         build_editors(root.add_widget(WContainerWidget()))
         build_media(root.add_widget(WContainerWidget()))
         build_file_drop(root.add_widget(WContainerWidget()))
+        build_suggestions(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -1233,6 +1236,46 @@ def build_media(box):
     chime = WSound()
     chime.add_source(MediaEncoding.WAV, WMemoryResource("audio/wav", CHIME))
     line.add_widget(WPushButton("Ring the chime")).clicked.connect(chime.play)
+# A few hundred people to invite: every first name with every family name.
+FIRST_NAMES = ["Ada", "Alan", "Anna", "Barbara", "Bjarne", "Claude", "Donald", "Edsger",
+               "Emmy", "Frances", "Grace", "Guido", "Hedy", "Ivan", "Jean", "John", "Karen",
+               "Ken", "Linus", "Margaret", "Niklaus", "Radia", "Sophie", "Tim"]
+FAMILY_NAMES = ["Lovelace", "Turing", "Liskov", "Shannon", "Knuth", "Dijkstra", "Noether",
+                "Hopper", "Lamarr", "Ritchie", "Wirth", "Hamilton", "Perlman", "van Rossum"]
+PEOPLE = sorted(f"{first} {family}" for first in FIRST_NAMES for family in FAMILY_NAMES)
+
+
+def build_suggestions(box):
+    """A line edit that suggests people to invite, several of them, comma separated."""
+    box.add_widget(WText("<h2>Suggestions</h2>"))
+    box.add_widget(WText(f"Type the start of a first or family name: {len(PEOPLE)} people "
+                         "are suggested, filtered in the page as you type. Up, Down and "
+                         "Enter choose one, or a click; the arrow at the right shows them all."))
+    options = Options()
+    options.highlight_begin_tag = "<b>"
+    options.highlight_end_tag = "</b>"
+    options.list_separator = ","
+    options.whitespace = " "
+    options.word_separators = " -"
+    options.append_replaced_text = ", "
+    line = box.add_widget(WContainerWidget())
+    line.add_widget(WText("Invite: "))
+    invite = line.add_widget(WLineEdit())
+    invite.placeholder = "a person"
+    invite.style_class = "invite"
+    popup = box.add_widget(WSuggestionPopup(options))
+    for person in PEOPLE:
+        popup.add_suggestion(person)
+    popup.set_drop_down_icon_unfiltered(True)
+    popup.for_edit(invite, PopupTrigger.Editing | PopupTrigger.DropDownIcon)
+    invited = box.add_widget(WText(""))
+    invited.style_class = "hint"
+
+    def chose(row, edit):
+        names = [n.strip() for n in edit.text.split(",") if n.strip()]
+        invited.text = f"Picked {PEOPLE[row]}; invited so far: {len(names)}."
+
+    popup.activated.connect(chose)
 
 
 def map_tile(request, response):
