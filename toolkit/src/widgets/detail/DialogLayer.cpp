@@ -2,6 +2,7 @@
 
 #include <Wt/WApplication.h>
 #include <Wt/WDialog.h>
+#include <Wt/WPopupMenu.h>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +20,7 @@ DialogLayer::~DialogLayer() {
   // The dialogs belong to the program, which may keep them after the application is gone:
   // they must not point into it any more.
   while (!dialogs_.empty()) remove(*dialogs_.back());
+  while (!popups_.empty()) removePopup(*popups_.back());
 }
 
 DialogLayer* DialogLayer::current() {
@@ -61,16 +63,38 @@ bool DialogLayer::blocks(const WWidget& widget) const {
   const WWidget* inLayer = &widget;
   while (inLayer && inLayer->parent() != this) inLayer = inLayer->parent();
   if (!inLayer) return true;  // in the root, beneath every dialog
-  const auto* dialog = static_cast<const WDialog*>(inLayer);
-  return dialog->stackOrder_ < top->stackOrder_;
+  // A popup floats above every dialog, where the user can reach it.
+  const auto* dialog = dynamic_cast<const WDialog*>(inLayer);
+  return dialog && dialog->stackOrder_ < top->stackOrder_;
 }
 
 std::vector<WWidget*> DialogLayer::children() const {
-  return std::vector<WWidget*>(dialogs_.begin(), dialogs_.end());
+  std::vector<WWidget*> out(dialogs_.begin(), dialogs_.end());
+  out.insert(out.end(), popups_.begin(), popups_.end());
+  return out;
 }
 
 WWidget* DialogLayer::domChild(int index) const {
-  return dialogs_[static_cast<std::size_t>(index)];
+  const auto i = static_cast<std::size_t>(index);
+  if (i < dialogs_.size()) return dialogs_[i];
+  return popups_[i - dialogs_.size()];
+}
+
+void DialogLayer::addPopup(WPopupMenu& popup) {
+  if (popup.parent() == this) return;
+  popups_.push_back(&popup);
+  widgetAdded(&popup);
+}
+
+void DialogLayer::removePopup(WPopupMenu& popup) {
+  auto it = std::find(popups_.begin(), popups_.end(), &popup);
+  if (it == popups_.end()) return;
+  popups_.erase(it);
+  widgetRemoved(&popup);
+}
+
+void DialogLayer::styleChildElement(const WWidget& child, dom::DomElement& element) const {
+  if (const auto* popup = dynamic_cast<const WPopupMenu*>(&child)) popup->styleFloating(element);
 }
 
 void DialogLayer::createDomElement(dom::DomElement& element) {
@@ -88,10 +112,13 @@ void DialogLayer::createDomElement(dom::DomElement& element) {
 }
 
 void DialogLayer::childDestroyed(WWidget* child) {
-  auto it = std::find(dialogs_.begin(), dialogs_.end(), child);
-  if (it == dialogs_.end()) return;
-  dialogs_.erase(it);
-  widgetRemoved(child);
+  if (auto it = std::find(dialogs_.begin(), dialogs_.end(), child); it != dialogs_.end()) {
+    dialogs_.erase(it);
+    widgetRemoved(child);
+  } else if (auto p = std::find(popups_.begin(), popups_.end(), child); p != popups_.end()) {
+    popups_.erase(p);
+    widgetRemoved(child);
+  }
 }
 
 void DialogLayer::remove(WDialog& dialog) {

@@ -10,6 +10,7 @@
 namespace Wt {
 class WApplication;
 class WDialog;
+class WPopupMenu;
 }  // namespace Wt
 
 namespace Wt::detail {
@@ -33,6 +34,10 @@ class DialogLayer : public WWebWidget {
   void remove(WDialog& dialog);
   /// Puts dialog on top of the others.
   void raise(WDialog& dialog);
+  /// Makes popup float in the layer, above the dialogs; it joins the layer's tree.
+  void addPopup(WPopupMenu& popup);
+  /// Takes popup out of the layer and its tree; it leaves the page.
+  void removePopup(WPopupMenu& popup);
   /// Called when a dialog was shown, hidden or made modal or modeless: the cover follows.
   void changed();
 
@@ -45,12 +50,14 @@ class DialogLayer : public WWebWidget {
 
  protected:
   void createDomElement(dom::DomElement& element) override;
-  int domChildCount() const override { return static_cast<int>(dialogs_.size()); }
+  int domChildCount() const override { return static_cast<int>(dialogs_.size() + popups_.size()); }
   WWidget* domChild(int index) const override;
+  void styleChildElement(const WWidget& child, dom::DomElement& element) const override;
   void childDestroyed(WWidget* child) override;
 
  private:
-  std::vector<WDialog*> dialogs_;  // observing, in the order they joined (the page's order)
+  std::vector<WDialog*> dialogs_;    // observing, in the order they joined (the page's order)
+  std::vector<WPopupMenu*> popups_;  // observing, after the dialogs on the page
   int nextOrder_ = 0;
 
   // The shown modal dialog highest in the stack, or null.
