@@ -105,6 +105,7 @@ void WPopupMenu::styleFloating(dom::DomElement& element) const {
   element.setKind("popup");
   element.setStyle("position", "absolute");
   element.setStyle("z-index", "100000");
+  element.setStyle("margin", "0");
   // The page places an anchored popup next to its anchor; this is where it stays when the
   // anchor is not on the page (or is gone).
   element.setStyle("left", std::to_string(point_.x()) + "px");
