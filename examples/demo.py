@@ -32,7 +32,7 @@ import time
 from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     ErrorCorrectionLevel, FontFamily, FontWeight, GoogleMapCoordinate,
                     GoogleMapsVersion, Http, Json, LayoutPosition, LeafletMapCoordinate, PenStyle,
-                    RenderMethod, SelectionMode, StandardButton, WAnchor, WApplication,
+                    RenderMethod, SelectionMode, StandardButton, WAnchor, WApplication, WBadge,
                     WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WBorderLayout, WBreak,
                     WBrush, WButtonGroup, WCanvasPaintDevice, WCheckBox, WCircleArea, WColor,
                     WComboBox, WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
@@ -40,12 +40,12 @@ from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     WGroupBox, WHBoxLayout, WIntValidator, WLabel, WLeafletMap,
                     WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapTooltip,
                     WLeafletMapWidgetMarker, WLength, WLineEdit, WLink, WMeasurePaintDevice,
-                    WMemoryResource, WMenu, WMenuItem, WMessageBox, WPaintedWidget, WPainter,
-                    WPainterPath, WPanel, WPdfImage, WPen, WProgressBar, WPushButton, WQrCode,
-                    WRadioButton, WSelectionBox, WServer, WShadow, WSlider, WSpinBox,
-                    WStackedWidget, WStandardItem, WStandardItemModel, WTabWidget, WTable,
-                    WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer, WTreeView,
-                    WVBoxLayout, internal_path)
+                    WMemoryResource, WMenu, WMenuItem, WMessageBox, WNavigationBar, WPaintedWidget,
+                    WPainter, WPainterPath, WPanel, WPdfImage, WPen, WPopupMenu, WProgressBar,
+                    WPushButton, WQrCode, WRadioButton, WSelectionBox, WServer, WShadow, WSlider,
+                    WSpinBox, WSplitButton, WStackedWidget, WStandardItem, WStandardItemModel,
+                    WTabWidget, WTable, WTableView, WTemplate, WText, WTextArea, WTimeEdit, WTimer,
+                    WToolBar, WTreeView, WVBoxLayout, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -58,7 +58,7 @@ CRUSTS = ["thin", "thick"]
 SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack of cards",
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
-                  "Canvas and PDF", "Map", "QR code"]
+                  "Canvas and PDF", "Map", "QR code", "Navigation"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -225,6 +225,7 @@ class Demo:
         build_canvas_and_pdf(root.add_widget(WContainerWidget()))
         build_map(root.add_widget(WContainerWidget()))
         build_qr_code(root.add_widget(WContainerWidget()), env)
+        build_navigation(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -1032,6 +1033,64 @@ def build_qr_code(box, env):
         code.brush = brush
 
     line.add_widget(WPushButton("Change its colour")).clicked.connect(tint)
+
+
+def build_navigation(box):
+    """A navigation bar with a popup menu, a tool bar with a split button, and a badge."""
+    box.add_widget(WText("<h2>Navigation</h2>"))
+    said = WText("")
+    said.style_class = "hint"
+
+    def tell(text):
+        said.text = text
+
+    nav = box.add_widget(WNavigationBar())
+    nav.set_title("korvel", "#section-0")
+    nav.set_responsive(True)
+    places = nav.add_menu(WMenu())
+    for name in ("Home", "Guide"):
+        places.add_item(name)
+    places.item_selected.connect(lambda item: tell(f"you went to {item.text}"))
+    more = nav.add_widget(WPushButton("More \u25be"), AlignmentFlag.Right)
+    extras = WPopupMenu()
+    for name in ("Settings", "Help", "Sign out"):
+        extras.add_item(name)
+    extras.set_button(more)
+    extras.triggered.connect(lambda item: tell(f"you picked {item.text} from the popup"))
+    # The popup floats above the page and stays the program's: this slot keeps it alive.
+    more.clicked.connect(lambda: tell("" if extras.hidden else "pick one, or press Escape"))
+
+    bar = box.add_widget(WToolBar())
+    for name in ("Bold", "Italic"):
+        bar.add_button(WPushButton(name)).clicked.connect(
+            lambda name=name: tell(f"{name} pressed"))
+    bar.add_separator()
+    save = bar.add_button(WSplitButton("Save"))
+    save_menu = WPopupMenu()
+    for name in ("Save as...", "Save a copy"):
+        save_menu.add_item(name)
+    save.set_menu(save_menu)
+    save.action_button.clicked.connect(lambda: tell("saved"))
+    save_menu.triggered.connect(lambda item: tell(f"{item.text} chosen"))
+    inbox = bar.add_widget(WBadge("3"), AlignmentFlag.Right)
+
+    line = box.add_widget(WContainerWidget())
+    line.add_widget(WText("Right-click-free context menu: "))
+    here = line.add_widget(WPushButton("Open at the pointer"))
+    at_pointer = WPopupMenu()
+    for name in ("Cut", "Copy", "Paste"):
+        at_pointer.add_item(name)
+    at_pointer.triggered.connect(lambda item: tell(f"{item.text} (at the pointer)"))
+    here.clicked.connect(lambda event: at_pointer.popup(event))
+    read = line.add_widget(WPushButton("Read a message"))
+
+    def read_one():
+        left = max(0, int(inbox.text or "0") - 1)
+        inbox.text = str(left)
+        tell(f"{left} unread")
+
+    read.clicked.connect(read_one)
+    box.add_widget(said)
 
 
 def map_tile(request, response):

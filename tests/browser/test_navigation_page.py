@@ -2,16 +2,19 @@
 navigation bar that collapses on a narrow screen; what the user picks reaches Python."""
 
 import re
+from functools import partial
 
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (WBadge, WBootstrap5Theme, WMenu, WNavigationBar, WPoint, WPopupMenu,
+from korvel import (WBadge, WBootstrap5Theme, WCssTheme, WMenu, WNavigationBar, WPoint, WPopupMenu,
                     WPushButton, WSplitButton, WText, WToolBar)
 from serving import run_browser_row
 
 
-def popup_on_a_button(app, log, status):
+def popup_on_a_button(app, log, status, theme=None):
+    if theme:
+        app.theme = theme()
     app.root.add_widget(WText("outside"))
     button = app.root.add_widget(WPushButton("Edit"))
     menu = WPopupMenu()
@@ -43,6 +46,8 @@ def pick_then_dismiss(page):
     button.click()
     expect(copy).to_be_visible()
     assert below(page, button, page.locator('[data-wt-kind="popup"]'))
+    paste = page.get_by_role("link", name="Paste").bounding_box()
+    assert paste["y"] >= copy.bounding_box()["y"] + copy.bounding_box()["height"] - 1
     copy.click()
     page.get_by_text("hidden 2").wait_for()  # the pick, then the hiding
     expect(copy).to_be_hidden()
@@ -116,8 +121,8 @@ def use_both_halves(page):
     expect(save_as).to_be_hidden()
 
 
-def responsive_navigation_bar(app, log, status):
-    app.theme = WBootstrap5Theme()
+def responsive_navigation_bar(app, log, status, theme=WBootstrap5Theme):
+    app.theme = theme()
     nav = app.root.add_widget(WNavigationBar())
     nav.set_title("Brand", "/home")
     nav.set_responsive(True)
@@ -145,13 +150,19 @@ def collapse_then_toggle(page):
 @pytest.mark.parametrize("build, act, expected", [
     (popup_on_a_button, pick_then_dismiss, [
         ("triggered", "Copy", True), ("hidden", True), ("hidden", True), ("hidden", True)]),
+    (partial(popup_on_a_button, theme=WBootstrap5Theme), pick_then_dismiss, [
+        ("triggered", "Copy", True), ("hidden", True), ("hidden", True), ("hidden", True)]),
     (popup_at_a_point_and_an_anchor_gone, open_at_the_point, [("triggered", "Zoom")]),
     (split_button_in_a_tool_bar, use_both_halves, [("action",), ("triggered", "Save as")]),
     (responsive_navigation_bar, collapse_then_toggle, [("selected", "Docs")]),
+    (partial(responsive_navigation_bar, theme=lambda: WCssTheme("default")),
+     collapse_then_toggle, [("selected", "Docs")]),
 ], ids=["popup menu: opens below its button, a pick reaches Python, Escape and a press "
         "elsewhere dismiss it",
+        "popup menu: the same under Bootstrap 5, its items stacked (not a row of nav links)",
         "popup menu: at a point, and there still once its anchor is gone",
         "split button: the action button and the drop-down's menu",
-        "navigation bar: collapses at a narrow width, the toggle opens it"])
+        "navigation bar: collapses at a narrow width, the toggle opens it",
+        "navigation bar: the same under the toolkit's own CSS theme"])
 def test_navigation_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
