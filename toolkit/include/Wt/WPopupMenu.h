@@ -21,7 +21,8 @@ class JSignal;
 /// or next to a widget, and hidden again when the user picks an item (see setHideOnSelect()),
 /// presses Escape or clicks elsewhere.
 ///
-/// The popup lives in its application's floating layer, above the page. The widget it is
+/// Once it has popped up, the popup lives in its application's floating layer, above the
+/// page (one the program placed in a parent of its own stays there). The widget it is
 /// anchored to and the button that opens it are observed, not owned: a popup whose anchor is
 /// gone shows at the last point it was given.
 class WPopupMenu : public WMenu {

@@ -18,7 +18,8 @@ WPopupMenu::WPopupMenu(WStackedWidget* contentsStack) : WMenu(contentsStack) {
   closedByUser_ = std::make_unique<JSignal<>>(list(), "closed");
   closedByUser_->connect(this, [this] { hide(); });
   WCompositeWidget::setHidden(true);
-  if (detail::DialogLayer* layer = detail::DialogLayer::current()) layer->addPopup(*this);
+  // It joins the floating layer when it first pops up: until then the program may place it
+  // like any other menu (in a navigation bar, say).
 }
 
 WPopupMenu::~WPopupMenu() {

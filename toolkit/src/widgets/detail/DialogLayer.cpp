@@ -20,7 +20,8 @@ DialogLayer::~DialogLayer() {
   // The dialogs belong to the program, which may keep them after the application is gone:
   // they must not point into it any more.
   while (!dialogs_.empty()) remove(*dialogs_.back());
-  while (!popups_.empty()) removePopup(*popups_.back());
+  for (WWidget* popup : popups()) widgetRemoved(popup);
+  popups_.clear();
 }
 
 DialogLayer* DialogLayer::current() {
@@ -70,27 +71,35 @@ bool DialogLayer::blocks(const WWidget& widget) const {
 
 std::vector<WWidget*> DialogLayer::children() const {
   std::vector<WWidget*> out(dialogs_.begin(), dialogs_.end());
-  out.insert(out.end(), popups_.begin(), popups_.end());
+  const std::vector<WWidget*> floating = popups();
+  out.insert(out.end(), floating.begin(), floating.end());
+  return out;
+}
+
+std::vector<WWidget*> DialogLayer::popups() const {
+  std::vector<WWidget*> out;
+  for (const auto& popup : popups_)
+    if (popup && popup->parent() == this) out.push_back(popup.get());
   return out;
 }
 
 WWidget* DialogLayer::domChild(int index) const {
   const auto i = static_cast<std::size_t>(index);
   if (i < dialogs_.size()) return dialogs_[i];
-  return popups_[i - dialogs_.size()];
+  return popups()[i - dialogs_.size()];
 }
 
 void DialogLayer::addPopup(WPopupMenu& popup) {
-  if (popup.parent() == this) return;
-  popups_.push_back(&popup);
+  if (popup.parent()) return;  // the layer's already, or placed by the program
+  std::erase_if(popups_, [&popup](const auto& p) { return !p || p.get() == &popup; });
+  popups_.emplace_back(&popup);
   widgetAdded(&popup);
 }
 
 void DialogLayer::removePopup(WPopupMenu& popup) {
-  auto it = std::find(popups_.begin(), popups_.end(), &popup);
-  if (it == popups_.end()) return;
-  popups_.erase(it);
-  widgetRemoved(&popup);
+  const bool mine = popup.parent() == this;
+  std::erase_if(popups_, [&popup](const auto& p) { return !p || p.get() == &popup; });
+  if (mine) widgetRemoved(&popup);
 }
 
 void DialogLayer::styleChildElement(const WWidget& child, dom::DomElement& element) const {
@@ -115,9 +124,8 @@ void DialogLayer::childDestroyed(WWidget* child) {
   if (auto it = std::find(dialogs_.begin(), dialogs_.end(), child); it != dialogs_.end()) {
     dialogs_.erase(it);
     widgetRemoved(child);
-  } else if (auto p = std::find(popups_.begin(), popups_.end(), child); p != popups_.end()) {
-    popups_.erase(p);
-    widgetRemoved(child);
+  } else if (std::erase_if(popups_, [child](const auto& p) { return p.get() == child; })) {
+    widgetRemoved(child);  // compared, not cast: child is half destroyed
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <Wt/WWebWidget.h>
 
+#include <Wt/Core/observing_ptr.hpp>
 #include <vector>
 
 namespace Wt {
@@ -56,8 +57,13 @@ class DialogLayer : public WWebWidget {
   void childDestroyed(WWidget* child) override;
 
  private:
-  std::vector<WDialog*> dialogs_;    // observing, in the order they joined (the page's order)
-  std::vector<WPopupMenu*> popups_;  // observing, after the dialogs on the page
+  std::vector<WDialog*> dialogs_;  // observing, in the order they joined (the page's order)
+  // Observing, after the dialogs on the page. A popup the program placed elsewhere since (a
+  // menu in a navigation bar) is its new parent's, and one destroyed there is null here.
+  std::vector<Core::observing_ptr<WPopupMenu>> popups_;
+
+  // The popups that are still the layer's.
+  std::vector<WWidget*> popups() const;
   int nextOrder_ = 0;
 
   // The shown modal dialog highest in the stack, or null.
