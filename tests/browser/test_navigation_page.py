@@ -3,6 +3,7 @@ navigation bar that collapses on a narrow screen; what the user picks reaches Py
 
 import re
 from functools import partial
+from unittest.mock import ANY
 
 import pytest
 from playwright.sync_api import expect
@@ -92,6 +93,39 @@ def open_at_the_point(page):
     expect(zoom).to_be_hidden()
 
 
+def popup_at_the_pointer_that_hides_itself(app, log, status):
+    button = app.root.add_widget(WPushButton("Here"))
+    menu = WPopupMenu()
+    menu.add_item("Cut")
+    menu.set_auto_hide(True, 100)
+
+    def open_at(event):
+        menu.popup(event)
+        log.append(("at", event.document.x, event.document.y))
+
+    def hidden():
+        log.append(("hidden", menu.hidden))
+        status.text = "gone"
+
+    button.clicked.connect(open_at)
+    menu.about_to_hide.connect(hidden)
+
+
+def click_then_leave_it(page):
+    button = page.get_by_role("button", name="Here")
+    box = button.bounding_box()
+    page.mouse.click(box["x"] + 5, box["y"] + 5)
+    cut = page.get_by_role("link", name="Cut")
+    expect(cut).to_be_visible()
+    popup = page.locator('[data-wt-kind="popup"]').bounding_box()
+    # At the click's page position, which the event carries in whole pixels.
+    assert abs(popup["x"] - (box["x"] + 5)) <= 1 and abs(popup["y"] - (box["y"] + 5)) <= 1
+    cut.hover()
+    page.mouse.move(popup["x"] + popup["width"] + 200, popup["y"] + popup["height"] + 200)
+    page.get_by_text("gone").wait_for()
+    expect(cut).to_be_hidden()
+
+
 def split_button_in_a_tool_bar(app, log, status):
     bar = app.root.add_widget(WToolBar())
     split = bar.add_button(WSplitButton("Save"))
@@ -153,6 +187,8 @@ def collapse_then_toggle(page):
     (partial(popup_on_a_button, theme=WBootstrap5Theme), pick_then_dismiss, [
         ("triggered", "Copy", True), ("hidden", True), ("hidden", True), ("hidden", True)]),
     (popup_at_a_point_and_an_anchor_gone, open_at_the_point, [("triggered", "Zoom")]),
+    (popup_at_the_pointer_that_hides_itself, click_then_leave_it, [
+        ("at", ANY, ANY), ("hidden", True)]),
     (split_button_in_a_tool_bar, use_both_halves, [("action",), ("triggered", "Save as")]),
     (responsive_navigation_bar, collapse_then_toggle, [("selected", "Docs")]),
     (partial(responsive_navigation_bar, theme=lambda: WCssTheme("default")),
@@ -161,6 +197,7 @@ def collapse_then_toggle(page):
         "elsewhere dismiss it",
         "popup menu: the same under Bootstrap 5, its items stacked (not a row of nav links)",
         "popup menu: at a point, and there still once its anchor is gone",
+        "popup menu: at a click's position, hidden once the mouse has left it a while",
         "split button: the action button and the drop-down's menu",
         "navigation bar: collapses at a narrow width, the toggle opens it",
         "navigation bar: the same under the toolkit's own CSS theme"])
