@@ -322,7 +322,8 @@
     if (element.style.display === 'none') return;
     const anchorId = element.getAttribute('data-wt-anchor');
     const anchor = anchorId ? elements.get(anchorId) : null;
-    if (!anchor || !anchor.isConnected) return;
+    // An anchor inside the popup would move with it, again and again: it stays put.
+    if (!anchor || !anchor.isConnected || element.contains(anchor)) return;
     const box = anchor.getBoundingClientRect();
     const width = element.offsetWidth, height = element.offsetHeight;
     let left, top;

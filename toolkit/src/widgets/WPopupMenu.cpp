@@ -39,6 +39,9 @@ void WPopupMenu::popup(const WMouseEvent& event) {
 }
 
 void WPopupMenu::popup(WWidget* location, Orientation orientation) {
+  // The popup, or a widget inside it, cannot be its own anchor: it shows at its last point.
+  for (const WWidget* w = location; w; w = w->parent())
+    if (w == this) location = nullptr;
   anchor_ = location;
   orientation_ = orientation;
   show(location != nullptr);

@@ -90,6 +90,20 @@ TEST(WPopupMenu, OutlivesItsAnchorAndItsButton) {
   EXPECT_NE(std::string::npos, page.find("left:5px")) << page;
 }
 
+TEST(WPopupMenu, AnchoredToItselfItShowsAtItsPoint) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  WPopupMenu menu;
+  WMenuItem* item = menu.addItem("Copy");
+  menu.popup(WPoint(7, 8));
+  for (WWidget* anchor : {static_cast<WWidget*>(&menu), static_cast<WWidget*>(item)}) {
+    menu.popup(anchor);
+    const std::string page = html(layerOf(app));
+    EXPECT_EQ(std::string::npos, page.find("data-wt-anchor")) << page;
+    EXPECT_NE(std::string::npos, page.find("left:7px")) << page;
+  }
+}
+
 TEST(WPopupMenu, ReportsTheUsersPicksOnlyAndHidesOncePerHide) {
   WPopupMenu menu;
   WMenuItem* copy = menu.addItem("Copy");
