@@ -223,3 +223,14 @@ def test_navigation_bar_survives_its_template_changed_under_it():
     nav.add_widget(WText("unseen"))
     nav.set_responsive(True)
     assert "plain" in fixture.render_html(nav)
+
+
+def test_a_replaced_split_button_menu_is_gone_and_its_handle_says_so():
+    """A second set_menu destroys the first menu: its handle raises instead of crashing."""
+    split = WSplitButton("Go")
+    first = WPopupMenu()
+    first.add_item("Old")
+    split.set_menu(first)
+    split.set_menu(WPopupMenu())
+    with pytest.warns(RuntimeWarning, match="uninitialized"), pytest.raises(TypeError):
+        first.add_item("again")
