@@ -115,13 +115,13 @@ input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; 
 .Wt-calendar button { padding: 0 0.5em; }
 .Wt-cal-title { display: inline-block; min-width: 9em; text-align: center; font-weight: 600; }
 .Wt-cal-day:not(.Wt-cal-disabled):hover { background: #e1e6ee; }
-.Wt-menu { list-style: none; display: flex; gap: 0.3em; margin: 0 0 0.5em; padding: 0;
-           border-bottom: 1px solid #dde1e6; }
-.Wt-menu .nav-link { display: block; padding: 0.25em 0.8em; color: #24324a;
-                     text-decoration: none; border: 1px solid transparent;
-                     border-radius: 4px 4px 0 0; margin-bottom: -1px; }
-.Wt-menu .nav-link.active { border-color: #dde1e6 #dde1e6 #fff; background: #fff;
-                            font-weight: 600; }
+.Wt-menu:not(.Wt-popupmenu) { list-style: none; display: flex; gap: 0.3em; margin: 0 0 0.5em;
+                              padding: 0; border-bottom: 1px solid #dde1e6; }
+.Wt-menu:not(.Wt-popupmenu) .nav-link { display: block; padding: 0.25em 0.8em; color: #24324a;
+                                        text-decoration: none; border: 1px solid transparent;
+                                        border-radius: 4px 4px 0 0; margin-bottom: -1px; }
+.Wt-menu:not(.Wt-popupmenu) .nav-link.active { border-color: #dde1e6 #dde1e6 #fff;
+                                               background: #fff; font-weight: 600; }
 .Wt-menu .nav-link.disabled { color: #aab; pointer-events: none; }
 .Wt-closeicon { cursor: pointer; color: #889; margin-left: 0.2em; }
 .Wt-closeicon:hover { color: #d33; }

@@ -69,6 +69,9 @@ class WPopupMenu : public WMenu {
 
   /// Adds an item; the popup follows its clicks.
   WMenuItem* insertItem(int index, std::unique_ptr<WMenuItem> item) override;
+  /// Selects an item as WMenu does; a popup shows no item as the current one.
+  void select(WMenuItem* item) override;
+  using WMenu::select;
 
   /// Writes the popup's position into its element (called by the layer it floats in).
   void styleFloating(dom::DomElement& element) const;
@@ -92,6 +95,7 @@ class WPopupMenu : public WMenu {
   void show(bool anchored);
   void pickedByUser(WMenuItem* item);
   void positionChanged();
+  void unmarkCurrent();
 };
 
 }  // namespace Wt

@@ -1,3 +1,4 @@
+#include <Wt/WAnchor.h>
 #include <Wt/WApplication.h>
 #include <Wt/WEvent.h>
 #include <Wt/WInteractWidget.h>
@@ -92,7 +93,22 @@ void WPopupMenu::setHidden(bool hidden, const WAnimation& animation) {
 WMenuItem* WPopupMenu::insertItem(int index, std::unique_ptr<WMenuItem> item) {
   WMenuItem* added = WMenu::insertItem(index, std::move(item));
   if (added) added->triggered().connect(this, [this](WMenuItem* picked) { pickedByUser(picked); });
+  unmarkCurrent();
   return added;
+}
+
+void WPopupMenu::select(WMenuItem* item) {
+  const Core::observing_ptr<WPopupMenu> self(this);
+  WMenu::select(item);
+  if (self) unmarkCurrent();
+}
+
+void WPopupMenu::unmarkCurrent() {
+  // A popup is a list of actions, not of places: the current item looks like the others.
+  if (WMenuItem* current = currentItem()) {
+    current->removeStyleClass("active");
+    current->anchor()->removeStyleClass("active");
+  }
 }
 
 void WPopupMenu::pickedByUser(WMenuItem* item) {

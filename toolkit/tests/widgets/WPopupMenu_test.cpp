@@ -51,6 +51,11 @@ TEST(WPopupMenu, FloatsInTheLayerOnceItPopsUp) {
   EXPECT_NE(std::string::npos, page.find("data-wt-kind=\"popup\"")) << page;
   EXPECT_NE(std::string::npos, page.find("left:12px")) << page;
   EXPECT_NE(std::string::npos, page.find("top:34px")) << page;
+  // A list of actions: no item looks current, neither the first nor one selected.
+  EXPECT_EQ(std::string::npos, page.find("active")) << page;
+  menu.addItem("Paste");
+  menu.select(1);
+  EXPECT_EQ(std::string::npos, html(layerOf(app)).find("active"));
 }
 
 TEST(WPopupMenu, PoppingUpAgainSendsSmallChangesNotTheMenu) {
