@@ -35,7 +35,7 @@ from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     ErrorCorrectionLevel, FontFamily, FontWeight, GoogleMapCoordinate,
                     GoogleMapsVersion, Http, Json, LayoutPosition, LeafletMapCoordinate,
                     MediaEncoding, MediaType, Options, PenStyle, PopupTrigger, RenderMethod,
-                    SelectionMode, StandardButton, WAnchor, WApplication, WBootstrap2Theme,
+                    SelectionMode, StandardButton, WAnchor, WApplication, WBadge, WBootstrap2Theme,
                     WBootstrap3Theme, WBootstrap5Theme, WBorderLayout, WBreak, WBrush, WButtonGroup,
                     WCanvasPaintDevice, WCheckBox, WCircleArea, WColor, WColorPicker, WComboBox,
                     WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
@@ -43,12 +43,13 @@ from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     WGridLayout, WGroupBox, WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel,
                     WLeafletMap, WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapTooltip,
                     WLeafletMapWidgetMarker, WLength, WLineEdit, WLink, WMeasurePaintDevice,
-                    WMediaPlayer, WMemoryResource, WMenu, WMenuItem, WMessageBox, WPaintedWidget,
-                    WPainter, WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen, WProgressBar,
-                    WPushButton, WQrCode, WRadioButton, WSelectionBox, WServer, WShadow, WSlider,
-                    WSound, WSpinBox, WStackedWidget, WStandardItem, WStandardItemModel,
-                    WSuggestionPopup, WTabWidget, WTable, WTableView, WTemplate, WText, WTextArea,
-                    WTextEdit, WTimeEdit, WTimer, WTreeView, WVBoxLayout, chart, internal_path)
+                    WMediaPlayer, WMemoryResource, WMenu, WMenuItem, WMessageBox, WNavigationBar,
+                    WPaintedWidget, WPainter, WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen,
+                    WPopupMenu, WProgressBar, WPushButton, WQrCode, WRadioButton, WSelectionBox,
+                    WServer, WShadow, WSlider, WSound, WSpinBox, WSplitButton, WStackedWidget,
+                    WStandardItem, WStandardItemModel, WSuggestionPopup, WTabWidget, WTable,
+                    WTableView, WTemplate, WText, WTextArea, WTextEdit, WTimeEdit, WTimer, WToolBar,
+                    WTreeView, WVBoxLayout, chart, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -62,7 +63,7 @@ SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack 
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
                   "Canvas and PDF", "Map", "QR code", "Charts", "Editors", "Media", "File drop",
-                  "Suggestions"]
+                  "Suggestions", "Navigation"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -123,13 +124,13 @@ input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; 
 .Wt-calendar button { padding: 0 0.5em; }
 .Wt-cal-title { display: inline-block; min-width: 9em; text-align: center; font-weight: 600; }
 .Wt-cal-day:not(.Wt-cal-disabled):hover { background: #e1e6ee; }
-.Wt-menu { list-style: none; display: flex; gap: 0.3em; margin: 0 0 0.5em; padding: 0;
-           border-bottom: 1px solid #dde1e6; }
-.Wt-menu .nav-link { display: block; padding: 0.25em 0.8em; color: #24324a;
-                     text-decoration: none; border: 1px solid transparent;
-                     border-radius: 4px 4px 0 0; margin-bottom: -1px; }
-.Wt-menu .nav-link.active { border-color: #dde1e6 #dde1e6 #fff; background: #fff;
-                            font-weight: 600; }
+.Wt-menu:not(.Wt-popupmenu) { list-style: none; display: flex; gap: 0.3em; margin: 0 0 0.5em;
+                              padding: 0; border-bottom: 1px solid #dde1e6; }
+.Wt-menu:not(.Wt-popupmenu) .nav-link { display: block; padding: 0.25em 0.8em; color: #24324a;
+                                        text-decoration: none; border: 1px solid transparent;
+                                        border-radius: 4px 4px 0 0; margin-bottom: -1px; }
+.Wt-menu:not(.Wt-popupmenu) .nav-link.active { border-color: #dde1e6 #dde1e6 #fff;
+                                               background: #fff; font-weight: 600; }
 .Wt-menu .nav-link.disabled { color: #aab; pointer-events: none; }
 .Wt-closeicon { cursor: pointer; color: #889; margin-left: 0.2em; }
 .Wt-closeicon:hover { color: #d33; }
@@ -240,6 +241,7 @@ class Demo:
         build_media(root.add_widget(WContainerWidget()))
         build_file_drop(root.add_widget(WContainerWidget()))
         build_suggestions(root.add_widget(WContainerWidget()))
+        build_navigation(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -1276,6 +1278,62 @@ def build_suggestions(box):
         invited.text = f"Picked {PEOPLE[row]}; invited so far: {len(names)}."
 
     popup.activated.connect(chose)
+def build_navigation(box):
+    """A navigation bar with a popup menu, a tool bar with a split button, and a badge."""
+    box.add_widget(WText("<h2>Navigation</h2>"))
+    said = WText("")
+    said.style_class = "hint"
+
+    def tell(text):
+        said.text = text
+
+    nav = box.add_widget(WNavigationBar())
+    nav.set_title("korvel", "#section-0")
+    nav.set_responsive(True)
+    places = nav.add_menu(WMenu())
+    for name in ("Home", "Guide"):
+        places.add_item(name)
+    places.item_selected.connect(lambda item: tell(f"you went to {item.text}"))
+    more = nav.add_widget(WPushButton("More \u25be"), AlignmentFlag.Right)
+    extras = WPopupMenu()
+    for name in ("Settings", "Help", "Sign out"):
+        extras.add_item(name)
+    extras.set_button(more)
+    extras.triggered.connect(lambda item: tell(f"you picked {item.text} from the popup"))
+    # The popup floats above the page and stays the program's: this slot keeps it alive.
+    more.clicked.connect(lambda: tell("" if extras.hidden else "pick one, or press Escape"))
+
+    bar = box.add_widget(WToolBar())
+    for name in ("Bold", "Italic"):
+        bar.add_button(WPushButton(name)).clicked.connect(
+            lambda name=name: tell(f"{name} pressed"))
+    bar.add_separator()
+    save = bar.add_button(WSplitButton("Save"))
+    save_menu = WPopupMenu()
+    for name in ("Save as...", "Save a copy"):
+        save_menu.add_item(name)
+    save.set_menu(save_menu)
+    save.action_button.clicked.connect(lambda: tell("saved"))
+    save_menu.triggered.connect(lambda item: tell(f"{item.text} chosen"))
+    inbox = bar.add_widget(WBadge("3"), AlignmentFlag.Right)
+
+    line = box.add_widget(WContainerWidget())
+    line.add_widget(WText("Right-click-free context menu: "))
+    here = line.add_widget(WPushButton("Open at the pointer"))
+    at_pointer = WPopupMenu()
+    for name in ("Cut", "Copy", "Paste"):
+        at_pointer.add_item(name)
+    at_pointer.triggered.connect(lambda item: tell(f"{item.text} (at the pointer)"))
+    here.clicked.connect(lambda event: at_pointer.popup(event))
+    read = line.add_widget(WPushButton("Read a message"))
+
+    def read_one():
+        left = max(0, int(inbox.text or "0") - 1)
+        inbox.text = str(left)
+        tell(f"{left} unread")
+
+    read.clicked.connect(read_one)
+    box.add_widget(said)
 
 
 def map_tile(request, response):

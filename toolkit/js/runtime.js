@@ -665,6 +665,77 @@
     if (found && suggestState(found[0]).edit === found[1]) suggestHide(found[0]);
   }), true);
 
+  // Popups float above the page: one with data-wt-anchor goes next to that element (below it,
+  // or beside it with data-wt-orient="h"), turning to the other side when there is no room;
+  // without it (or when the anchor is not on the page) it stays where its style puts it.
+  // Escape, a press outside it (and outside its anchor), or the mouse leaving it for
+  // data-wt-autohide milliseconds hide it and tell the server.
+  function placePopup(element) {
+    if (element.style.display === 'none') return;
+    const anchorId = element.getAttribute('data-wt-anchor');
+    const anchor = anchorId ? elements.get(anchorId) : null;
+    // An anchor inside the popup would move with it, again and again: it stays put.
+    if (!anchor || !anchor.isConnected || element.contains(anchor)) return;
+    const box = anchor.getBoundingClientRect();
+    const width = element.offsetWidth, height = element.offsetHeight;
+    let left, top;
+    if (element.getAttribute('data-wt-orient') === 'h') {
+      left = box.right;
+      top = box.top;
+      if (left + width > window.innerWidth && box.left - width >= 0) left = box.left - width;
+    } else {
+      left = box.left;
+      top = box.bottom;
+      if (top + height > window.innerHeight && box.top - height >= 0) top = box.top - height;
+    }
+    // Only a real move writes: the observer that calls this watches the style.
+    const x = Math.round(Math.max(0, left + window.scrollX)) + 'px';
+    const y = Math.round(Math.max(0, top + window.scrollY)) + 'px';
+    if (element.style.left !== x) element.style.left = x;
+    if (element.style.top !== y) element.style.top = y;
+  }
+  function closePopup(element) {
+    const id = ids.get(element);
+    if (!id || ended || element.style.display === 'none') return;
+    element.style.display = 'none';
+    emitSignal(id, 'closed');
+  }
+  defineAdapter('popup', {
+    adopt: function (element) {
+      placePopup(element);
+      if (wired.has(element)) return;
+      wired.add(element);
+      new MutationObserver(guard('popup placing', function () { placePopup(element); }))
+        .observe(element, { attributes: true, attributeFilter: ['style', 'data-wt-shown'] });
+      let timer = null;
+      listen.call(element, 'mouseleave', guard('popup auto-hide', function () {
+        const delay = element.getAttribute('data-wt-autohide');
+        if (delay === null) return;
+        timer = setTimeout(function () { timer = null; closePopup(element); }, Number(delay) || 0);
+      }));
+      listen.call(element, 'mouseenter', function () {
+        if (timer !== null) clearTimeout(timer);
+        timer = null;
+      });
+    },
+  });
+  function shownPopups() {
+    return Array.prototype.filter.call(
+      documentQueryAll.call(document, '[data-wt-kind="popup"]'),
+      function (element) { return element.style.display !== 'none'; });
+  }
+  listen.call(document, 'mousedown', guard('popups', function (event) {
+    shownPopups().forEach(function (element) {
+      const anchorId = element.getAttribute('data-wt-anchor');
+      const anchor = anchorId ? elements.get(anchorId) : null;
+      if (element.contains(event.target) || (anchor && anchor.contains(event.target))) return;
+      closePopup(element);
+    });
+  }), true);
+  listen.call(document, 'keydown', guard('popups', function (event) {
+    if (event.key === 'Escape') shownPopups().forEach(closePopup);
+  }), true);
+
   // A small text that acts as a button (a close icon, a collapse button): Enter and Space
   // click it, as they would a button.
   defineAdapter('icon-button', {

@@ -1,6 +1,7 @@
 // Themes: the classes each theme gives the toolkit's widgets, the style sheets it links,
 // what a change of theme sends to a page that has rendered, and the names a CSS theme takes.
 #include <Wt/WApplication.h>
+#include <Wt/WBadge.h>
 #include <Wt/WBootstrap2Theme.h>
 #include <Wt/WBootstrap3Theme.h>
 #include <Wt/WBootstrap5Theme.h>
@@ -146,6 +147,22 @@ TEST(WebTheme, GivesEachWidgetItsThemesClasses) {
        {"class=\"Wt-btn\""},
        {"btn "}},
       {"css table", theme<WCssTheme>("default"), widget<WTable>(), {"class=\"Wt-table\""}, {}},
+      {"bs5 badge",
+       theme<WBootstrap5Theme>(),
+       widget<WBadge>(),
+       {"class=\"badge bg-secondary\""},
+       {}},
+      {"bs3 badge", theme<WBootstrap3Theme>(), widget<WBadge>(), {"class=\"badge\""}, {}},
+      {"css badge", theme<WCssTheme>("polished"), widget<WBadge>(), {"class=\"Wt-badge\""}, {}},
+      {"bs5 badge without the default style",
+       theme<WBootstrap5Theme>(),
+       [] {
+         auto badge = std::make_unique<WBadge>("3");
+         badge->setUseDefaultStyle(false);
+         return badge;
+       },
+       {"<span"},
+       {"badge"}},
   };
   for (const ClassCase& c : cases) {
     const std::string html = renderWith(c.theme, c.widget);

@@ -7,7 +7,8 @@ namespace Wt {
 namespace {
 
 constexpr detail::ThemeClasses kClasses = {
-    "btn", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "table", "progress", "bar",
+    "btn",   nullptr, nullptr,    nullptr, nullptr, nullptr,
+    nullptr, "table", "progress", "bar",   "badge",
 };
 
 }  // namespace

@@ -7,8 +7,8 @@ namespace Wt {
 namespace {
 
 constexpr detail::ThemeClasses kClasses = {
-    "btn",   "btn-default", "form-control", "form-control", nullptr,
-    nullptr, nullptr,       "table",        "progress",     "progress-bar",
+    "btn",   "btn-default", "form-control", "form-control", nullptr, nullptr,
+    nullptr, "table",       "progress",     "progress-bar", "badge",
 };
 
 }  // namespace

@@ -7,8 +7,17 @@ namespace Wt {
 namespace {
 
 constexpr detail::ThemeClasses kClasses = {
-    "btn",        "btn-secondary", "form-control", "form-select", "form-check-input",
-    "form-check", "form-range",    "table",        "progress",    "progress-bar",
+    "btn",
+    "btn-secondary",
+    "form-control",
+    "form-select",
+    "form-check-input",
+    "form-check",
+    "form-range",
+    "table",
+    "progress",
+    "progress-bar",
+    "badge bg-secondary",
 };
 
 }  // namespace

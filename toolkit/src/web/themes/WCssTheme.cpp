@@ -20,7 +20,8 @@ bool isPlainName(const std::string& name) {
 }
 
 constexpr detail::ThemeClasses kClasses = {
-    "Wt-btn", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Wt-table", nullptr, nullptr,
+    "Wt-btn", nullptr,    nullptr, nullptr, nullptr,    nullptr,
+    nullptr,  "Wt-table", nullptr, nullptr, "Wt-badge",
 };
 
 }  // namespace

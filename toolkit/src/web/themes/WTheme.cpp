@@ -1,4 +1,5 @@
 #include <Wt/WApplication.h>
+#include <Wt/WBadge.h>
 #include <Wt/WProgressBar.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WTable.h>
@@ -58,6 +59,10 @@ void applyThemeClasses(const ThemeClasses& classes, const WWidget* widget, dom::
       if (!hasClassWithPrefix(element, variant.substr(0, variant.find('-') + 1)))
         element.addClass(variant);
     }
+    return;
+  }
+  if (const auto* badge = dynamic_cast<const WBadge*>(widget)) {
+    if (badge->useDefaultStyle()) add(element, classes.badge);
     return;
   }
   if (dynamic_cast<const WTable*>(widget)) {

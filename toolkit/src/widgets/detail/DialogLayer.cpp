@@ -2,6 +2,7 @@
 
 #include <Wt/WApplication.h>
 #include <Wt/WDialog.h>
+#include <Wt/WPopupMenu.h>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +20,8 @@ DialogLayer::~DialogLayer() {
   // The dialogs belong to the program, which may keep them after the application is gone:
   // they must not point into it any more.
   while (!dialogs_.empty()) remove(*dialogs_.back());
+  for (WWidget* popup : popups()) widgetRemoved(popup);
+  popups_.clear();
 }
 
 DialogLayer* DialogLayer::current() {
@@ -61,16 +64,46 @@ bool DialogLayer::blocks(const WWidget& widget) const {
   const WWidget* inLayer = &widget;
   while (inLayer && inLayer->parent() != this) inLayer = inLayer->parent();
   if (!inLayer) return true;  // in the root, beneath every dialog
-  const auto* dialog = static_cast<const WDialog*>(inLayer);
-  return dialog->stackOrder_ < top->stackOrder_;
+  // A popup floats above every dialog, where the user can reach it.
+  const auto* dialog = dynamic_cast<const WDialog*>(inLayer);
+  return dialog && dialog->stackOrder_ < top->stackOrder_;
 }
 
 std::vector<WWidget*> DialogLayer::children() const {
-  return std::vector<WWidget*>(dialogs_.begin(), dialogs_.end());
+  std::vector<WWidget*> out(dialogs_.begin(), dialogs_.end());
+  const std::vector<WWidget*> floating = popups();
+  out.insert(out.end(), floating.begin(), floating.end());
+  return out;
+}
+
+std::vector<WWidget*> DialogLayer::popups() const {
+  std::vector<WWidget*> out;
+  for (const auto& popup : popups_)
+    if (popup && popup->parent() == this) out.push_back(popup.get());
+  return out;
 }
 
 WWidget* DialogLayer::domChild(int index) const {
-  return dialogs_[static_cast<std::size_t>(index)];
+  const auto i = static_cast<std::size_t>(index);
+  if (i < dialogs_.size()) return dialogs_[i];
+  return popups()[i - dialogs_.size()];
+}
+
+void DialogLayer::addPopup(WPopupMenu& popup) {
+  if (popup.parent()) return;  // the layer's already, or placed by the program
+  std::erase_if(popups_, [&popup](const auto& p) { return !p || p.get() == &popup; });
+  popups_.emplace_back(&popup);
+  widgetAdded(&popup);
+}
+
+void DialogLayer::removePopup(WPopupMenu& popup) {
+  const bool mine = popup.parent() == this;
+  std::erase_if(popups_, [&popup](const auto& p) { return !p || p.get() == &popup; });
+  if (mine) widgetRemoved(&popup);
+}
+
+void DialogLayer::styleChildElement(const WWidget& child, dom::DomElement& element) const {
+  if (const auto* popup = dynamic_cast<const WPopupMenu*>(&child)) popup->styleFloating(element);
 }
 
 void DialogLayer::createDomElement(dom::DomElement& element) {
@@ -88,10 +121,12 @@ void DialogLayer::createDomElement(dom::DomElement& element) {
 }
 
 void DialogLayer::childDestroyed(WWidget* child) {
-  auto it = std::find(dialogs_.begin(), dialogs_.end(), child);
-  if (it == dialogs_.end()) return;
-  dialogs_.erase(it);
-  widgetRemoved(child);
+  if (auto it = std::find(dialogs_.begin(), dialogs_.end(), child); it != dialogs_.end()) {
+    dialogs_.erase(it);
+    widgetRemoved(child);
+  } else if (std::erase_if(popups_, [child](const auto& p) { return p.get() == child; })) {
+    widgetRemoved(child);  // compared, not cast: child is half destroyed
+  }
 }
 
 void DialogLayer::remove(WDialog& dialog) {

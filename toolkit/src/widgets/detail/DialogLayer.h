@@ -5,11 +5,13 @@
 
 #include <Wt/WWebWidget.h>
 
+#include <Wt/Core/observing_ptr.hpp>
 #include <vector>
 
 namespace Wt {
 class WApplication;
 class WDialog;
+class WPopupMenu;
 }  // namespace Wt
 
 namespace Wt::detail {
@@ -33,6 +35,10 @@ class DialogLayer : public WWebWidget {
   void remove(WDialog& dialog);
   /// Puts dialog on top of the others.
   void raise(WDialog& dialog);
+  /// Makes popup float in the layer, above the dialogs; it joins the layer's tree.
+  void addPopup(WPopupMenu& popup);
+  /// Takes popup out of the layer and its tree; it leaves the page.
+  void removePopup(WPopupMenu& popup);
   /// Called when a dialog was shown, hidden or made modal or modeless: the cover follows.
   void changed();
 
@@ -45,12 +51,19 @@ class DialogLayer : public WWebWidget {
 
  protected:
   void createDomElement(dom::DomElement& element) override;
-  int domChildCount() const override { return static_cast<int>(dialogs_.size()); }
+  int domChildCount() const override { return static_cast<int>(dialogs_.size() + popups_.size()); }
   WWidget* domChild(int index) const override;
+  void styleChildElement(const WWidget& child, dom::DomElement& element) const override;
   void childDestroyed(WWidget* child) override;
 
  private:
   std::vector<WDialog*> dialogs_;  // observing, in the order they joined (the page's order)
+  // Observing, after the dialogs on the page. A popup the program placed elsewhere since (a
+  // menu in a navigation bar) is its new parent's, and one destroyed there is null here.
+  std::vector<Core::observing_ptr<WPopupMenu>> popups_;
+
+  // The popups that are still the layer's.
+  std::vector<WWidget*> popups() const;
   int nextOrder_ = 0;
 
   // The shown modal dialog highest in the stack, or null.

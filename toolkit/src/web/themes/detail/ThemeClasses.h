@@ -19,6 +19,7 @@ struct ThemeClasses {
   const char* table;          ///< a table
   const char* progress;       ///< a progress bar
   const char* progressBar;    ///< its filled part
+  const char* badge;          ///< a badge that uses the default style
 };
 
 /// Adds what classes gives widget's kind to element (the element widget built).
