@@ -6,6 +6,7 @@
 #include <Wt/WLink.h>
 #include <Wt/WString.h>
 
+#include <Wt/Core/observing_ptr.hpp>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -65,6 +66,23 @@ struct ApplicationState {
   bool themeChanged = false;   ///< the page links another theme's style sheets since
   std::string selectionOwner;  ///< the focused text field at the last event ("" for none)
   TextSelection selection;     ///< its selection then
+  /// Objects beyond the widget tree whose signals the page emits (browser notifications),
+  /// by their ids; an entry of an object since destroyed reads null.
+  std::vector<Core::observing_ptr<WObject>> signalObjects;
+
+  /// Lets the page emit the signals of object, which is no widget of the tree.
+  void routeSignalsOf(WObject& object) {
+    std::erase_if(signalObjects, [](const auto& o) { return !o; });
+    for (const auto& o : signalObjects)
+      if (o.get() == &object) return;
+    signalObjects.emplace_back(&object);
+  }
+  /// Returns the routed object of id, or null.
+  WObject* signalObject(const std::string& id) const {
+    for (const auto& o : signalObjects)
+      if (o && o->id() == id) return o.get();
+    return nullptr;
+  }
 
   /// Whether something beyond the widget tree waits to be sent.
   bool hasPending() const {
