@@ -6,8 +6,8 @@ import time
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (IconType, WIcon, WIconPair, WNotification, WOverlayLoadingIndicator,
-                    WPopupWidget, WPushButton, WText)
+from korvel import (IconType, WContainerWidget, WIcon, WIconPair, WNotification,
+                    WOverlayLoadingIndicator, WPopupWidget, WPushButton, WText)
 from serving import run_browser_row
 
 # Records each notification the page makes instead of showing it, and lets the test fire
@@ -153,14 +153,101 @@ def notification_through_the_stub(page):
     page.get_by_text("closed 3").wait_for()
 
 
+def a_popup_that_hides_itself(app, log, status):
+    opener = app.root.add_widget(WPushButton("Open"))
+    popup = app.root.add_widget(WPopupWidget(WText("Brief popup")))
+    popup.set_anchor_widget(opener)
+    popup.set_transient(True, 150)
+    opener.clicked.connect(lambda: setattr(popup, "hidden", False))
+
+    def hidden():
+        log.append("hidden")
+        status.text = "hidden by the page"
+
+    popup.hidden_signal.connect(hidden)
+
+
+def mouse_in_and_out(page):
+    page.get_by_role("button", name="Open").click()
+    body = page.get_by_text("Brief popup")
+    expect(body).to_be_visible()
+    page.wait_for_function(
+        "() => document.querySelector('.Wt-popup').getBoundingClientRect().top > 0")
+    body.hover()
+    page.mouse.move(5, 400)
+    page.get_by_text("hidden by the page").wait_for()
+    expect(body).to_be_hidden()
+
+
+def a_popup_whose_anchor_goes(app, log, status):
+    holder = app.root.add_widget(WContainerWidget())
+    anchor = holder.add_widget(WPushButton("Anchor"))
+    popup = app.root.add_widget(WPopupWidget(WText("Orphan popup")))
+    popup.set_anchor_widget(anchor)
+    shower = app.root.add_widget(WPushButton("Drop the anchor and show"))
+
+    def drop_and_show():
+        holder.clear()  # the anchor is destroyed
+        popup.hidden = False
+        log.append("shown")
+
+    shower.clicked.connect(drop_and_show)
+
+
+def shows_at_the_corner(page):
+    page.get_by_role("button", name="Drop the anchor and show").click()
+    body = page.get_by_text("Orphan popup")
+    expect(body).to_be_visible()
+    expect(page.get_by_role("button", name="Anchor", exact=True)).to_have_count(0)
+    box = page.locator(".Wt-popup").bounding_box()
+    assert box["x"] == 0 and box["y"] == 0
+
+
+def a_notification_python_drops(app, log, status):
+    """The notification lives only in the slot that sends it."""
+    def send():
+        WNotification("Fleeting", "gone soon").send()
+        status.text = "sent"
+
+    def ping():
+        log.append("ping")
+        status.text = "still here"
+
+    app.root.add_widget(WPushButton("Notify")).clicked.connect(send)
+    app.root.add_widget(WPushButton("Ping")).clicked.connect(ping)
+
+
+def events_of_a_dropped_notification(page):
+    """Regression: an event of a notification Python dropped must be ignored, with the
+    session going on, never reach freed memory."""
+    page.get_by_role("button", name="Notify").click()
+    page.wait_for_function("() => window.madeNotifications.length === 1")
+    page.evaluate("() => { const n = window.madeNotifications[0]; n.onshow(); n.onclick(); }")
+    page.get_by_role("button", name="Ping").click()
+    page.get_by_text("still here").wait_for()
+
+
+def notification_refused(page):
+    page.get_by_role("button", name="Notify").click()
+    page.get_by_text("error 1").wait_for()
+    assert page.evaluate("() => window.madeNotifications.length") == 0
+
+
 @pytest.mark.parametrize("build, act, init_script, expected", [
     (an_icon, icon_from_the_local_font, None, []),
     (an_icon_pair, toggle_the_pair, None, [(1, 1), (2, 0)]),
     (a_popup, popup_at_its_anchor_then_outside_click, None, ["shown", "hidden"]),
     (a_slow_slot, indicator_during_the_slot, None, ["slow"]),
+    (a_popup_that_hides_itself, mouse_in_and_out, None, ["hidden"]),
+    (a_popup_whose_anchor_goes, shows_at_the_corner, None, ["shown"]),
     (a_notification, notification_through_the_stub, NOTIFICATION_STUB,
      ["shown", "clicked", "closed"]),
-], ids=["icon-font", "icon-pair", "popup", "loading-indicator", "notification"])
+    (a_notification, notification_refused,
+     NOTIFICATION_STUB.replace("'granted'", "'denied'"), ["error"]),
+    (a_notification_python_drops, events_of_a_dropped_notification, NOTIFICATION_STUB,
+     ["ping"]),
+], ids=["icon-font", "icon-pair", "popup", "loading-indicator", "popup-auto-hide",
+        "popup-anchor-gone", "notification", "notification-refused", "notification-dropped"])
 def test_icons_and_popups_in_the_page(page, build, act, init_script, expected):
     if init_script:
         page.add_init_script(init_script)
