@@ -207,4 +207,48 @@ TEST(IconsAndPopups, ANotificationWithoutItsApplicationDoesNothing) {
   notification.reset();
 }
 
+// Edits reach a rendered page as small changes of the elements, never as their HTML again.
+TEST(IconsAndPopups, EditsAreSmallChanges) {
+  struct Row {
+    const char* row;
+    std::function<void(WIcon&, WIconPair&, WPopupWidget&)> edit;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Row> rows = {
+      {"an icon renamed",
+       [](WIcon& i, WIconPair&, WPopupWidget&) { i.setName("play"); },
+       {"RemoveClass i fa-gear", "AddClass i fa-play"}},
+      {"the same name again", [](WIcon& i, WIconPair&, WPopupWidget&) { i.setName("gear"); }, {}},
+      {"an icon resized",
+       [](WIcon& i, WIconPair&, WPopupWidget&) { i.setSize(2); },
+       {"SetStyle i font-size '2em'"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.row);
+    WContainerWidget root;
+    root.setId("root");
+    auto* icon = root.addWidget(make<WIcon>("i", "gear"));
+    auto* pair = root.addWidget(make<WIconPair>("p", "a.png", "b.png"));
+    auto* popup = root.addWidget(make<WPopupWidget>("w", std::make_unique<WText>("in")));
+    html(root);
+    row.edit(*icon, *pair, *popup);
+    EXPECT_EQ(row.expected, widgettest::changes(root));
+  }
+}
+
+// Switching a pair and showing a popup change visibility only.
+TEST(IconsAndPopups, SwitchingAndShowingChangeNoHtml) {
+  WContainerWidget root;
+  root.setId("root");
+  auto* pair = root.addWidget(make<WIconPair>("p", "a.png", "b.png"));
+  auto* popup = root.addWidget(make<WPopupWidget>("w", std::make_unique<WText>("in")));
+  html(root);
+  pair->showIcon2();
+  popup->show();
+  const std::vector<std::string> changes = widgettest::changes(root);
+  EXPECT_FALSE(changes.empty());
+  for (const std::string& change : changes)
+    EXPECT_EQ(std::string::npos, change.find("<")) << change;
+}
+
 }  // namespace
