@@ -6,8 +6,8 @@ import time
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (IconType, WContainerWidget, WIcon, WIconPair, WNotification,
-                    WOverlayLoadingIndicator, WPopupWidget, WPushButton, WText)
+from korvel import (IconType, WContainerWidget, WIcon, WIconPair, WLineEdit,
+                    WNotification, WOverlayLoadingIndicator, WPopupWidget, WPushButton, WText)
 from serving import run_browser_row
 
 # Records each notification the page makes instead of showing it, and lets the test fire
@@ -153,6 +153,21 @@ def notification_through_the_stub(page):
     page.get_by_text("closed 3").wait_for()
 
 
+def focus_elsewhere(page):
+    page.get_by_role("button", name="Open").click()
+    body = page.get_by_text("Popup body")
+    expect(body).to_be_visible()
+    page.get_by_text("shown 1").wait_for()
+    page.get_by_role("textbox").focus()
+    expect(body).to_be_hidden()
+    page.get_by_text("hidden 2").wait_for()
+
+
+def a_popup_beside_a_field(app, log, status):
+    app.root.add_widget(WLineEdit())
+    a_popup(app, log, status)
+
+
 def a_popup_that_hides_itself(app, log, status):
     opener = app.root.add_widget(WPushButton("Open"))
     popup = app.root.add_widget(WPopupWidget(WText("Brief popup")))
@@ -238,6 +253,7 @@ def notification_refused(page):
     (an_icon_pair, toggle_the_pair, None, [(1, 1), (2, 0)]),
     (a_popup, popup_at_its_anchor_then_outside_click, None, ["shown", "hidden"]),
     (a_slow_slot, indicator_during_the_slot, None, ["slow"]),
+    (a_popup_beside_a_field, focus_elsewhere, None, ["shown", "hidden"]),
     (a_popup_that_hides_itself, mouse_in_and_out, None, ["hidden"]),
     (a_popup_whose_anchor_goes, shows_at_the_corner, None, ["shown"]),
     (a_notification, notification_through_the_stub, NOTIFICATION_STUB,
@@ -246,8 +262,9 @@ def notification_refused(page):
      NOTIFICATION_STUB.replace("'granted'", "'denied'"), ["error"]),
     (a_notification_python_drops, events_of_a_dropped_notification, NOTIFICATION_STUB,
      ["ping"]),
-], ids=["icon-font", "icon-pair", "popup", "loading-indicator", "popup-auto-hide",
-        "popup-anchor-gone", "notification", "notification-refused", "notification-dropped"])
+], ids=["icon-font", "icon-pair", "popup", "loading-indicator", "popup-focus-loss",
+        "popup-auto-hide", "popup-anchor-gone", "notification", "notification-refused",
+        "notification-dropped"])
 def test_icons_and_popups_in_the_page(page, build, act, init_script, expected):
     if init_script:
         page.add_init_script(init_script)

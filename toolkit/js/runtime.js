@@ -465,8 +465,8 @@
   // Popups float (fixed) at their anchor (data-wt-anchor, an element id; data-wt-beside puts
   // them beside it rather than below) each time they show, kept inside the window; without
   // the anchor they stay at the top left corner. A transient one (data-wt-transient) hides
-  // itself on a mousedown outside it and its anchor, or data-wt-autohide ms after the mouse
-  // left it, and tells the server ('hidden').
+  // itself on a mousedown or a focus outside it and its anchor, or data-wt-autohide ms after
+  // the mouse left it, and tells the server ('hidden').
   const POPUP = '[data-wt-kind="popup"]';
   function shows(element) { return element.isConnected && element.getClientRects().length > 0; }
   function placePopup(element) {
@@ -520,14 +520,16 @@
       });
     },
   });
-  listen.call(document, 'mousedown', guard('popups', function (event) {
-    documentQueryAll.call(document, POPUP + '[data-wt-transient]').forEach(function (popup) {
-      if (!ids.has(popup) || popup.contains(event.target)) return;
-      const anchor = elements.get(popup.getAttribute('data-wt-anchor') || '');
-      if (anchor && anchor.contains(event.target)) return;
-      hidePopup(popup);
-    });
-  }), true);
+  ['mousedown', 'focusin'].forEach(function (type) {
+    listen.call(document, type, guard('popups', function (event) {
+      documentQueryAll.call(document, POPUP + '[data-wt-transient]').forEach(function (popup) {
+        if (!ids.has(popup) || popup.contains(event.target)) return;
+        const anchor = elements.get(popup.getAttribute('data-wt-anchor') || '');
+        if (anchor && anchor.contains(event.target)) return;
+        hidePopup(popup);
+      });
+    }), true);
+  });
 
   // Item views (tables and trees): the body scrolls a canvas as tall as all the rows, of which
   // the server renders a window (data-wt-first, data-wt-total on the canvas). Scrolling near
