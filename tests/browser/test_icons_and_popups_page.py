@@ -168,6 +168,33 @@ def a_popup_beside_a_field(app, log, status):
     a_popup(app, log, status)
 
 
+def a_popup_in_a_box(app, log, status):
+    box = app.root.add_widget(WContainerWidget())
+    box.style_class = "moved"
+    opener = box.add_widget(WPushButton("Open"))
+    popup = box.add_widget(WPopupWidget(WText("Popup body")))
+    popup.set_anchor_widget(opener)
+
+    def show():
+        popup.hidden = False
+        log.append("shown")
+
+    opener.clicked.connect(show)
+
+
+def at_the_anchor_inside_a_transformed_box(page):
+    """A transform on an ancestor makes fixed positions relative to that ancestor."""
+    page.locator(".moved").evaluate("b => { b.style.transform = 'translate(40px, 30px)'; }")
+    opener = page.get_by_role("button", name="Open")
+    opener.click()
+    expect(page.get_by_text("Popup body")).to_be_visible()
+    button = opener.bounding_box()
+    page.wait_for_function(
+        "y => Math.abs(document.querySelector('.Wt-popup').getBoundingClientRect().top - y) < 2",
+        arg=button["y"] + button["height"])
+    assert abs(page.locator(".Wt-popup").bounding_box()["x"] - button["x"]) < 2
+
+
 def a_popup_that_hides_itself(app, log, status):
     opener = app.root.add_widget(WPushButton("Open"))
     popup = app.root.add_widget(WPopupWidget(WText("Brief popup")))
@@ -255,6 +282,7 @@ def notification_refused(page):
     (a_slow_slot, indicator_during_the_slot, None, ["slow"]),
     (a_popup_beside_a_field, focus_elsewhere, None, ["shown", "hidden"]),
     (a_popup_that_hides_itself, mouse_in_and_out, None, ["hidden"]),
+    (a_popup_in_a_box, at_the_anchor_inside_a_transformed_box, None, ["shown"]),
     (a_popup_whose_anchor_goes, shows_at_the_corner, None, ["shown"]),
     (a_notification, notification_through_the_stub, NOTIFICATION_STUB,
      ["shown", "clicked", "closed"]),
@@ -263,8 +291,8 @@ def notification_refused(page):
     (a_notification_python_drops, events_of_a_dropped_notification, NOTIFICATION_STUB,
      ["ping"]),
 ], ids=["icon-font", "icon-pair", "popup", "loading-indicator", "popup-focus-loss",
-        "popup-auto-hide", "popup-anchor-gone", "notification", "notification-refused",
-        "notification-dropped"])
+        "popup-auto-hide", "popup-in-a-transformed-box", "popup-anchor-gone", "notification",
+        "notification-refused", "notification-dropped"])
 def test_icons_and_popups_in_the_page(page, build, act, init_script, expected):
     if init_script:
         page.add_init_script(init_script)

@@ -489,6 +489,10 @@
     top = Math.max(0, Math.min(top, window.innerHeight - height));
     element.style.left = left + 'px';
     element.style.top = top + 'px';
+    // Inside a transformed ancestor (a dialog) fixed is relative to it: correct by the offset.
+    const placed = element.getBoundingClientRect();
+    if (Math.abs(placed.left - left) > 0.5) element.style.left = (2 * left - placed.left) + 'px';
+    if (Math.abs(placed.top - top) > 0.5) element.style.top = (2 * top - placed.top) + 'px';
   }
   function hidePopup(element) {
     if (!shows(element)) return;
