@@ -66,21 +66,25 @@ struct ApplicationState {
   bool themeChanged = false;   ///< the page links another theme's style sheets since
   std::string selectionOwner;  ///< the focused text field at the last event ("" for none)
   TextSelection selection;     ///< its selection then
-  /// Objects beyond the widget tree whose signals the page emits (browser notifications),
-  /// by their ids; an entry of an object since destroyed reads null.
-  std::vector<Core::observing_ptr<WObject>> signalObjects;
+  /// An object beyond the widget tree whose signals the page emits (a browser notification):
+  /// its id, kept so that looking it up reads nothing of an object since destroyed.
+  struct SignalObject {
+    std::string id;
+    Core::observing_ptr<WObject> object;
+  };
+  std::vector<SignalObject> signalObjects;
 
   /// Lets the page emit the signals of object, which is no widget of the tree.
   void routeSignalsOf(WObject& object) {
-    std::erase_if(signalObjects, [](const auto& o) { return !o; });
-    for (const auto& o : signalObjects)
-      if (o.get() == &object) return;
-    signalObjects.emplace_back(&object);
+    std::erase_if(signalObjects, [](const SignalObject& o) { return !o.object; });
+    for (const SignalObject& o : signalObjects)
+      if (o.object.get() == &object) return;
+    signalObjects.push_back(SignalObject{object.id(), &object});
   }
-  /// Returns the routed object of id, or null.
+  /// Returns the routed object of id, or null (never routed, or destroyed since).
   WObject* signalObject(const std::string& id) const {
-    for (const auto& o : signalObjects)
-      if (o && o->id() == id) return o.get();
+    for (const SignalObject& o : signalObjects)
+      if (o.id == id) return o.object.get();
     return nullptr;
   }
 
