@@ -17,6 +17,9 @@ box; dialogs (a modal one, a message box and a window that leaves the page usabl
 sortable table view of a few thousand rows next to a tree view; a landscape painted by Python
 whose sun moves when clicked; fruit dragged into a basket beside a list that reports how
 far it is scrolled; and a media player of a tune made by Python, which hears where it is.
+whose sun moves when clicked; and fruit dragged into a basket beside a list that reports how
+far it is scrolled; and icons from the icon font, a star that switches, a popup at its
+button, a loading message during a slow answer and a notification of the browser.
 """
 
 import datetime
@@ -33,23 +36,24 @@ import wave
 
 from korvel import (AlignmentFlag, CallbackResource, DialogCode, EntryPointType,
                     ErrorCorrectionLevel, FontFamily, FontWeight, GoogleMapCoordinate,
-                    GoogleMapsVersion, Http, Json, LayoutPosition, LeafletMapCoordinate,
+                    GoogleMapsVersion, Http, IconType, Json, LayoutPosition, LeafletMapCoordinate,
                     MediaEncoding, MediaType, Options, PenStyle, PopupTrigger, RenderMethod,
                     SelectionMode, StandardButton, WAnchor, WApplication, WBadge, WBootstrap2Theme,
                     WBootstrap3Theme, WBootstrap5Theme, WBorderLayout, WBreak, WBrush, WButtonGroup,
                     WCanvasPaintDevice, WCheckBox, WCircleArea, WColor, WColorPicker, WComboBox,
-                    WContainerWidget, WCssTheme, WDateEdit, WDialog, WDoubleSpinBox,
-                    WEmailValidator, WFileDropWidget, WFileUpload, WFont, WGoogleMap, WGradient,
-                    WGridLayout, WGroupBox, WHBoxLayout, WInPlaceEdit, WIntValidator, WLabel,
-                    WLeafletMap, WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapTooltip,
-                    WLeafletMapWidgetMarker, WLength, WLineEdit, WLink, WMeasurePaintDevice,
-                    WMediaPlayer, WMemoryResource, WMenu, WMenuItem, WMessageBox, WNavigationBar,
-                    WPaintedWidget, WPainter, WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen,
-                    WPopupMenu, WProgressBar, WPushButton, WQrCode, WRadioButton, WSelectionBox,
-                    WServer, WShadow, WSlider, WSound, WSpinBox, WSplitButton, WStackedWidget,
-                    WStandardItem, WStandardItemModel, WSuggestionPopup, WTabWidget, WTable,
-                    WTableView, WTemplate, WText, WTextArea, WTextEdit, WTimeEdit, WTimer, WToolBar,
-                    WTreeView, WVBoxLayout, chart, internal_path)
+                    WContainerWidget, WCssTheme, WDateEdit, WDefaultLoadingIndicator, WDialog,
+                    WDoubleSpinBox, WEmailValidator, WFileDropWidget, WFileUpload, WFont,
+                    WGoogleMap, WGradient, WGridLayout, WGroupBox, WHBoxLayout, WIcon, WIconPair,
+                    WInPlaceEdit, WIntValidator, WLabel, WLeafletMap, WLeafletMapLeafletMarker,
+                    WLeafletMapPopup, WLeafletMapTooltip, WLeafletMapWidgetMarker, WLength,
+                    WLineEdit, WLink, WMeasurePaintDevice, WMediaPlayer, WMemoryResource, WMenu,
+                    WMenuItem, WMessageBox, WNavigationBar, WNotification, WPaintedWidget, WPainter,
+                    WPainterPath, WPanel, WPasswordEdit, WPdfImage, WPen, WPopupMenu, WPopupWidget,
+                    WProgressBar, WPushButton, WQrCode, WRadioButton, WSelectionBox, WServer,
+                    WShadow, WSlider, WSound, WSpinBox, WSplitButton, WStackedWidget, WStandardItem,
+                    WStandardItemModel, WSuggestionPopup, WTabWidget, WTable, WTableView, WTemplate,
+                    WText, WTextArea, WTextEdit, WTimeEdit, WTimer, WToolBar, WTreeView,
+                    WVBoxLayout, chart, internal_path)
 
 # One validator of each kind for every session: validation only reads them.
 AGE = WIntValidator(0, 150)
@@ -63,7 +67,7 @@ SECTION_TITLES = ["Hello", "Sign up", "Inputs", "Pizza", "Trip planner", "Stack 
                   "Layouts", "HTTP client", "Timers", "Menus, tabs and panels", "Dialogs",
                   "Tables and trees of data", "Painting", "Drag, drop and scroll", "Uploads",
                   "Canvas and PDF", "Map", "QR code", "Charts", "Editors", "Media", "File drop",
-                  "Suggestions", "Navigation"]
+                  "Suggestions", "Navigation", "Icons and popups"]
 
 # The themes the header offers, by the name it shows. With "Demo" the page keeps the demo's
 # own look for controls (the "plain" class below) over the toolkit's default sheet.
@@ -98,6 +102,7 @@ input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; 
 .header select { width: auto; display: inline-block; margin-left: 0.5em; }
 .fruit { display: inline-block; padding: 0.3em 0.8em; margin: 0 0.4em 0.4em 0;
          background: #fff3d6; border: 1px solid #e5c46b; border-radius: 999px; cursor: grab; }
+.tip { padding: 0.6em 0.8em; max-width: 20em; }
 .basket { min-height: 3em; padding: 0.5em; border: 2px dashed #8a94a6; border-radius: 8px; }
 .basket.over { background: #e6f4ea; border-color: #3a3; }
 .drop-zone { padding: 1.5em; text-align: center; border: 2px dashed #8a94a6;
@@ -242,6 +247,7 @@ class Demo:
         build_file_drop(root.add_widget(WContainerWidget()))
         build_suggestions(root.add_widget(WContainerWidget()))
         build_navigation(root.add_widget(WContainerWidget()))
+        build_icons_and_popups(root.add_widget(WContainerWidget()))
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
         for name in ("about", "contact"):
@@ -1334,6 +1340,54 @@ def build_navigation(box):
 
     read.clicked.connect(read_one)
     box.add_widget(said)
+def build_icons_and_popups(box):
+    """Icons from the icon font the toolkit serves, a star that switches, a popup at its
+    button, a loading message during a slow answer, and a notification of the browser."""
+    box.add_widget(WText("<h2>Icons and popups</h2>"))
+    icons = box.add_widget(WContainerWidget())
+    for name, size in (("gear", 1.0), ("music", 1.5), ("rocket", 2.0), ("heart", 2.5)):
+        icons.add_widget(WIcon(name)).size = size
+        icons.add_widget(WText(" "))
+
+    line = box.add_widget(WContainerWidget())
+    star = line.add_widget(WIconPair("star-o", "star"))
+    star.set_icons_type(IconType.IconName)
+    liked = line.add_widget(WText(" Click the star to keep this section."))
+    star.icon1_clicked.connect(lambda: setattr(liked, "text", " Kept: it is your favourite."))
+    star.icon2_clicked.connect(lambda: setattr(liked, "text", " Not kept any more."))
+
+    line = box.add_widget(WContainerWidget())
+    helper = line.add_widget(WPushButton("What is this?"))
+    tip = WContainerWidget()
+    tip.add_widget(WText("A popup: it floats below its button and goes away when you "
+                         "click anywhere else."))
+    tip.style_class = "tip"
+    popup = line.add_widget(WPopupWidget(tip))
+    popup.set_anchor_widget(helper)
+    popup.transient = True
+    helper.clicked.connect(lambda: setattr(popup, "hidden", False))
+
+    # The page shows the indicator only while an answer is late, here the slow button's.
+    box.add_widget(WDefaultLoadingIndicator()).set_message("Working on it...")
+    line = box.add_widget(WContainerWidget())
+    slow = line.add_widget(WPushButton("Think for a second"))
+    thought = line.add_widget(WText(""))
+
+    def think():
+        time.sleep(1.0)
+        thought.text = " Done: the answer is 42."
+
+    slow.clicked.connect(think)
+
+    line = box.add_widget(WContainerWidget())
+    notify = line.add_widget(WPushButton("Send me a notification"))
+    heard = line.add_widget(WText(""))
+    notification = WNotification("Hello from korvel", "This came from Python.")
+    notification.clicked.connect(lambda: setattr(heard, "text", " You clicked it."))
+    notification.error.connect(
+        lambda: setattr(heard, "text", " The browser did not allow notifications."))
+    notification.shown.connect(lambda: setattr(heard, "text", " Sent: look for it."))
+    notify.clicked.connect(notification.send)  # the slot keeps the notification alive
 
 
 def map_tile(request, response):

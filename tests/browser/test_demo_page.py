@@ -95,3 +95,26 @@ def test_the_demos_tune_plays_and_python_hears_it(page):
         page.wait_for_function("() => document.querySelector('.Wt-mediaplayer audio').paused")
         interrupt(process)
     assert process.returncode == 0
+
+
+def test_the_demos_icons_and_popups(page):
+    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
+    port = free_port()
+    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
+        assert "korvel demo on" in process.stdout.readline()
+        page.goto(f"http://127.0.0.1:{port}/")
+        page.get_by_role("heading", name="Icons and popups").scroll_into_view_if_needed()
+        expect(page.locator("i.fa-rocket")).to_be_visible()
+        page.locator("i.fa-star-o").click()
+        expect(page.get_by_text("Kept: it is your favourite.")).to_be_visible()
+        page.get_by_role("button", name="What is this?").click()
+        tip = page.get_by_text("A popup: it floats below its button")
+        expect(tip).to_be_visible()
+        page.get_by_role("heading", name="Icons and popups").click()
+        expect(tip).to_be_hidden()
+        page.get_by_role("button", name="Think for a second").click()
+        expect(page.get_by_text("Working on it...")).to_be_visible()
+        expect(page.get_by_text("Done: the answer is 42.")).to_be_visible()
+        expect(page.get_by_text("Working on it...")).to_be_hidden()
+        interrupt(process)
+    assert process.returncode == 0

@@ -99,6 +99,7 @@
   const bodyOf = documentProperty('body').get;
   const activeOf = documentProperty('activeElement').get;
   const setTitle = documentProperty('title').set;
+  const rootOf = documentProperty('documentElement').get;
 
   function pageHead() { return headOf.call(document); }
   function pageBody() { return bodyOf.call(document); }
@@ -883,6 +884,79 @@
     const top = modalAbove(event.target);
     if (top) top.focus();
   }), true);
+
+  // Popups float (fixed) at their anchor (data-wt-anchor, an element id; data-wt-beside puts
+  // them beside it rather than below) each time they show, kept inside the window; without
+  // the anchor they stay at the top left corner. A transient one (data-wt-transient) hides
+  // itself on a mousedown or a focus outside it and its anchor, or data-wt-autohide ms after
+  // the mouse left it, and tells the server ('hidden').
+  const POPUP_WIDGET = '[data-wt-kind="popupwidget"]';
+  function shows(element) { return element.isConnected && element.getClientRects().length > 0; }
+  function placePopupWidget(element) {
+    if (!shows(element)) return;
+    const anchor = elements.get(element.getAttribute('data-wt-anchor') || '');
+    if (!anchor || !anchor.isConnected) {
+      element.style.left = '0px';
+      element.style.top = '0px';
+      return;
+    }
+    const a = anchor.getBoundingClientRect();
+    const width = element.offsetWidth;
+    const height = element.offsetHeight;
+    const beside = element.hasAttribute('data-wt-beside');
+    let left = beside ? a.right : a.left;
+    let top = beside ? a.top : a.bottom;
+    if (beside && left + width > window.innerWidth && a.left - width >= 0) left = a.left - width;
+    if (!beside && top + height > window.innerHeight && a.top - height >= 0) top = a.top - height;
+    left = Math.max(0, Math.min(left, window.innerWidth - width));
+    top = Math.max(0, Math.min(top, window.innerHeight - height));
+    element.style.left = left + 'px';
+    element.style.top = top + 'px';
+    // Inside a transformed ancestor (a dialog) fixed is relative to it: correct by the offset.
+    const placed = element.getBoundingClientRect();
+    if (Math.abs(placed.left - left) > 0.5) element.style.left = (2 * left - placed.left) + 'px';
+    if (Math.abs(placed.top - top) > 0.5) element.style.top = (2 * top - placed.top) + 'px';
+  }
+  function hidePopupWidget(element) {
+    if (!shows(element)) return;
+    element.style.display = 'none';
+    const id = ids.get(element);
+    if (id) emitSignal(id, 'hidden');
+  }
+  const popupWidgetsSetUp = new WeakSet();
+  defineAdapter('popupwidget', {
+    adopt: function (element) {
+      placePopupWidget(element);
+      if (popupWidgetsSetUp.has(element)) return;
+      popupWidgetsSetUp.add(element);
+      let wasShown = shows(element);
+      new MutationObserver(guard('popups', function () {
+        const now = shows(element);
+        if (now && !wasShown) placePopupWidget(element);
+        wasShown = now;
+      })).observe(element, { attributes: true });
+      let timer = null;
+      listen.call(element, 'mouseleave', guard('popups', function () {
+        const delay = parseInt(element.getAttribute('data-wt-autohide') || '0', 10);
+        if (!(delay > 0) || !element.hasAttribute('data-wt-transient')) return;
+        timer = setTimeout(guard('popups', function () { hidePopupWidget(element); }), delay);
+      }));
+      listen.call(element, 'mouseenter', function () {
+        if (timer) clearTimeout(timer);
+        timer = null;
+      });
+    },
+  });
+  ['mousedown', 'focusin'].forEach(function (type) {
+    listen.call(document, type, guard('popups', function (event) {
+      documentQueryAll.call(document, POPUP_WIDGET + '[data-wt-transient]').forEach(function (popup) {
+        if (!ids.has(popup) || popup.contains(event.target)) return;
+        const anchor = elements.get(popup.getAttribute('data-wt-anchor') || '');
+        if (anchor && anchor.contains(event.target)) return;
+        hidePopupWidget(popup);
+      });
+    }), true);
+  });
 
   // Item views (tables and trees): the body scrolls a canvas as tall as all the rows, of which
   // the server renders a window (data-wt-first, data-wt-total on the canvas). Scrolling near
@@ -2833,10 +2907,29 @@
     });
     dirty.clear();
     if (item.sel) fields.append('sel', item.sel);
+    loadingStarted();
     request('event', fields.toString(), seq).then(receive).then(function () {
       sending = false;
+      if (queue.length === 0) loadingEnded();
       pump();
     });
+  }
+
+  // The loading indicators (elements marked data-wt-loading) show while an event's answer has
+  // been pending for longer than LOADING_DELAY ms: the page's root element carries
+  // data-wt-busy then, and a style rule of the runtime hides the indicators otherwise.
+  const LOADING_DELAY = 200;
+  let loadingTimer = null;
+  function loadingStarted() {
+    if (loadingTimer !== null) return;
+    loadingTimer = setTimeout(guard('loading indicator', function () {
+      rootOf.call(document).setAttribute('data-wt-busy', '');
+    }), LOADING_DELAY);
+  }
+  function loadingEnded() {
+    if (loadingTimer !== null) clearTimeout(loadingTimer);
+    loadingTimer = null;
+    rootOf.call(document).removeAttribute('data-wt-busy');
   }
 
   // The focused text field's selection as "start:end:name", in code points (the server's
@@ -3066,6 +3159,9 @@
     documentQueryAll.call(document, 'script[src]').forEach(function (s) {
       required.add(s.getAttribute('src'));
     });
+    const loadingStyle = newElement('style');
+    loadingStyle.textContent = 'html:not([data-wt-busy]) [data-wt-loading]{display:none !important}';
+    pageHead().appendChild(loadingStyle);
     adoptWithin(pageBody());
 
     listen.call(document, 'input', guard('form values', onFormChange), true);

@@ -6,6 +6,7 @@
 #include <Wt/WLink.h>
 #include <Wt/WString.h>
 
+#include <Wt/Core/observing_ptr.hpp>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -65,6 +66,27 @@ struct ApplicationState {
   bool themeChanged = false;   ///< the page links another theme's style sheets since
   std::string selectionOwner;  ///< the focused text field at the last event ("" for none)
   TextSelection selection;     ///< its selection then
+  /// An object beyond the widget tree whose signals the page emits (a browser notification):
+  /// its id, kept so that looking it up reads nothing of an object since destroyed.
+  struct SignalObject {
+    std::string id;
+    Core::observing_ptr<WObject> object;
+  };
+  std::vector<SignalObject> signalObjects;
+
+  /// Lets the page emit the signals of object, which is no widget of the tree.
+  void routeSignalsOf(WObject& object) {
+    std::erase_if(signalObjects, [](const SignalObject& o) { return !o.object; });
+    for (const SignalObject& o : signalObjects)
+      if (o.object.get() == &object) return;
+    signalObjects.push_back(SignalObject{object.id(), &object});
+  }
+  /// Returns the routed object of id, or null (never routed, or destroyed since).
+  WObject* signalObject(const std::string& id) const {
+    for (const SignalObject& o : signalObjects)
+      if (o.id == id) return o.object.get();
+    return nullptr;
+  }
 
   /// Whether something beyond the widget tree waits to be sent.
   bool hasPending() const {

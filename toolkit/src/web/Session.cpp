@@ -468,10 +468,13 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
       break;
     }
     case EventKind::JavaScriptSignal: {
-      // The sender is a widget of this session's tree, or the application ('Wt').
+      // The sender is a widget of this session's tree, the application ('Wt'), or an object
+      // beyond the tree that routes its signals (a notification).
       WObject* sender = widgets.find(request.elementId);
       if (!sender && (request.elementId == "Wt" || request.elementId == app_->id()))
         sender = app_.get();
+      if (!sender)
+        sender = state.signalObjects.empty() ? nullptr : state.signalObject(request.elementId);
       if (auto* widget = dynamic_cast<WWidget*>(sender);
           widget &&
           (!widget->isVisible() || !widget->isEnabled() || state.dialogs->blocks(*widget)))
