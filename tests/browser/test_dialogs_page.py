@@ -59,6 +59,7 @@ def blocked_then_ok(page):
     page.get_by_role("dialog").get_by_role("button", name="OK").click()
     page.get_by_text("finished Accepted").wait_for()
     expect(page.get_by_role("dialog")).to_be_hidden()
+    expect(page.get_by_role("button", name="Open")).to_be_focused()  # where it was before
     # With the dialog gone, the page beneath is the user's again.
     page.get_by_role("button", name="Beneath").click()
     page.get_by_text("beneath clicked 2").wait_for()

@@ -825,6 +825,17 @@
         listen.call(document, 'mousemove', move, true);
         listen.call(document, 'mouseup', up, true);
       }));
+      // Once it is hidden, the focus goes back to where it was before the dialog took it.
+      let shown = element.style.display !== 'none';
+      new MutationObserver(guard('dialog focus', function () {
+        const now = element.style.display !== 'none';
+        if (now === shown) return;
+        shown = now;
+        const active = activeOf.call(document);
+        if (now || (active && active !== pageBody() && !element.contains(active))) return;
+        const back = focusBefore;
+        if (back && back.isConnected && !modalAbove(back)) back.focus();
+      })).observe(element, { attributes: true, attributeFilter: ['style'] });
       if (typeof ResizeObserver !== 'function') return;
       // The browser's resizing sets the inline size; report it once the user lets go.
       let reported = element.style.width + 'x' + element.style.height;
@@ -880,9 +891,15 @@
       if (type !== 'wheel') event.preventDefault();
     }), type === 'wheel' ? { capture: true, passive: true } : true);
   });
+  let focusBefore = null;  // the last element focused outside every dialog
   listen.call(window, 'focusin', guard('modal dialogs', function (event) {
     const top = modalAbove(event.target);
-    if (top) top.focus();
+    if (top) {
+      top.focus();
+      return;
+    }
+    if (event.target instanceof Element && !event.target.closest(DIALOG))
+      focusBefore = event.target;
   }), true);
 
   // Popups float (fixed) at their anchor (data-wt-anchor, an element id; data-wt-beside puts

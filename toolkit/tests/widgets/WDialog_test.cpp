@@ -251,3 +251,22 @@ TEST(WDialog, TheSizeTheUserGivesItBecomesItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A title and a message box's text are plain text: markup in them is shown, never run.
+TEST(WDialog, TitleAndTextAreShownAsPlainText) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  WMessageBox box;
+  box.setWindowTitle("<img src=x onerror=alert(1)>");
+  box.setText("<script>alert(2)</script>");
+  box.show();
+  const std::string page = widgettest::html(layerOf(app));
+  EXPECT_EQ(std::string::npos, page.find("<img")) << page;
+  EXPECT_EQ(std::string::npos, page.find("<script")) << page;
+  EXPECT_NE(std::string::npos, page.find("&lt;img src=x onerror=alert(1)&gt;")) << page;
+  EXPECT_NE(std::string::npos, page.find("&lt;script&gt;alert(2)&lt;/script&gt;")) << page;
+}
+
+}  // namespace
