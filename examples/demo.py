@@ -1,25 +1,28 @@
 """The korvel demo: a small application served on http://127.0.0.1:8080.
 
 Run with `make demo`; stop with Ctrl-C. Options on the command line (the server's own:
---http-address, --http-port, --docroot, --threads, ...) replace the demo's defaults. The page
-is a border layout (a header with a clock pushed from the server and a theme switcher, an
-index of the sections, the sections, a footer) that follows the window; the header's menu
-switches the page's theme (the toolkit's own style sheets, or Bootstrap 5, 3 or 2) while the
-page stays as it is.
+--http-address, --http-port, --docroot, --threads, ...) replace the demo's defaults; the
+demo's own `--tiles=URL_TEMPLATE` (with {z}, {x}, {y}) gives its Leaflet map another tile
+source than the tiles it draws itself. The page is a border layout (a header with a clock
+pushed from the server and a theme switcher, an index of the sections, the sections, a
+footer) that follows the window; the header's menu switches the page's theme (the toolkit's
+own style sheets, or Bootstrap 5, 3 or 2) while the page stays as it is.
 
 The sections: a form, buttons and a text that changes; fields the server validates; a text
 area, spin boxes and a slider; a pizza order made of choice widgets; a trip planner written
-as a template (a date edit with its calendar, a time edit, a table of stops that grows and
-shrinks); a stack of cards shown one at a time; layouts that follow the window; an HTTP
-request the server makes to itself; a stopwatch and a reminder driven by timers; a menu whose
-pages follow the internal path (try the back button), tabs, a collapsible panel and a group
-box; dialogs (a modal one, a message box and a window that leaves the page usable); a
-sortable table view of a few thousand rows next to a tree view; a landscape painted by Python
-whose sun moves when clicked; fruit dragged into a basket beside a list that reports how
-far it is scrolled; and a media player of a tune made by Python, which hears where it is.
-whose sun moves when clicked; and fruit dragged into a basket beside a list that reports how
-far it is scrolled; and icons from the icon font, a star that switches, a popup at its
-button, a loading message during a slow answer and a notification of the browser.
+as a template (a date edit with its calendar, a time edit, a table of stops); a stack of
+cards; layouts that follow the window; an HTTP request the server makes to itself; a
+stopwatch and a reminder driven by timers; a menu whose pages follow the internal path (try
+the back button), tabs, a collapsible panel and a group box; dialogs and a message box; a
+sortable table view next to a tree view; a landscape painted by Python; fruit dragged into
+a basket and a list that reports its scrolling; file uploads; planets on a canvas with
+clickable areas and the same drawing as PDF; a Leaflet map with markers, a popup and a
+button on the map, and a Google map (it needs a key of your own: the google_api_key
+property of the server's configuration file); a QR code of the page's address; a bar chart
+and a pie fed by one model; rich-text, in-place, colour and password editors; a media
+player of a tune made in Python; a file drop area; suggestions as you type; a navigation
+bar with a popup menu, a tool bar with a split button and a badge; icons, popups, a loading
+indicator and a notification.
 """
 
 import datetime

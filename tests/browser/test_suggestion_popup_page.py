@@ -14,9 +14,9 @@ from serving import run_browser_row
 
 def load_demo():
     path = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
-    spec = importlib.util.spec_from_file_location("korvel_demo", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("korvel_demo", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 FRUITS = ["Apple", "Apricot", "Banana", "Grape", "Blood orange"]
