@@ -48,9 +48,8 @@ VALUES = "values = [((i * 7919) % 1000) / 10.0 for i in range(count)]"
 
 # Runs in the project's interpreter; prints one JSON line of milliseconds per page.
 MEASURE = r'''
-import http.client, json, socket, sys, time
-from korvel import (EntryPointType, WApplication, WServer, WStandardItem, WStandardItemModel,
-                    chart)
+import json, sys
+from korvel import WApplication, WStandardItem, WStandardItemModel, chart
 
 rounds, points, bars = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
 
@@ -77,31 +76,8 @@ def page(kind):
         return app
     return factory
 
-with socket.socket() as s:
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-server = WServer()
-server.set_server_configuration(["bench", "--http-address", "127.0.0.1", "--http-port",
-                                 str(port), "--docroot", ".", "--threads", "1"], "")
-for kind in ("line", "bar", ""):
-    server.add_entry_point(EntryPointType.Application, page(kind), "/" + (kind or "empty"))
-server.start()
-
-def get(path):
-    c = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
-    c.request("GET", path)
-    body = c.getresponse().read()
-    c.close()
-    return body
-
-def best(f):
-    times = []
-    for _ in range(rounds):
-        start = time.perf_counter()
-        f()
-        times.append((time.perf_counter() - start) * 1000)
-    return min(times)
-
+PAGES = {"/" + (kind or "empty"): page(kind) for kind in ("line", "bar", "")}
+''' + common.SERVE_PAGES + r'''
 assert get("/line").count(b"<path") >= 1 and get("/bar").count(b"<rect") >= bars
 out = {kind: best(lambda: get("/" + kind)) for kind in ("line", "bar", "empty")}
 server.stop()
@@ -110,7 +86,7 @@ print(json.dumps(out))
 
 # Runs in the compared systems' interpreter.
 PEER = r'''
-import io, json, sys, time
+import io, json, sys
 import matplotlib
 matplotlib.use("svg")
 import matplotlib.pyplot as plt
@@ -129,14 +105,7 @@ def draw(kind, count):
     plt.close(fig)
     return out.getvalue()
 
-def best(f):
-    times = []
-    for _ in range(rounds):
-        start = time.perf_counter()
-        f()
-        times.append((time.perf_counter() - start) * 1000)
-    return min(times)
-
+''' + common.BEST + r'''
 print(json.dumps({"line": best(lambda: draw("line", points)),
                   "bar": best(lambda: draw("bar", bars))}))
 '''

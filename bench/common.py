@@ -183,3 +183,42 @@ def percentile(samples: list[float], fraction: float) -> float:
 
 def log(message: str) -> None:
     print(f"bench: {message}", file=sys.stderr, flush=True)
+
+
+# Python for the suites that time whole pages in the project's interpreter, pasted after
+# their own code, which defines `rounds` and PAGES (path -> application factory). It serves
+# the pages on a server of one worker thread and defines get(path) -> body and best(f), the
+# least milliseconds of `rounds` calls of f. BEST alone is for the peers' side.
+BEST = r'''
+import time
+
+def best(f):
+    times = []
+    for _ in range(rounds):
+        start = time.perf_counter()
+        f()
+        times.append((time.perf_counter() - start) * 1000)
+    return min(times)
+'''
+
+SERVE_PAGES = r'''
+import http.client, socket
+from korvel import EntryPointType, WServer
+
+with socket.socket() as s:
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+server = WServer()
+server.set_server_configuration(["bench", "--http-address", "127.0.0.1", "--http-port",
+                                 str(port), "--docroot", ".", "--threads", "1"], "")
+for path, factory in PAGES.items():
+    server.add_entry_point(EntryPointType.Application, factory, path)
+server.start()
+
+def get(path):
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    c.request("GET", path)
+    body = c.getresponse().read()
+    c.close()
+    return body
+''' + BEST

@@ -17,9 +17,8 @@ from common import Figure, Section, ratio
 # Runs in the project's interpreter, importing korvel from the build tree; prints one JSON
 # line of milliseconds per page.
 MEASURE = r'''
-import http.client, json, socket, sys, time
-from korvel import (AlignmentFlag, WApplication, WBrush, WColor, WPaintedWidget, WPainterPath,
-                    WServer, EntryPointType)
+import json, sys
+from korvel import (AlignmentFlag, WApplication, WBrush, WColor, WPaintedWidget, WPainterPath)
 
 rounds, count = int(sys.argv[1]), int(sys.argv[2])
 quarter = count // 4
@@ -60,31 +59,8 @@ def page(painted):
         return app
     return factory
 
-with socket.socket() as s:
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-server = WServer()
-server.set_server_configuration(["bench", "--http-address", "127.0.0.1", "--http-port",
-                                 str(port), "--docroot", ".", "--threads", "1"], "")
-server.add_entry_point(EntryPointType.Application, page(True), "/painted")
-server.add_entry_point(EntryPointType.Application, page(False), "/empty")
-server.start()
-
-def get(path):
-    c = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
-    c.request("GET", path)
-    body = c.getresponse().read()
-    c.close()
-    return body
-
-def best(f):
-    times = []
-    for _ in range(rounds):
-        start = time.perf_counter()
-        f()
-        times.append((time.perf_counter() - start) * 1000)
-    return min(times)
-
+PAGES = {"/painted": page(True), "/empty": page(False)}
+''' + common.SERVE_PAGES + r'''
 assert b"<svg" in get("/painted")
 out = {"painted": best(lambda: get("/painted")), "empty": best(lambda: get("/empty")),
        "hand": best(hand_written), "bytes": len(get("/painted"))}

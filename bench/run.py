@@ -3,6 +3,8 @@
     python bench/run.py                 every suite
     python bench/run.py resources clicks   only these
     python bench/run.py --quick         shorter runs, for trying things out
+    python bench/run.py --merge charts  run these, replace their sections in latest.md and
+                                        keep the other sections as they were
 
 `make bench` installs the compared systems first (bench/setup_peers.sh).
 """
@@ -25,7 +27,7 @@ import common  # noqa: E402
 
 SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks", "jsonvalues",
           "httpclient", "timers", "sortfilter", "scrolling", "painting", "uploads",
-          "paint_devices", "charts", "balanced"]
+          "paint_devices", "charts", "qrcodes", "balanced"]
 
 
 def machine_lines() -> list[str]:
@@ -50,12 +52,33 @@ def machine_lines() -> list[str]:
     ]
 
 
+def split_sections(text: str) -> tuple[str, list[tuple[str, str]]]:
+    """The text before the first section, and each section as (title, text)."""
+    head, *sections = text.split("\n## ")
+    return head, [(s.split("\n", 1)[0].strip(), "## " + s) for s in sections]
+
+
+def merged(old: str, new: str, suites: list[str]) -> str:
+    """old with the sections of new in place of those of the same title (new ones at the
+    end), and the header saying which suites this run measured and on which commit."""
+    old_head, old_sections = split_sections(old)
+    new_head, new_sections = split_sections(new)
+    fresh = dict(new_sections)
+    sections = [fresh.pop(title, text) for title, text in old_sections] + list(fresh.values())
+    run = next(line for line in new_head.splitlines() if line.startswith("- Run: "))
+    note = f"- Run of {', '.join(suites)} only: {run.removeprefix('- Run: ')}"
+    head = old_head.rstrip("\n") + "\n" + note + "\n"
+    return "\n".join([head, *(s.rstrip("\n") + "\n" for s in sections)])
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("suites", nargs="*", default=SUITES)
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("--output", default=str(common.BENCH / "results" / "latest.md"))
+    parser.add_argument("--merge", action="store_true",
+                        help="keep the sections of the output file that this run does not write")
     args = parser.parse_args()
     ctx = common.Context(repeats=2 if args.quick and args.repeats == 5 else args.repeats,
                          quick=args.quick)
@@ -81,8 +104,11 @@ def main() -> int:
 
     output = Path(args.output)
     output.parent.mkdir(parents=True, exist_ok=True)
+    text = "\n".join(parts)
+    if args.merge and output.exists():
+        text = merged(output.read_text(), text, args.suites)
     temporary = output.with_suffix(".tmp")
-    temporary.write_text("\n".join(parts))
+    temporary.write_text(text)
     temporary.replace(output)
     common.log(f"wrote {output}")
     return 1 if failed else 0

@@ -72,7 +72,7 @@ class WCanvasPaintDevice : public WPaintDevice, public WObject {
   void op(const char* name, std::initializer_list<double> numbers);
   void opText(const char* name, const std::string& text);
   void applyState();
-  void emitPath(const WPainterPath& path);
+  void emitPath(const WPainterPath& path, bool stroked);
   void finishShape(bool fill, bool stroke);
   std::string style(const WColor& color, const WGradient* gradient) const;
   bool pen() const;

@@ -206,7 +206,7 @@ void WCanvasPaintDevice::applyState() {
       const WTransform& t = painter_->clipPathTransform();
       op("tf", {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()});
       op("bp", {});
-      emitPath(painter_->clipPath());
+      emitPath(painter_->clipPath(), false);
       op("clip", {});
     }
     changed_ |= kAllState;
@@ -256,13 +256,43 @@ void WCanvasPaintDevice::applyState() {
   changed_ = {};
 }
 
-void WCanvasPaintDevice::emitPath(const WPainterPath& path) {
+namespace {
+
+// Whether segments[i] starts an axis-aligned rectangle as addRect() writes it: a move to a
+// corner, then lines round the other three and back.
+bool startsRectangle(const std::vector<WPainterPath::Segment>& segments, std::size_t i) {
+  using Type = WPainterPath::SegmentType;
+  if (i + 4 >= segments.size()) return false;
+  for (std::size_t k = 1; k <= 4; ++k)
+    if (segments[i + k].type() != Type::LineTo) return false;
+  const auto &a = segments[i], &b = segments[i + 1], &c = segments[i + 2], &d = segments[i + 3],
+             &e = segments[i + 4];
+  return b.y() == a.y() && c.x() == b.x() && d.y() == c.y() && d.x() == a.x() && e.x() == a.x() &&
+         e.y() == a.y();
+}
+
+}  // namespace
+
+void WCanvasPaintDevice::emitPath(const WPainterPath& path, bool stroked) {
   using Type = WPainterPath::SegmentType;
   const auto& segments = path.segments();
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const auto& s = segments[i];
     switch (s.type()) {
       case Type::MoveTo:
+        // A rectangle that is only filled (or clips) goes as one rect(): the same area in a
+        // fifth of the steps (a QR code is hundreds of them). A stroked one keeps its lines,
+        // since rect() would also close the outline and join its first corner.
+        if (!stroked && startsRectangle(segments, i)) {
+          const auto& far = segments[i + 2];
+          op("r", {s.x(), s.y(), far.x() - s.x(), far.y() - s.y()});
+          i += 4;
+          // rect() ends at its first corner, where addRect() moves again.
+          if (i + 1 < segments.size() && segments[i + 1].type() == Type::MoveTo &&
+              segments[i + 1].x() == s.x() && segments[i + 1].y() == s.y())
+            ++i;
+          break;
+        }
         op("m", {s.x(), s.y()});
         break;
       case Type::LineTo:
@@ -356,7 +386,7 @@ void WCanvasPaintDevice::drawPath(const WPainterPath& path) {
     if (!finite({s.x(), s.y()})) return;
   applyState();
   op("bp", {});
-  emitPath(path);
+  emitPath(path, pen());
   finishShape(brush(), pen());
 }
 

@@ -119,7 +119,14 @@ TEST(CanvasPaintDevice, RecordsTheCanvasCallsOfEachPrimitive) {
          p.setClipPath(clip);
          p.drawLine(0, 0, 20, 20);
        },
-       {"restore", "save", "bp", "m 0,0", "clip", "bp", "m 0,0", "l 20,20"}},
+       {"restore", "save", "bp", "r 0,0,10,10", "clip", "bp", "m 0,0", "l 20,20"}},
+      {"a stroked rectangle of a path keeps its lines (rect() would close it)",
+       [](WPainter& p) {
+         WPainterPath path;
+         path.addRect(1, 2, 3, 4);
+         p.strokePath(path, WPen(WColor(0, 0, 0)));
+       },
+       {"bp", "m 1,2", "l 4,2", "l 4,6", "l 1,6", "l 1,2", "s1"}},
   };
   for (const Row& row : rows) {
     const auto ops = paintOnCanvas(row.paint);
@@ -131,6 +138,25 @@ TEST(CanvasPaintDevice, RecordsTheCanvasCallsOfEachPrimitive) {
     EXPECT_EQ("save", ops.front()) << row.row;
     EXPECT_EQ("restore", ops.back()) << row.row;
   }
+}
+
+TEST(CanvasPaintDevice, AFilledPathOfRectanglesGoesAsOneStepEach) {
+  // A QR code is a filled path of hundreds of rectangles: five steps each made its page
+  // several times larger than needed.
+  const auto ops = paintOnCanvas([](WPainter& p) {
+    WPainterPath path;
+    path.addRect(0, 0, 2, 1);
+    path.addRect(3, 0, 1, 1);
+    path.moveTo(5, 5);  // not a rectangle: kept as it is
+    path.lineTo(6, 5);
+    path.lineTo(6, 7);
+    p.fillPath(path, WBrush(WColor(0, 0, 0)));
+  });
+  const auto bp = std::find(ops.begin(), ops.end(), "bp");
+  ASSERT_NE(ops.end(), bp);
+  const std::vector<std::string> path(bp, std::find(bp, ops.end(), "f"));
+  EXPECT_EQ((std::vector<std::string>{"bp", "r 0,0,2,1", "r 3,0,1,1", "m 5,5", "l 6,5", "l 6,7"}),
+            path);
 }
 
 TEST(CanvasPaintDevice, TextIsJsonSafeInsideScriptAndHtml) {
