@@ -1,8 +1,11 @@
 # Checks, at build time, that the browser runtime (runtime.js) and the toolkit agree on the
 # names they share: the operations of an answer (src/dom/DomOperations.def against the keys
 # of the runtime's OPERATIONS) and the event names (src/dom/DomEvents.def against its
-# BUBBLING, TARGET_ONLY and DERIVED lists). Run as a script:
-#   cmake -DRUNTIME=runtime.js -DOPERATIONS=DomOperations.def -DEVENTS=DomEvents.def -P this
+# BUBBLING, TARGET_ONLY and DERIVED lists), and the kinds of element: each adapter is defined
+# once and, given the toolkit's sources (SOURCES, a folder), every kind a widget sets
+# (setKind("name")) has one. Run as a script:
+#   cmake -DRUNTIME=runtime.js -DOPERATIONS=DomOperations.def -DEVENTS=DomEvents.def
+#         [-DSOURCES=toolkit/src] -P this
 cmake_minimum_required(VERSION 3.20)
 
 file(READ "${RUNTIME}" js)
@@ -74,3 +77,27 @@ foreach(pair "bubbling;BUBBLING" "target;TARGET_ONLY" "derived;DERIVED")
   runtime_list(${list} actual)
   compare("${how} events" "${expected}" "${actual}")
 endforeach()
+
+# Adapters: a second defineAdapter() of a kind would silently replace the first.
+string(REGEX MATCHALL "defineAdapter\\('[a-z-]+'" definitions "${js}")
+set(runtime_kinds "")
+foreach(definition IN LISTS definitions)
+  string(REGEX REPLACE "defineAdapter\\('([a-z-]+)'" "\\1" kind "${definition}")
+  if(kind IN_LIST runtime_kinds)
+    fail("the adapter of kind ${kind} is defined twice")
+  endif()
+  list(APPEND runtime_kinds "${kind}")
+endforeach()
+
+if(DEFINED SOURCES)
+  file(GLOB_RECURSE sources "${SOURCES}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "setKind\\(\"[a-z-]+\"\\)")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE ".*setKind\\(\"([a-z-]+)\"\\).*" "\\1" kind "${line}")
+      if(NOT kind IN_LIST runtime_kinds)
+        fail("${source} sets kind ${kind}, which has no adapter")
+      endif()
+    endforeach()
+  endforeach()
+endif()

@@ -1,9 +1,10 @@
 # The build's check of the runtime's names (toolkit/js/CheckRuntime.cmake) passes on the
-# real runtime and fails when the runtime lacks an operation or lists an unknown event.
+# real runtime and fails when the runtime lacks an operation or lists an unknown event, or
+# when an adapter is defined twice or missing for a kind a widget sets.
 cmake_minimum_required(VERSION 3.20)
 
 set(args -DOPERATIONS=${SOURCE}/src/dom/DomOperations.def -DEVENTS=${SOURCE}/src/dom/DomEvents.def
-    -P ${SOURCE}/js/CheckRuntime.cmake)
+    -DSOURCES=${SOURCE}/src -P ${SOURCE}/js/CheckRuntime.cmake)
 file(READ ${SOURCE}/js/runtime.js js)
 
 function(expect name script result)
@@ -24,3 +25,7 @@ string(REPLACE "'scroll']" "'scroll', 'paste']" extra "${js}")
 expect(unknown_event "${extra}" fail)
 string(REPLACE "'enter', " "" missing "${js}")
 expect(missing_derived_event "${missing}" fail)
+string(REPLACE "defineAdapter('range'" "defineAdapter('slider'" unadapted "${js}")
+expect(kind_without_adapter "${unadapted}" fail)
+string(REPLACE "defineAdapter('popupwidget'" "defineAdapter('popup'" twice "${js}")
+expect(adapter_defined_twice "${twice}" fail)

@@ -31,6 +31,7 @@ set(KORVEL_RUNTIME_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated/RuntimeScript.cpp)
 set(KORVEL_RUNTIME_CHECK -DRUNTIME=${KORVEL_RUNTIME_JS}
     -DOPERATIONS=${CMAKE_CURRENT_SOURCE_DIR}/src/dom/DomOperations.def
     -DEVENTS=${CMAKE_CURRENT_SOURCE_DIR}/src/dom/DomEvents.def
+    -DSOURCES=${CMAKE_CURRENT_SOURCE_DIR}/src
     -P ${CMAKE_CURRENT_SOURCE_DIR}/js/CheckRuntime.cmake)
 # The runtime is embedded only once it agrees with the toolkit's tables of names.
 add_custom_command(
