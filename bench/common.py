@@ -110,7 +110,7 @@ def wait_for_http(port: int, path: str = "/", timeout: float = 30.0) -> None:
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         with contextlib.suppress(OSError, http.client.HTTPException):
-            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=2)
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)  # a large first page takes a while
             connection.request("GET", path)
             connection.getresponse().read()
             connection.close()

@@ -1,24 +1,27 @@
 """Scrolling a large table in a real browser: korvel's WTableView against NiceGUI's AG Grid.
 
-Both show a one-column table of 100,000 rows ("row 000000", ...), 400 px tall, in headless
-Chromium. Figures: the time from navigation start to the first row's cell on the page (a
-page script polls every frame); a steady scroll, one viewport a step, each step waiting
-until the row at the new top is on the page, counted as rows passed per second; and a jump
-to the end (scrollTop to the bottom) until the last row is on the page. korvel's page holds
-a window of rows and asks the server for the rows of each new viewport; AG Grid gets all the
-rows with the page and renders the visible ones itself.
+Both show a table of 100,000 rows of 10 columns (the first "row 000000", ...), 400 px tall,
+in headless Chromium. Figures: the time from navigation start to the first row's cell on the
+page (a page script polls every frame); a steady scroll, one viewport a step, each step
+waiting until the row at the new top is on the page, counted as rows passed per second; a
+jump to the end (scrollTop to the bottom) until the last row is on the page (watched by a
+MutationObserver, so that the figure is not rounded up to frames); and the server's memory
+per open page. korvel's page holds a window of rows and asks the server for the rows of each
+new viewport; AG Grid gets all the rows with the page and renders the visible ones itself.
 """
 
 from __future__ import annotations
 
 import contextlib
+import time
 
 from clicks import CHROMIUM, CHROMIUM_ARGS
 from common import (APPS, KORVEL_PYTHON, PEER_PYTHON, Figure, Section, free_port, korvel_env, log,
-                    ratio, server_process)
+                    ratio, rss_kib, server_process)
 
-ROWS = 100_000
+ROWS, COLUMNS = 100_000, 10
 STEPS = 100  # viewports of the steady scroll
+VIEWS = 10  # pages held open at once for the memory figure
 
 # How each page shows its table: the box that scrolls, a cell, the row height.
 SYSTEMS = {
@@ -37,14 +40,16 @@ PAGE_SCRIPT = r"""
   const rowh = eval(rowhExpression);
   const shown = (text) => Array.from(body.querySelectorAll(cellSelector)).some(
     (c) => c.textContent.trim() === text);
+  // Resolves as soon as a change of the page makes test() true.
   const until = (test) => new Promise((resolve, reject) => {
-    const limit = performance.now() + 20000;
-    const check = () => {
-      if (test()) resolve();
-      else if (performance.now() > limit) reject(new Error('timed out'));
-      else requestAnimationFrame(check);
-    };
-    check();
+    if (test()) { resolve(); return; }
+    const observer = new MutationObserver(() => {
+      if (!test()) return;
+      observer.disconnect(); clearTimeout(timer); resolve();
+    });
+    const timer = setTimeout(() => { observer.disconnect(); reject(new Error('timed out')); },
+                             20000);
+    observer.observe(body, {childList: true, subtree: true, characterData: true});
   });
   const label = (row) => 'row ' + String(row).padStart(6, '0');
   window.__bench = {
@@ -94,53 +99,84 @@ def measure(browser, url, system, steps):
         context.close()
 
 
+def memory_per_view(browser, url, process, system):
+    """KiB of the server's resident memory per page held open, over VIEWS pages."""
+    shape = SYSTEMS[system]
+    context = browser.new_context()
+    try:
+        pages = []
+        for _ in range(VIEWS + 1):
+            page = context.new_page()
+            page.goto(url, wait_until="commit")
+            page.wait_for_function(FIRST_ROW, arg=[shape["cell"]], polling="raf",
+                                   timeout=120_000)
+            pages.append(page)
+            if len(pages) == 1:  # the first one warms the server up
+                time.sleep(1)
+                before = rss_kib(process.pid)
+        time.sleep(1)
+        return (rss_kib(process.pid) - before) / VIEWS
+    finally:
+        context.close()
+
+
 @contextlib.contextmanager
 def _servers():
     korvel_port, nicegui_port = free_port(), free_port()
     with server_process([KORVEL_PYTHON, APPS / "korvel_table_app.py", korvel_port, "--rows", ROWS],
-                        korvel_port, "/", env=korvel_env()), \
+                        korvel_port, "/", env=korvel_env()) as korvel, \
             server_process([PEER_PYTHON, APPS / "nicegui_table_app.py", nicegui_port, ROWS],
-                           nicegui_port, "/"):
-        yield {"korvel": f"http://127.0.0.1:{korvel_port}/",
-               "NiceGUI": f"http://127.0.0.1:{nicegui_port}/"}
+                           nicegui_port, "/") as nicegui:
+        yield {"korvel": (f"http://127.0.0.1:{korvel_port}/", korvel),
+               "NiceGUI": (f"http://127.0.0.1:{nicegui_port}/", nicegui)}
 
 
 def run(ctx):
     from playwright.sync_api import sync_playwright
 
     steps = 20 if ctx.quick else STEPS
-    figures = {s: ([], [], []) for s in SYSTEMS}
-    with _servers() as urls, sync_playwright() as playwright:
+    figures = {s: ([], [], [], []) for s in SYSTEMS}
+    with _servers() as servers, sync_playwright() as playwright:
         browser = playwright.chromium.launch(executable_path=CHROMIUM, headless=True,
                                              args=CHROMIUM_ARGS)
         try:
             for repeat in range(ctx.repeats):
-                for system in SYSTEMS:
-                    first, rate, jump = measure(browser, urls[system], system, steps)
-                    for samples, value in zip(figures[system], (first, rate, jump)):
-                        samples.append(value)
+                for system, (url, process) in servers.items():
+                    first, rate, jump = measure(browser, url, system, steps)
+                    # Memory once: a NiceGUI page of these rows takes seconds to load.
+                    memory = memory_per_view(browser, url, process, system) if not repeat \
+                        else None
+                    for samples, value in zip(figures[system], (first, rate, jump, memory)):
+                        if value is not None:
+                            samples.append(value)
                     log(f"scrolling: run {repeat + 1}, {system}: first row {first:.0f} ms, "
-                        f"{rate:.0f} rows/s, end {jump:.0f} ms")
+                        f"{rate:.0f} rows/s, end {jump:.1f} ms, {memory or 0:.0f} KiB a view")
         finally:
             browser.close()
     section = Section(
         "Scrolling a 100,000-row table in Chromium",
         ["system", "first row ms", "rows per s (a viewport a step)", "jump to the end ms",
-         "first row NiceGUI/korvel", "jump NiceGUI/korvel"],
-        notes=(f"A one-column table of {ROWS:,} rows, 400 px tall, in headless Chromium through "
-               f"Playwright: korvel's WTableView of a WStringListModel against NiceGUI's "
-               f"ui.aggrid. First row: navigation start to the first row's cell on the page. "
-               f"Steady scroll: {steps} steps of one viewport, each waiting for the row at the "
-               f"new top. Jump: scrollTop to the bottom until the last row is on the page. "
-               f"Median (min-max) over {ctx.repeats} runs, each a fresh page. Aim: korvel at "
-               f"least 3x faster to the first row and to the last row."))
+         "server KiB per open view", "first row NiceGUI/korvel", "jump NiceGUI/korvel",
+         "memory NiceGUI/korvel"],
+        notes=(f"A table of {ROWS:,} rows of {COLUMNS} columns, 400 px tall, in headless "
+               f"Chromium through Playwright: korvel's WTableView of a Python model over rows "
+               f"the process made once, against NiceGUI's ui.aggrid of the same rows. First "
+               f"row: navigation start to the first row's cell on the page. Steady scroll: "
+               f"{steps} steps of one viewport, each waiting for the row at the new top. Jump: "
+               f"scrollTop to the bottom until the last row is on the page (a MutationObserver "
+               f"sees it). Memory, in the first run: the server's resident memory with {VIEWS} "
+               f"more pages open than one, per page. Median (min-max) over {ctx.repeats} runs, each on fresh "
+               f"pages. Aim: korvel at least 3x faster to the first row and to the last row, "
+               f"with less memory per view."))
     korvel = [Figure(samples) for samples in figures["korvel"]]
     for system in SYSTEMS:
-        first, rate, jump = (Figure(samples) for samples in figures[system])
+        first, rate, memory = (Figure(figures[system][k]) for k in (0, 1, 3))
+        jump = Figure(figures[system][2], 1)
         peer = system != "korvel"
-        section.rows.append([system, first, rate, jump,
+        section.rows.append([system, first, rate, jump, memory,
                              ratio(first, korvel[0]) if peer else "",
-                             ratio(jump, korvel[2]) if peer else ""])
+                             ratio(jump, korvel[2]) if peer else "",
+                             ratio(memory, korvel[3]) if peer else ""])
     return [section]
 
 
