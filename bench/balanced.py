@@ -56,7 +56,7 @@ def run(ctx):
          "busiest client, share of a core"],
         notes=(
             f"{SESSIONS} sessions click in a closed loop as in the event throughput table, "
-            f"from 3 client processes, on a machine of {os.cpu_count()} cores: either straight "
+            f"from 3 client processes, on {len(os.sched_getaffinity(0))} cores: either straight "
             "to one korvel process, or through HAProxy (examples/deploy/, cookie affinity) "
             f"to 1, 2 or 4 processes of {THREADS} worker threads each. Per run and row a fresh "
             f"deployment, {warmup:g} s of warm-up, then {duration:g} s counted. The processes, "

@@ -45,9 +45,12 @@ def machine_lines() -> list[str]:
          "import importlib.metadata as m; print(', '.join(f'{p} {m.version(p)}' for p in "
          "('nicegui', 'uvicorn', 'starlette')))"],
         capture_output=True, text=True).stdout.strip() or "not installed"
+    # A run pinned to some of the cores (taskset) says so: its figures are of those.
+    allowed = len(os.sched_getaffinity(0))
+    usable = f" (this run on {allowed} of them)" if allowed < (os.cpu_count() or allowed) else ""
     return [
         f"- Run: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC, korvel {commit}",
-        f"- Machine: {os.cpu_count()} cores, {cpu}, Python {platform.python_version()}",
+        f"- Machine: {os.cpu_count()} cores{usable}, {cpu}, Python {platform.python_version()}",
         f"- Compared with: {peers}",
     ]
 
