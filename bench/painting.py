@@ -1,9 +1,13 @@
 """A painted widget's first paint: 10,000 primitives (lines, rectangles, paths and texts, a
-quarter each) drawn from Python by the widget's paint callable and sent in the page as inline
-SVG, against the same SVG text written by hand in plain Python, in one interpreter.
+quarter each) drawn from Python by the widget's paint callable (bench/apps/korvel_paint_app.py)
+and sent in the page as inline SVG, against the same SVG text written by hand in plain Python,
+in one interpreter; and the same widget's first paint in headless Chromium, as inline SVG and
+as a canvas.
 
     korvel page:     GET / of a page holding the painted widget, less the same page empty
     hand-written:    the same elements as f-strings joined into one document
+    Chromium:        navigation start until the drawing is on the page (SVG: its last text
+                     element; canvas: a pixel of its first rectangle)
 """
 
 from __future__ import annotations
@@ -12,30 +16,44 @@ import json
 import subprocess
 
 import common
-from common import Figure, Section, ratio
+from clicks import CHROMIUM, CHROMIUM_ARGS
+from common import APPS, KORVEL_PYTHON, Figure, Section, free_port, korvel_env, ratio
+
+# Resolves with the milliseconds from navigation start until the drawing is on the page.
+DRAWN = r"""
+([method, last]) => new Promise((resolve, reject) => {
+  const limit = performance.now() + 60000;
+  const drawn = () => {
+    const box = document.getElementById('painted');
+    if (!box) return false;
+    if (method === 'svg') {
+      const texts = box.querySelectorAll('text');
+      return texts.length > 0 && texts[texts.length - 1].textContent === last;
+    }
+    const canvas = box.querySelector('canvas');
+    if (!canvas || !canvas.width) return false;
+    return canvas.getContext('2d').getImageData(4, 24, 1, 1).data[3] > 0;
+  };
+  const check = () => {
+    if (drawn()) resolve(performance.now());
+    else if (performance.now() > limit) reject(new Error('never drawn'));
+    else requestAnimationFrame(check);
+  };
+  check();
+})
+"""
 
 # Runs in the project's interpreter, importing korvel from the build tree; prints one JSON
 # line of milliseconds per page.
 MEASURE = r'''
 import json, sys
-from korvel import (AlignmentFlag, WApplication, WBrush, WColor, WPaintedWidget, WPainterPath)
+sys.path.insert(0, "bench/apps")
+import korvel_paint_app
+from korvel import RenderMethod
 
 rounds, count = int(sys.argv[1]), int(sys.argv[2])
 quarter = count // 4
-
-def paint(p):
-    p.set_brush(WBrush(WColor(200, 60, 60)))
-    for i in range(quarter):
-        x = i % 500
-        p.draw_line(x, 0, x + 10, 10)
-        p.draw_rect(x, 20, 8, 8)
-        path = WPainterPath()
-        path.move_to(x, 40)
-        path.line_to(x + 5, 50)
-        path.line_to(x + 10, 40)
-        path.close_sub_path()
-        p.draw_path(path)
-        p.draw_text(x, 60, 40, 12, AlignmentFlag.Left | AlignmentFlag.Top, "item %d" % i)
+korvel_paint_app.COUNT = count
 
 def hand_written():
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="500" height="80">',
@@ -49,17 +67,8 @@ def hand_written():
     out.append("</g></svg>")
     return "".join(out)
 
-def page(painted):
-    def factory(env):
-        app = WApplication(env)
-        if painted:
-            w = app.root.add_widget(WPaintedWidget(paint))
-            w.set_width(500)
-            w.set_height(80)
-        return app
-    return factory
-
-PAGES = {"/painted": page(True), "/empty": page(False)}
+PAGES = {"/painted": korvel_paint_app.page(RenderMethod.InlineSvgVml),
+         "/empty": korvel_paint_app.page(None)}
 ''' + common.SERVE_PAGES + r'''
 assert b"<svg" in get("/painted")
 out = {"painted": best(lambda: get("/painted")), "empty": best(lambda: get("/empty")),
@@ -97,7 +106,49 @@ def run(ctx):
     korvel = Figure(samples["korvel"], 2)
     section.rows.append(["korvel (WPaintedWidget)", korvel, ratio(korvel, base)])
     section.rows.append(["hand-written f-strings", base, ratio(base, base)])
-    return [section]
+    return [section, first_paint(ctx)]
+
+
+def first_paint(ctx):
+    """The painted widget's first paint in Chromium, inline SVG and canvas."""
+    from playwright.sync_api import sync_playwright
+
+    loads = 3 if ctx.quick else 10
+    samples: dict = {"svg": [], "canvas": []}
+    port = free_port()
+    with common.server_process([KORVEL_PYTHON, APPS / "korvel_paint_app.py", port, "--count",
+                                COUNT], port, "/", env=korvel_env()), \
+            sync_playwright() as playwright:
+        browser = playwright.chromium.launch(executable_path=CHROMIUM, headless=True,
+                                             args=CHROMIUM_ARGS)
+        try:
+            for repeat in range(ctx.repeats):
+                for method in samples:
+                    times = []
+                    for _ in range(loads):
+                        context = browser.new_context()
+                        try:
+                            page = context.new_page()
+                            page.goto(f"http://127.0.0.1:{port}/{method}", wait_until="commit")
+                            times.append(page.evaluate(DRAWN, [method, f"item {COUNT // 4 - 1}"]))
+                        finally:
+                            context.close()
+                    samples[method].append(sorted(times)[len(times) // 2])
+                    common.log(f"painting: first paint run {repeat + 1}, {method}: "
+                               f"median {samples[method][-1]:.0f} ms")
+        finally:
+            browser.close()
+    section = Section(
+        "A painted widget's first paint in Chromium",
+        ["render method", "navigation start to the drawing ms"],
+        notes=(f"The painted widget above ({COUNT:,} primitives from a Python paint callable) "
+               "opened in headless Chromium through Playwright: from navigation start until "
+               "the drawing is on the page (inline SVG: its last text element is there; "
+               "canvas: a pixel of its first rectangle is painted), polled every frame. Median "
+               f"of {loads} loads in each run, each a fresh browser context."))
+    section.rows.append(["inline SVG", Figure(samples["svg"])])
+    section.rows.append(["canvas", Figure(samples["canvas"])])
+    return section
 
 
 if __name__ == "__main__":
