@@ -20,6 +20,7 @@
 #include "dom/Renderer.h"
 #include "web/Answer.h"
 #include "web/ApplicationState.h"
+#include "web/BaseStyle.h"
 #include "web/Current.h"
 #include "web/Hooks.h"
 #include "web/Json.h"
@@ -636,8 +637,11 @@ std::string Session::renderPage() {
   p += "</title><link rel=\"icon\" href=\"";
   dom::appendEscapedAttribute(p, favicon_.empty() ? std::string("data:,") : favicon_);
   p += "\">";
-  // The theme's sheets come first, so that the application's own sheets override them; the
-  // runtime replaces those marked data-wt-theme when the theme changes.
+  // The toolkit's own rules, then the theme's sheets, so that the application's own sheets
+  // override both; the runtime replaces those marked data-wt-theme when the theme changes.
+  p += "<style>";
+  p += baseStyle();
+  p += "</style>";
   for (const StyleSheet& sheet : themeStyleSheets(st)) {
     p += "<link rel=\"stylesheet\" data-wt-theme href=\"";
     dom::appendEscapedAttribute(p, sheet.link.url());

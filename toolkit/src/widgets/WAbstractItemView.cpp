@@ -488,7 +488,10 @@ void WAbstractItemView::onCell(const std::string& type, const std::string& rowId
   std::istringstream in(mouse);
   in >> js.button >> js.modifiers >> js.clientX >> js.clientY >> js.documentX >> js.documentY >>
       js.screenX >> js.screenY;
-  if (!in) js = JavaScriptEvent{type};
+  if (!in) {
+    js = JavaScriptEvent();
+    js.type = type;
+  }
   const WMouseEvent event(js);
   if (type == "click") {
     userSelect(index, event.modifiers());
@@ -655,6 +658,7 @@ void WAbstractItemView::createDomElement(dom::DomElement& element) {
     columns += px(columnPixels(c));
   }
   element.setStyle("--wt-cols", columns.empty() ? "none" : columns);
+  element.setStyle("--wt-rowh", px(rowPixels()));
   element.setStyle("display", "flex");
   element.setStyle("flex-direction", "column");
   element.setStyle("border", "1px solid #ccc");
@@ -721,13 +725,9 @@ void WAbstractItemView::renderHeader(dom::DomElement& element, const std::string
 }
 
 void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::string& id) const {
+  // Its layout, height and look are the base style's rules for Wt-iv-row and Wt-iv-cell.
   element.addClass("Wt-iv-row");
   element.setAttribute("role", "row");
-  element.setStyle("display", "grid");
-  element.setStyle("grid-template-columns", "var(--wt-cols)");
-  const std::string h = px(rowPixels());
-  element.setStyle("height", h);
-  element.setStyle("line-height", h);
   if (!model_ || row < 0 || row >= viewRowCount()) return;
   const WModelIndex first = viewRowIndex(row);
   if (!first.isValid()) return;
@@ -740,7 +740,6 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
   if (rowSelected) {
     element.addClass("Wt-selected");
     element.setAttribute("aria-selected", "true");
-    element.setStyle("background", "#cfe0ff");
   }
   const int columns = columnCount();
   for (int c = 0; c < columns; ++c) {
@@ -750,14 +749,9 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
     cell.addClass("Wt-iv-cell");
     cell.setAttribute("role", "gridcell");
     cell.setAttribute("data-wt-col", detail::formatInt(c));
-    cell.setStyle("padding", "0 6px");
-    cell.setStyle("overflow", "hidden");
-    cell.setStyle("white-space", "nowrap");
-    cell.setStyle("text-overflow", "ellipsis");
     if (!rowSelected && selectionBehavior_ == SelectionBehavior::SelectItems && isSelected(index)) {
       cell.addClass("Wt-selected");
       cell.setAttribute("aria-selected", "true");
-      cell.setStyle("background", "#cfe0ff");
     }
     const std::string styleClass = asString(index.data(ItemDataRole::StyleClass)).toUTF8();
     if (!styleClass.empty()) {
@@ -775,8 +769,6 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
       dom::DomElement mark("span");
       mark.setId(cell.id() + "g");
       mark.addClass("Wt-iv-toggle");
-      mark.setStyle("display", "inline-block");
-      mark.setStyle("width", "16px");
       if (toggle) {
         mark.setStyle("cursor", "pointer");
         mark.setText(expanded ? "\u25be" : "\u25b8");
@@ -790,9 +782,6 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
       image.addClass("Wt-iv-icon");
       image.setAttribute("src", icon);
       image.setAttribute("alt", "");
-      image.setStyle("height", "1em");
-      image.setStyle("vertical-align", "middle");
-      image.setStyle("margin-right", "4px");
       cell.addChild(std::move(image));
     }
     if (index.flags().test(ItemFlag::UserCheckable)) {
