@@ -34,7 +34,7 @@ def run(ctx):
     samples = {row: [] for row in [("direct", 1), *(("balancer", n) for n in PROCESSES)]}
     for repeat in range(ctx.repeats):
         for kind, count in samples:
-            port = common.free_port()
+            port = common.free_port_block(count + 1)  # the balancer's, then its processes'
             if kind == "direct":
                 args, env = common.korvel_app(port, THREADS)
                 started = common.server_process(args, port, env=env)

@@ -103,6 +103,29 @@ def free_port() -> int:
         return s.getsockname()[1]
 
 
+def free_port_block(count: int) -> int:
+    """The first of `count` consecutive free ports, below the range the kernel hands out to
+    outgoing connections (a load client's thousands of sockets would take ports after a
+    free_port() before the servers of a deployment bind them)."""
+    import random
+
+    for _ in range(200):
+        base = random.randrange(20000, 30000 - count)
+        sockets = []
+        try:
+            for port in range(base, base + count):
+                s = socket.socket()
+                sockets.append(s)
+                s.bind(("127.0.0.1", port))
+            return base
+        except OSError:
+            continue
+        finally:
+            for s in sockets:
+                s.close()
+    raise RuntimeError(f"no {count} consecutive free ports")
+
+
 def wait_for_http(port: int, path: str = "/", timeout: float = 30.0) -> None:
     """Returns once a GET of `path` on 127.0.0.1:`port` answers at all."""
     import http.client

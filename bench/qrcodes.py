@@ -71,7 +71,7 @@ def url_list() -> list[str]:
 
 
 def run(ctx):
-    rounds = 3 if ctx.quick else 10
+    rounds = 2 if ctx.quick else 3  # segno takes seconds a round
     ours, alone, theirs = [], [], []
     for repeat in range(ctx.repeats):
         args = [str(rounds), str(COUNT)]
