@@ -6,6 +6,7 @@
 
 #include "core/casters.h"
 #include "core/properties.h"
+#include "core/session_owned.h"
 #include "core/signal_wrappers.h"
 #include "widgets/menus_and_dialogs.h"
 
@@ -27,7 +28,7 @@ void part_property(Class &cls, const char *name, Wt::WContainerWidget *(WDialog:
 }
 
 void register_dialog(nb::module_ &m) {
-  nb::class_<WDialog, Wt::WWidget> cls(m, "WDialog");
+  nb::class_<WDialog, Wt::WWidget> cls(m, "WDialog", nb::type_slots(session_owned_slots<WDialog>));
   cls.def(widget_new<WDialog>());
   cls.def(widget_new<WDialog, const Wt::WString &>(), nb::arg("window_title"));
   text_property(cls, "window_title", &WDialog::windowTitle, &WDialog::setWindowTitle);
@@ -48,7 +49,8 @@ void register_dialog(nb::module_ &m) {
 }
 
 void register_message_box(nb::module_ &m) {
-  nb::class_<WMessageBox, WDialog> cls(m, "WMessageBox");
+  nb::class_<WMessageBox, WDialog> cls(m, "WMessageBox",
+                                       nb::type_slots(session_owned_slots<WMessageBox>));
   cls.def(widget_new<WMessageBox>());
   text_property(cls, "text", &WMessageBox::text, &WMessageBox::setText);
   // The bits go to the toolkit as they are: an OR of members is a plain int.

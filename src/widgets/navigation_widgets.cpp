@@ -24,6 +24,7 @@
 #include "core/casters.h"
 #include "core/hand_over.h"
 #include "core/properties.h"
+#include "core/session_owned.h"
 #include "core/signal_wrappers.h"
 #include "module/registration.h"
 
@@ -71,7 +72,8 @@ nb::object hand_to(ObjectHandOver<T> &child, Add &&add) {
 }
 
 void register_popup_menu(nb::module_ &m) {
-  nb::class_<WPopupMenu, Wt::WMenu> cls(m, "WPopupMenu");
+  nb::class_<WPopupMenu, Wt::WMenu> cls(m, "WPopupMenu",
+                                        nb::type_slots(session_owned_slots<WPopupMenu>));
   cls.def(widget_new<WPopupMenu>());
   cls.def(
       "popup", [](WPopupMenu &menu, const WPoint &point) { menu.popup(point); }, nb::arg("point"),

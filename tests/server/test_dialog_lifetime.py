@@ -1,14 +1,20 @@
 """Dialogs live in their session's page but belong to the Python program: one kept past the
 end of its session stays usable, then goes cleanly when the program drops it; the slots
-connected in the session go with the session."""
+connected in the session go with the session; one dropped on a thread that does not hold its
+session is destroyed by the session, and leaves the page."""
 
 import gc
+import http.client
+import itertools
+import json
+import re
+import threading
 
 import pytest
 
 import _korvel
-from korvel import (DialogCode, StandardButton, WApplication, WDialog, WMessageBox, WPushButton,
-                    WText)
+from korvel import (DialogCode, StandardButton, WApplication, WDialog, WMessageBox, WPoint,
+                    WPopupMenu, WPushButton, WText)
 from serving import serving
 
 
@@ -99,3 +105,210 @@ def test_adding_a_sessions_dialog_to_a_container_is_refused_and_leaves_it_usable
     with serving(entry_points=[("/", factory)]) as srv:
         assert srv.get("/", {"Accept": "text/html"})[0] == 200
     assert seen == [("stays mine", 0)]
+
+
+# What the program shows in its application's dialog layer, held by Python alone; modeless, so
+# that the buttons beneath them still get their clicks.
+def shown_dialog():
+    dialog = WDialog("dropped dialog")
+    dialog.modal = False
+    dialog.contents.add_widget(WText("inside"))
+    dialog.show()
+    return dialog
+
+
+def shown_message_box():
+    box = WMessageBox()
+    box.modal = False
+    box.text = "dropped box"
+    box.set_standard_buttons(StandardButton.Ok)
+    box.show()
+    return box
+
+
+def popped_up_menu():
+    menu = WPopupMenu()
+    menu.add_item("dropped item")
+    menu.popup(WPoint(5, 5))
+    return menu
+
+
+LAYER_OBJECTS = {"dialog": shown_dialog, "message box": shown_message_box,
+                 "popup menu": popped_up_menu}
+
+
+def drop_reference(held):
+    held.pop("object")
+
+
+def drop_cycle(held):
+    cycle = [held.pop("object")]
+    cycle.append(cycle)
+    del cycle
+    gc.collect()  # the collector frees it, on this thread
+
+
+DROPS = {"last reference": drop_reference, "collected cycle": drop_cycle}
+
+
+class Page:
+    """A session opened as a browser would, and the clicks its runtime sends."""
+
+    def __init__(self, port):
+        self.port = port
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+        connection.request("GET", "/", headers={"Accept": "text/html"})
+        response = connection.getresponse()
+        self.html = response.read().decode()
+        connection.close()
+        self.cookie = response.getheader("Set-Cookie", "").split(";")[0]
+        self.boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', self.html).group(1))
+        self.seq = 0
+
+    def click(self, element_id):
+        """Clicks the element; returns the status and the operations of the answer."""
+        tag = re.search(rf'<[a-z]+ id="{element_id}"[^>]*data-wt-ev="([^"]*)"', self.html)
+        signal = re.search(r"(?:^| )click:(\d+)", tag.group(1)).group(1)
+        self.seq += 1
+        body = (f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}"
+                f"&sig={signal}&el={element_id}&type=click")
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        connection.request("POST", "/?request=event", body=body,
+                           headers={"Content-Type": "application/x-www-form-urlencoded",
+                                    "Cookie": self.cookie})
+        response = connection.getresponse()
+        answer = response.read()
+        connection.close()
+        ops = json.loads(answer).get("ops", []) if response.status == 200 else []
+        return response.status, ops
+
+
+def removes(ops, element_id):
+    return ["remove", element_id] in ops
+
+
+def recording(errors, function, *args):
+    """Runs function(*args), appending what it raises to errors."""
+    try:
+        function(*args)
+    except BaseException as e:  # noqa: BLE001 - handed back to the test
+        errors.append(e)
+
+
+def on_thread(function, *args):
+    """Runs function on a Python thread of its own, to its end; returns what it raised."""
+    errors = []
+    thread = threading.Thread(target=recording, args=(errors, function, *args))
+    thread.start()
+    thread.join(10)
+    assert not thread.is_alive()
+    return errors
+
+
+def click_until_removed(page, element_id, ops=()):
+    """Clicks Tick until an answer takes element_id off the page (a few answers at most);
+    returns whether one did and every status seen."""
+    statuses, gone = [], removes(ops, element_id)
+    for _ in range(20):
+        if gone:
+            break
+        status, ops = page.click("tick")
+        statuses.append(status)
+        gone = removes(ops, element_id)
+    return gone, statuses
+
+
+def layer_page(make=None):
+    """A factory whose page has a Hold and a Tick button (and, with make, a layer object
+    held by Python alone), and what it keeps: the object, the ids of those made, the slot
+    that Hold calls."""
+    held = {"ids": [], "slots": {}}
+
+    def factory(env):
+        app = WApplication(env)
+        status = app.root.add_widget(WText("ready"))
+        ticks = itertools.count()
+        hold = app.root.add_widget(WPushButton("Hold"))
+        hold.id = "hold"
+        hold.clicked.connect(lambda: held["slots"]["hold"]())
+        tick = app.root.add_widget(WPushButton("Tick"))
+        tick.id = "tick"
+        tick.clicked.connect(lambda: setattr(status, "text", f"tick {next(ticks)}"))
+        if make:
+            held["object"] = make()
+            held["ids"].append(held["object"].id)
+        return app
+
+    return factory, held
+
+
+@pytest.mark.parametrize("drop", DROPS.values(), ids=DROPS.keys())
+@pytest.mark.parametrize("make", LAYER_OBJECTS.values(), ids=LAYER_OBJECTS.keys())
+def test_a_layer_object_dropped_on_another_thread_is_destroyed_by_its_session(make, drop,
+                                                                               unraisable):
+    # Regression test: the destructor ran on the dropping thread, without the session's lock,
+    # and took the object out of the session's tree while the session's own work ran (a data
+    # race, a crash). It must wait for the session: not while a slot holds it, right after.
+    factory, held = layer_page(make)
+    seen = []
+
+    def hold():  # a slot: this worker holds the session while another thread drops the object
+        before = _korvel._live_object_count()
+        seen.append(on_thread(drop, held))
+        seen.append(before - _korvel._live_object_count())
+
+    held["slots"]["hold"] = hold
+    gc.collect()
+    objects_before = _korvel._live_object_count()
+    with serving(entry_points=[("/", factory)]) as srv:
+        page = Page(srv.port)
+        object_id = held["ids"][0]
+        assert f'id="{object_id}"' in page.html
+        status, ops = page.click("hold")
+        assert status == 200
+        assert seen == [[], 0]  # dropped without an error, and nothing destroyed meanwhile
+        gone, statuses = click_until_removed(page, object_id, ops)
+        assert gone and set(statuses) <= {200}
+    gc.collect()
+    assert _korvel._live_object_count() == objects_before
+    assert unraisable == []
+
+
+def test_layer_objects_dropped_on_threads_while_events_arrive_leave_the_page(capfd, unraisable):
+    # Many objects of each kind, each dropped (or collected) on a thread of its own while the
+    # page's events run: the server answers every event, every object leaves the page, and
+    # nothing is left behind or logged.
+    factory, held = layer_page()
+    makes, drops = list(LAYER_OBJECTS.values()), list(DROPS.values())
+    errors = []
+
+    def open_next():  # the Hold button's slot here: shows the next object
+        n = len(held["ids"])
+        held["object"] = makes[n % len(makes)]()
+        held["ids"].append(held["object"].id)
+
+    held["slots"]["hold"] = open_next
+    gc.collect()
+    objects_before = _korvel._live_object_count()
+    with serving(entry_points=[("/", factory)]) as srv:
+        page = Page(srv.port)
+        for n in range(36):
+            status, _ = page.click("hold")
+            assert status == 200
+            object_id = held["ids"][-1]
+            drop = drops[n // len(makes) % len(drops)]
+            dropper = threading.Thread(target=recording, args=(errors, drop, held))
+            dropper.start()
+            answers = []
+            while dropper.is_alive() or len(answers) < 3:  # events arrive meanwhile
+                answers.append(page.click("tick"))
+            dropper.join()
+            gone, more = click_until_removed(page, object_id,
+                                             [op for _, ops in answers for op in ops])
+            assert gone, (n, object_id)
+            assert {status for status, _ in answers} | set(more) == {200}
+    gc.collect()
+    assert errors == []
+    assert _korvel._live_object_count() == objects_before
+    assert unraisable == []
+    assert "[korvel] error" not in capfd.readouterr().err

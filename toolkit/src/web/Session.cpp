@@ -29,6 +29,7 @@
 #include "web/Responses.h"
 #include "web/RuntimeScript.h"
 #include "web/SessionCount.h"
+#include "web/SessionObjects.h"
 
 namespace Wt::web {
 
@@ -142,6 +143,7 @@ Session::Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
 }
 
 Session::~Session() {
+  removeLockOwner(lock_.get());
   // Only when the dispatcher goes without having ended this session (no workers left).
   if (app_) {
     const Token token = lock_->acquire(true);
@@ -169,6 +171,7 @@ void Session::start(const EntryPoint& entry, const std::shared_ptr<Exchange>& ex
   core_->sessionStarted();
   counted_ = true;
   favicon_ = entry.favicon;
+  addLockOwner(lock_.get(), shared_from_this());  // before the creator ties objects to it
   const Token token = lock_->acquire();
   std::unique_ptr<WApplication> app;
   std::string failure;
@@ -288,6 +291,14 @@ void Session::whenLocked(std::function<void()> body, std::function<void()> orEls
                       [fallback] {
                         if (*fallback) detail::logged("a fallback function", *fallback);
                       });
+}
+
+void Session::whenLockedEvenIfEnding(std::function<void()> body) {
+  auto self = shared_from_this();
+  // Queued even once the lock is closed: it runs before the application goes, as a task, or
+  // after it, holding the lock with no application.
+  lock_->acquireAsync([self, body = std::move(body)](Token token) { self->run(token, body); },
+                      nullptr, /*evenIfClosed=*/true);
 }
 
 void Session::runOrFallBack(Token token, const std::function<void()>& body,

@@ -120,6 +120,9 @@ class Session : public std::enable_shared_from_this<Session> {
   /// Runs body holding the lock with instance() set; orElse instead (on the executor, without
   /// the lock) when the session has ended or ends first. Either may be empty.
   void whenLocked(std::function<void()> body, std::function<void()> orElse);
+  /// Runs body holding the lock, even once the session is ending: with instance() set and its
+  /// changes pushed while the application lives, with no application after it has gone.
+  void whenLockedEvenIfEnding(std::function<void()> body);
   /// Ends the session: refuses new work, then destroys the application once queued work ran.
   void end();
   /// Whether end() was called.

@@ -35,7 +35,7 @@ WApplication::WApplication(const WEnvironment& env)
     c.constructing = nullptr;
   } else {
     state_->lock = std::make_shared<web::SessionLock>(nullptr);
-    if (!c.app) {
+    if (!web::currentApplication()) {  // a context left behind by a lock released elsewhere is none
       c.app = this;
       c.lock = nullptr;
       c.token = 0;

@@ -134,11 +134,13 @@ void schedule(const std::shared_ptr<WTimer::Shared>& shared, std::uint64_t gener
   });
 }
 
-// The session whose work runs on this thread (its creator included), or null.
+// The session whose work runs on this thread (its creator included), or null. The context's
+// application counts only while its holding lasts: an UpdateLock released on another thread
+// leaves it behind, and that application may be gone since.
 web::Session* currentSession() {
-  const web::CurrentContext& c = web::currentContext();
-  if (c.app) return web::ApplicationAccess::state(*c.app).session;
-  return c.constructing;
+  if (WApplication* app = web::currentApplication())
+    return web::ApplicationAccess::state(*app).session;
+  return web::currentContext().constructing;
 }
 
 }  // namespace

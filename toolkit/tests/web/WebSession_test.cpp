@@ -1,8 +1,10 @@
 // Sessions over HTTP, through the real server on 127.0.0.1: the page, events and their
 // refusals, server push, posted functions, update locks, deferred rendering, internal paths,
-// quitting, time-outs, session-private resources, failures and shutdown.
+// quitting, time-outs, session-private resources, failures and shutdown; objects of a session
+// destroyed on other threads.
 #include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
+#include <Wt/WDialog.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WImage.h>
 #include <Wt/WLineEdit.h>
@@ -27,6 +29,7 @@
 #include "WebTestSupport.h"
 #include "http/server/ServerAccess.h"
 #include "web/Hooks.h"
+#include "web/SessionObjects.h"
 
 using namespace Wt;
 using servertest::Client;
@@ -684,6 +687,90 @@ TEST(WebUpdateLock, FailsOnceTheSessionEndsAndTheTimeOutDestroysTheApplication) 
   const auto reply = post(web.port, "keepalive", page.fields());
   ASSERT_TRUE(reply);
   EXPECT_EQ(404, reply->status);
+}
+
+// A dialog that notes where it was destroyed: holding its session or not, on which thread.
+class NotedDialog : public WDialog {
+ public:
+  NotedDialog(Probe& probe, std::thread::id caller) : probe_(probe), caller_(caller) {}
+  ~NotedDialog() override {
+    const char* where = !sessionLock() ? "in no session"
+                        : isAccessibleFromThisThread() && WApplication::instance()
+                            ? "holding its session"
+                            : "outside its session";
+    const char* thread = std::this_thread::get_id() == caller_ ? "on the caller" : "on a worker";
+    probe_.note(std::string("destroyed ") + where + " " + thread);
+  }
+
+ private:
+  Probe& probe_;
+  std::thread::id caller_;
+};
+
+TEST(WebSessionObjects, AreDestroyedByTheirSessionWhicheverThreadLetsThemGo) {
+  enum class From { Elsewhere, Holder, AfterTheEnd };
+  struct Case {
+    const char* name;
+    From from;
+    const char* expected;
+  } cases[] = {
+      {"a thread that does not hold the session, while another does", From::Elsewhere,
+       "destroyed holding its session on a worker"},
+      {"the thread holding the session's update lock", From::Holder,
+       "destroyed holding its session on the caller"},
+      {"any thread, once the session has ended", From::AfterTheEnd,
+       "destroyed in no session on the caller"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe probe;
+    std::unique_ptr<WDialog> dialog;
+    const auto caller = std::this_thread::get_id();
+    WebServer web(probe, {.setup = [&probe, &dialog, caller](TestApp&) {
+                    dialog = std::make_unique<NotedDialog>(probe, caller);
+                    dialog->show();
+                  }});
+    ASSERT_TRUE(web.started);
+    Page page = load(web.port);
+    TestApp& app = appOf(probe);
+    const std::string id = dialog->id();
+    ASSERT_NE(std::string::npos, page.html.find("id=\"" + id + "\""));
+
+    switch (c.from) {
+      case From::Elsewhere: {
+        std::promise<void> locked, release;
+        std::thread holder([&app, &locked, &release] {
+          WApplication::UpdateLock lock(&app);
+          locked.set_value();
+          release.get_future().wait();
+        });
+        locked.get_future().wait();
+        web::destroyInItsSession(std::move(dialog));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(probe.seen().empty());  // it waits for the session
+        release.set_value();
+        holder.join();
+        break;
+      }
+      case From::Holder: {
+        WApplication::UpdateLock lock(&app);
+        web::destroyInItsSession(std::move(dialog));
+        EXPECT_EQ(std::vector<std::string>{c.expected}, probe.seen());  // at once
+        break;
+      }
+      case From::AfterTheEnd:
+        web.server.stop();
+        web::destroyInItsSession(std::move(dialog));
+        EXPECT_EQ(std::vector<std::string>{c.expected}, probe.seen());
+        break;
+    }
+    EXPECT_TRUE(probe.saw(c.expected)) << (probe.seen().empty() ? "" : probe.seen().front());
+    if (c.from == From::AfterTheEnd) continue;
+    // The page hears that the dialog went with the next answer.
+    const auto reply = post(web.port, "event",
+                            page.event("&sig=" + page.signal("b", "click") + "&el=b&type=click"));
+    EXPECT_TRUE(contains(reply, "[\"remove\",\"" + id + "\"]")) << (reply ? reply->body : "");
+  }
 }
 
 TEST(WebSession, KeepAliveKeepsAnIdlePageAlive) {

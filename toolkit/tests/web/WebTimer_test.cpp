@@ -1,6 +1,7 @@
 // Timers: firing in their session (lock held, instance() set), repeating and single shot,
 // stop and destruction inside their own slot, outliving their session, and timers of no
-// session on the toolkit's thread.
+// session on the toolkit's thread, also those started where an UpdateLock was released
+// elsewhere.
 #include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
@@ -165,4 +166,36 @@ TEST(WebTimer, WithoutASessionFiresOnAToolkitThreadAndDestructionStopsIt) {
   std::this_thread::sleep_for(40ms);
   EXPECT_LE(firings.count.load(), seen + 1);  // at most one already under way
   timer.reset();
+}
+
+TEST(WebTimer, StartedOnAThreadThatNoLongerHoldsItsSessionIsOfNoSession) {
+  // Regression test: an UpdateLock released on another thread leaves its application behind
+  // in the taking thread's context, and a timer started there fired in that session, which
+  // the thread did not hold, or read the application after the session had ended (a crash).
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "session ended" : "session alive");
+    std::atomic<WApplication*> app{nullptr};
+    TimerServer web([&app](WApplication& a) { app = &a; });
+    ASSERT_TRUE(web.started);
+    ASSERT_FALSE(web.load().empty());
+    Firings firings;
+    std::unique_ptr<WTimer> timer;
+    std::thread([&] {
+      auto lock = std::make_unique<WApplication::UpdateLock>(app.load());
+      ASSERT_TRUE(*lock);
+      std::thread([&lock] { lock.reset(); }).join();
+      if (ended) web.server.stop();
+      timer = std::make_unique<WTimer>();
+      timer->setInterval(5ms);
+      timer->setSingleShot(true);
+      timer->timeout().connect([&firings] {
+        firings.inSession = WApplication::instance() != nullptr;
+        ++firings.count;
+      });
+      timer->start();
+    }).join();
+    EXPECT_TRUE(eventually([&] { return firings.count.load() == 1; }));
+    EXPECT_FALSE(firings.inSession.load());
+    timer.reset();
+  }
 }

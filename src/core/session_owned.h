@@ -1,0 +1,51 @@
+// The deallocation of Python objects that own toolkit objects which may belong to a live
+// session while Python owns them: a dialog or a popup menu, which joins its application's
+// dialog layer without being handed over.
+//
+// The last reference to such an object may go on any thread (a Python thread, the collector
+// run by whichever thread allocated last). Its destructor takes it out of the session's tree,
+// which only a thread holding that session may change, so nanobind's deallocation of an
+// owning instance is wrapped: on a thread that does not hold the object's session, Python
+// lets go of the object and its destruction is handed to the session
+// (Wt::web::destroyInItsSession); anywhere else it is destroyed at once, as nanobind
+// does it. Nothing waits, so the interpreter lock is never held while waiting for a session.
+//
+//   nb::class_<WDialog, WWidget> cls(m, "WDialog", nb::type_slots(session_owned_slots<WDialog>));
+#pragma once
+
+#include <Wt/WObject.h>
+#include <nanobind/nanobind.h>
+
+#include <memory>
+
+#include "../../toolkit/src/web/SessionObjects.h"
+
+namespace korvel {
+
+namespace nb = nanobind;
+
+/// nanobind's own deallocation of instances (the slot of every class bound without one).
+destructor nanobind_dealloc() noexcept;
+
+/// Deallocates an instance of a class bound over T (or of a Python subclass of it).
+template <class T>
+void session_owned_dealloc(PyObject *self) {
+  const auto [ready, owner] = nb::inst_state(self);
+  if (ready && owner) {
+    T *object = nb::inst_ptr<T>(self);
+    if (!object->isAccessibleFromThisThread()) {
+      nb::inst_set_state(self, /*ready=*/false, /*destruct=*/false);  // Python lets go of it
+      nanobind_dealloc()(self);
+      Wt::web::destroyInItsSession(std::unique_ptr<Wt::WObject>(object));
+      return;
+    }
+  }
+  nanobind_dealloc()(self);
+}
+
+/// The type slots of such a class.
+template <class T>
+inline PyType_Slot session_owned_slots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void *>(&session_owned_dealloc<T>)}, {0, nullptr}};
+
+}  // namespace korvel
