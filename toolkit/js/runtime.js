@@ -2317,6 +2317,21 @@
           return applyOperations(ops, i + 1);
         });
       }
+      // A run of inserts into one element at places that follow each other (the rows of a
+      // view's new window) is parsed as one fragment: a parse per row cost three times as
+      // much as the whole run at once.
+      let end = i + 1;
+      if (op[0] === 'insert') {
+        while (end < ops.length && ops[end][0] === 'insert' && ops[end][1] === op[1] &&
+               ops[end][2] === op[2] + (end - i)) end++;
+      }
+      if (end > i + 1) {
+        let html = '';
+        for (let k = i; k < end; k++) html += ops[k][3];
+        runOperation(['insert', op[1], op[2], html]);
+        i = end - 1;
+        continue;
+      }
       runOperation(op);
     }
     return Promise.resolve();
