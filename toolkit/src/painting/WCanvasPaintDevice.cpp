@@ -17,6 +17,7 @@
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
 #include "painting/detail/DeviceStyle.h"
+#include "painting/detail/PathWalk.h"
 
 namespace Wt {
 
@@ -257,50 +258,21 @@ void WCanvasPaintDevice::applyState() {
 }
 
 void WCanvasPaintDevice::emitPath(const WPainterPath& path) {
-  using Type = WPainterPath::SegmentType;
-  const auto& segments = path.segments();
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const auto& s = segments[i];
-    switch (s.type()) {
-      case Type::MoveTo:
-        op("m", {s.x(), s.y()});
-        break;
-      case Type::LineTo:
-        op("l", {s.x(), s.y()});
-        break;
-      case Type::CubicC1:
-        if (i + 2 < segments.size()) {
-          const auto &c2 = segments[i + 1], &end = segments[i + 2];
-          op("c", {s.x(), s.y(), c2.x(), c2.y(), end.x(), end.y()});
-          i += 2;
-        }
-        break;
-      case Type::QuadC:
-        if (i + 1 < segments.size()) {
-          const auto& end = segments[i + 1];
-          op("q", {s.x(), s.y(), end.x(), end.y()});
-          i += 1;
-        }
-        break;
-      case Type::ArcC:
-        if (i + 2 < segments.size()) {
-          const auto &r = segments[i + 1], &angles = segments[i + 2];
-          // The painter's angles go counter-clockwise on the screen, the canvas's clockwise.
-          const double start = -radians(angles.x());
-          const double end = -radians(angles.x() + angles.y());
-          op("e", {s.x(), s.y(), std::abs(r.x()), std::abs(r.y()), start, end,
-                   angles.y() > 0 ? 1.0 : 0.0});
-          i += 2;
-        }
-        break;
-      case Type::CubicC2:
-      case Type::CubicEnd:
-      case Type::QuadEnd:
-      case Type::ArcR:
-      case Type::ArcAngleSweep:
-        break;  // read with the segment that starts them
+  struct Reader {
+    WCanvasPaintDevice& device;
+    void moveTo(double x, double y) { device.op("m", {x, y}); }
+    void lineTo(double x, double y) { device.op("l", {x, y}); }
+    void cubicTo(double x1, double y1, double x2, double y2, double x, double y) {
+      device.op("c", {x1, y1, x2, y2, x, y});
     }
-  }
+    void quadTo(double x1, double y1, double x, double y) { device.op("q", {x1, y1, x, y}); }
+    void arcTo(double cx, double cy, double rx, double ry, double startDeg, double sweepDeg) {
+      // The painter's angles go counter-clockwise on the screen, the canvas's clockwise.
+      device.op("e", {cx, cy, std::abs(rx), std::abs(ry), -radians(startDeg),
+                      -radians(startDeg + sweepDeg), sweepDeg > 0 ? 1.0 : 0.0});
+    }
+  } reader{*this};
+  painting::detail::readSegments(path, reader);
 }
 
 void WCanvasPaintDevice::finishShape(bool fill, bool stroke) {
