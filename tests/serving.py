@@ -97,6 +97,20 @@ def serving(entry_points=(), resources=(), extra_args=(), config="", configure=N
         server.stop()
 
 
+def spool_and_config(tmp_path, monkeypatch, limit_kb, settings=""):
+    """A spool folder of its own (the server's TMPDIR) and a configuration file whose
+    application settings are max-request-size limit_kb and then settings; returns both
+    paths."""
+    spool = tmp_path / "spool"
+    spool.mkdir()
+    monkeypatch.setenv("TMPDIR", str(spool))
+    config = tmp_path / "wt_config.xml"
+    config.write_text('<server><application-settings location="*">'
+                      f"<max-request-size>{limit_kb}</max-request-size>{settings}"
+                      "</application-settings></server>")
+    return spool, config
+
+
 def run_browser_row(page, build, act):
     """One row of a browser table: serves a page whose root holds a "ready" text, on which
     build(app, log, status) puts its widgets; waits for the page, runs act(page) and returns

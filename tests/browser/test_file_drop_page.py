@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 from korvel import WApplication, WContainerWidget, WFileDropWidget, WPushButton, WText
 from playwright.sync_api import expect
-from serving import free_port, interrupt, python_process, serving
+from serving import free_port, interrupt, python_process, serving, spool_and_config
 
 LIMIT_KB = 64
 
@@ -53,13 +53,7 @@ DROPS = [
 
 @pytest.mark.parametrize("files, seen", DROPS)
 def test_dropped_files_arrive_in_python(page, tmp_path, monkeypatch, files, seen):
-    spool = tmp_path / "spool"
-    spool.mkdir()
-    monkeypatch.setenv("TMPDIR", str(spool))
-    config = tmp_path / "wt_config.xml"
-    config.write_text('<server><application-settings location="*">'
-                      f"<max-request-size>{LIMIT_KB}</max-request-size>"
-                      "</application-settings></server>")
+    spool, config = spool_and_config(tmp_path, monkeypatch, LIMIT_KB)
     log, spooled, sizes = [], [], []
 
     def factory(env):

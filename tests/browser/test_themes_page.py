@@ -9,7 +9,10 @@ from korvel import (WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WCssTh
 from serving import run_browser_row
 
 BS5 = ["/resources/node_modules/bootstrap5/dist/css/bootstrap.min.css",
+       "/resources/themes/common/wt.css", "/resources/themes/common/bootstrap.css",
        "/resources/themes/bootstrap5/wt.css"]
+POLISHED = ["/resources/themes/common/wt.css", "/resources/themes/common/plain.css",
+            "/resources/themes/polished/wt.css"]
 
 
 def theme_links(page):
@@ -65,7 +68,7 @@ def test_a_theme_set_after_rendering_replaces_the_sheets_and_classes(page):
     def act(page):
         button = page.get_by_role("button", name="Switch")
         expect(button).to_have_css("background-color", "rgb(47, 111, 222)")
-        assert theme_links(page) == ["/resources/themes/polished/wt.css"]
+        assert theme_links(page) == POLISHED
         button.click()
         page.get_by_text("switched").wait_for()
         expect(button).to_have_class("btn btn-secondary")

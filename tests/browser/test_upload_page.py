@@ -9,7 +9,7 @@ from pathlib import Path
 import pytest
 from korvel import WApplication, WFileUpload, WPushButton, WText
 from playwright.sync_api import expect
-from serving import free_port, interrupt, python_process, serving
+from serving import free_port, interrupt, python_process, serving, spool_and_config
 
 LIMIT_KB = 64
 
@@ -34,14 +34,9 @@ UPLOADS = [
 @pytest.mark.parametrize("multiple, files, shown, seen", UPLOADS)
 def test_a_chosen_file_is_uploaded(page, tmp_path, monkeypatch, multiple, files, shown, seen,
                                    web_sockets):
-    spool = tmp_path / "spool"
-    spool.mkdir()
-    monkeypatch.setenv("TMPDIR", str(spool))
-    config = tmp_path / "wt_config.xml"
-    config.write_text('<server><application-settings location="*">'
-                      f"<max-request-size>{LIMIT_KB}</max-request-size>"
-                      f"<web-sockets>{'true' if web_sockets else 'false'}</web-sockets>"
-                      "</application-settings></server>")
+    spool, config = spool_and_config(
+        tmp_path, monkeypatch, LIMIT_KB,
+        f"<web-sockets>{'true' if web_sockets else 'false'}</web-sockets>")
     log, sizes = [], []
 
     def factory(env):

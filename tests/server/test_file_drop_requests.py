@@ -3,17 +3,16 @@ described by the page's signal, then each file POSTed on its own to ?request=upl
 serial the server asked for. Which requests are taken, which are refused, the size limit
 counted on the bytes received, and what hostile names and descriptions do."""
 
-import http.client
 import json
 import os
-import re
 import threading
 import urllib.parse
 
 import pytest
 
 import korvel
-from serving import serving
+from runtime_client import RuntimeClient
+from serving import serving, spool_and_config
 
 LIMIT_KB = 64
 LIMIT = LIMIT_KB * 1024
@@ -30,40 +29,24 @@ def entry(key, name, size, path="", mime="text/plain"):
     return {"k": key, "n": name, "p": path, "t": mime, "s": size}
 
 
-class Page:
-    """A session opened as a browser would, and the requests its runtime makes."""
+class Page(RuntimeClient):
+    """A page with a file drop area, and the requests its runtime makes."""
 
     def __init__(self, port):
-        self.port = port
-        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
-        connection.request("GET", "/", headers={"Accept": "text/html"})
-        response = connection.getresponse()
-        html = response.read().decode()
-        connection.close()
-        self.cookie = response.getheader("Set-Cookie", "").split(";")[0]
-        self.boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', html).group(1))
-        element = re.search(r'<div[^>]*data-wt-kind="filedrop"[^>]*>', html).group(0)
-        self.area = re.search(r' id="([^"]+)"', element).group(1)
-        self.seq = 0
+        super().__init__(port, BOUNDARY)
+        _, self.area = self.element(r'<div[^>]*data-wt-kind="filedrop"[^>]*>')
 
     def event(self, details=""):
         """An event; returns its status and the upload the answer asks for ((key, serial),
         or None)."""
-        self.seq += 1
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        body = f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}{details}"
-        connection.request("POST", "/?request=event", body=body, headers={
-            "Content-Type": "application/x-www-form-urlencoded", "Cookie": self.cookie})
-        response = connection.getresponse()
-        answer = response.read()
-        connection.close()
+        status, answer = self.post_event(details)
         asked = None
-        if response.status == 200:
+        if status == 200:
             for op in json.loads(answer).get("ops", []):
                 if op[0] == "prop" and op[1] == self.area and op[2] == "upload" and op[3]:
                     key, serial = op[3].split(" ")
                     asked = (key, serial)
-        return response.status, asked
+        return status, asked
 
     def drop(self, description):
         text = description if isinstance(description, str) else json.dumps(description)
@@ -72,22 +55,8 @@ class Page:
     def upload(self, serial, body, query=None, **override):
         """POSTs one file; returns the status, or None when the server closed the connection
         before its answer could be read."""
-        headers = {"X-Wt-Session": self.boot["sid"], "X-Wt-Token": self.boot["tok"],
-                   "Cookie": self.cookie,
-                   "Content-Type": f"multipart/form-data; boundary={BOUNDARY}"}
-        headers.update(override)
-        headers = {k: v for k, v in headers.items() if v is not None}
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         path = f"/?request=upload&el={self.area}&" + (query or f"f={serial}")
-        try:
-            connection.request("POST", path, body=body, headers=headers)
-            response = connection.getresponse()
-            response.read()
-            return response.status
-        except (ConnectionError, http.client.HTTPException):
-            return None
-        finally:
-            connection.close()
+        return self.post_upload(path, body, **override)
 
 
 @pytest.fixture
@@ -95,13 +64,7 @@ def server(tmp_path, monkeypatch):
     """A server with a file drop area per page, max-request-size LIMIT, spooling into its own
     directory; yields (page, spool directory, what the slots saw, what each record's own
     signals carried)."""
-    spool = tmp_path / "spool"
-    spool.mkdir()
-    monkeypatch.setenv("TMPDIR", str(spool))
-    config = tmp_path / "wt_config.xml"
-    config.write_text('<server><application-settings location="*">'
-                      f"<max-request-size>{LIMIT_KB}</max-request-size>"
-                      "</application-settings></server>")
+    spool, config = spool_and_config(tmp_path, monkeypatch, LIMIT_KB)
     log, per_file = [], []
 
     def factory(env):

@@ -42,8 +42,12 @@ def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
 
 @pytest.mark.parametrize("make, sheets, button_class", [
     (None, [], None),
-    (lambda: WCssTheme("polished"), ["/resources/themes/polished/wt.css"], "Wt-btn"),
+    (lambda: WCssTheme("polished"), ["/resources/themes/common/wt.css",
+                                     "/resources/themes/common/plain.css",
+                                     "/resources/themes/polished/wt.css"], "Wt-btn"),
     (WBootstrap5Theme, ["/resources/node_modules/bootstrap5/dist/css/bootstrap.min.css",
+                        "/resources/themes/common/wt.css",
+                        "/resources/themes/common/bootstrap.css",
                         "/resources/themes/bootstrap5/wt.css"], "btn btn-secondary"),
 ], ids=["none", "polished", "bootstrap5"])
 def test_the_page_links_the_themes_sheets_first_and_they_are_served(make, sheets, button_class):

@@ -2,9 +2,6 @@
 ?request=upload with the session in headers. What the slots see, what the server refuses,
 and which spool files are left behind."""
 
-import contextlib
-import http.client
-import json
 import os
 import re
 import socket
@@ -14,7 +11,8 @@ import pytest
 
 import _korvel
 import korvel
-from serving import serving
+from runtime_client import RuntimeClient
+from serving import serving, spool_and_config
 
 LIMIT_KB = 256
 LIMIT = LIMIT_KB * 1024
@@ -33,29 +31,13 @@ def body_of(*parts, close=True):
     return b"".join(parts) + (b"--" + BOUNDARY.encode() + b"--\r\n" if close else b"")
 
 
-class Page:
-    """A session opened as a browser would, and the requests its runtime makes."""
+class Page(RuntimeClient):
+    """A page with a WFileUpload, and the requests its runtime makes."""
 
     def __init__(self, port):
-        self.port = port
-        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
-        connection.request("GET", "/", headers={"Accept": "text/html"})
-        response = connection.getresponse()
-        html = response.read().decode()
-        connection.close()
-        self.cookie = response.getheader("Set-Cookie", "").split(";")[0]
-        self.boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', html).group(1))
-        element = re.search(r'<input[^>]*type="file"[^>]*>', html).group(0)
-        self.upload_id = re.search(r' id="([^"]+)"', element).group(1)
+        super().__init__(port, BOUNDARY)
+        element, self.upload_id = self.element(r'<input[^>]*type="file"[^>]*>')
         self.changed = re.search(r'data-wt-ev="change:(\d+)"', element).group(1)
-        self.seq = 0
-
-    def headers(self, **override):
-        headers = {"X-Wt-Session": self.boot["sid"], "X-Wt-Token": self.boot["tok"],
-                   "Cookie": self.cookie,
-                   "Content-Type": f"multipart/form-data; boundary={BOUNDARY}"}
-        headers.update(override)
-        return {k: v for k, v in headers.items() if v is not None}
 
     def choose(self, count=1):
         """The user chose count files: the change event, whose slot calls upload()."""
@@ -68,31 +50,13 @@ class Page:
         server closed the connection before its answer could be read."""
         if choose:
             assert self.choose() == 200
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         path = target or f"/?request=upload&el={self.upload_id}"
-        try:
-            connection.request("POST", path, body=body, headers=self.headers(**override),
-                               encode_chunked=chunked)
-            response = connection.getresponse()
-            response.read()
-            return response.status
-        except (ConnectionError, http.client.HTTPException):
-            return None
-        finally:
-            connection.close()
+        return self.post_upload(path, body, chunked, **override)
 
     def event(self, details=""):
         """An event (with nothing in it unless details say): once answered, every task
         queued before it ran."""
-        self.seq += 1
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        body = f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}{details}"
-        connection.request("POST", "/?request=event", body=body, headers={
-            "Content-Type": "application/x-www-form-urlencoded", "Cookie": self.cookie})
-        response = connection.getresponse()
-        response.read()
-        connection.close()
-        return response.status
+        return self.post_event(details)[0]
 
 
 def spooled(directory):
@@ -103,13 +67,7 @@ def spooled(directory):
 def server(tmp_path, monkeypatch):
     """A server with a WFileUpload per page, max-request-size LIMIT, spooling into its own
     directory; yields (served, spool directory, what the slots saw, the uploads)."""
-    spool = tmp_path / "spool"
-    spool.mkdir()
-    monkeypatch.setenv("TMPDIR", str(spool))
-    config = tmp_path / "wt_config.xml"
-    config.write_text('<server><application-settings location="*">'
-                      f"<max-request-size>{LIMIT_KB}</max-request-size>"
-                      "</application-settings></server>")
+    spool, config = spool_and_config(tmp_path, monkeypatch, LIMIT_KB)
     log, uploads = [], []
 
     def factory(env):

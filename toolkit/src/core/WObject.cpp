@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+#include "core/detail/KeptMemory.h"
+
 namespace Wt {
 
 namespace {
@@ -27,34 +29,12 @@ std::string base36(unsigned value) {
 }
 
 std::atomic<WObject::DestroyHook> destroyHook{nullptr};
-std::atomic<WObject::MemoryKeptHook> memoryKeptHook{nullptr};
-
-// The object whose memory ~WObject asked to keep, for the operator delete
-// that follows it on the same thread. Every ~WObject overwrites it, so an
-// object destroyed without operator delete leaves nothing behind for long.
-struct PendingKeep {
-  void* memory = nullptr;
-  void* token = nullptr;
-};
-thread_local PendingKeep pendingKeep;
-
-void deallocate(void* memory) noexcept {
-  if (memory && memory == pendingKeep.memory) {
-    void* token = pendingKeep.token;
-    pendingKeep = {};
-    if (WObject::MemoryKeptHook kept = memoryKeptHook.load()) {
-      kept(token, memory);
-      return;
-    }
-  }
-  pendingKeep = {};
-  ::operator delete(memory);
-}
+using Kept = detail::KeptMemory<WObject>;
 
 }  // namespace
 
 void WObject::setDestroyHooks(DestroyHook destroyed, MemoryKeptHook kept) noexcept {
-  memoryKeptHook.store(kept);
+  Kept::setKeptHook(kept);
   destroyHook.store(destroyed);
 }
 
@@ -62,9 +42,9 @@ void WObject::releaseMemory(void* memory) noexcept { ::operator delete(memory); 
 
 void* WObject::operator new(std::size_t size) { return ::operator new(size); }
 
-void WObject::operator delete(void* memory) noexcept { deallocate(memory); }
+void WObject::operator delete(void* memory) noexcept { Kept::deallocate(memory); }
 
-void WObject::operator delete(void* memory, std::size_t) noexcept { deallocate(memory); }
+void WObject::operator delete(void* memory, std::size_t) noexcept { Kept::deallocate(memory); }
 
 std::size_t WObject::liveCount() noexcept { return liveObjects.load(std::memory_order_relaxed); }
 
@@ -82,13 +62,13 @@ WObject::~WObject() {
 
   // Last, so that no other object's destruction runs between this and the
   // operator delete of this object.
-  pendingKeep = {};
+  Kept::clear();
   if (void* data = bindingData()) {
     DestroyHook hook = destroyHook.load();
     // The object sits at the start of its allocation: toolkit classes derive
     // from WObject through single inheritance.
     if (void* token = hook ? hook(this, data) : nullptr)
-      pendingKeep = {static_cast<void*>(this), token};
+      Kept::keep(static_cast<void*>(this), token);
   }
 }
 

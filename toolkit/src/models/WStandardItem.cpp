@@ -7,6 +7,7 @@
 #include <atomic>
 #include <numeric>
 
+#include "core/detail/KeptMemory.h"
 #include "models/detail/Limits.h"
 
 namespace Wt {
@@ -21,33 +22,12 @@ void insertEmpty(std::vector<std::unique_ptr<WStandardItem>>& column, int at, in
 }
 
 std::atomic<WStandardItem::DestroyHook> destroyHook{nullptr};
-std::atomic<WStandardItem::MemoryKeptHook> memoryKeptHook{nullptr};
-
-// The item whose memory its destructor asked to keep, for the operator delete that follows
-// on the same thread.
-struct PendingKeep {
-  void* memory = nullptr;
-  void* token = nullptr;
-};
-thread_local PendingKeep pendingKeep;
-
-void deallocate(void* memory) noexcept {
-  if (memory && memory == pendingKeep.memory) {
-    void* token = pendingKeep.token;
-    pendingKeep = {};
-    if (WStandardItem::MemoryKeptHook kept = memoryKeptHook.load()) {
-      kept(token, memory);
-      return;
-    }
-  }
-  pendingKeep = {};
-  ::operator delete(memory);
-}
+using Kept = detail::KeptMemory<WStandardItem>;
 
 }  // namespace
 
 void WStandardItem::setDestroyHooks(DestroyHook destroyed, MemoryKeptHook kept) noexcept {
-  memoryKeptHook.store(kept);
+  Kept::setKeptHook(kept);
   destroyHook.store(destroyed);
 }
 
@@ -55,9 +35,11 @@ void WStandardItem::releaseMemory(void* memory) noexcept { ::operator delete(mem
 
 void* WStandardItem::operator new(std::size_t size) { return ::operator new(size); }
 
-void WStandardItem::operator delete(void* memory) noexcept { deallocate(memory); }
+void WStandardItem::operator delete(void* memory) noexcept { Kept::deallocate(memory); }
 
-void WStandardItem::operator delete(void* memory, std::size_t) noexcept { deallocate(memory); }
+void WStandardItem::operator delete(void* memory, std::size_t) noexcept {
+  Kept::deallocate(memory);
+}
 
 WStandardItem::WStandardItem() = default;
 
@@ -80,10 +62,10 @@ WStandardItem::~WStandardItem() {
   columns_.clear();
   if (model_ && id_) model_->unregisterParent(this);
   // Last, so that nothing else is destroyed between this and the operator delete.
-  pendingKeep = {};
+  Kept::clear();
   if (bindingMarked_) {
     DestroyHook hook = destroyHook.load();
-    if (void* token = hook ? hook(this) : nullptr) pendingKeep = {static_cast<void*>(this), token};
+    if (void* token = hook ? hook(this) : nullptr) Kept::keep(static_cast<void*>(this), token);
   }
 }
 

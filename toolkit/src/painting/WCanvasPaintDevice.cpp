@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "core/detail/js_literal.h"
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
 #include "painting/detail/DeviceStyle.h"
+#include "painting/detail/PathWalk.h"
 
 namespace Wt {
 
@@ -256,81 +259,72 @@ void WCanvasPaintDevice::applyState() {
   changed_ = {};
 }
 
-namespace {
-
-// Whether segments[i] starts an axis-aligned rectangle as addRect() writes it: a move to a
-// corner, then lines round the other three and back.
-bool startsRectangle(const std::vector<WPainterPath::Segment>& segments, std::size_t i) {
-  using Type = WPainterPath::SegmentType;
-  if (i + 4 >= segments.size()) return false;
-  for (std::size_t k = 1; k <= 4; ++k)
-    if (segments[i + k].type() != Type::LineTo) return false;
-  const auto &a = segments[i], &b = segments[i + 1], &c = segments[i + 2], &d = segments[i + 3],
-             &e = segments[i + 4];
-  return b.y() == a.y() && c.x() == b.x() && d.y() == c.y() && d.x() == a.x() && e.x() == a.x() &&
-         e.y() == a.y();
-}
-
-}  // namespace
-
 void WCanvasPaintDevice::emitPath(const WPainterPath& path, bool stroked) {
-  using Type = WPainterPath::SegmentType;
-  const auto& segments = path.segments();
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const auto& s = segments[i];
-    switch (s.type()) {
-      case Type::MoveTo:
-        // A rectangle that is only filled (or clips) goes as one rect(): the same area in a
-        // fifth of the steps (a QR code is hundreds of them). A stroked one keeps its lines,
-        // since rect() would also close the outline and join its first corner.
-        if (!stroked && startsRectangle(segments, i)) {
-          const auto& far = segments[i + 2];
-          op("r", {s.x(), s.y(), far.x() - s.x(), far.y() - s.y()});
-          i += 4;
-          // rect() ends at its first corner, where addRect() moves again.
-          if (i + 1 < segments.size() && segments[i + 1].type() == Type::MoveTo &&
-              segments[i + 1].x() == s.x() && segments[i + 1].y() == s.y())
-            ++i;
-          break;
-        }
-        op("m", {s.x(), s.y()});
-        break;
-      case Type::LineTo:
-        op("l", {s.x(), s.y()});
-        break;
-      case Type::CubicC1:
-        if (i + 2 < segments.size()) {
-          const auto &c2 = segments[i + 1], &end = segments[i + 2];
-          op("c", {s.x(), s.y(), c2.x(), c2.y(), end.x(), end.y()});
-          i += 2;
-        }
-        break;
-      case Type::QuadC:
-        if (i + 1 < segments.size()) {
-          const auto& end = segments[i + 1];
-          op("q", {s.x(), s.y(), end.x(), end.y()});
-          i += 1;
-        }
-        break;
-      case Type::ArcC:
-        if (i + 2 < segments.size()) {
-          const auto &r = segments[i + 1], &angles = segments[i + 2];
-          // The painter's angles go counter-clockwise on the screen, the canvas's clockwise.
-          const double start = -radians(angles.x());
-          const double end = -radians(angles.x() + angles.y());
-          op("e", {s.x(), s.y(), std::abs(r.x()), std::abs(r.y()), start, end,
-                   angles.y() > 0 ? 1.0 : 0.0});
-          i += 2;
-        }
-        break;
-      case Type::CubicC2:
-      case Type::CubicEnd:
-      case Type::QuadEnd:
-      case Type::ArcR:
-      case Type::ArcAngleSweep:
-        break;  // read with the segment that starts them
+  // A rectangle that is only filled (or clips) goes as one rect(): the same area in a fifth of
+  // the steps (a QR code is hundreds of them). A stroked one keeps its lines, since rect()
+  // would also close the outline and join its first corner. So a move and the lines after it
+  // wait in `pending` until they are four lines long or turn out to be no rectangle.
+  struct Reader {
+    WCanvasPaintDevice& device;
+    bool stroked;
+    std::vector<WPointF> pending;
+    std::optional<WPointF> corner;  // where the last rect() ended, and addRect() moves again
+
+    void flush() {
+      for (std::size_t k = 0; k < pending.size(); ++k)
+        device.op(k == 0 ? "m" : "l", {pending[k].x(), pending[k].y()});
+      pending.clear();
     }
-  }
+    bool rectangle() const {
+      const auto &a = pending[0], &b = pending[1], &c = pending[2], &d = pending[3],
+                 &e = pending[4];
+      return b.y() == a.y() && c.x() == b.x() && d.y() == c.y() && d.x() == a.x() && e == a;
+    }
+    void other() {
+      corner.reset();
+      flush();
+    }
+    void moveTo(double x, double y) {
+      const bool repeated = corner && *corner == WPointF(x, y);
+      other();
+      if (repeated) return;
+      if (stroked)
+        device.op("m", {x, y});
+      else
+        pending.emplace_back(x, y);
+    }
+    void lineTo(double x, double y) {
+      corner.reset();
+      if (pending.empty()) {
+        device.op("l", {x, y});
+        return;
+      }
+      pending.emplace_back(x, y);
+      if (pending.size() < 5) return;
+      if (!rectangle()) return flush();
+      const WPointF& far = pending[2];
+      device.op("r", {pending[0].x(), pending[0].y(), far.x() - pending[0].x(),
+                      far.y() - pending[0].y()});
+      corner = pending[0];
+      pending.clear();
+    }
+    void cubicTo(double x1, double y1, double x2, double y2, double x, double y) {
+      other();
+      device.op("c", {x1, y1, x2, y2, x, y});
+    }
+    void quadTo(double x1, double y1, double x, double y) {
+      other();
+      device.op("q", {x1, y1, x, y});
+    }
+    void arcTo(double cx, double cy, double rx, double ry, double startDeg, double sweepDeg) {
+      other();
+      // The painter's angles go counter-clockwise on the screen, the canvas's clockwise.
+      device.op("e", {cx, cy, std::abs(rx), std::abs(ry), -radians(startDeg),
+                      -radians(startDeg + sweepDeg), sweepDeg > 0 ? 1.0 : 0.0});
+    }
+  } reader{*this, stroked, {}, {}};
+  painting::detail::readSegments(path, reader);
+  reader.flush();
 }
 
 void WCanvasPaintDevice::finishShape(bool fill, bool stroke) {

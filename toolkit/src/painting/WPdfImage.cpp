@@ -27,6 +27,7 @@
 #include "core/detail/utf8.h"
 #include "http/detail/RangeServing.h"
 #include "painting/detail/DeviceStyle.h"
+#include "painting/detail/PathWalk.h"
 #include "painting/detail/PdfWriter.h"
 #include "painting/detail/TextMetrics.h"
 
@@ -256,59 +257,19 @@ void WPdfImage::applyState() {
 }
 
 void WPdfImage::tracePath(const WPainterPath& path) {
-  using Type = WPainterPath::SegmentType;
-  PdfPage& page = *drawing_->page;
-  const auto& segments = path.segments();
-  double x = 0, y = 0;  // the current point
-  bool started = false;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const auto& s = segments[i];
-    switch (s.type()) {
-      case Type::MoveTo:
-        page.moveTo(x = s.x(), y = s.y());
-        started = true;
-        break;
-      case Type::LineTo:
-        if (!started) page.moveTo(x, y), started = true;
-        page.lineTo(x = s.x(), y = s.y());
-        break;
-      case Type::CubicC1:
-        if (i + 2 < segments.size()) {
-          if (!started) page.moveTo(x, y), started = true;
-          const auto &c2 = segments[i + 1], &end = segments[i + 2];
-          page.curveTo(s.x(), s.y(), c2.x(), c2.y(), x = end.x(), y = end.y());
-          i += 2;
-        }
-        break;
-      case Type::QuadC:
-        if (i + 1 < segments.size()) {
-          if (!started) page.moveTo(x, y), started = true;
-          const auto& end = segments[i + 1];
-          // The cubic curve that is this quadratic one.
-          page.curveTo(x + 2.0 / 3 * (s.x() - x), y + 2.0 / 3 * (s.y() - y),
-                       end.x() + 2.0 / 3 * (s.x() - end.x()), end.y() + 2.0 / 3 * (s.y() - end.y()),
-                       end.x(), end.y());
-          x = end.x(), y = end.y();
-          i += 1;
-        }
-        break;
-      case Type::ArcC:
-        if (i + 2 < segments.size()) {
-          const WPointF end = traceArc(page, s.x(), s.y(), segments[i + 1].x(), segments[i + 1].y(),
-                                       segments[i + 2].x(), segments[i + 2].y(), started);
-          started = true;
-          x = end.x(), y = end.y();
-          i += 2;
-        }
-        break;
-      case Type::CubicC2:
-      case Type::CubicEnd:
-      case Type::QuadEnd:
-      case Type::ArcR:
-      case Type::ArcAngleSweep:
-        break;  // read with the segment that starts them
+  struct Builder {
+    PdfPage& page;
+    void moveTo(double x, double y) { page.moveTo(x, y); }
+    void lineTo(double x, double y) { page.lineTo(x, y); }
+    void curveTo(double x1, double y1, double x2, double y2, double x, double y) {
+      page.curveTo(x1, y1, x2, y2, x, y);
     }
-  }
+    std::optional<WPointF> arc(double cx, double cy, double rx, double ry, double startDeg,
+                               double sweepDeg, bool started) {
+      return traceArc(page, cx, cy, rx, ry, startDeg, sweepDeg, started);
+    }
+  } builder{*drawing_->page};
+  painting::detail::walkPath(path, builder);
 }
 
 void WPdfImage::paint(bool fill, bool stroke) {

@@ -174,24 +174,33 @@ TEST(WebTheme, GivesEachWidgetItsThemesClasses) {
 }
 
 TEST(WebTheme, NamesItsStyleSheets) {
+  const char* const kCommon = "/resources/themes/common/wt.css";
+  const char* const kPlain = "/resources/themes/common/plain.css";
+  const char* const kBootstrap = "/resources/themes/common/bootstrap.css";
   const struct {
     ThemeMaker theme;
     const char* name;
     std::vector<std::string> sheets;
   } cases[] = {
-      {theme<WCssTheme>("default"), "default", {"/resources/themes/default/wt.css"}},
-      {theme<WCssTheme>("polished"), "polished", {"/resources/themes/polished/wt.css"}},
+      {theme<WCssTheme>("default"),
+       "default",
+       {kCommon, kPlain, "/resources/themes/default/wt.css"}},
+      {theme<WCssTheme>("polished"),
+       "polished",
+       {kCommon, kPlain, "/resources/themes/polished/wt.css"}},
+      // A theme the application serves has no part in the toolkit's shared sheets.
+      {theme<WCssTheme>("mine"), "mine", {"/resources/themes/mine/wt.css"}},
       {theme<WBootstrap5Theme>(),
        "bootstrap5",
-       {"/resources/node_modules/bootstrap5/dist/css/bootstrap.min.css",
+       {"/resources/node_modules/bootstrap5/dist/css/bootstrap.min.css", kCommon, kBootstrap,
         "/resources/themes/bootstrap5/wt.css"}},
       {theme<WBootstrap3Theme>(),
        "bootstrap3",
-       {"/resources/node_modules/bootstrap3/dist/css/bootstrap.min.css",
+       {"/resources/node_modules/bootstrap3/dist/css/bootstrap.min.css", kCommon, kBootstrap,
         "/resources/themes/bootstrap3/wt.css"}},
       {theme<WBootstrap2Theme>(),
        "bootstrap2",
-       {"/resources/node_modules/bootstrap2/docs/assets/css/bootstrap.css",
+       {"/resources/node_modules/bootstrap2/docs/assets/css/bootstrap.css", kCommon, kBootstrap,
         "/resources/themes/bootstrap2/wt.css"}},
   };
   for (const auto& c : cases) {
@@ -241,8 +250,9 @@ TEST(WebTheme, ChangedAfterRenderingSendsTheSheetsAndTheClassesOnly) {
   web::appendApplicationMembers(members, st, "/", false);
   EXPECT_NE(std::string::npos,
             members.find("\"theme\":[[\"/resources/node_modules/bootstrap5/dist/css/"
-                         "bootstrap.min.css\",\"all\"],[\"/resources/themes/bootstrap5/"
-                         "wt.css\",\"all\"]]"))
+                         "bootstrap.min.css\",\"all\"],[\"/resources/themes/common/wt.css\","
+                         "\"all\"],[\"/resources/themes/common/bootstrap.css\",\"all\"],"
+                         "[\"/resources/themes/bootstrap5/wt.css\",\"all\"]]"))
       << members;
 
   // The same theme again is no change; another one takes the old classes away.

@@ -21,6 +21,7 @@
 #include <numbers>
 
 #include "painting/detail/DeviceStyle.h"
+#include "painting/detail/PathWalk.h"
 #include "painting/detail/TextMetrics.h"
 
 namespace Wt::painting::detail {
@@ -220,62 +221,23 @@ void RasterDevice::applyState() {
 }
 
 void RasterDevice::tracePath(const WPainterPath& path) {
-  using Type = WPainterPath::SegmentType;
-  cairo_t* cr = canvas_->cr;
-  const auto& segments = path.segments();
-  double x = 0, y = 0;  // the current point
-  bool started = false;
-  auto start = [&] {
-    if (!started) cairo_move_to(cr, x, y), started = true;
-  };
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const auto& s = segments[i];
-    switch (s.type()) {
-      case Type::MoveTo:
-        cairo_move_to(cr, x = s.x(), y = s.y());
-        started = true;
-        break;
-      case Type::LineTo:
-        start();
-        cairo_line_to(cr, x = s.x(), y = s.y());
-        break;
-      case Type::CubicC1:
-        if (i + 2 < segments.size()) {
-          start();
-          const auto &c2 = segments[i + 1], &end = segments[i + 2];
-          cairo_curve_to(cr, s.x(), s.y(), c2.x(), c2.y(), x = end.x(), y = end.y());
-          i += 2;
-        }
-        break;
-      case Type::QuadC:
-        if (i + 1 < segments.size()) {
-          start();
-          const auto& end = segments[i + 1];
-          // The cubic curve that is this quadratic one.
-          cairo_curve_to(cr, x + 2.0 / 3 * (s.x() - x), y + 2.0 / 3 * (s.y() - y),
-                         end.x() + 2.0 / 3 * (s.x() - end.x()),
-                         end.y() + 2.0 / 3 * (s.y() - end.y()), end.x(), end.y());
-          x = end.x(), y = end.y();
-          i += 1;
-        }
-        break;
-      case Type::ArcC:
-        if (i + 2 < segments.size()) {
-          traceArc(cr, s.x(), s.y(), segments[i + 1].x(), segments[i + 1].y(), segments[i + 2].x(),
-                   segments[i + 2].y());
-          started = cairo_has_current_point(cr);
-          if (started) cairo_get_current_point(cr, &x, &y);
-          i += 2;
-        }
-        break;
-      case Type::CubicC2:
-      case Type::CubicEnd:
-      case Type::QuadEnd:
-      case Type::ArcR:
-      case Type::ArcAngleSweep:
-        break;  // read with the segment that starts them
+  struct Builder {
+    cairo_t* cr;
+    void moveTo(double x, double y) { cairo_move_to(cr, x, y); }
+    void lineTo(double x, double y) { cairo_line_to(cr, x, y); }
+    void curveTo(double x1, double y1, double x2, double y2, double x, double y) {
+      cairo_curve_to(cr, x1, y1, x2, y2, x, y);
     }
-  }
+    std::optional<WPointF> arc(double cx, double cy, double rx, double ry, double startDeg,
+                               double sweepDeg, bool) {
+      traceArc(cr, cx, cy, rx, ry, startDeg, sweepDeg);  // cairo joins it to the current point
+      if (!cairo_has_current_point(cr)) return std::nullopt;
+      double x, y;
+      cairo_get_current_point(cr, &x, &y);
+      return WPointF(x, y);
+    }
+  } builder{canvas_->cr};
+  walkPath(path, builder);
 }
 
 void RasterDevice::paint(bool fill, bool stroke) {

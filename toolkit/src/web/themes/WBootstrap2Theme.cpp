@@ -24,12 +24,8 @@ std::string WBootstrap2Theme::resourcesUrl() const {
 }
 
 std::vector<WLinkedCssStyleSheet> WBootstrap2Theme::styleSheets() const {
-  return {
-      WLinkedCssStyleSheet{
-          WLink(detail::themeResource("node_modules/bootstrap2/docs/assets/css/bootstrap.css")),
-          "all"},
-      WLinkedCssStyleSheet{WLink(resourcesUrl() + "wt.css"), "all"},
-  };
+  return detail::toolkitThemeSheets("node_modules/bootstrap2/docs/assets/css/bootstrap.css",
+                                    "bootstrap", resourcesUrl());
 }
 
 void WBootstrap2Theme::apply(WWidget* widget, dom::DomElement& element,

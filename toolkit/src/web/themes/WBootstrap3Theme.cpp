@@ -24,12 +24,8 @@ std::string WBootstrap3Theme::resourcesUrl() const {
 }
 
 std::vector<WLinkedCssStyleSheet> WBootstrap3Theme::styleSheets() const {
-  return {
-      WLinkedCssStyleSheet{
-          WLink(detail::themeResource("node_modules/bootstrap3/dist/css/bootstrap.min.css")),
-          "all"},
-      WLinkedCssStyleSheet{WLink(resourcesUrl() + "wt.css"), "all"},
-  };
+  return detail::toolkitThemeSheets("node_modules/bootstrap3/dist/css/bootstrap.min.css",
+                                    "bootstrap", resourcesUrl());
 }
 
 void WBootstrap3Theme::apply(WWidget* widget, dom::DomElement& element,

@@ -33,12 +33,8 @@ std::string WBootstrap5Theme::resourcesUrl() const {
 }
 
 std::vector<WLinkedCssStyleSheet> WBootstrap5Theme::styleSheets() const {
-  return {
-      WLinkedCssStyleSheet{
-          WLink(detail::themeResource("node_modules/bootstrap5/dist/css/bootstrap.min.css")),
-          "all"},
-      WLinkedCssStyleSheet{WLink(resourcesUrl() + "wt.css"), "all"},
-  };
+  return detail::toolkitThemeSheets("node_modules/bootstrap5/dist/css/bootstrap.min.css",
+                                    "bootstrap", resourcesUrl());
 }
 
 void WBootstrap5Theme::apply(WWidget* widget, dom::DomElement& element,

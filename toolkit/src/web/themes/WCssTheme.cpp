@@ -41,6 +41,10 @@ std::string WCssTheme::resourcesUrl() const {
 }
 
 std::vector<WLinkedCssStyleSheet> WCssTheme::styleSheets() const {
+  // The toolkit's own themes share the sheets below themes/common/; a theme the application
+  // serves is its one sheet, as it wrote it.
+  if (name_ == "default" || name_ == "polished")
+    return detail::toolkitThemeSheets("", "plain", resourcesUrl());
   return {WLinkedCssStyleSheet{WLink(resourcesUrl() + "wt.css"), "all"}};
 }
 

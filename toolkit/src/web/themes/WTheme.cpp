@@ -97,6 +97,17 @@ void applyThemeClasses(const ThemeClasses& classes, const WWidget* widget, dom::
 
 std::string themeResource(const std::string& path) { return WApplication::resourcesUrl() + path; }
 
+std::vector<WLinkedCssStyleSheet> toolkitThemeSheets(const std::string& framework,
+                                                     const std::string& family,
+                                                     const std::string& ownUrl) {
+  std::vector<WLinkedCssStyleSheet> sheets;
+  if (!framework.empty()) sheets.push_back({WLink(themeResource(framework)), "all"});
+  sheets.push_back({WLink(themeResource("themes/common/wt.css")), "all"});
+  sheets.push_back({WLink(themeResource("themes/common/" + family + ".css")), "all"});
+  sheets.push_back({WLink(ownUrl + "wt.css"), "all"});
+  return sheets;
+}
+
 }  // namespace detail
 
 }  // namespace Wt

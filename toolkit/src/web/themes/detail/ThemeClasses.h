@@ -1,5 +1,6 @@
 // The classes a theme gives the toolkit's widgets, as one table per theme, and the one
-// function that applies such a table to an element a widget rendered.
+// function that applies such a table to an element a widget rendered; and where the toolkit's
+// own themes find their sheets.
 #pragma once
 
 #include <Wt/WTheme.h>
@@ -28,5 +29,12 @@ void applyThemeClasses(const ThemeClasses& classes, const WWidget* widget, dom::
 
 /// Returns the toolkit's resources URL followed by path.
 std::string themeResource(const std::string& path);
+
+/// Returns the sheets of one of the toolkit's own themes, in cascade order: framework (a path
+/// below the resources; "" for none), themes/common/wt.css (every theme's),
+/// themes/common/<family>.css (shared by the themes of one kind), then ownUrl + "wt.css".
+std::vector<WLinkedCssStyleSheet> toolkitThemeSheets(const std::string& framework,
+                                                     const std::string& family,
+                                                     const std::string& ownUrl);
 
 }  // namespace Wt::detail
