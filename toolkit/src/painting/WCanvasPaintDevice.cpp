@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 #include "core/detail/js_literal.h"
@@ -268,7 +267,8 @@ void WCanvasPaintDevice::emitPath(const WPainterPath& path, bool stroked) {
     WCanvasPaintDevice& device;
     bool stroked;
     std::vector<WPointF> pending;
-    std::optional<WPointF> corner;  // where the last rect() ended, and addRect() moves again
+    bool cornered = false;  // a rect() just ended at corner, where addRect() moves again
+    WPointF corner;
 
     void flush() {
       for (std::size_t k = 0; k < pending.size(); ++k)
@@ -281,11 +281,11 @@ void WCanvasPaintDevice::emitPath(const WPainterPath& path, bool stroked) {
       return b.y() == a.y() && c.x() == b.x() && d.y() == c.y() && d.x() == a.x() && e == a;
     }
     void other() {
-      corner.reset();
+      cornered = false;
       flush();
     }
     void moveTo(double x, double y) {
-      const bool repeated = corner && *corner == WPointF(x, y);
+      const bool repeated = cornered && corner == WPointF(x, y);
       other();
       if (repeated) return;
       if (stroked)
@@ -294,7 +294,7 @@ void WCanvasPaintDevice::emitPath(const WPainterPath& path, bool stroked) {
         pending.emplace_back(x, y);
     }
     void lineTo(double x, double y) {
-      corner.reset();
+      cornered = false;
       if (pending.empty()) {
         device.op("l", {x, y});
         return;
@@ -305,6 +305,7 @@ void WCanvasPaintDevice::emitPath(const WPainterPath& path, bool stroked) {
       const WPointF& far = pending[2];
       device.op("r", {pending[0].x(), pending[0].y(), far.x() - pending[0].x(),
                       far.y() - pending[0].y()});
+      cornered = true;
       corner = pending[0];
       pending.clear();
     }
@@ -322,7 +323,7 @@ void WCanvasPaintDevice::emitPath(const WPainterPath& path, bool stroked) {
       device.op("e", {cx, cy, std::abs(rx), std::abs(ry), -radians(startDeg),
                       -radians(startDeg + sweepDeg), sweepDeg > 0 ? 1.0 : 0.0});
     }
-  } reader{*this, stroked, {}, {}};
+  } reader{*this, stroked, {}, false, {}};
   painting::detail::readSegments(path, reader);
   reader.flush();
 }
