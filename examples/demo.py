@@ -14,15 +14,15 @@ as a template (a date edit with its calendar, a time edit, a table of stops); a 
 cards; layouts that follow the window; an HTTP request the server makes to itself; a
 stopwatch and a reminder driven by timers; a menu whose pages follow the internal path (try
 the back button), tabs, a collapsible panel and a group box; dialogs and a message box; a
-sortable table view next to a tree view; a landscape painted by Python; fruit dragged into
-a basket and a list that reports its scrolling; file uploads; planets on a canvas with
-clickable areas and the same drawing as PDF; a Leaflet map with markers, a popup and a
-button on the map, and a Google map (it needs a key of your own: the google_api_key
-property of the server's configuration file); a QR code of the page's address; a bar chart
-and a pie fed by one model; rich-text, in-place, colour and password editors; a media
-player of a tune made in Python; a file drop area; suggestions as you type; a navigation
-bar with a popup menu, a tool bar with a split button and a badge; icons, popups, a loading
-indicator and a notification.
+sortable table view of 100,000 rows next to a tree view; a landscape painted by Python;
+fruit dragged into a basket and a list that reports its scrolling; file uploads; planets on
+a canvas with clickable areas and the same drawing as PDF; a Leaflet map with markers, a
+popup and a button on the map, and a Google map (it needs a key of your own: the
+google_api_key property of the server's configuration file); a QR code of the page's
+address; a bar chart and a pie fed by one model; rich-text, in-place, colour and password
+editors; a media player of a tune made in Python; a file drop area; suggestions as you
+type; a navigation bar with a popup menu, a tool bar with a split button and a badge;
+icons, popups, a loading indicator and a notification.
 
 Each section is a function of the tour package beside this file, one module per group of
 sections (tour/forms.py, tour/painting.py, ...); SECTIONS below lists them in page order.
