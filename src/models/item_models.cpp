@@ -265,16 +265,6 @@ struct ModelAccess : WAbstractItemModel {
   using WAbstractItemModel::endResetModel;
 };
 
-// The __init__ of an abstract model: a Python subclass gets the trampoline, which calls its
-// overrides; the class itself is refused with `refusal`.
-template <class Trampoline, class Model>
-auto derived_only_init(const char *refusal) {
-  return [refusal](nb::pointer_and_handle<Model> v) {
-    if (!nb::detail::nb_inst_python_derived(v.h.ptr())) throw nb::type_error(refusal);
-    ::new (static_cast<void *>(v.p)) Trampoline();
-  };
-}
-
 // --- Handles of deleted items -------------------------------------------------------------
 
 // An item the toolkit deleted while a non-owning Python handle to it was alive: the handle is
@@ -481,11 +471,15 @@ void register_item_models(nb::module_ &m) {
   nb::class_<WAbstractItemModel, Wt::WObject, PyAbstractItemModel> model(
       m, "WAbstractItemModel", nb::is_weak_referenceable());
   model
-      .def("__init__",
-           derived_only_init<PyAbstractItemModel, WAbstractItemModel>(
-               "WAbstractItemModel cannot be instantiated: derive from it"),
-           "Derive from this class to write a model in Python: override row_count, "
-           "column_count, index, parent_of and data (and header_data, set_data if wanted).")
+      .def(
+          "__init__",
+          [](nb::pointer_and_handle<WAbstractItemModel> v) {
+            if (!nb::detail::nb_inst_python_derived(v.h.ptr()))
+              throw nb::type_error("WAbstractItemModel cannot be instantiated: derive from it");
+            ::new (static_cast<void *>(v.p)) PyAbstractItemModel();
+          },
+          "Derive from this class to write a model in Python: override row_count, "
+          "column_count, index, parent_of and data (and header_data, set_data if wanted).")
       .def("row_count", &WAbstractItemModel::rowCount, nb::arg("parent") = root,
            "Number of rows under `parent` (top-level when parent is the default invalid index).")
       .def("column_count", &WAbstractItemModel::columnCount, nb::arg("parent") = root)
@@ -584,19 +578,27 @@ void register_item_models(nb::module_ &m) {
           "Tell views and proxies that the cells from top_left to bottom_right changed.");
 
   nb::class_<WAbstractListModel, WAbstractItemModel, PyAbstractListModel>(m, "WAbstractListModel")
-      .def("__init__",
-           derived_only_init<PyAbstractListModel, WAbstractListModel>(
-               "WAbstractListModel cannot be instantiated: derive from it"),
-           "Derive from this class to write a list model in Python: override row_count and "
-           "data.");
+      .def(
+          "__init__",
+          [](nb::pointer_and_handle<WAbstractListModel> v) {
+            if (!nb::detail::nb_inst_python_derived(v.h.ptr()))
+              throw nb::type_error("WAbstractListModel cannot be instantiated: derive from it");
+            ::new (static_cast<void *>(v.p)) PyAbstractListModel();
+          },
+          "Derive from this class to write a list model in Python: override row_count and "
+          "data.");
 
   nb::class_<WAbstractTableModel, WAbstractItemModel, PyAbstractTableModel>(m,
                                                                             "WAbstractTableModel")
-      .def("__init__",
-           derived_only_init<PyAbstractTableModel, WAbstractTableModel>(
-               "WAbstractTableModel cannot be instantiated: derive from it"),
-           "Derive from this class to write a table model in Python: override row_count, "
-           "column_count and data.");
+      .def(
+          "__init__",
+          [](nb::pointer_and_handle<WAbstractTableModel> v) {
+            if (!nb::detail::nb_inst_python_derived(v.h.ptr()))
+              throw nb::type_error("WAbstractTableModel cannot be instantiated: derive from it");
+            ::new (static_cast<void *>(v.p)) PyAbstractTableModel();
+          },
+          "Derive from this class to write a table model in Python: override row_count, "
+          "column_count and data.");
 
   nb::class_<WStringListModel, WAbstractListModel>(m, "WStringListModel")
       .def(nb::new_([] { return new WStringListModel(); }))
