@@ -3,7 +3,6 @@
 // index and role values, the list hand-over of items, the model classes.
 #include <Wt/WAbstractItemModel.h>
 #include <Wt/WAbstractListModel.h>
-#include <Wt/WAbstractTableModel.h>
 #include <Wt/WLink.h>
 #include <Wt/WStandardItem.h>
 #include <Wt/WStandardItemModel.h>
@@ -50,7 +49,6 @@ namespace korvel {
 using Wt::ItemDataRole;
 using Wt::WAbstractItemModel;
 using Wt::WAbstractListModel;
-using Wt::WAbstractTableModel;
 using Wt::WModelIndex;
 using Wt::WStandardItem;
 using Wt::WStandardItemModel;
@@ -226,29 +224,6 @@ class PyAbstractListModel : public WAbstractListModel {
     return py_override<int>(nb_trampoline, "row_count", to_count, parent).value_or(0);
   }
   KORVEL_MODEL_OVERRIDES(WAbstractListModel)
-};
-
-class PyAbstractTableModel : public WAbstractTableModel {
- public:
-  NB_TRAMPOLINE(WAbstractTableModel, 5);
-
-  // A table has rows and columns only at the top.
-  int columnCount(const WModelIndex &parent) const override {
-    if (parent.isValid()) return 0;
-    return py_override<int>(nb_trampoline, "column_count", to_count, parent).value_or(0);
-  }
-  int rowCount(const WModelIndex &parent) const override {
-    if (parent.isValid()) return 0;
-    return py_override<int>(nb_trampoline, "row_count", to_count, parent).value_or(0);
-  }
-  WModelIndex index(int row, int column, const WModelIndex &parent) const override {
-    // The bounds check asks Python for both counts: one taking of the interpreter lock, not
-    // two, for every index a view or a sorting proxy makes.
-    WModelIndex result;
-    run_with_gil([&] { result = WAbstractTableModel::index(row, column, parent); });
-    return result;
-  }
-  KORVEL_MODEL_OVERRIDES(WAbstractTableModel)
 };
 
 #undef KORVEL_MODEL_OVERRIDES
@@ -587,18 +562,6 @@ void register_item_models(nb::module_ &m) {
           },
           "Derive from this class to write a list model in Python: override row_count and "
           "data.");
-
-  nb::class_<WAbstractTableModel, WAbstractItemModel, PyAbstractTableModel>(m,
-                                                                            "WAbstractTableModel")
-      .def(
-          "__init__",
-          [](nb::pointer_and_handle<WAbstractTableModel> v) {
-            if (!nb::detail::nb_inst_python_derived(v.h.ptr()))
-              throw nb::type_error("WAbstractTableModel cannot be instantiated: derive from it");
-            ::new (static_cast<void *>(v.p)) PyAbstractTableModel();
-          },
-          "Derive from this class to write a table model in Python: override row_count, "
-          "column_count and data.");
 
   nb::class_<WStringListModel, WAbstractListModel>(m, "WStringListModel")
       .def(nb::new_([] { return new WStringListModel(); }))

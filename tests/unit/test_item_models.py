@@ -10,7 +10,6 @@ from korvel import (
     ItemDataRole,
     WAbstractItemModel,
     WAbstractListModel,
-    WAbstractTableModel,
     WModelIndex,
     WStandardItem,
     WStandardItemModel,
@@ -326,7 +325,7 @@ def test_string_list_model():
 
 
 def test_abstract_models_cannot_be_made():
-    for cls in (WAbstractItemModel, WAbstractListModel, WAbstractTableModel):
+    for cls in (WAbstractItemModel, WAbstractListModel):
         with pytest.raises(TypeError):
             cls()
 
@@ -358,63 +357,6 @@ def test_python_list_model_is_called_back():
     proxy.sort(0, korvel.SortOrder.Descending)
     assert texts(proxy) == ["16", "9", "4", "1", "0"]
     assert proxy.header_data(0) == "square"
-
-
-class Products(WAbstractTableModel):
-    """Row r: the text "n<r>" and the number 10 - r, the number also under ItemDataRole.User."""
-
-    def __init__(self, rows):
-        super().__init__()
-        self.rows = rows
-        self.asked = []  # the parents row_count() was asked about
-
-    def row_count(self, parent=WModelIndex()):
-        self.asked.append(parent.is_valid)
-        return self.rows
-
-    def column_count(self, parent=WModelIndex()):
-        return 2
-
-    def data(self, index, role=ItemDataRole.Display):
-        if index.column == 0:
-            return f"n{index.row}" if role == ItemDataRole.Display else None
-        if role in (ItemDataRole.Display, ItemDataRole.User):
-            return 10 - index.row
-        return None
-
-    def header_data(self, section, orientation=korvel.Orientation.Horizontal, role=0):
-        return ["name", "number"][section]
-
-
-@pytest.mark.parametrize("row, column, valid", [
-    (0, 0, True), (3, 1, True), (4, 0, False), (0, 2, False), (-1, 0, False), (0, -1, False),
-], ids=["first", "last", "past the rows", "past the columns", "negative row", "negative column"])
-def test_python_table_model_indexes_stay_in_the_table(row, column, valid):
-    model = Products(4)
-    index = model.index(row, column)
-    assert index.is_valid == valid
-    if valid:
-        assert (index.row, index.column) == (row, column)
-        assert not model.parent_of(index).is_valid
-        assert not model.index(0, 0, index).is_valid
-        # A cell has no children: a proxy is told so without the model being asked.
-        proxy = korvel.WIdentityProxyModel()
-        proxy.source_model = model
-        cell = proxy.index(row, column)
-        model.asked.clear()
-        assert proxy.row_count(cell) == 0 and proxy.column_count(cell) == 0
-        assert True not in model.asked
-
-
-def test_python_table_model_sorts_behind_a_proxy():
-    model = Products(4)
-    proxy = korvel.WSortFilterProxyModel()
-    proxy.source_model = model
-    proxy.sort_role = ItemDataRole(ItemDataRole.User)
-    proxy.sort(1)
-    assert texts(proxy, 1) == ["7", "8", "9", "10"]  # as numbers: as text, "10" comes first
-    assert texts(proxy) == ["n3", "n2", "n1", "n0"]
-    assert [proxy.header_data(c) for c in range(2)] == ["name", "number"]
 
 
 def test_python_tree_model():
