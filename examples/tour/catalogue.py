@@ -2,7 +2,7 @@
 worked out from its row when a view (or a proxy sorting it) asks for it, so a session's
 model holds no rows and costs nothing to make."""
 
-from korvel import ItemDataRole, Orientation, WAbstractTableModel, WModelIndex
+from korvel import ItemDataRole, Orientation, WAbstractItemModel, WModelIndex
 
 STAR_NAMES = ["Altair", "Betelgeuse", "Capella", "Deneb", "Electra", "Fomalhaut", "Gacrux",
               "Hadar", "Izar", "Jabbah", "Kochab", "Lesath", "Mizar", "Nunki", "Okab",
@@ -31,14 +31,23 @@ def hundredths_of_magnitude(row):
     return row * 104729 % 1500
 
 
-class Catalogue(WAbstractTableModel):
-    """The stars: a name, a distance and a magnitude per row."""
+class Catalogue(WAbstractItemModel):
+    """The stars: a name, a distance and a magnitude per row, in a flat table (its cells
+    have no children)."""
 
     def row_count(self, parent=WModelIndex()):
-        return SIZE
+        return 0 if parent.is_valid else SIZE
 
     def column_count(self, parent=WModelIndex()):
-        return len(COLUMNS)
+        return 0 if parent.is_valid else len(COLUMNS)
+
+    def index(self, row, column, parent=WModelIndex()):
+        if parent.is_valid or not (0 <= row < SIZE and 0 <= column < len(COLUMNS)):
+            return WModelIndex()
+        return self.create_index(row, column, 0)
+
+    def parent_of(self, index):
+        return WModelIndex()
 
     def data(self, index, role=ItemDataRole.Display):
         row, column = index.row, index.column
