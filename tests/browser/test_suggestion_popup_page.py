@@ -12,9 +12,10 @@ from korvel import (Options, PopupTrigger, WContainerWidget, WLineEdit, WPushBut
 from serving import run_browser_row
 
 
-def load_demo():
-    path = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
-    found = importlib.util.spec_from_file_location("korvel_demo", path)
+def load_demo_editors():
+    """The demo's module of editing sections, whose section of suggestions is tried here."""
+    path = Path(__file__).resolve().parents[2] / "examples" / "tour" / "editors.py"
+    found = importlib.util.spec_from_file_location("korvel_demo_editors", path)
     module = importlib.util.module_from_spec(found)
     found.loader.exec_module(module)
     return module
@@ -216,7 +217,7 @@ def above_then_scroll(page):
 
 
 def demo_section(app, log, status):
-    demo = load_demo()
+    demo = load_demo_editors()
     box = app.root.add_widget(WContainerWidget())
     demo.build_suggestions(box)
     log.append(("people", len(demo.PEOPLE)))
@@ -226,7 +227,7 @@ def invite_two(page):
     edit = page.get_by_placeholder("a person")
     edit.press_sequentially("lov")
     expect(visible_items(page)).to_have_text(
-        [f"{first} Lovelace" for first in sorted(load_demo().FIRST_NAMES)])
+        [f"{first} Lovelace" for first in sorted(load_demo_editors().FIRST_NAMES)])
     edit.press("Enter")
     page.get_by_text("Picked Ada Lovelace; invited so far: 1.").wait_for()
     expect(edit).to_have_value("Ada Lovelace, ")

@@ -1,0 +1,72 @@
+"""The page's look: one style sheet for the page and every section, with the classes the
+sections give their widgets (hint, tile, frame, fruit, basket, ...)."""
+
+# The page's look, served by the demo's own server at /demo.css.
+STYLE = b"""
+body { font: 15px/1.5 system-ui, sans-serif; margin: 0; color: #222; background: #f6f7f9; }
+h1 { margin: 0; font-size: 1.6em; }
+h2 { font-size: 1.15em; margin: 0 0 0.5em; }
+.page { height: 100vh; box-sizing: border-box; }
+.header { background: #24324a; color: #fff; border-radius: 8px; }
+.sections { background: #fff; border: 1px solid #dde1e6; border-radius: 8px; }
+.sections a { display: block; padding: 0.15em 0.4em; color: #24324a; text-decoration: none; }
+.sections a:hover { background: #eef1f5; border-radius: 4px; }
+.main { overflow: auto; scroll-behavior: smooth; }
+.main > div { background: #fff; border: 1px solid #dde1e6; border-radius: 8px;
+              padding: 0.8em 1em; margin: 0 0 1em; max-width: 48em; }
+.footer { color: #556; }
+input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; }
+.plain button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
+                background: #eef1f5; cursor: pointer; }
+.plain button:hover { background: #e1e6ee; }
+.header select { width: auto; display: inline-block; margin-left: 0.5em; }
+.fruit { display: inline-block; padding: 0.3em 0.8em; margin: 0 0.4em 0.4em 0;
+         background: #fff3d6; border: 1px solid #e5c46b; border-radius: 999px; cursor: grab; }
+.tip { padding: 0.6em 0.8em; max-width: 20em; }
+.basket { min-height: 3em; padding: 0.5em; border: 2px dashed #8a94a6; border-radius: 8px; }
+.basket.over { background: #e6f4ea; border-color: #3a3; }
+.drop-zone { padding: 1.5em; text-align: center; border: 2px dashed #8a94a6;
+             border-radius: 8px; cursor: pointer; color: #556; }
+.drop-zone.Wt-dropzone-hover { background: #e6f4ea; border-color: #3a3; }
+.long-list { height: 7em; overflow: auto; border: 1px solid #dde1e6; border-radius: 6px;
+             padding: 0 0.6em; margin-top: 0.5em; }
+.Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
+.Wt-valid { border: 1px solid #3a3; }
+.hint { color: #667; font-size: 0.9em; }
+.invite { width: 28em; }
+.landscape { cursor: pointer; border-radius: 6px; overflow: hidden; display: inline-block; }
+.frame { border: 1px solid #ccd3dd; border-radius: 6px; background: #fafbfc; }
+.bar { background: #e9eef6; border-radius: 4px; }
+.tile { background: #dfe8f7; border-radius: 4px; padding: 0.3em 0.5em; }
+.map { height: 320px; max-width: 640px; border-radius: 8px; border: 1px solid #dde1e6; }
+.map.google { height: 200px; }
+.Wt-gmap-nokey { display: flex; align-items: center; justify-content: center; padding: 1em;
+                 background: #eef1f5; color: #556; text-align: center; }
+.scroll { overflow: auto; }
+.stops { border-collapse: collapse; margin-top: 0.5em; }
+.stops td { border-bottom: 1px solid #dde1e6; padding: 0.2em 0.8em 0.2em 0; }
+.Wt-calendar { box-shadow: 0 4px 12px rgba(0, 0, 0, 0.15); border-radius: 6px; }
+.Wt-calendar button { padding: 0 0.5em; }
+.Wt-cal-title { display: inline-block; min-width: 9em; text-align: center; font-weight: 600; }
+.Wt-cal-day:not(.Wt-cal-disabled):hover { background: #e1e6ee; }
+.Wt-menu:not(.Wt-popupmenu) { list-style: none; display: flex; gap: 0.3em; margin: 0 0 0.5em;
+                              padding: 0; border-bottom: 1px solid #dde1e6; }
+.Wt-menu:not(.Wt-popupmenu) .nav-link { display: block; padding: 0.25em 0.8em; color: #24324a;
+                                        text-decoration: none; border: 1px solid transparent;
+                                        border-radius: 4px 4px 0 0; margin-bottom: -1px; }
+.Wt-menu:not(.Wt-popupmenu) .nav-link.active { border-color: #dde1e6 #dde1e6 #fff;
+                                               background: #fff; font-weight: 600; }
+.Wt-menu .nav-link.disabled { color: #aab; pointer-events: none; }
+.Wt-closeicon { cursor: pointer; color: #889; margin-left: 0.2em; }
+.Wt-closeicon:hover { color: #d33; }
+.Wt-menu .nav-item { display: flex; align-items: center; }
+.Wt-panel { border: 1px solid #ccd3dd; border-radius: 6px; margin: 0.8em 0; }
+.Wt-panel-title { background: #e9eef6; padding: 0.3em 0.6em; font-weight: 600; }
+.Wt-panel-title-text { cursor: pointer; }
+.Wt-collapse-button { cursor: pointer; display: inline-block; width: 1.2em; }
+.Wt-panel-body { padding: 0.5em 0.8em; }
+fieldset { border: 1px solid #ccd3dd; border-radius: 6px; }
+.Wt-in-place-text { border-bottom: 1px dashed #8a94a6; cursor: pointer; }
+.Wt-in-place-empty { color: #889; }
+fieldset > * { margin-right: 0.8em; }
+"""
