@@ -31,10 +31,13 @@ def _server_cpu_s(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
 
 
-def measure_level(port: int, server_pid: int, sessions: int, warmup: float, duration: float):
+def measure_level(port: int, server_pid: int, sessions: int, warmup: float, duration: float,
+                  server_cpu_s=_server_cpu_s, client_processes: int | None = None):
     """One run at one level: (events/s, p50 ms, p99 ms, busiest client's CPU share,
-    server cores used)."""
-    parts = pool.split(sessions, CLIENT_PROCESSES[sessions])
+    server cores used). server_cpu_s(pid) gives the CPU seconds counted as the server's; a
+    tuple of them gives a tuple of cores used. The sessions are spread over client_processes
+    load clients (CLIENT_PROCESSES' number for the level by default)."""
+    parts = pool.split(sessions, client_processes or CLIENT_PROCESSES[sessions])
     with pool.workers([["events", port, n] for n in parts]) as clients:
         for client in clients:
             if client.receive().get("ready") is None:
@@ -44,9 +47,9 @@ def measure_level(port: int, server_pid: int, sessions: int, warmup: float, dura
         for client in clients:
             client.send({"start": t0, "measure": t1, "end": t2})
         time.sleep(max(0.0, t1 - time.monotonic()))
-        server_before = _server_cpu_s(server_pid)
+        server_before = server_cpu_s(server_pid)
         time.sleep(max(0.0, t2 - time.monotonic()))
-        server_cpu = _server_cpu_s(server_pid) - server_before
+        server_after = server_cpu_s(server_pid)
         results = [client.receive() for client in clients]
     for result in results:
         if result["error_count"]:
@@ -58,7 +61,13 @@ def measure_level(port: int, server_pid: int, sessions: int, warmup: float, dura
             common.percentile(latencies, 0.50) / 1000,
             common.percentile(latencies, 0.99) / 1000,
             max(r["cpu_s"] for r in results) / duration,
-            server_cpu / duration)
+            _cores_used(server_before, server_after, duration))
+
+
+def _cores_used(before, after, duration: float):
+    if isinstance(before, tuple):
+        return tuple((b - a) / duration for a, b in zip(before, after))
+    return (after - before) / duration
 
 
 def run(ctx):

@@ -70,8 +70,19 @@ def merged(old: str, new: str, suites: list[str]) -> str:
     sections = [fresh.pop(title, text) for title, text in old_sections] + list(fresh.values())
     run = next(line for line in new_head.splitlines() if line.startswith("- Run: "))
     note = f"- Run of {', '.join(suites)} only: {run.removeprefix('- Run: ')}"
-    head = old_head.rstrip("\n") + "\n" + note + "\n"
+    lines = [_without(line, suites) for line in old_head.rstrip("\n").splitlines()]
+    head = "\n".join(line for line in lines if line is not None) + "\n" + note + "\n"
     return "\n".join([head, *(s.rstrip("\n") + "\n" for s in sections)])
+
+
+def _without(line: str, suites: list[str]) -> str | None:
+    """A header line of an earlier partial run without the suites run again (None when it
+    had no others)."""
+    if not line.startswith("- Run of ") or " only: " not in line:
+        return line
+    names, when = line.removeprefix("- Run of ").split(" only: ", 1)
+    left = [name for name in names.split(", ") if name not in suites]
+    return f"- Run of {', '.join(left)} only: {when}" if left else None
 
 
 def main() -> int:

@@ -8,7 +8,8 @@
 # N processes (3 by default) listen on 127.0.0.1:PORT+1 ... PORT+N; the balancer listens on
 # 127.0.0.1:PORT (8080 by default). Environment: PYTHON (the interpreter that imports
 # korvel), KORVEL_APP (the application script, app.py here by default), KORVEL_DOCROOT (the
-# docroot, docroot/ here by default), HAPROXY (the balancer binary), KORVEL_TLS_CERT and
+# docroot, docroot/ here by default), KORVEL_THREADS (each process's worker threads, 2 by
+# default), HAPROXY (the balancer binary), KORVEL_TLS_CERT and
 # KORVEL_TLS_PORT (a PEM file holding a certificate and its key, and the port of a TLS
 # listener on 127.0.0.1 that the balancer adds with it). Everything it writes goes to a
 # fresh temporary directory, removed at the end.
@@ -22,6 +23,7 @@ app="${KORVEL_APP:-$here/app.py}"
 haproxy="${HAPROXY:-haproxy}"
 docroot="${KORVEL_DOCROOT:-$here/docroot}"
 docroot="$(cd "$docroot" && pwd)"
+threads="${KORVEL_THREADS:-2}"
 export KORVEL_BIND="127.0.0.1:$port"
 
 unset KORVEL_TLS_BIND
@@ -31,6 +33,7 @@ if [ -n "${KORVEL_TLS_CERT:-}" ]; then
 fi
 
 case "$count" in '' | *[!0-9]* | 0) echo "deploy.sh: N must be a positive number" >&2; exit 2 ;; esac
+case "$threads" in '' | *[!0-9]* | 0) echo "deploy.sh: KORVEL_THREADS must be a positive number" >&2; exit 2 ;; esac
 command -v "$haproxy" >/dev/null || { echo "deploy.sh: no $haproxy (scripts/setup.sh installs it)" >&2; exit 2; }
 
 # Checked above; from here on the run directory goes at the end.
@@ -110,7 +113,7 @@ sed -e "/# deploy.sh: the processes/r $servers" -e "/# deploy.sh: the files/r $f
 
 for ((i = 1; i <= count; i++)); do
   "$python" "$app" --http-address 127.0.0.1 --http-port "$((port + i))" \
-    --docroot "$docroot" --config "$KORVEL_RUN/wt_config.xml" --threads 2 &
+    --docroot "$docroot" --config "$KORVEL_RUN/wt_config.xml" --threads "$threads" &
   pids+=($!)
 done
 
