@@ -52,7 +52,10 @@ def test_the_demo_page_is_a_border_layout_that_follows_the_window(page):
         page.get_by_role("button", name="Preview").click()
         page.locator("strong", has_text="Shown").last.wait_for()
         page.get_by_text("Captain Korvel").click()
-        page.locator("input[value='Captain Korvel']").press("End")
+        # The edit is in the page before the click shows it: type only once it is shown.
+        nickname = page.locator("input[value='Captain Korvel']")
+        nickname.wait_for(state="visible")
+        nickname.press("End")
         page.keyboard.type(" Jr")
         page.keyboard.press("Enter")
         page.get_by_text("Saved: Captain Korvel Jr").wait_for()

@@ -39,7 +39,7 @@ class Form:
 
         self.slider = root.add_widget(WSlider())
         self.slider.set_width(200)
-        self.slider.value_changed.connect(lambda v: self.signals.append(("slider", v)))
+        self.slider.value_changed.connect(self.slider_changed)
         self.slider.slider_moved.connect(lambda v: self.signals.append(("moved", v)))
 
         self.vertical = root.add_widget(WSlider(Orientation.Vertical))
@@ -50,6 +50,10 @@ class Form:
         report.clicked.connect(self.report)
         from_server = root.add_widget(WPushButton("Set from server"))
         from_server.clicked.connect(self.set_from_server)
+
+    def slider_changed(self, value):
+        self.signals.append(("slider", value))
+        self.status.text = f"slider at {value}"
 
     def selection_on_escape(self, event):
         try:
@@ -125,8 +129,11 @@ def type_in(locator, text):
 def slide_with_keys(page):
     slider = page.locator("input[type=range]").first
     slider.focus()
-    for _ in range(3):
+    # An event sends the form's values as they are when it leaves: each key waits for the
+    # answer to the one before, so that each change carries its own value.
+    for value in (1, 2, 3):
         slider.press("ArrowRight")
+        page.get_by_text(f"slider at {value}").wait_for()
 
 
 def drag_slider(page):

@@ -227,7 +227,11 @@ def test_a_cut_or_malformed_body_keeps_nothing(server):
         s.sendall((f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
                    f"Content-Length: 100000\r\n{head}\r\n").encode()
                   + part("data", "cut.bin", b"y" * 5000))
-    assert page.event() == 200
+    # The server sees the cut when it reads the closed connection, on a thread of its own:
+    # events until the upload has ended (each answer means the tasks before it ran).
+    deadline = time.monotonic() + 10
+    while page.event() == 200 and len(files_of(log)) < 2 and time.monotonic() < deadline:
+        time.sleep(0.01)
     # Each ended the upload, with nothing uploaded: the control can upload again.
     assert files_of(log) == [[], []] and spooled(spool) == []
     assert page.upload(body_of(part("data", "after.txt", b"a"))) == 200

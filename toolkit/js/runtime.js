@@ -520,6 +520,7 @@
     if (height > below && box.top > below)
       popup.style.top = Math.max(0, box.top - height) + 'px';
     state.shown = true;
+    state.at = [box.left, box.top];
     let current = visible.indexOf(state.current) >= 0 && !opening ? state.current : -1;
     if (opening && visible.indexOf(rules.def) >= 0) current = rules.def;
     else if (current < 0 && rules.auto && term !== '') current = visible[0];
@@ -650,15 +651,21 @@
     }), true);
   });
   // A popup placed under its edit does not follow a scroll of what holds the edit: it closes.
-  // (The edit's own text scrolling as the user types is no such scroll.)
+  // (The edit's own text scrolling as the user types is no such scroll.) A scroll event comes
+  // a frame after the scroll, so one that moved the page just before the popup opened arrives
+  // once it is open: only a scroll that moved the edit away from where the popup was placed
+  // closes it.
   listen.call(document, 'scroll', guard('suggestions', function (event) {
     const scrolled = event.target;
     documentQueryAll.call(document, SUGGEST).forEach(function (p) {
       const state = ids.has(p) ? suggestState(p) : null;
       if (!state || !state.shown) return;
       const input = suggestInput(elementOf(state.edit));
-      if (scrolled === document || (scrolled instanceof Element && scrolled !== input &&
-          !!input && scrolled.contains(input))) suggestHide(p);
+      if (!(scrolled === document || (scrolled instanceof Element && scrolled !== input &&
+          !!input && scrolled.contains(input)))) return;
+      const box = input ? input.getBoundingClientRect() : null;
+      if (!box || !state.at || Math.abs(box.left - state.at[0]) > 0.5 ||
+          Math.abs(box.top - state.at[1]) > 0.5) suggestHide(p);
     });
   }), { capture: true, passive: true });
   listen.call(document, 'focusout', guard('suggestions', function (event) {
