@@ -19,8 +19,9 @@ import time
 from datetime import timedelta
 from pathlib import Path
 
-from korvel import (CallbackResource, EntryPointType, WApplication, WContainerWidget,
-                    WPushButton, WServer, WText, WTimer)
+from bench_server import bench_server
+from korvel import (CallbackResource, WApplication, WContainerWidget, WPushButton, WText,
+                    WTimer)
 
 BODY = b"hello world"
 
@@ -99,11 +100,7 @@ def main():
         '<server><application-settings location="*"><session-management>'
         f"<timeout>{args.timeout}</timeout></session-management>"
         "</application-settings></server>")
-    server = WServer()
-    server.set_server_configuration(
-        ["korvel-bench", "--http-address", "127.0.0.1", "--http-port", str(args.port),
-         "--docroot", ".", "--threads", str(args.threads), "--config", str(config)])
-    server.add_entry_point(EntryPointType.Application, make_app, "/")
+    server = bench_server(args.port, args.threads, [("/", make_app)], "--config", str(config))
     resource = CallbackResource(hello)
     server.add_resource(resource, "/hello")
     stats = CallbackResource(timer_stats)

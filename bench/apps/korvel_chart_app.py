@@ -7,8 +7,8 @@ Each click sets the next bar's value (the bars take turns), which repaints the c
 
 import argparse
 
-from korvel import (EntryPointType, WApplication, WPushButton, WServer, WStandardItem,
-                    WStandardItemModel, chart)
+from bench_server import bench_server
+from korvel import WApplication, WPushButton, WStandardItem, WStandardItemModel, chart
 
 BARS = 500
 
@@ -48,12 +48,7 @@ def main():
     parser.add_argument("--threads", type=int, default=4)
     args = parser.parse_args()
     BARS = args.bars
-    server = WServer()
-    server.set_server_configuration(
-        ["korvel-bench", "--http-address", "127.0.0.1", "--http-port", str(args.port),
-         "--docroot", ".", "--threads", str(args.threads)])
-    server.add_entry_point(EntryPointType.Application, make_app, "/")
-    server.run()  # until SIGTERM or SIGINT
+    bench_server(args.port, args.threads, [("/", make_app)]).run()  # until SIGTERM or SIGINT
 
 
 if __name__ == "__main__":

@@ -9,8 +9,9 @@ bench/painting.py also paints paint() in-process.
 
 import argparse
 
-from korvel import (AlignmentFlag, EntryPointType, RenderMethod, WApplication, WBrush, WColor,
-                    WPaintedWidget, WPainterPath, WServer)
+from bench_server import bench_server
+from korvel import (AlignmentFlag, RenderMethod, WApplication, WBrush, WColor, WPaintedWidget,
+                    WPainterPath)
 
 COUNT = 10_000
 
@@ -53,14 +54,9 @@ def main():
     parser.add_argument("--threads", type=int, default=4)
     args = parser.parse_args()
     COUNT = args.count
-    server = WServer()
-    server.set_server_configuration(
-        ["korvel-bench", "--http-address", "127.0.0.1", "--http-port", str(args.port),
-         "--docroot", ".", "--threads", str(args.threads)])
-    for path, method in (("/svg", RenderMethod.InlineSvgVml),
-                         ("/canvas", RenderMethod.HtmlCanvas), ("/", None)):
-        server.add_entry_point(EntryPointType.Application, page(method), path)
-    server.run()  # until SIGTERM or SIGINT
+    pages = [("/svg", page(RenderMethod.InlineSvgVml)),
+             ("/canvas", page(RenderMethod.HtmlCanvas)), ("/", page(None))]
+    bench_server(args.port, args.threads, pages).run()  # until SIGTERM or SIGINT
 
 
 if __name__ == "__main__":

@@ -8,8 +8,8 @@ would write it.
 
 import argparse
 
-from korvel import (EntryPointType, ItemDataRole, WAbstractItemModel, WApplication, WModelIndex,
-                    WServer, WTableView)
+from bench_server import bench_server
+from korvel import ItemDataRole, WAbstractItemModel, WApplication, WModelIndex, WTableView
 
 ROWS = 100_000
 COLUMNS = 10
@@ -59,12 +59,7 @@ def main():
     parser.add_argument("--threads", type=int, default=4)
     args = parser.parse_args()
     DATA.extend(row_of(i) for i in range(args.rows))
-    server = WServer()
-    server.set_server_configuration(
-        ["korvel-bench", "--http-address", "127.0.0.1", "--http-port", str(args.port),
-         "--docroot", ".", "--threads", str(args.threads)])
-    server.add_entry_point(EntryPointType.Application, make_app, "/")
-    server.run()  # until SIGTERM or SIGINT
+    bench_server(args.port, args.threads, [("/", make_app)]).run()  # until SIGTERM or SIGINT
 
 
 if __name__ == "__main__":
