@@ -108,6 +108,17 @@ TEST(MultipartParser, BodiesFedInPiecesOfEverySize) {
        true,
        MultipartFailure::None,
        {"|field|=bare"}},
+      {"parts with no head lines, one after the other",
+       "--XyZ\r\n\r\nA\r\n--XyZ\r\n\r\nB\r\n--XyZ--",
+       true,
+       MultipartFailure::None,
+       {"|field|=A", "|field|=B"}},
+      {"a file larger than the pieces, with almost-delimiters all through it",
+       filePart("f", "big.bin", binary + std::string(300, 'x') + binary + binary) + "--XyZ--",
+       true,
+       MultipartFailure::None,
+       {"f|file:big.bin|application/octet-stream=" + binary + std::string(300, 'x') + binary +
+        binary}},
       {"transport padding after a delimiter",
        "--XyZ  \r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n--XyZ--",
        true,
@@ -143,8 +154,10 @@ TEST(MultipartParser, BodiesFedInPiecesOfEverySize) {
        {}},
   };
   for (const Row& r : rows) {
-    for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
-                              std::size_t(64), r.body.size() + 1}) {
+    // Pieces shorter than the delimiter, as long, a little longer, and longer than a file.
+    for (std::size_t piece :
+         {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(6), std::size_t(7),
+          std::size_t(8), std::size_t(13), std::size_t(64), r.body.size() + 1}) {
       const Outcome got = parse(r.body, piece);
       EXPECT_EQ(r.finished, got.finished) << r.row << ", pieces of " << piece;
       EXPECT_EQ(r.failure, got.failure) << r.row << ", pieces of " << piece;
