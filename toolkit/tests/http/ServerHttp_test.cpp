@@ -626,6 +626,20 @@ TEST(ServerWire, BodiesChunkedOrNotAndExpectContinue) {
     EXPECT_EQ(c.body, field(reply->body, 7)) << c.row;
   }
 
+  // A body that comes after its head, in pieces, the last one with the next request behind
+  // it: the body is whole and the next request is answered after it.
+  ASSERT_TRUE(client.send("POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 11\r\n\r\n"));
+  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(client.send("hello "));
+  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(client.send("worldGET /echo?next HTTP/1.1\r\nHost: a\r\n\r\n"));
+  auto first = client.read();
+  ASSERT_TRUE(first);
+  EXPECT_EQ("hello world", field(first->body, 7));
+  auto next = client.read();
+  ASSERT_TRUE(next);
+  EXPECT_EQ("next", field(next->body, 3));
+
   // Expect: 100-continue gets the interim answer before the body is sent.
   ASSERT_TRUE(client.send(
       "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\n"));

@@ -266,8 +266,16 @@ class Connection final : public ConnectionBase {
       if ((drained_ += n) > core_->limits.lingerLimit) return closeNow();
       return readSome();
     }
-    net::buffer_copy(buffer_.prepare(n), net::buffer(incoming_, n));
-    buffer_.commit(n);
+    // A body read into nothing still buffered goes to its parser from where it was read;
+    // only what the parser leaves (the start of a pipelined request) is kept.
+    std::size_t used = 0;
+    if (phase_ == Phase::ReadingBody && buffer_.size() == 0 && !continuing_) {
+      beast::error_code ec;
+      used = upload_ ? putBody(*upload_, n, ec) : putBody(*parser_, n, ec);
+      if (ec && ec != http::error::need_more) return failRead(ec);
+    }
+    net::buffer_copy(buffer_.prepare(n - used), net::buffer(incoming_ + used, n - used));
+    buffer_.commit(n - used);
     switch (phase_) {
       case Phase::ReadingBody:
         // Progress: a stalled body is dropped, a slow one not. Only noted here (re-arming
@@ -280,6 +288,14 @@ class Connection final : public ConnectionBase {
       default:
         return readSome();
     }
+  }
+
+  // Gives a body of known length what the last read brought; the bytes it used. A chunked
+  // body goes through feedParser, which bounds its size lines.
+  template <class Parser>
+  std::size_t putBody(Parser& parser, std::size_t n, beast::error_code& ec) {
+    if (!parser.is_header_done() || parser.chunked() || parser.is_done()) return 0;
+    return parser.put(net::buffer(incoming_, n), ec);
   }
 
   void parse() {
