@@ -46,10 +46,42 @@ bool MultipartParser::fail(MultipartFailure why) {
 bool MultipartParser::feed(const char* data, std::size_t size) {
   if (state_ == State::Failed) return false;
   if (state_ == State::Done) return true;  // the epilogue is ignored
+  if (state_ == State::Content && size >= delimiter_.size()) return feedContent(data, size);
   pending_.append(data, size);
+  return steps();
+}
+
+bool MultipartParser::steps() {
   while (step()) {
   }
   return state_ != State::Failed;
+}
+
+// The bulk of a file: a piece of content is searched for a delimiter where it lies, and
+// what cannot be one is handed on from there, instead of being copied into pending_ first.
+bool MultipartParser::feedContent(const char* data, std::size_t size) {
+  // A delimiter begun in what is pending ends within the piece's first bytes: those are
+  // looked at together with it first.
+  const std::size_t lead = delimiter_.size() - 1;
+  const std::size_t partsBefore = parts_;
+  pending_.append(data, lead);
+  if (!steps()) return false;
+  // Still in the same part's content, with only the lead kept (it cannot end a delimiter
+  // begun before it): the piece is whole and unreported from its start. Otherwise the
+  // parse moved on, and the rest of the piece goes the usual way.
+  if (state_ != State::Content || parts_ != partsBefore || pending_.size() != lead) {
+    pending_.append(data + lead, size - lead);
+    return steps();
+  }
+  const std::string_view piece(data, size);
+  if (piece.find(delimiter_) != std::string_view::npos) {  // the part ends in this piece
+    pending_.assign(piece);
+    return steps();
+  }
+  const std::size_t ready = size - lead;
+  if (!handler_.partData(data, ready)) return fail(MultipartFailure::Handler);
+  pending_.assign(data + ready, lead);
+  return true;
 }
 
 bool MultipartParser::finish() {

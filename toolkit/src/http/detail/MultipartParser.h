@@ -78,7 +78,9 @@ class MultipartParser {
   enum class State { Preamble, AfterDelimiter, Head, Content, Done, Failed };
 
   bool fail(MultipartFailure why);
-  bool step();  // one move through pending_; false when it needs more input (or failed)
+  bool step();   // one move through pending_; false when it needs more input (or failed)
+  bool steps();  // steps while they move; false once the parse has failed
+  bool feedContent(const char* data, std::size_t size);
   bool parseHead(std::string_view text);
 
   const std::string delimiter_;  // CRLF "--" boundary

@@ -595,7 +595,7 @@ class Connection final : public ConnectionBase {
   Stream stream_;
   net::steady_timer deadline_;
   beast::flat_buffer buffer_;  // what was read and not yet parsed
-  static constexpr std::size_t kLargeRead = 64 * 1024;
+  static constexpr std::size_t kLargeRead = 256 * 1024;
   std::array<char, 2 * 1024> smallIncoming_;  // what a read of a head fills
   std::unique_ptr<char[]> largeIncoming_;     // what a read of a body fills, while one is read
   char* incoming_ = nullptr;                  // the one the pending read fills
