@@ -16,28 +16,18 @@ COUNT = 10_000
 
 # Prints one JSON line: the best milliseconds per document for "pdf" and "svg", and sizes.
 KORVEL = r'''
-import gc, json, sys, time
+import json, sys, time
 import _korvel_fixture
-from korvel import WBrush, WColor, WLength, WPainter, WPainterPath, WPdfImage, WSvgImage
+sys.path.insert(0, "bench/apps")
+from korvel import WLength, WPainter, WPdfImage, WSvgImage
+from korvel_paint_app import paint  # the painted widget's drawing
 
 rounds, count = int(sys.argv[1]), int(sys.argv[2])
-quarter = count // 4
 
 def document(cls):
     image = cls(WLength(500), WLength(80))
     p = WPainter(image)
-    p.set_brush(WBrush(WColor(200, 60, 60)))
-    for i in range(quarter):
-        x = i % 500
-        p.draw_line(x, 0, x + 10, 10)
-        p.draw_rect(x, 20, 8, 8)
-        path = WPainterPath()
-        path.move_to(x, 40)
-        path.line_to(x + 5, 50)
-        path.line_to(x + 10, 40)
-        path.close_sub_path()
-        p.draw_path(path)
-        p.draw_text(x, 60, 40, 12, 0, "item %d" % i)
+    paint(p, count)
     del p  # the document is finished
     return _korvel_fixture.serve(image)[2]
 
