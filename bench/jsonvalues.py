@@ -16,7 +16,7 @@ from common import Figure, Section, ratio
 # Runs in the compared systems' interpreter (orjson is installed there), importing korvel
 # from the build tree; prints one JSON line of milliseconds per operation.
 MEASURE = r'''
-import json, sys, time
+import json, sys
 import orjson
 from korvel import Json
 
@@ -26,14 +26,7 @@ data = [{"id": i, "name": "caf\u00e9 \u65e5\u672c \U0001F600 " + str(i), "score"
                                                   "none": None}} for i in range(4200)]
 text = json.dumps(data, ensure_ascii=False)
 
-def best(f):
-    times = []
-    for _ in range(rounds):
-        start = time.perf_counter()
-        f()
-        times.append((time.perf_counter() - start) * 1000)
-    return min(times)
-
+''' + common.BEST + r'''
 out = {
     "bytes": len(text.encode()),
     "parse": {"korvel": best(lambda: Json.parse_value(text).to_python()),

@@ -18,7 +18,7 @@ from common import Figure, Section, ratio
 # Runs in this interpreter (nothing but korvel and the standard library), importing korvel from the build tree; prints one
 # JSON line of milliseconds per operation.
 MEASURE = r'''
-import json, random, re, sys, time
+import json, random, re, sys
 import korvel
 
 rounds = int(sys.argv[1])
@@ -31,14 +31,7 @@ for name, n in rows:
 proxy = korvel.WSortFilterProxyModel()
 proxy.source_model = model
 
-def best(f):
-    times = []
-    for _ in range(rounds):
-        start = time.perf_counter()
-        f()
-        times.append((time.perf_counter() - start) * 1000)
-    return min(times)
-
+''' + common.BEST + r'''
 def proxy_sort():
     proxy.sort(-1)
     proxy.sort(1)
