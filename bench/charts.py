@@ -15,7 +15,6 @@ import json
 import subprocess
 
 import common
-from clicks import CHROMIUM, CHROMIUM_ARGS
 from common import APPS, KORVEL_PYTHON, Figure, Section, free_port, korvel_env, ratio
 
 # `clicks(n)`: clicks the button n times, each time waiting until the chart's drawing is a
@@ -116,31 +115,24 @@ CLICKS = 50
 
 def repaint_times(ctx):
     """Milliseconds from a click to the new drawing in Chromium, one list per run."""
-    from playwright.sync_api import sync_playwright
-
     clicks = 10 if ctx.quick else CLICKS
     port = free_port()
     runs = []
     with common.server_process([KORVEL_PYTHON, APPS / "korvel_chart_app.py", port, "--bars",
                                 BARS], port, "/", env=korvel_env()), \
-            sync_playwright() as playwright:
-        browser = playwright.chromium.launch(executable_path=CHROMIUM, headless=True,
-                                             args=CHROMIUM_ARGS)
-        try:
-            for repeat in range(ctx.repeats):
-                context = browser.new_context()
-                try:
-                    page = context.new_page()
-                    page.goto(f"http://127.0.0.1:{port}/")
-                    page.wait_for_selector("#chart svg rect")
-                    page.wait_for_function("() => window.Wt !== undefined")
-                    times = page.evaluate(REPAINT_SCRIPT, clicks)
-                finally:
-                    context.close()
-                runs.append(sorted(times)[len(times) // 2])
-                common.log(f"charts: repaint run {repeat + 1}: median {runs[-1]:.1f} ms")
-        finally:
-            browser.close()
+            common.chromium() as browser:
+        for repeat in range(ctx.repeats):
+            context = browser.new_context()
+            try:
+                page = context.new_page()
+                page.goto(f"http://127.0.0.1:{port}/")
+                page.wait_for_selector("#chart svg rect")
+                page.wait_for_function("() => window.Wt !== undefined")
+                times = page.evaluate(REPAINT_SCRIPT, clicks)
+            finally:
+                context.close()
+            runs.append(sorted(times)[len(times) // 2])
+            common.log(f"charts: repaint run {repeat + 1}: median {runs[-1]:.1f} ms")
     return runs
 
 

@@ -15,17 +15,11 @@ the runs.
 from __future__ import annotations
 
 import contextlib
-import shutil
 import time
 
-from common import (APPS, PEER_PYTHON, Figure, Section, free_port, korvel_app, log, percentile,
-                    ratio, server_process)
+from common import (APPS, PEER_PYTHON, Figure, Section, chromium, free_port, korvel_app, log,
+                    percentile, ratio, server_process)
 
-CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
-CHROMIUM_ARGS = [
-    "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-]
 PAGE_COUNTS = (1, 10)
 WARM_UP = 10           # clicks per page before the counted ones
 CLICK_TIMEOUT_MS = 10_000
@@ -149,26 +143,19 @@ def _servers():
 
 
 def run(ctx):
-    from playwright.sync_api import sync_playwright
-
     systems = ("korvel", "NiceGUI")
     p50 = {(s, n): [] for s in systems for n in PAGE_COUNTS}
     p99 = {(s, n): [] for s in systems for n in PAGE_COUNTS}
-    with _servers() as urls, sync_playwright() as playwright:
-        browser = playwright.chromium.launch(executable_path=CHROMIUM, headless=True,
-                                             args=CHROMIUM_ARGS)
-        try:
-            for repeat in range(ctx.repeats):
-                for pages in PAGE_COUNTS:
-                    for system in systems:
-                        median, tail = measure(browser, urls[system], pages,
-                                               _clicks_per_page(ctx, pages))
-                        p50[system, pages].append(median)
-                        p99[system, pages].append(tail)
-                        log(f"clicks: run {repeat + 1}, {system}, {pages} page(s): "
-                            f"p50 {median:.2f} ms, p99 {tail:.2f} ms")
-        finally:
-            browser.close()
+    with _servers() as urls, chromium() as browser:
+        for repeat in range(ctx.repeats):
+            for pages in PAGE_COUNTS:
+                for system in systems:
+                    median, tail = measure(browser, urls[system], pages,
+                                           _clicks_per_page(ctx, pages))
+                    p50[system, pages].append(median)
+                    p99[system, pages].append(tail)
+                    log(f"clicks: run {repeat + 1}, {system}, {pages} page(s): "
+                        f"p50 {median:.2f} ms, p99 {tail:.2f} ms")
 
     section = Section(
         "Click-to-update latency in Chromium",

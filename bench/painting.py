@@ -16,7 +16,6 @@ import json
 import subprocess
 
 import common
-from clicks import CHROMIUM, CHROMIUM_ARGS
 from common import APPS, KORVEL_PYTHON, Figure, Section, free_port, korvel_env, ratio
 
 # Resolves with the milliseconds from navigation start until the drawing is on the page.
@@ -111,33 +110,26 @@ def run(ctx):
 
 def first_paint(ctx):
     """The painted widget's first paint in Chromium, inline SVG and canvas."""
-    from playwright.sync_api import sync_playwright
-
     loads = 3 if ctx.quick else 10
     samples: dict = {"svg": [], "canvas": []}
     port = free_port()
     with common.server_process([KORVEL_PYTHON, APPS / "korvel_paint_app.py", port, "--count",
                                 COUNT], port, "/", env=korvel_env()), \
-            sync_playwright() as playwright:
-        browser = playwright.chromium.launch(executable_path=CHROMIUM, headless=True,
-                                             args=CHROMIUM_ARGS)
-        try:
-            for repeat in range(ctx.repeats):
-                for method in samples:
-                    times = []
-                    for _ in range(loads):
-                        context = browser.new_context()
-                        try:
-                            page = context.new_page()
-                            page.goto(f"http://127.0.0.1:{port}/{method}", wait_until="commit")
-                            times.append(page.evaluate(DRAWN, [method, f"item {COUNT // 4 - 1}"]))
-                        finally:
-                            context.close()
-                    samples[method].append(sorted(times)[len(times) // 2])
-                    common.log(f"painting: first paint run {repeat + 1}, {method}: "
-                               f"median {samples[method][-1]:.0f} ms")
-        finally:
-            browser.close()
+            common.chromium() as browser:
+        for repeat in range(ctx.repeats):
+            for method in samples:
+                times = []
+                for _ in range(loads):
+                    context = browser.new_context()
+                    try:
+                        page = context.new_page()
+                        page.goto(f"http://127.0.0.1:{port}/{method}", wait_until="commit")
+                        times.append(page.evaluate(DRAWN, [method, f"item {COUNT // 4 - 1}"]))
+                    finally:
+                        context.close()
+                samples[method].append(sorted(times)[len(times) // 2])
+                common.log(f"painting: first paint run {repeat + 1}, {method}: "
+                           f"median {samples[method][-1]:.0f} ms")
     section = Section(
         "A painted widget's first paint in Chromium",
         ["render method", "navigation start to the drawing ms"],

@@ -15,9 +15,8 @@ from __future__ import annotations
 import contextlib
 import time
 
-from clicks import CHROMIUM, CHROMIUM_ARGS
-from common import (APPS, KORVEL_PYTHON, PEER_PYTHON, Figure, Section, free_port, korvel_env, log,
-                    ratio, rss_kib, server_process)
+from common import (APPS, KORVEL_PYTHON, PEER_PYTHON, Figure, Section, chromium, free_port,
+                    korvel_env, log, ratio, rss_kib, server_process)
 
 ROWS, COLUMNS = 100_000, 10
 STEPS = 100  # viewports of the steady scroll
@@ -132,27 +131,20 @@ def _servers():
 
 
 def run(ctx):
-    from playwright.sync_api import sync_playwright
-
     steps = 20 if ctx.quick else STEPS
     figures = {s: ([], [], [], []) for s in SYSTEMS}
-    with _servers() as servers, sync_playwright() as playwright:
-        browser = playwright.chromium.launch(executable_path=CHROMIUM, headless=True,
-                                             args=CHROMIUM_ARGS)
-        try:
-            for repeat in range(ctx.repeats):
-                for system, (url, process) in servers.items():
-                    first, rate, jump = measure(browser, url, system, steps)
-                    # Memory once: a NiceGUI page of these rows takes seconds to load.
-                    memory = memory_per_view(browser, url, process, system) if not repeat \
-                        else None
-                    for samples, value in zip(figures[system], (first, rate, jump, memory)):
-                        if value is not None:
-                            samples.append(value)
-                    log(f"scrolling: run {repeat + 1}, {system}: first row {first:.0f} ms, "
-                        f"{rate:.0f} rows/s, end {jump:.1f} ms, {memory or 0:.0f} KiB a view")
-        finally:
-            browser.close()
+    with _servers() as servers, chromium() as browser:
+        for repeat in range(ctx.repeats):
+            for system, (url, process) in servers.items():
+                first, rate, jump = measure(browser, url, system, steps)
+                # Memory once: a NiceGUI page of these rows takes seconds to load.
+                memory = memory_per_view(browser, url, process, system) if not repeat \
+                    else None
+                for samples, value in zip(figures[system], (first, rate, jump, memory)):
+                    if value is not None:
+                        samples.append(value)
+                log(f"scrolling: run {repeat + 1}, {system}: first row {first:.0f} ms, "
+                    f"{rate:.0f} rows/s, end {jump:.1f} ms, {memory or 0:.0f} KiB a view")
     section = Section(
         "Scrolling a 100,000-row table in Chromium",
         ["system", "first row ms", "rows per s (a viewport a step)", "jump to the end ms",
