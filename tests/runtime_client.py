@@ -1,6 +1,6 @@
-"""A page's session driven over plain HTTP as the browser runtime drives it, for the server tests
-of the upload controls: the page loaded once, then events and multipart uploads carrying the
-session's id, token and cookie."""
+"""A page's session driven over plain HTTP as the browser runtime drives it, for the server
+tests: the page loaded once, then events (a click on an element, or any fields) and multipart
+uploads carrying the session's id, token and cookie."""
 
 import http.client
 import json
@@ -10,7 +10,7 @@ import re
 class RuntimeClient:
     """A session opened as a browser would, and the requests its runtime makes."""
 
-    def __init__(self, port, boundary):
+    def __init__(self, port, boundary=None):
         self.port = port
         self.boundary = boundary
         connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
@@ -39,6 +39,13 @@ class RuntimeClient:
         answer = response.read()
         connection.close()
         return response.status, answer
+
+    def click(self, element_id):
+        """Clicks the element; returns the status and the operations of the answer."""
+        tag = re.search(rf'<[a-z]+ id="{element_id}"[^>]*data-wt-ev="([^"]*)"', self.html)
+        signal = re.search(r"(?:^| )click:(\d+)", tag.group(1)).group(1)
+        status, answer = self.post_event(f"&sig={signal}&el={element_id}&type=click")
+        return status, json.loads(answer).get("ops", []) if status == 200 else []
 
     def headers(self, **override):
         """An upload's headers; an override of None leaves that header out."""

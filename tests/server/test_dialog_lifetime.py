@@ -4,10 +4,7 @@ connected in the session go with the session; one dropped on a thread that does 
 session is destroyed by the session, and leaves the page."""
 
 import gc
-import http.client
 import itertools
-import json
-import re
 import threading
 
 import pytest
@@ -15,6 +12,7 @@ import pytest
 import _korvel
 from korvel import (DialogCode, StandardButton, WApplication, WDialog, WMessageBox, WPoint,
                     WPopupMenu, WPushButton, WText)
+from runtime_client import RuntimeClient
 from serving import serving
 
 
@@ -151,38 +149,6 @@ def drop_cycle(held):
 DROPS = {"last reference": drop_reference, "collected cycle": drop_cycle}
 
 
-class Page:
-    """A session opened as a browser would, and the clicks its runtime sends."""
-
-    def __init__(self, port):
-        self.port = port
-        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
-        connection.request("GET", "/", headers={"Accept": "text/html"})
-        response = connection.getresponse()
-        self.html = response.read().decode()
-        connection.close()
-        self.cookie = response.getheader("Set-Cookie", "").split(";")[0]
-        self.boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', self.html).group(1))
-        self.seq = 0
-
-    def click(self, element_id):
-        """Clicks the element; returns the status and the operations of the answer."""
-        tag = re.search(rf'<[a-z]+ id="{element_id}"[^>]*data-wt-ev="([^"]*)"', self.html)
-        signal = re.search(r"(?:^| )click:(\d+)", tag.group(1)).group(1)
-        self.seq += 1
-        body = (f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}"
-                f"&sig={signal}&el={element_id}&type=click")
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        connection.request("POST", "/?request=event", body=body,
-                           headers={"Content-Type": "application/x-www-form-urlencoded",
-                                    "Cookie": self.cookie})
-        response = connection.getresponse()
-        answer = response.read()
-        connection.close()
-        ops = json.loads(answer).get("ops", []) if response.status == 200 else []
-        return response.status, ops
-
-
 def removes(ops, element_id):
     return ["remove", element_id] in ops
 
@@ -261,7 +227,7 @@ def test_a_layer_object_dropped_on_another_thread_is_destroyed_by_its_session(ma
     gc.collect()
     objects_before = _korvel._live_object_count()
     with serving(entry_points=[("/", factory)]) as srv:
-        page = Page(srv.port)
+        page = RuntimeClient(srv.port)
         object_id = held["ids"][0]
         assert f'id="{object_id}"' in page.html
         status, ops = page.click("hold")
@@ -291,7 +257,7 @@ def test_layer_objects_dropped_on_threads_while_events_arrive_leave_the_page(cap
     gc.collect()
     objects_before = _korvel._live_object_count()
     with serving(entry_points=[("/", factory)]) as srv:
-        page = Page(srv.port)
+        page = RuntimeClient(srv.port)
         for n in range(36):
             status, _ = page.click("hold")
             assert status == 200
