@@ -30,30 +30,14 @@ def _deployment(count: int, port: int):
     return common.server_process(["bash", DEPLOY, count, port], port, env=env)
 
 
-def _stat(pid: str) -> tuple[int, str, float] | None:
-    """(parent pid, command name, CPU seconds) of a process, or None once it is gone."""
-    try:
-        text = open(f"/proc/{pid}/stat").read()
-    except OSError:
-        return None
-    name = text[text.index("(") + 1:text.rindex(")")]
-    fields = text.rsplit(")", 1)[1].split()
-    return int(fields[1]), name, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def _deployment_cpu_s(root: int) -> tuple[float, float]:
     """CPU seconds of the balancer and of the korvel processes a deployment script started."""
-    stats = {int(pid): stat for pid in os.listdir("/proc") if pid.isdigit()
-             if (stat := _stat(pid)) is not None}
-    children: dict[int, list[int]] = {}
-    for pid, (parent, _, _) in stats.items():
-        children.setdefault(parent, []).append(pid)
     balancer = processes = 0.0
-    todo = list(children.get(root, []))
-    while todo:
-        pid = todo.pop()
-        todo.extend(children.get(pid, []))
-        _, name, cpu = stats[pid]
+    for pid in common.descendants(root):
+        stat = common.process_stat(pid)
+        if stat is None:
+            continue
+        name, cpu = stat
         if name == "haproxy":
             balancer += cpu
         elif name.startswith("python"):

@@ -183,18 +183,37 @@ def stop_process(process: subprocess.Popen) -> None:
         process.stderr.close()
 
 
+def descendants(pid: int) -> list[int]:
+    """The process and all its descendants that are still there."""
+    found, pending = [], [pid]
+    while pending:
+        current = pending.pop()
+        with contextlib.suppress(FileNotFoundError, ProcessLookupError):
+            children = Path(f"/proc/{current}/task/{current}/children").read_text().split()
+            found.append(current)
+            pending += [int(c) for c in children]
+    return found
+
+
+def process_stat(pid: int) -> tuple[str, float] | None:
+    """A process's command name and CPU seconds (user and system), or None once it is gone."""
+    try:
+        text = Path(f"/proc/{pid}/stat").read_text()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    name = text[text.index("(") + 1:text.rindex(")")]
+    fields = text.rsplit(")", 1)[1].split()
+    return name, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def rss_kib(pid: int) -> int:
     """Resident memory of a process and all its descendants, in KiB."""
     total = 0
-    pending = [pid]
-    while pending:
-        current = pending.pop()
+    for current in descendants(pid):
         with contextlib.suppress(FileNotFoundError, ProcessLookupError):
             for line in Path(f"/proc/{current}/status").read_text().splitlines():
                 if line.startswith("VmRSS:"):
                     total += int(line.split()[1])
-            children = Path(f"/proc/{current}/task/{current}/children").read_text().split()
-            pending += [int(c) for c in children]
     return total
 
 

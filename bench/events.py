@@ -9,7 +9,6 @@ the window per second; latency is from a click's send to its checked answer.
 
 from __future__ import annotations
 
-import os
 import time
 
 import common
@@ -27,8 +26,10 @@ CLIENT_PROCESSES = {1: 1, 10: 3, 100: 3, 1000: 3}
 
 
 def _server_cpu_s(pid: int) -> float:
-    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
+    stat = common.process_stat(pid)
+    if stat is None:
+        raise RuntimeError(f"the server (pid {pid}) is gone")
+    return stat[1]
 
 
 def measure_level(port: int, server_pid: int, sessions: int, warmup: float, duration: float,
