@@ -21,11 +21,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Wt::dom {
 
 /// Removes active content from XHTML markup in place; returns false (and leaves text unchanged)
 /// when it is not well-formed.
 bool removeScript(std::string& xhtml);
+
+/// Decodes the references the filter reads (XML's five, numeric ones, XHTML 1.0's named ones);
+/// any other '&' is kept as it is.
+std::string decodeReferences(std::string_view text);
+
+/// Whether the filter keeps attribute name, with value (references decoded), on element: the
+/// element and the attribute on its allow-lists, the value passing its URL, style and id checks.
+bool keepsAttribute(std::string_view element, std::string_view name, std::string_view value);
 
 }  // namespace Wt::dom
