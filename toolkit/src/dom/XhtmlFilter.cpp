@@ -5,7 +5,7 @@
 //   2. preparing the text for pugixml: character checks, references
 //   3. allow-lists: elements, attributes, URLs, style
 //   4. the copy, and removeScript()
-//   5. the same rules for an attribute on its own: decodeReferences(), keepsAttribute()
+//   5. the same rules for an attribute on its own: decodeReferences(), keepsBoundAttribute()
 #include "dom/XhtmlFilter.h"
 
 #include <algorithm>
@@ -531,11 +531,22 @@ std::string decodeReferences(std::string_view text) {
   return out;
 }
 
-bool keepsAttribute(std::string_view element, std::string_view name, std::string_view value) {
+bool keepsBoundAttribute(std::string_view element, std::string_view name, std::string_view value) {
   const std::string tag = lowerAscii(element), attribute = lowerAscii(name);
-  const ElementRule rule = elementRule(tag);
-  return (rule == ElementRule::Keep || rule == ElementRule::KeepEmpty) &&
-         isAllowedAttribute(attribute) && isSafeAttributeValue(tag, attribute, value);
+  // Script, whatever the element: handlers, a document in an attribute, script URLs.
+  if (attribute.starts_with("on") || attribute == "srcdoc") return false;
+  if (!isSafeAttributeValue(tag, attribute, value)) return false;
+  // A URL the value chose, on an element the filter would not keep (a script's or a frame's
+  // source, a form's action): the page would load or send to wherever the value says.
+  constexpr std::array<std::string_view, 9> kMoreUrls = {"action", "formaction", "data",
+                                                         "poster", "srcset",     "xlink:href",
+                                                         "ping",   "codebase",   "manifest"};
+  if (isUrlAttribute(attribute) ||
+      std::find(kMoreUrls.begin(), kMoreUrls.end(), attribute) != kMoreUrls.end()) {
+    const ElementRule rule = elementRule(tag);
+    return (rule == ElementRule::Keep || rule == ElementRule::KeepEmpty) && isSafeUrl(value);
+  }
+  return true;
 }
 
 bool removeScript(std::string& xhtml) {

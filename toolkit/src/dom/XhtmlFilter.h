@@ -33,8 +33,10 @@ bool removeScript(std::string& xhtml);
 /// any other '&' is kept as it is.
 std::string decodeReferences(std::string_view text);
 
-/// Whether the filter keeps attribute name, with value (references decoded), on element: the
-/// element and the attribute on its allow-lists, the value passing its URL, style and id checks.
-bool keepsAttribute(std::string_view element, std::string_view name, std::string_view value);
+/// Whether an attribute whose value (references decoded) holds bound text may stay on element:
+/// no event handler, the value passing the filter's script-URL, URL, style and id checks, and a
+/// URL only on an element the filter keeps. Other attributes of the template's own text (such
+/// as a placeholder or a data- attribute of unfiltered template text) stay.
+bool keepsBoundAttribute(std::string_view element, std::string_view name, std::string_view value);
 
 }  // namespace Wt::dom

@@ -207,6 +207,10 @@ TEST(WTemplate, PlacesInAttributesStayInThem) {
        "<b >b</b>"},
       {"an element the filter drops", "<script src=\"${a}\"></script>", unsafe,
        bind("https://example.org/x.js"), "<script ></script>"},
+      {"an attribute of unsafe text the filter would not allow",
+       "<input placeholder=\"${a}\" data-id=\"${a}\"/>", unsafe, bind("x\" onfocus=\"alert(1)"),
+       "<input placeholder=\"x&quot; onfocus=&quot;alert(1)\" "
+       "data-id=\"x&quot; onfocus=&quot;alert(1)\"/>"},
       // in a tag, outside any value
       {"a list of attributes", "<img src=\"i.png\" ${a}/>", unsafe, bind("onerror=\"alert(1)\""),
        "<img src=\"i.png\" />"},

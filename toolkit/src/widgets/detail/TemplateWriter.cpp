@@ -105,7 +105,7 @@ void TemplateWriter::endValue() {
   const std::string value =
       dom::decodeReferences(std::string_view(out_).substr(valueStart_, out_.size() - valueStart_));
   out_.resize(attributeStart_);
-  if (!dom::keepsAttribute(tag_, attribute_, value)) return;
+  if (!dom::keepsBoundAttribute(tag_, attribute_, value)) return;
   out_ += attribute_;
   out_ += "=\"";
   dom::appendEscapedAttribute(out_, value);
