@@ -31,7 +31,15 @@ enum class TemplateWidgetIdMode {
 /// variable may carry arguments, ${name class="x"}; names are made of letters, digits, _, -
 /// and '.'. ${fun:args} calls a function added with addFunction(). ${<cond>} ... ${</cond>}
 /// shows its content only while the condition is set; blocks nest. $${ writes ${. A name
-/// bound to nothing shows as ??name??.
+/// bound to nothing shows as ??name??. Only the places of the text as it was set are places:
+/// a '$' that filtered text decodes to is written as &#36;.
+///
+/// What a place writes goes in as its position allows. Between elements, as it is. In an
+/// attribute's value (quoted or not), as text: quotes and markup escaped, and the attribute
+/// written again double-quoted when the XHTML filter would keep it, with its whole value, on
+/// its element (a javascript: href, an on* attribute, a toolkit id go), dropped otherwise.
+/// Anywhere else in a tag (`<img ${attrs}>`), nothing; a widget is placed between elements
+/// only. A string bound as UnsafeXHTML is written as it is wherever it is.
 class WTemplate : public WInteractWidget {
  public:
   /// A template function: gets the arguments, writes its result; false if it cannot.
@@ -126,13 +134,24 @@ class WTemplate : public WInteractWidget {
   void childDestroyed(WWidget* child) override;
 
  private:
+  // What a place being resolved wrote: markup to write as its position allows, unsafe
+  // markup written as it is, or a widget's marker.
+  enum class PlaceKind { Markup, Unsafe, Widget };
+  struct BoundString {
+    std::string markup;   // ready to be written between elements
+    bool unsafe = false;  // UnsafeXHTML: written as it is wherever it is
+    bool operator==(const BoundString&) const = default;
+  };
+
   WString text_;  // filtered, escaped or raw, as its format says
   TemplateWidgetIdMode widgetIdMode_ = TemplateWidgetIdMode::None;
-  std::map<std::string, std::string> strings_;  // markup, ready to be written
+  std::map<std::string, BoundString> strings_;
   std::map<std::string, std::unique_ptr<WWidget>> widgets_;
   std::map<std::string, Function> functions_;
   std::set<std::string> conditions_;
   std::vector<WWidget*> placed_;  // the widgets the last rendering put in place, in order
+  bool placeInContent_ = true;    // whether the place being resolved is between elements
+  PlaceKind placeKind_ = PlaceKind::Markup;
 
   void unbind(const std::string& varName);
   void forgetPlaced(const WWidget* widget);

@@ -5,6 +5,7 @@
 //   2. preparing the text for pugixml: character checks, references
 //   3. allow-lists: elements, attributes, URLs, style
 //   4. the copy, and removeScript()
+//   5. the same rules for an attribute on its own: decodeReferences(), keepsBoundAttribute()
 #include "dom/XhtmlFilter.h"
 
 #include <algorithm>
@@ -487,6 +488,66 @@ struct StringWriter : pugi::xml_writer {
 };
 
 }  // namespace
+
+std::string decodeReferences(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (std::size_t amp = text.find('&'); amp != text.npos; amp = text.find('&', pos)) {
+    out.append(text.substr(pos, amp - pos));
+    std::size_t end = amp + 1;
+    if (end < text.size() && text[end] == '#') ++end;
+    while (end < text.size() && isAsciiAlnum(text[end])) ++end;
+    pos = amp + 1;
+    if (end == amp + 1 || end >= text.size() || text[end] != ';') {
+      out += '&';
+      continue;
+    }
+    const std::string_view body = text.substr(amp + 1, end - amp - 1);
+    std::optional<char32_t> c;
+    if (body == "amp")
+      c = '&';
+    else if (body == "lt")
+      c = '<';
+    else if (body == "gt")
+      c = '>';
+    else if (body == "quot")
+      c = '"';
+    else if (body == "apos")
+      c = '\'';
+    else if (body[0] == '#') {
+      if (const auto n = parseCharacterReference(body.substr(1)); n && isXmlCharacter(*n))
+        c = static_cast<char32_t>(*n);
+    } else {
+      c = namedEntity(body);
+    }
+    if (!c || !detail::appendUtf8(out, *c)) {
+      out += '&';
+      continue;
+    }
+    pos = end + 1;
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+bool keepsBoundAttribute(std::string_view element, std::string_view name, std::string_view value) {
+  const std::string tag = lowerAscii(element), attribute = lowerAscii(name);
+  // Script, whatever the element: handlers, a document in an attribute, script URLs.
+  if (attribute.starts_with("on") || attribute == "srcdoc") return false;
+  if (!isSafeAttributeValue(tag, attribute, value)) return false;
+  // A URL the value chose, on an element the filter would not keep (a script's or a frame's
+  // source, a form's action): the page would load or send to wherever the value says.
+  constexpr std::array<std::string_view, 9> kMoreUrls = {"action", "formaction", "data",
+                                                         "poster", "srcset",     "xlink:href",
+                                                         "ping",   "codebase",   "manifest"};
+  if (isUrlAttribute(attribute) ||
+      std::find(kMoreUrls.begin(), kMoreUrls.end(), attribute) != kMoreUrls.end()) {
+    const ElementRule rule = elementRule(tag);
+    return (rule == ElementRule::Keep || rule == ElementRule::KeepEmpty) && isSafeUrl(value);
+  }
+  return true;
+}
 
 bool removeScript(std::string& xhtml) {
   std::string prepared;

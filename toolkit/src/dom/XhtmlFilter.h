@@ -21,11 +21,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Wt::dom {
 
 /// Removes active content from XHTML markup in place; returns false (and leaves text unchanged)
 /// when it is not well-formed.
 bool removeScript(std::string& xhtml);
+
+/// Decodes the references the filter reads (XML's five, numeric ones, XHTML 1.0's named ones);
+/// any other '&' is kept as it is.
+std::string decodeReferences(std::string_view text);
+
+/// Whether an attribute whose value (references decoded) holds bound text may stay on element:
+/// no event handler, the value passing the filter's script-URL, URL, style and id checks, and a
+/// URL only on an element the filter keeps. Other attributes of the template's own text (such
+/// as a placeholder or a data- attribute of unfiltered template text) stay.
+bool keepsBoundAttribute(std::string_view element, std::string_view name, std::string_view value);
 
 }  // namespace Wt::dom

@@ -8,6 +8,7 @@
 #include "dom/DomElement.h"
 #include "dom/Escape.h"
 #include "dom/XhtmlFilter.h"
+#include "widgets/detail/TemplateWriter.h"
 #include "widgets/detail/Text.h"
 
 namespace Wt {
@@ -19,6 +20,10 @@ namespace {
 // (they are taken out of the text first).
 constexpr std::string_view kStandInOpen = "\xEE\x80\x80";   // U+E000
 constexpr std::string_view kStandInClose = "\xEE\x80\x81";  // U+E001
+
+bool isAsciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 bool isNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -42,6 +47,29 @@ std::size_t placeEnd(std::string_view text, std::size_t open) {
   return std::string_view::npos;
 }
 
+// A place in template text, [begin, end): "$${" (a literal ${) or "${...}".
+struct Place {
+  std::size_t begin = std::string_view::npos, end = std::string_view::npos;
+};
+
+// The first place at or after pos, read as substitute() reads them: a "${" that nothing
+// closes, and what follows it, is text.
+Place nextPlace(std::string_view text, std::size_t pos) {
+  for (std::size_t dollar = text.find('$', pos); dollar != std::string_view::npos;
+       dollar = text.find('$', dollar + 1)) {
+    if (text.compare(dollar, 3, "$${") == 0) return {dollar, dollar + 3};
+    if (text.compare(dollar, 2, "${") != 0) continue;
+    const std::size_t close = placeEnd(text, dollar);
+    if (close == std::string_view::npos) break;
+    return {dollar, close + 1};
+  }
+  return {};
+}
+
+bool isLiteral(std::string_view text, const Place& place) {
+  return text.compare(place.begin, 3, "$${") == 0;
+}
+
 // Removes characters used by the rendering's own markers from text.
 std::string withoutMarkers(std::string text) {
   for (std::string_view marker : {kStandInOpen, kStandInClose})
@@ -52,31 +80,67 @@ std::string withoutMarkers(std::string text) {
   return text;
 }
 
+// Rewrites the references that the filter would decode to a stand-in's characters as U+FFFD,
+// as withoutMarkers() does with the characters themselves.
+std::string withoutStandInReferences(std::string_view text) {
+  std::string out;
+  std::size_t pos = 0;
+  for (std::size_t amp = text.find("&#"); amp != std::string_view::npos;
+       amp = text.find("&#", pos)) {
+    std::size_t end = amp + 2;
+    while (end < text.size() && isAsciiAlnum(text[end])) ++end;
+    if (end >= text.size() || text[end] != ';') {
+      out.append(text, pos, end - pos);
+      pos = end;
+      continue;
+    }
+    const std::string decoded = dom::decodeReferences(text.substr(amp, end + 1 - amp));
+    out.append(text, pos, amp - pos);
+    if (decoded == kStandInOpen || decoded == kStandInClose)
+      out += "&#xFFFD;";
+    else
+      out.append(text, amp, end + 1 - amp);
+    pos = end + 1;
+  }
+  out.append(text, pos, std::string_view::npos);
+  return out;
+}
+
 // Filters template text: the places are set aside, the rest goes through the XHTML filter.
-// False when the text is not well-formed.
+// Every '$' the filter writes becomes a reference, so that nothing it decoded (an "&#36;{"
+// in the text) is read as a place: the places are the ones found here. False when the text
+// is not well-formed.
 bool filterTemplate(std::string& text) {
   std::vector<std::string> places;
   std::string shielded;
   std::size_t pos = 0;
-  for (std::size_t open = text.find("${"); open != std::string::npos; open = text.find("${", pos)) {
-    const std::size_t end = placeEnd(text, open);
-    if (end == std::string::npos) break;
-    shielded.append(text, pos, open - pos);
+  for (Place place = nextPlace(text, 0); place.begin != std::string::npos;
+       place = nextPlace(text, pos)) {
+    shielded.append(text, pos, place.begin - pos);
     shielded += kStandInOpen;
     shielded += detail::formatInt(static_cast<long long>(places.size()));
     shielded += kStandInClose;
-    places.push_back(text.substr(open, end + 1 - open));
-    pos = end + 1;
+    places.push_back(text.substr(place.begin, place.end - place.begin));
+    pos = place.end;
   }
   shielded.append(text, pos, std::string::npos);
+  shielded = withoutStandInReferences(shielded);
   if (!dom::removeScript(shielded)) return false;
   std::string out;
   pos = 0;
+  const auto appendFiltered = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (shielded[i] == '$')
+        out += "&#36;";
+      else
+        out += shielded[i];
+    }
+  };
   for (std::size_t at = shielded.find(kStandInOpen); at != std::string::npos;
        at = shielded.find(kStandInOpen, pos)) {
     const std::size_t close = shielded.find(kStandInClose, at);
     if (close == std::string::npos) break;
-    out.append(shielded, pos, at - pos);
+    appendFiltered(pos, at);
     int index = -1;
     const std::size_t digits = at + kStandInOpen.size();
     if (detail::parseInt(std::string_view(shielded).substr(digits, close - digits), index) &&
@@ -84,7 +148,7 @@ bool filterTemplate(std::string& text) {
       out += places[static_cast<std::size_t>(index)];
     pos = close + kStandInClose.size();
   }
-  out.append(shielded, pos, std::string::npos);
+  appendFiltered(pos, shielded.size());
   text = std::move(out);
   return true;
 }
@@ -157,10 +221,10 @@ void WTemplate::setWidgetIdMode(TemplateWidgetIdMode mode) { widgetIdMode_ = mod
 void WTemplate::bindString(const std::string& varName, const WString& value,
                            TextFormat textFormat) {
   unbind(varName);
-  std::string markup = boundMarkup(value, textFormat);
+  BoundString bound{boundMarkup(value, textFormat), textFormat == TextFormat::UnsafeXHTML};
   auto it = strings_.find(varName);
-  if (it != strings_.end() && it->second == markup) return;
-  strings_[varName] = std::move(markup);
+  if (it != strings_.end() && it->second == bound) return;
+  strings_[varName] = std::move(bound);
   repaint();
 }
 
@@ -274,17 +338,21 @@ std::vector<WWidget*> WTemplate::children() const {
 void WTemplate::resolveString(const std::string& varName, const std::vector<WString>& args,
                               std::ostream& result) {
   if (WWidget* widget = resolveWidget(varName)) {
-    // A widget has one place: a second ${name} for it shows nothing.
+    // A widget has one place, between elements: a second ${name} for it, or one inside a
+    // tag (where its markup would end the tag), shows nothing.
+    if (!placeInContent_) return;
     for (const WWidget* placed : placed_)
       if (placed == widget) return;
     applyArguments(widget, args);
     placed_.push_back(widget);
     result << dom::DomElement::slotMarker(widget->id());
+    placeKind_ = PlaceKind::Widget;
     return;
   }
   auto it = strings_.find(varName);
   if (it != strings_.end()) {
-    result << it->second;
+    result << it->second.markup;
+    if (it->second.unsafe) placeKind_ = PlaceKind::Unsafe;
     return;
   }
   handleUnresolvedVariable(varName, args, result);
@@ -307,77 +375,80 @@ void WTemplate::applyArguments(WWidget* widget, const std::vector<WString>& args
 std::string WTemplate::substitute() {
   placed_.clear();
   const std::string text = text_.toUTF8();
-  std::ostringstream out;
+  detail::TemplateWriter writer;
+  // What a place writes goes in as its position allows: only a widget's own marker and
+  // unsafe bound markup are written as they are.
+  const auto place = [&](const std::function<void(std::ostream&)>& resolve) {
+    placeInContent_ = writer.context() == detail::PlaceContext::Content;
+    placeKind_ = PlaceKind::Markup;
+    std::ostringstream result;
+    resolve(result);
+    std::string markup = result.str();
+    if (placeKind_ == PlaceKind::Markup) {
+      std::erase(markup, dom::DomElement::kSlotOpen);
+      std::erase(markup, dom::DomElement::kSlotClose);
+      writer.writePlace(markup);
+    } else {
+      writer.writeMarkup(markup);
+    }
+  };
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t dollar = text.find('$', pos);
-    if (dollar == std::string::npos) {
-      out << std::string_view(text).substr(pos);
+    const Place found = nextPlace(text, pos);
+    if (found.begin == std::string::npos) {
+      writer.writeMarkup(std::string_view(text).substr(pos));
       break;
     }
-    out << std::string_view(text).substr(pos, dollar - pos);
-    if (text.compare(dollar, 3, "$${") == 0) {  // a literal ${
-      out << "${";
-      pos = dollar + 3;
+    writer.writeMarkup(std::string_view(text).substr(pos, found.begin - pos));
+    pos = found.end;
+    if (isLiteral(text, found)) {
+      writer.writeMarkup("${");
       continue;
     }
-    if (text.compare(dollar, 2, "${") != 0) {
-      out << '$';
-      pos = dollar + 1;
-      continue;
-    }
-    const std::size_t end = placeEnd(text, dollar);
-    if (end == std::string::npos) {
-      out << std::string_view(text).substr(dollar);
-      break;
-    }
-    const std::string_view inner = std::string_view(text).substr(dollar + 2, end - dollar - 2);
-    pos = end + 1;
+    const std::string_view inner =
+        std::string_view(text).substr(found.begin + 2, found.end - found.begin - 3);
     // The filtered text has its < and > escaped only outside the places, which keep theirs.
     if (inner.size() > 2 && inner.front() == '<' && inner.back() == '>') {
       if (inner[1] == '/') continue;  // the end of a block that is shown
       const std::string name(inner.substr(1, inner.size() - 2));
       if (conditionValue(name)) continue;
       // Skip to the end of this block, over blocks of the same name inside it.
-      const std::string opening = "${<" + name + ">}", closing = "${</" + name + ">}";
-      int depth = 1;
-      std::size_t at = pos;
-      while (depth > 0) {
-        const std::size_t nextOpen = text.find(opening, at);
-        const std::size_t nextClose = text.find(closing, at);
-        if (nextClose == std::string::npos) {
-          at = text.size();
+      const std::string opening = "<" + name + ">", closing = "</" + name + ">";
+      for (int depth = 1; depth > 0;) {
+        const Place next = nextPlace(text, pos);
+        if (next.begin == std::string::npos) {
+          pos = text.size();
           break;
         }
-        if (nextOpen != std::string::npos && nextOpen < nextClose) {
-          ++depth;
-          at = nextOpen + opening.size();
-        } else {
-          --depth;
-          at = nextClose + closing.size();
-        }
+        pos = next.end;
+        if (isLiteral(text, next)) continue;
+        const std::string_view block =
+            std::string_view(text).substr(next.begin + 2, next.end - next.begin - 3);
+        if (block == opening) ++depth;
+        if (block == closing) --depth;
       }
-      pos = at;
       continue;
     }
     std::size_t nameEnd = 0;
     while (nameEnd < inner.size() && isNameChar(inner[nameEnd])) ++nameEnd;
     const std::string name(inner.substr(0, nameEnd));
     if (nameEnd < inner.size() && inner[nameEnd] == ':') {
-      std::vector<WString> args;
-      for (const WString& arg : parseArguments(inner.substr(nameEnd + 1))) args.push_back(arg);
+      const std::vector<WString> args = parseArguments(inner.substr(nameEnd + 1));
       auto function = functions_.find(name);
-      if (function == functions_.end() || !function->second(this, args, out))
-        handleUnresolvedVariable(std::string(inner), args, out);
+      place([&](std::ostream& out) {
+        if (function == functions_.end() || !function->second(this, args, out))
+          handleUnresolvedVariable(std::string(inner), args, out);
+      });
       continue;
     }
     if (name.empty()) {
-      handleUnresolvedVariable(std::string(inner), {}, out);
+      place([&](std::ostream& out) { handleUnresolvedVariable(std::string(inner), {}, out); });
       continue;
     }
-    resolveString(name, parseArguments(inner.substr(nameEnd)), out);
+    const std::vector<WString> args = parseArguments(inner.substr(nameEnd));
+    place([&](std::ostream& out) { resolveString(name, args, out); });
   }
-  return out.str();
+  return writer.finish();
 }
 
 void WTemplate::createDomElement(dom::DomElement& element) {

@@ -253,6 +253,23 @@ TEST(XhtmlFilter, IdsAndNamesCannotClaimTheToolkits) {
   });
 }
 
+// A template checks an attribute it fills from its decoded value: the decoding must read the
+// references the filter reads, and leave what it does not read as written.
+TEST(XhtmlFilter, DecodesReferencesAsItReadsThem) {
+  const struct {
+    const char* in;
+    const char* out;
+  } rows[] = {
+      {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+      {"&#106;&#x61;&#X76;&#0097;", "java"},
+      {"&eacute;&euro;&nbsp;", "\xC3\xA9\xE2\x82\xAC\xC2\xA0"},
+      {"&colon;&Tab;", "&colon;&Tab;"},  // not XHTML 1.0's
+      {"&amp &#106 & &; &#;", "&amp &#106 & &; &#;"},
+      {"&#0;&#xD800;&#x110000;", "&#0;&#xD800;&#x110000;"},  // no character XML allows
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.out, Wt::dom::decodeReferences(row.in)) << row.in;
+}
+
 // Nesting depth is the input's choice: the filter must not recurse on it.
 TEST(XhtmlFilter, DeepNestingDoesNotExhaustTheStack) {
   constexpr int depth = 200000;
