@@ -18,6 +18,7 @@
 #include "core/detail/log.h"
 #include "dom/Escape.h"
 #include "dom/Renderer.h"
+#include "http/detail/Spool.h"
 #include "web/Answer.h"
 #include "web/ApplicationState.h"
 #include "web/BaseStyle.h"
@@ -137,7 +138,9 @@ Session::Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
       browserSecret_(std::move(browserSecret)),
       entryPath_(std::move(entryPath)),
       environment_(std::move(environment)),
-      lock_(std::make_shared<SessionLock>(&core_->executor)) {
+      lock_(std::make_shared<SessionLock>(&core_->executor)),
+      spoolBudget_(std::make_shared<Http::detail::SpoolBudget>(core_->settings.spooledFiles,
+                                                               core_->settings.spooledBytes)) {
   touch();
   liveSessions.fetch_add(1, std::memory_order_relaxed);
 }

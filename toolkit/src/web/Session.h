@@ -27,6 +27,10 @@ class WApplication;
 class WEnvironment;
 }  // namespace Wt
 
+namespace Wt::Http::detail {
+class SpoolBudget;
+}  // namespace Wt::Http::detail
+
 namespace Wt::web {
 
 class Session;
@@ -117,6 +121,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void attachSocket(std::shared_ptr<Http::detail::RuntimeSocket> socket);
   /// Forgets socket, if it is the page's.
   void detachSocket(const Http::detail::RuntimeSocket* socket);
+  /// Returns what the session's uploads may keep spooled at once (shared by its upload
+  /// requests and the records they make).
+  const std::shared_ptr<Http::detail::SpoolBudget>& spoolBudget() const { return spoolBudget_; }
   /// Runs body holding the lock with instance() set; orElse instead (on the executor, without
   /// the lock) when the session has ended or ends first. Either may be empty.
   void whenLocked(std::function<void()> body, std::function<void()> orElse);
@@ -181,6 +188,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const std::string entryPath_;
   const std::unique_ptr<WEnvironment> environment_;
   const std::shared_ptr<SessionLock> lock_;
+  const std::shared_ptr<Http::detail::SpoolBudget> spoolBudget_;
 
   // Holding the session lock.
   std::unique_ptr<WApplication> app_;
