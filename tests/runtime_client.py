@@ -1,10 +1,13 @@
 """A page's session driven over plain HTTP as the browser runtime drives it, for the server
-tests: the page loaded once, then events (a click on an element, or any fields) and multipart
-uploads carrying the session's id, token and cookie."""
+tests: the page loaded once, then events (a click on an element, or any fields), multipart
+uploads and WebSockets carrying the session's id, token and cookie."""
 
+import base64
 import http.client
 import json
+import os
 import re
+import socket
 
 
 class RuntimeClient:
@@ -27,12 +30,17 @@ class RuntimeClient:
         tag = re.search(pattern, self.html).group(0)
         return tag, re.search(r' id="([^"]+)"', tag).group(1)
 
+    def event_body(self, details=""):
+        """The body of the next event (with nothing in it unless details say), as the runtime
+        POSTs it or sends it as a frame."""
+        self.seq += 1
+        return f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}{details}"
+
     def post_event(self, details=""):
         """Posts the next event (with nothing in it unless details say); returns its status and
         the answer's body."""
-        self.seq += 1
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        body = f"sid={self.boot['sid']}&tok={self.boot['tok']}&seq={self.seq}{details}"
+        body = self.event_body(details)
         connection.request("POST", "/?request=event", body=body, headers={
             "Content-Type": "application/x-www-form-urlencoded", "Cookie": self.cookie})
         response = connection.getresponse()
@@ -40,12 +48,20 @@ class RuntimeClient:
         connection.close()
         return response.status, answer
 
-    def click(self, element_id):
-        """Clicks the element; returns the status and the operations of the answer."""
+    def click_details(self, element_id):
+        """The fields of a click on the element."""
         tag = re.search(rf'<[a-z]+ id="{element_id}"[^>]*data-wt-ev="([^"]*)"', self.html)
         signal = re.search(r"(?:^| )click:(\d+)", tag.group(1)).group(1)
-        status, answer = self.post_event(f"&sig={signal}&el={element_id}&type=click")
+        return f"&sig={signal}&el={element_id}&type=click"
+
+    def click(self, element_id):
+        """Clicks the element; returns the status and the operations of the answer."""
+        status, answer = self.post_event(self.click_details(element_id))
         return status, json.loads(answer).get("ops", []) if status == 200 else []
+
+    def open_socket(self):
+        """Opens a WebSocket as the runtime does; returns it once the server accepted it."""
+        return RuntimeSocket(self.port, self.cookie)
 
     def headers(self, **override):
         """An upload's headers; an override of None leaves that header out."""
@@ -71,3 +87,48 @@ class RuntimeClient:
         finally:
             connection.close()
 
+
+
+class RuntimeSocket:
+    """A WebSocket opened as the runtime opens it (?request=ws, from the page's origin, with
+    its cookie): text frames out (masked, as a client's must be), frames in."""
+
+    def __init__(self, port, cookie):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall((f"GET /?request=ws HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n"
+                           f"Origin: http://127.0.0.1:{port}\r\nUpgrade: websocket\r\n"
+                           "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                           f"Sec-WebSocket-Key: {key}\r\nCookie: {cookie}\r\n\r\n").encode())
+        self.reader = self.sock.makefile("rb")
+        status = self.reader.readline()
+        assert b" 101 " in status, status
+        while self.reader.readline() not in (b"\r\n", b""):
+            pass
+
+    def send(self, text, opcode=0x1):
+        """Sends one frame: text, or (with opcode 0x8) the close frame's payload as bytes."""
+        payload = text.encode() if isinstance(text, str) else text
+        head = bytes([0x80 | opcode])
+        if len(payload) < 126:
+            head += bytes([0x80 | len(payload)])
+        else:
+            head += bytes([0x80 | 126]) + len(payload).to_bytes(2, "big")
+        mask = os.urandom(4)
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
+
+    def receive(self):
+        """The next frame: (opcode, payload), or (None, b"") when the connection ended."""
+        head = self.reader.read(2)
+        if len(head) < 2:
+            return None, b""
+        length = head[1] & 0x7F
+        if length == 126:
+            length = int.from_bytes(self.reader.read(2), "big")
+        elif length == 127:
+            length = int.from_bytes(self.reader.read(8), "big")
+        return head[0] & 0x0F, self.reader.read(length)
+
+    def close(self):
+        self.reader.close()
+        self.sock.close()

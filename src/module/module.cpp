@@ -116,6 +116,18 @@ void define_test_functions(nb::module_ &m) {
       "Set the deadlines the server's next start() gives connections: for a request's whole "
       "head (and an idle keep-alive connection), and for each piece of a body (30 s each by "
       "default).");
+  m.def(
+      "_set_spool_bounds",
+      [server_type](nb::handle server, std::size_t files, std::uint64_t bytes) {
+        if (files == 0 || bytes == 0) throw nb::value_error("bounds must be positive");
+        auto &limits = Wt::httpd::ServerAccess::limits(toolkit_server(server_type, server));
+        limits.spooledFiles = files;
+        limits.spooledBytes = bytes;
+      },
+      nb::arg("server"), nb::arg("files"), nb::arg("bytes"),
+      "Set what the uploads of one session may keep spooled at once from the server's next "
+      "start(): files and bytes (1000 files and 1 GiB, or twice max-request-size, by "
+      "default).");
 }
 
 void define_module_functions(nb::module_ &m) {

@@ -3,6 +3,7 @@ described by the page's signal, then each file POSTed on its own to ?request=upl
 serial the server asked for. Which requests are taken, which are refused, the size limit
 counted on the bytes received, and what hostile names and descriptions do."""
 
+import contextlib
 import json
 import os
 import threading
@@ -10,6 +11,7 @@ import urllib.parse
 
 import pytest
 
+import _korvel
 import korvel
 from runtime_client import RuntimeClient
 from serving import serving, spool_and_config
@@ -20,9 +22,11 @@ BOUNDARY = "korvelDropBoundary"
 
 
 def body_of(filename, data, content_type="text/plain"):
+    """One file's upload body; the name and type are text, or bytes sent as they are."""
+    as_bytes = (lambda t: t if isinstance(t, bytes) else t.encode())
     return (f"--{BOUNDARY}\r\nContent-Disposition: form-data; name=\"data\"; "
-            f"filename=\"{filename}\"\r\nContent-Type: {content_type}\r\n\r\n").encode() + \
-        data + f"\r\n--{BOUNDARY}--\r\n".encode()
+            "filename=\"").encode() + as_bytes(filename) + b"\"\r\nContent-Type: " + \
+        as_bytes(content_type) + b"\r\n\r\n" + data + f"\r\n--{BOUNDARY}--\r\n".encode()
 
 
 def entry(key, name, size, path="", mime="text/plain"):
@@ -49,7 +53,9 @@ class Page(RuntimeClient):
         return status, asked
 
     def drop(self, description):
-        text = description if isinstance(description, str) else json.dumps(description)
+        """A drop the page describes (JSON, or its text as str or raw bytes)."""
+        text = description if isinstance(description, (str, bytes)) else \
+            json.dumps(description, separators=(",", ":"))
         return self.event(f"&js=filesdropped&el={self.area}&a0={urllib.parse.quote(text)}")
 
     def upload(self, serial, body, query=None, **override):
@@ -59,18 +65,35 @@ class Page(RuntimeClient):
         return self.post_upload(path, body, **override)
 
 
-@pytest.fixture
-def server(tmp_path, monkeypatch):
+class Served:
+    """A server of drop areas: its pages' areas by session, and what their slots saw."""
+
+    def __init__(self, srv, spool):
+        self.srv, self.spool = srv, spool
+        self.log, self.per_file, self.areas = [], [], {}
+
+    def in_session(self, page, function):
+        """Runs function(area) inside the page's session; returns what it returned."""
+        done, result = threading.Event(), []
+        area = self.areas[page.boot["sid"]]
+        self.srv.server.post(page.boot["sid"], lambda: (result.append(function(area)), done.set()))
+        assert done.wait(30)
+        return result[0]
+
+
+@contextlib.contextmanager
+def drop_server(tmp_path, monkeypatch, configure=None):
     """A server with a file drop area per page, max-request-size LIMIT, spooling into its own
-    directory; yields (page, spool directory, what the slots saw, what each record's own
-    signals carried)."""
+    directory (configure, if given, is called with the server before it starts)."""
     spool, config = spool_and_config(tmp_path, monkeypatch, LIMIT_KB)
-    log, per_file = [], []
+    served = Served(None, spool)
+    log, per_file = served.log, served.per_file
 
     def factory(env):
         app = korvel.WApplication(env)
         area = app.root.add_widget(korvel.WFileDropWidget())
         area.set_accept_directories(True)
+        served.areas[app.session_id] = area
 
         def follow(files):
             for f in files:
@@ -97,8 +120,18 @@ def server(tmp_path, monkeypatch):
         area.upload_failed.connect(lambda f: log.append(("failed", f.client_file_name)))
         return app
 
-    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
-        yield Page(srv.port), spool, log, per_file
+    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)],
+                 configure=configure) as srv:
+        served.srv = srv
+        yield served
+
+
+@pytest.fixture
+def server(tmp_path, monkeypatch):
+    """A drop_server; yields (page, spool directory, what the slots saw, what each record's
+    own signals carried)."""
+    with drop_server(tmp_path, monkeypatch) as served:
+        yield Page(served.srv.port), served.spool, served.log, served.per_file
 
 
 def test_the_files_of_a_drop_upload_one_after_the_other(server):
@@ -179,6 +212,8 @@ DESCRIPTIONS = [
     pytest.param([entry("a", "../../etc/passwd", 1, path="/abs/../x")],
                  [("../../etc/passwd", "/abs/../x", False)], id="hostile-names-are-data"),
     pytest.param([{"k": "a", "n": 5, "s": "big"}], [("", "", False)], id="wrong-types"),
+    pytest.param(b'[{"k":"a","n":"\xff\xfe.txt","p":"d\xc0/x","t":"text/\xff","s":1}]',
+                 [("\ufffd\ufffd.txt", "d\ufffd/x", False)], id="not-utf8-is-repaired"),
     pytest.param([{"n": "pics", "p": "pics", "d": [entry("a", "x.png", 1, path="pics/x.png"),
                                                    {"n": "sub", "p": "pics/sub", "d": []}]}],
                  [("pics", "pics", True)], id="folder"),
@@ -275,3 +310,83 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
         kept[1].client_file_name
     # kept: the first file twice (from drop and from uploaded), then the second.
     assert kept[0] is kept[2]
+
+
+def test_an_uploaded_name_and_type_that_are_not_utf8_are_repaired(tmp_path, monkeypatch):
+    """A file name of bytes that are not UTF-8 in the upload's head made the uploaded file's
+    client_file_name raise UnicodeDecodeError: its name and type are repaired like any request
+    text."""
+    with drop_server(tmp_path, monkeypatch) as served:
+        page = Page(served.srv.port)
+        assert page.drop([entry("a", "one.txt", 1)])[1] == ("a", "1")
+        assert page.upload("1", body_of(b"\xff\xfe.txt", b"x", b"text/\xc0")) == 200
+        page.event()
+        assert served.in_session(page, lambda area: [
+            (f.uploaded_file.client_file_name, f.uploaded_file.content_type)
+            for f in area.uploads]) == [("\ufffd\ufffd.txt", "text/\ufffd")]
+
+
+def cancel_and_remove_all(area):
+    for f in area.uploads:
+        area.cancel_upload(f)
+    return [area.remove(f) for f in area.uploads].count(False)
+
+
+def test_drops_past_the_widget_bound_are_skipped_and_the_session_goes_on(
+        tmp_path, monkeypatch, capfd):
+    """The records a drop area kept across drops had no total bound (about 0.7 MB a drop,
+    held until the session ended): past 10,000 a drop's entries are skipped, with one warning
+    for the whole run of them, the page still answers, and once the application removed its
+    files a drop works again."""
+    with drop_server(tmp_path, monkeypatch) as served:
+        page = Page(served.srv.port)
+        for i in range(12):
+            status, _ = page.drop([{"k": f"{i:x}x{j:x}"} for j in range(1000)])
+            assert status == 200
+        assert served.in_session(page, lambda area: len(area.uploads)) == 10_000
+        warnings = capfd.readouterr().err.count("WFileDropWidget: the widget keeps 10000")
+        assert warnings == 1
+        assert page.event()[0] == 200
+
+        assert served.in_session(page, cancel_and_remove_all) == 0
+        assert served.in_session(page, lambda area: len(area.uploads)) == 0
+        status, (key, serial) = page.drop([entry("a", "one.txt", 3)])
+        assert (status, key) == (200, "a")
+        assert page.upload(serial, body_of("one.txt", b"111")) == 200
+        page.event()
+        assert served.log[-1][:3] == ("uploaded", "one.txt", b"111")
+
+
+def test_what_a_session_keeps_spooled_is_bounded(tmp_path, monkeypatch, capfd):
+    """Uploads kept across drops had no total bound on the disk: past the session's spool
+    bound (here 3 files of 100 KiB at most) an upload fails with a warning, what was kept
+    stays, and once the application removed its files uploads work again."""
+    def bounds(server):
+        _korvel._set_spool_bounds(server, 3, 100 * 1024)
+
+    with drop_server(tmp_path, monkeypatch, configure=bounds) as served:
+        page = Page(served.srv.port)
+        sizes = {"a": 40, "b": 40, "c": 40, "d": 10, "e": 1}  # KiB
+        _, asked = page.drop([entry(k, f"{k}.bin", kib * 1024) for k, kib in sizes.items()])
+        statuses = []
+        while asked:
+            key, serial = asked
+            statuses.append(page.upload(serial, body_of(f"{key}.bin", b"x" * sizes[key] * 1024)))
+            _, asked = page.event()
+        # c would pass the bytes' bound, e the files'.
+        assert [entry[:2] for entry in served.log[1:]] == [
+            ("uploaded", "a.bin"), ("uploaded", "b.bin"), ("failed", "c.bin"),
+            ("uploaded", "d.bin"), ("failed", "e.bin")]
+        assert statuses[0] == statuses[1] == statuses[3] == 200
+        assert statuses[2] in (413, None) and statuses[4] in (413, None)
+        kept = os.listdir(served.spool)
+        assert len(kept) == 3
+        assert sum(os.path.getsize(served.spool / name) for name in kept) == 90 * 1024
+        assert capfd.readouterr().err.count("an upload was refused: its session keeps") == 2
+
+        assert served.in_session(page, cancel_and_remove_all) == 0
+        assert os.listdir(served.spool) == []
+        _, (_, serial) = page.drop([entry("f", "f.bin", 1)])
+        assert page.upload(serial, body_of("f.bin", b"x" * 60 * 1024)) == 200
+        page.event()
+        assert served.log[-1][:2] == ("uploaded", "f.bin")

@@ -12,6 +12,7 @@ import sys
 import textwrap
 import threading
 import time
+import urllib.parse
 
 import pytest
 
@@ -58,6 +59,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/redirect":
             code, _, target = query.partition("=")
             self.send_body(int(code), b"", [("Location", target)])
+        elif path == "/to":
+            # ?go=<Location, percent-encoded, any bytes>; any other query is echoed.
+            if query.startswith("go="):
+                location = urllib.parse.unquote(query[3:], encoding="latin-1")
+                self.send_body(302, b"", [("Location", location)])
+            else:
+                self.send_body(200, f"query {query}".encode())
         elif path == "/loop":
             self.send_body(302, b"", [("Location", "/loop")])
         elif path == "/big":
@@ -294,6 +302,47 @@ def test_statuses_and_redirects(servers, path, configure, error, status, body):
     if status is not None:
         assert out.message.status == status
         assert out.message.body == body
+
+
+NOT_HTTP = "redirect to a URL that is not http or https"
+
+
+@pytest.mark.parametrize("location, error, body", [
+    ("/text", "", "hello ✓"),
+    ("text", "", "hello ✓"),
+    ("//127.0.0.1:{port}/text", "", "hello ✓"),
+    ("HTTP://127.0.0.1:{port}/text", "", "hello ✓"),
+    ("?done", "", "query done"),
+    ("/text?from=http://elsewhere/", "", "hello ✓"),
+    ("javascript:alert(1)", NOT_HTTP, None),
+    ("JaVaScRiPt:alert(1)", NOT_HTTP, None),
+    ("mailto:someone@example.org", NOT_HTTP, None),
+    ("data:text/html,<script>alert(1)</script>", NOT_HTTP, None),
+    ("file:///etc/passwd", NOT_HTTP, None),
+    ("  javascript:alert(1)", NOT_HTTP, None),
+    ("\tjavascript:alert(1)", NOT_HTTP, None),
+    ("java\tscript:alert(1)", NOT_HTTP, None),
+    ("java script:alert(1)", NOT_HTTP, None),
+    ("\x01javascript:alert(1)", None, None),
+    ("java\x00script:alert(1)", None, None),
+    ("java\x7fscript:alert(1)", None, None),
+    ("http:/text", NOT_HTTP, None),
+], ids=["path", "relative", "network-path", "upper-case-http", "query", "url-in-query",
+        "javascript", "mixed-case", "mailto", "data", "file", "leading-spaces", "leading-tab",
+        "embedded-tab", "embedded-space", "leading-control", "embedded-nul", "embedded-del",
+        "http-without-authority"])
+def test_a_redirect_is_followed_to_http_and_https_only(servers, location, error, body):
+    """A Location with another scheme than http(s) was followed as a path of the same origin
+    (javascript:, mailto:, data:): it fails the request however the scheme is spelled, and
+    relative references keep working. None: any error (the response itself may be refused)."""
+    target = urllib.parse.quote(location.format(port=servers.port), safe="", encoding="latin-1")
+    out = fetch(f"{servers.url}/to?go={target}", follow())
+    if error is None:
+        assert out.error != ""
+    else:
+        assert out.error == error
+    if body is not None:
+        assert (out.message.status, out.message.body) == (200, body)
 
 
 def test_303_turns_a_post_into_a_get(servers):

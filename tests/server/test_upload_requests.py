@@ -23,7 +23,9 @@ BOUNDARY = "korvelTestBoundary"
 def part(name, filename, data, content_type="application/octet-stream"):
     head = f'Content-Disposition: form-data; name="{name}"; filename="'.encode()
     head += filename if isinstance(filename, bytes) else filename.encode()
-    head += f'"\r\nContent-Type: {content_type}\r\n\r\n'.encode()
+    head += b'"\r\nContent-Type: '
+    head += content_type if isinstance(content_type, bytes) else content_type.encode()
+    head += b"\r\n\r\n"
     return b"--" + BOUNDARY.encode() + b"\r\n" + head + data + b"\r\n"
 
 
@@ -134,6 +136,16 @@ def test_a_hostile_client_file_name_is_data_only(server, name):
     assert data == b"x"
     assert os.path.dirname(path) == str(spool)
     assert re.fullmatch(r"korvel-upload-[0-9a-f]{32}", os.path.basename(path))
+
+
+def test_a_name_and_type_that_are_not_utf8_reach_the_slot_repaired(server):
+    """Bytes that are not UTF-8 in a part's file name made client_file_name raise
+    UnicodeDecodeError in the slot: the name and the type are repaired like any request text."""
+    srv, _, log, _ = server
+    page = Page(srv.port)
+    assert page.upload(body_of(part("data", b"\xff\xfe.txt", b"x", b"text/\xc0plain"))) == 200
+    [[(client_name, content_type, data, _)]] = files_of(log)
+    assert (client_name, content_type, data) == ("\ufffd\ufffd.txt", "text/\ufffdplain", b"x")
 
 
 def test_a_raw_line_break_ends_the_head_line_so_the_name_never_holds_one(server):

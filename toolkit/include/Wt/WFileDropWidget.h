@@ -32,6 +32,8 @@ enum class FilePickerType {
 /// the bytes that arrive: newUpload() before a file's bytes are asked for, then uploaded(),
 /// tooLarge() or uploadFailed(); doneUploading() once the queue is empty. The records belong
 /// to the widget: remove() or the widget's destruction deletes them and their spooled files.
+/// A widget keeps at most 10,000 records (files and folders); what a drop brings past that
+/// is skipped, with a warning in the log.
 class WFileDropWidget : public WContainerWidget {
  public:
   /// One dropped file, as the browser described it.
@@ -189,6 +191,7 @@ class WFileDropWidget : public WContainerWidget {
   bool recursive_ = false;
   bool dropIndication_ = false;
   bool globalDrop_ = false;
+  bool warnedFull_ = false;  // a drop past the records' bound was logged
   FilePickerType picker_ = FilePickerType::FileSelection;
   std::string filters_;
   std::string requestedKey_;

@@ -18,6 +18,7 @@
 #include "core/detail/log.h"
 #include "dom/Escape.h"
 #include "dom/Renderer.h"
+#include "http/detail/Spool.h"
 #include "web/Answer.h"
 #include "web/ApplicationState.h"
 #include "web/BaseStyle.h"
@@ -137,7 +138,9 @@ Session::Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
       browserSecret_(std::move(browserSecret)),
       entryPath_(std::move(entryPath)),
       environment_(std::move(environment)),
-      lock_(std::make_shared<SessionLock>(&core_->executor)) {
+      lock_(std::make_shared<SessionLock>(&core_->executor)),
+      spoolBudget_(std::make_shared<Http::detail::SpoolBudget>(core_->settings.spooledFiles,
+                                                               core_->settings.spooledBytes)) {
   touch();
   liveSessions.fetch_add(1, std::memory_order_relaxed);
 }
@@ -226,12 +229,12 @@ void Session::end() {
 
 void Session::finish(Token token) {
   std::shared_ptr<Exchange> poll;
-  std::shared_ptr<RuntimeSocket> socket;
+  std::deque<std::shared_ptr<RuntimeSocket>> sockets;
   Held held;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     poll = std::move(poll_);
-    socket = std::move(socket_);
+    sockets = std::exchange(sockets_, {});
     held = std::exchange(held_, Held());
   }
   std::map<std::uint64_t, Early> early = std::exchange(early_, {});
@@ -245,7 +248,7 @@ void Session::finish(Token token) {
   ResourceKeys::forgetSession(*this);
 
   respond(poll, endedResponse());
-  if (socket) {
+  for (const std::shared_ptr<RuntimeSocket>& socket : sockets) {
     socket->send(endedResponse().body);
     socket->closeWith(RuntimeSocket::kNormal);
   }
@@ -269,7 +272,10 @@ void Session::checkTimeout() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // An open poll or socket is a page that is still there.
-    if ((poll_ && !poll_->clientGone()) || (socket_ && socket_->isOpen())) touch();
+    if ((poll_ && !poll_->clientGone()) ||
+        std::any_of(sockets_.begin(), sockets_.end(),
+                    [](const std::shared_ptr<RuntimeSocket>& s) { return s->isOpen(); }))
+      touch();
   }
   const auto timeout =
       std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout);
@@ -540,22 +546,39 @@ void Session::poll(std::shared_ptr<Exchange> exchange, std::uint64_t ack) {
 }
 
 void Session::attachSocket(std::shared_ptr<RuntimeSocket> socket) {
+  std::vector<std::shared_ptr<RuntimeSocket>> oldest;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    socket_ = std::move(socket);
+    sockets_.push_back(std::move(socket));
+    while (sockets_.size() > kMaxSessionSockets) {
+      oldest.push_back(std::move(sockets_.front()));
+      sockets_.pop_front();
+    }
   }
+  if (!oldest.empty())
+    detail::logWarning("a session opened more than " + std::to_string(kMaxSessionSockets) +
+                       " WebSockets: the oldest was closed");
+  // Its page (if any is left) goes on over HTTP.
+  for (const std::shared_ptr<RuntimeSocket>& old : oldest)
+    old->closeWith(RuntimeSocket::kPolicyViolation);
   updateRequested();  // what waits for a push goes out now
 }
 
 void Session::detachSocket(const RuntimeSocket* socket) {
   std::shared_ptr<RuntimeSocket> dropped;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (socket_.get() == socket) dropped = std::move(socket_);
+  const auto it = std::find_if(sockets_.begin(), sockets_.end(),
+                               [socket](const auto& s) { return s.get() == socket; });
+  if (it == sockets_.end()) return;
+  dropped = std::move(*it);
+  sockets_.erase(it);
 }
 
 std::shared_ptr<RuntimeSocket> Session::openSocket() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return socket_ && socket_->isOpen() ? socket_ : nullptr;
+  for (auto it = sockets_.rbegin(); it != sockets_.rend(); ++it)
+    if ((*it)->isOpen()) return *it;
+  return nullptr;
 }
 
 void Session::park(const std::shared_ptr<Exchange>& exchange) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,9 +28,17 @@ class WApplication;
 class WEnvironment;
 }  // namespace Wt
 
+namespace Wt::Http::detail {
+class SpoolBudget;
+}  // namespace Wt::Http::detail
+
 namespace Wt::web {
 
 class Session;
+
+/// The WebSockets one session keeps open: a page needs one, and a reconnecting page briefly
+/// two; binding one more closes the oldest.
+inline constexpr std::size_t kMaxSessionSockets = 2;
 
 /// The cookie that carries, with cookie tracking, the browser's secret: one random value per
 /// browser (and entry point) that every session started from that browser is bound to, so
@@ -113,10 +122,14 @@ class Session : public std::enable_shared_from_this<Session> {
   /// Handles a poll request.
   void poll(std::shared_ptr<Http::detail::Exchange> exchange, std::uint64_t ack);
   /// Takes the page's WebSocket: pushes go over it (instead of the long poll) while it is
-  /// open, it counts as activity, and the end of the session closes it.
+  /// the newest open one, it counts as activity, and the end of the session closes it. Past
+  /// kMaxSessionSockets, the oldest is closed.
   void attachSocket(std::shared_ptr<Http::detail::RuntimeSocket> socket);
-  /// Forgets socket, if it is the page's.
+  /// Forgets socket, if it is one of the page's.
   void detachSocket(const Http::detail::RuntimeSocket* socket);
+  /// Returns what the session's uploads may keep spooled at once (shared by its upload
+  /// requests and the records they make).
+  const std::shared_ptr<Http::detail::SpoolBudget>& spoolBudget() const { return spoolBudget_; }
   /// Runs body holding the lock with instance() set; orElse instead (on the executor, without
   /// the lock) when the session has ended or ends first. Either may be empty.
   void whenLocked(std::function<void()> body, std::function<void()> orElse);
@@ -181,6 +194,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const std::string entryPath_;
   const std::unique_ptr<WEnvironment> environment_;
   const std::shared_ptr<SessionLock> lock_;
+  const std::shared_ptr<Http::detail::SpoolBudget> spoolBudget_;
 
   // Holding the session lock.
   std::unique_ptr<WApplication> app_;
@@ -193,9 +207,10 @@ class Session : public std::enable_shared_from_this<Session> {
   std::map<std::uint64_t, Early> early_;  // events that came before their predecessors
 
   // Without the session lock: timers and the dispatcher read these.
-  mutable std::mutex mutex_;  // poll_, pollGeneration_, held_, socket_; answers go after unlocking
+  mutable std::mutex mutex_;  // poll_, pollGeneration_, held_, sockets_; answers go after unlocking
   std::shared_ptr<Http::detail::Exchange> poll_;
-  std::shared_ptr<Http::detail::RuntimeSocket> socket_;
+  // The bound sockets, oldest first; the newest open one carries the pushes.
+  std::deque<std::shared_ptr<Http::detail::RuntimeSocket>> sockets_;
   std::uint64_t pollGeneration_ = 0;
   Held held_;
   std::atomic<std::int64_t> lastActivity_{0};

@@ -151,7 +151,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     received_ += size;
     if (received_ > limit_) return refuseTooLarge();
     if (!parser_.feed(data, size)) {
-      refusal_ = spoolFailed_ ? 500 : 400;
+      refusal_ = spoolFull_ ? 413 : spoolFailed_ ? 500 : 400;
       conclude([](auto& target) { target.failed(); });
       return false;
     }
@@ -167,6 +167,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     conclude([size](auto& target) { target.tooLarge(size); });
     files_.clear();
     current_.reset();
+    charge_.giveBack();
     return false;
   }
 
@@ -201,6 +202,8 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     // A file input with nothing chosen sends a part with an empty name and no content.
     if (!head.isFile) return true;
     if (files_.size() >= kMaxFiles) return false;
+    charge_ = Http::detail::SpoolBudget::takeFile(session_->spoolBudget());
+    if (!charge_) return refuseSpoolFull();
     std::string error;
     current_ = Http::detail::SpoolFile::create(directory_, error);
     if (!current_) {
@@ -214,6 +217,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
 
   bool partData(const char* data, std::size_t size) override {
     if (!current_) return true;  // a plain field: not kept
+    if (!charge_.add(size)) return refuseSpoolFull();
     if (current_->write(data, size)) return true;
     spoolFailed_ = true;
     detail::logError("cannot spool an upload: the write failed");
@@ -224,12 +228,29 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     if (!current_) return true;
     if (head_.fileName.empty() && current_->size() == 0) {
       current_.reset();  // nothing was chosen
+      charge_.giveBack();
       return true;
     }
-    files_.push_back(Http::detail::UploadedFileAccess::adopt(
-        current_->release(), std::move(head_.fileName), std::move(head_.contentType)));
+    files_.push_back(
+        Http::detail::UploadedFileAccess::adopt(current_->release(), std::move(head_.fileName),
+                                                std::move(head_.contentType), std::move(charge_)));
     current_.reset();
     return true;
+  }
+
+  // What the session keeps spooled is at its bound: this upload fails (its files go), the
+  // files kept so far stay.
+  bool refuseSpoolFull() {
+    spoolFull_ = true;
+    const Http::detail::SpoolBudget& budget = *session_->spoolBudget();
+    detail::logWarning("an upload was refused: its session keeps " +
+                       std::to_string(budget.files()) + " spooled files of " +
+                       std::to_string(budget.bytes()) + " bytes, at most " +
+                       std::to_string(budget.maxFiles()) + " files of " +
+                       std::to_string(budget.maxBytes()) + " bytes");
+    current_.reset();
+    charge_.giveBack();
+    return false;
   }
 
   const std::shared_ptr<Session> session_;
@@ -240,6 +261,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   const std::string directory_;
   MultipartParser parser_;
   std::unique_ptr<Http::detail::SpoolFile> current_;  // the file part being written
+  Http::detail::SpoolCharge charge_;                  // its share of the session's budget
   PartHead head_;                                     // its head
   std::vector<Http::UploadedFile> files_;             // the files complete so far
   std::uint64_t received_ = 0;
@@ -247,6 +269,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   const std::shared_ptr<std::atomic<bool>> progress_;  // a progress report is queued
   int refusal_ = 0;
   bool spoolFailed_ = false;
+  bool spoolFull_ = false;  // the session's spool bound refused a file
   bool concluded_ = false;  // the outcome is queued (or, once finished, being applied)
 };
 

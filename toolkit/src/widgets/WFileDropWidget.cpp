@@ -10,6 +10,7 @@
 
 #include "core/detail/log.h"
 #include "core/detail/number.h"
+#include "core/detail/utf8.h"
 #include "dom/DomElement.h"
 #include "http/detail/Spool.h"
 #include "widgets/detail/FileDropAccess.h"
@@ -20,6 +21,8 @@ namespace {
 
 // What one drop may bring: the page's description is untrusted text.
 constexpr std::size_t kMaxEntries = 1000;
+// The records one widget keeps across drops, until remove() or cleanDirectoryResources().
+constexpr std::size_t kMaxRecords = 10'000;
 constexpr int kMaxDepth = 32;
 constexpr std::size_t kMaxKey = 32;
 
@@ -28,9 +31,10 @@ const Json::Value* member(const Json::Object& object, const char* name, Json::Ty
   return it != object.end() && it->second.type() == type ? &it->second : nullptr;
 }
 
+// Text of the page, well-formed whatever the page sent.
 std::string stringMember(const Json::Object& object, const char* name) {
   const Json::Value* value = member(object, name, Json::Type::String);
-  return value ? value->asUTF8() : std::string();
+  return value ? detail::repairUtf8(value->asUTF8()) : std::string();
 }
 
 ::uint64_t sizeMember(const Json::Object& object) {
@@ -79,16 +83,22 @@ void WFileDropWidget::onDropped(const std::string& description) {
   if (!acceptDrops_) return;
   Json::Value parsed;
   Json::ParseError error;
-  if (!Json::parse(description, parsed, error) || parsed.type() != Json::Type::Array) {
+  if (!Json::parse(detail::repairUtf8(description), parsed, error) ||
+      parsed.type() != Json::Type::Array) {
     detail::logWarning("WFileDropWidget: a drop the page described badly was ignored");
     return;
   }
   std::size_t entries = 0;
+  bool full = false;  // the widget keeps kMaxRecords: what is left of the drop is skipped
   std::vector<File*> dropped;
   // Makes the records of a list of entries; files join the upload queue in order.
   auto take = [&](auto& self, const Json::Array& list, int depth, Directory* parent) -> void {
     for (const Json::Value& value : list) {
       if (entries >= kMaxEntries) return;
+      if (records_.size() >= kMaxRecords) {
+        full = true;
+        return;
+      }
       if (value.type() != Json::Type::Object) continue;
       const Json::Object& entry = value;
       const Json::Value* children = member(entry, "d", Json::Type::Array);
@@ -119,6 +129,12 @@ void WFileDropWidget::onDropped(const std::string& description) {
     }
   };
   take(take, static_cast<const Json::Array&>(parsed), 0, nullptr);
+  // Once per filling up: a page that keeps dropping does not fill the log.
+  if (full && !warnedFull_)
+    detail::logWarning("WFileDropWidget: the widget keeps " + std::to_string(kMaxRecords) +
+                       " files and folders; the rest of a drop was skipped (remove() the files "
+                       "already handled)");
+  warnedFull_ = full;
   if (dropped.empty()) return;
   Core::observing_ptr<WFileDropWidget> self(this);
   drop_.emit(dropped);

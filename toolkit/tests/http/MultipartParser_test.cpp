@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,48 @@ TEST(SpoolFile, MadePrivateWithARandomNameAndRemovedUnlessReleased) {
   }
   EXPECT_EQ(0, ::stat(mine.c_str(), &info));
   ::unlink(mine.c_str());
+}
+
+// What a session kept spooled had no bound: the budget counts a file and its bytes from its
+// first byte until its record's file is removed or stolen, and refuses what is past it.
+TEST(SpoolBudget, CountsFilesUntilRemovedOrStolenAndRefusesWhatIsPast) {
+  using Wt::Http::detail::SpoolBudget;
+  using Wt::Http::detail::UploadedFileAccess;
+  auto budget = std::make_shared<SpoolBudget>(2, 100);
+  auto first = SpoolBudget::takeFile(budget);
+  auto second = SpoolBudget::takeFile(budget);
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(SpoolBudget::takeFile(budget)) << "a third file";
+  EXPECT_TRUE(first.add(60));
+  EXPECT_FALSE(second.add(41)) << "past the bytes";
+  EXPECT_TRUE(second.add(40));
+  EXPECT_EQ(100u, budget->bytes());
+
+  auto removed = UploadedFileAccess::adopt("/nonexistent-korvel-a", "a", "", std::move(first));
+  auto stolen = UploadedFileAccess::adopt("/nonexistent-korvel-b", "b", "", std::move(second));
+  auto copy = removed;
+  EXPECT_EQ(2u, budget->files()) << "the records carry the charges";
+  UploadedFileAccess::removeSpooled(copy);
+  EXPECT_EQ(1u, budget->files());
+  EXPECT_EQ(40u, budget->bytes());
+  stolen.stealSpoolFile();
+  EXPECT_EQ(0u, budget->files());
+  EXPECT_EQ(0u, budget->bytes());
+  UploadedFileAccess::removeSpooled(removed);  // given back once only
+  EXPECT_EQ(0u, budget->files());
+
+  {
+    auto again = SpoolBudget::takeFile(budget);
+    EXPECT_TRUE(again.add(100));
+  }
+  EXPECT_EQ(0u, budget->bytes()) << "a charge that never became a record goes back";
+}
+
+TEST(UploadedFileAccess, RepairsTheClientsNameAndType) {
+  auto record = Wt::Http::detail::UploadedFileAccess::adopt("/nonexistent-korvel-c", "\xff\xfe.txt",
+                                                            "a/\xc0");
+  EXPECT_EQ("\xef\xbf\xbd\xef\xbf\xbd.txt", record.clientFileName());
+  EXPECT_EQ("a/\xef\xbf\xbd", record.contentType());
 }
 
 TEST(SpoolFile, CannotBeMadeWhereNoDirectoryIs) {

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/detail/base64.h"
@@ -119,9 +120,33 @@ bool sameOrigin(const Client::URL& a, const Client::URL& b) {
   return a.protocol == b.protocol && detail::sameHeaderName(a.host, b.host) && a.port == b.port;
 }
 
-// The absolute URL a Location names, seen from the URL that answered it.
-std::string resolveLocation(const Client::URL& base, const std::string& location) {
-  if (location.find("://") != std::string::npos) return location;
+// The scheme a URI reference starts with (RFC 3986: a letter, then letters, digits, '+', '-'
+// or '.', up to a ':' before any '/', '?' or '#'), lowered; "" for a relative reference.
+std::string schemeOf(std::string_view reference) {
+  const std::size_t colon = reference.find(':');
+  if (colon == std::string_view::npos || colon == 0 || reference.find_first_of("/?#") < colon)
+    return std::string();
+  std::string scheme;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const char c = reference[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+      return std::string();
+    scheme += static_cast<char>(letter ? (c | 0x20) : c);
+  }
+  return scheme;
+}
+
+// The absolute URL a Location names, seen from the URL that answered it; nothing when it is
+// not one to follow: a scheme other than http or https, or a space or control character
+// anywhere (a browser drops some of them, so "java\tscript:" would be a script to it).
+std::optional<std::string> resolveLocation(const Client::URL& base, const std::string& location) {
+  for (const unsigned char c : location)
+    if (c <= 0x20 || c == 0x7f) return std::nullopt;
+  if (const std::string scheme = schemeOf(location); !scheme.empty()) {
+    if (scheme != "http" && scheme != "https") return std::nullopt;
+    return location;
+  }
   std::string origin = base.protocol + "://";
   if (base.host.find(':') != std::string::npos)
     origin += "[" + base.host + "]";
@@ -379,9 +404,9 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   void redirect(const bhttp::response_parser<bhttp::buffer_body>::value_type& head) {
     const auto location = head.find(bhttp::field::location);
     Client::URL next;
-    if (!Client::parseUrl(
-            resolveLocation(url_, std::string(location->value().data(), location->value().size())),
-            next))
+    const std::optional<std::string> target =
+        resolveLocation(url_, std::string(location->value().data(), location->value().size()));
+    if (!target || !Client::parseUrl(*target, next))
       return finish(makeError(ClientError::badRedirect));
     if (redirects_ >= settings_.maxRedirects)
       return finish(makeError(ClientError::tooManyRedirects));

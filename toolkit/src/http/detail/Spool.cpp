@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
+
+#include "core/detail/utf8.h"
 
 namespace Wt::Http {
 
@@ -19,10 +22,16 @@ struct UploadedFile::Impl {
   bool owned = false;  // the toolkit removes the file
   std::atomic<bool> stolen{false};
   std::once_flag removed;
+  std::once_flag released;
+  detail::SpoolCharge charge;  // the file's share of its session's budget
 
   void remove() {
-    if (!owned || stolen.load()) return;
-    std::call_once(removed, [this] { ::unlink(spoolName.c_str()); });
+    if (owned && !stolen.load()) std::call_once(removed, [this] { ::unlink(spoolName.c_str()); });
+    release();
+  }
+  // The file is gone, or no longer the toolkit's: it counts against nothing.
+  void release() {
+    std::call_once(released, [this] { charge.giveBack(); });
   }
   ~Impl() { remove(); }
 };
@@ -42,18 +51,65 @@ UploadedFile::UploadedFile(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) 
 const std::string& UploadedFile::spoolFileName() const { return impl_->spoolName; }
 const std::string& UploadedFile::clientFileName() const { return impl_->clientFileName; }
 const std::string& UploadedFile::contentType() const { return impl_->contentType; }
-void UploadedFile::stealSpoolFile() const { impl_->stolen.store(true); }
+void UploadedFile::stealSpoolFile() const {
+  impl_->stolen.store(true);
+  impl_->release();
+}
 bool UploadedFile::isStolen() const { return impl_->stolen.load(); }
 
 namespace detail {
 
+SpoolCharge SpoolBudget::takeFile(const std::shared_ptr<SpoolBudget>& budget) {
+  std::size_t files = budget->files_.load();
+  do {
+    if (files >= budget->maxFiles_) return SpoolCharge();
+  } while (!budget->files_.compare_exchange_weak(files, files + 1));
+  return SpoolCharge(budget);
+}
+
+bool SpoolBudget::takeBytes(std::uint64_t size) {
+  std::uint64_t bytes = bytes_.load();
+  do {
+    if (size > maxBytes_ || bytes > maxBytes_ - size) return false;
+  } while (!bytes_.compare_exchange_weak(bytes, bytes + size));
+  return true;
+}
+
+SpoolCharge::SpoolCharge(SpoolCharge&& other) noexcept
+    : budget_(std::move(other.budget_)), bytes_(std::exchange(other.bytes_, 0)) {}
+
+SpoolCharge& SpoolCharge::operator=(SpoolCharge&& other) noexcept {
+  if (this != &other) {
+    giveBack();
+    budget_ = std::move(other.budget_);
+    bytes_ = std::exchange(other.bytes_, 0);
+  }
+  return *this;
+}
+
+bool SpoolCharge::add(std::uint64_t size) {
+  if (!budget_) return true;
+  if (!budget_->takeBytes(size)) return false;
+  bytes_ += size;
+  return true;
+}
+
+void SpoolCharge::giveBack() {
+  if (!budget_) return;
+  budget_->bytes_.fetch_sub(std::exchange(bytes_, 0));
+  budget_->files_.fetch_sub(1);
+  budget_.reset();
+}
+
 UploadedFile UploadedFileAccess::adopt(std::string path, std::string clientFileName,
-                                       std::string contentType) {
+                                       std::string contentType, SpoolCharge charge) {
   auto impl = std::make_shared<UploadedFile::Impl>();
   impl->spoolName = std::move(path);
-  impl->clientFileName = std::move(clientFileName);
-  impl->contentType = std::move(contentType);
+  // Text of the request, like any other: what a handler reads is well-formed.
+  impl->clientFileName = Wt::detail::repairUtf8(clientFileName);
+  impl->contentType = Wt::detail::repairUtf8(contentType);
   impl->owned = true;
+  impl->charge = std::move(charge);
   return UploadedFile(std::move(impl));
 }
 

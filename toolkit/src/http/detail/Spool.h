@@ -1,12 +1,14 @@
 // Spooling uploaded bytes to temporary files: a file made with a random name (from the OS
 // random source, never from anything the client sent) under the temporary directory, mode
-// 0600, opened exclusively; and the toolkit's side of UploadedFile (records that own their
-// spooled file, and removing it).
+// 0600, opened exclusively; the budget of what one owner (a session) keeps spooled; and the
+// toolkit's side of UploadedFile (records that own their spooled file, and removing it).
 #pragma once
 
 #include <Wt/Http/Request.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,11 +44,67 @@ class SpoolFile {
   std::size_t size_ = 0;
 };
 
+class SpoolCharge;
+
+/// What the spooled files of one owner may hold at once: a number of files and of bytes.
+/// Every member may be called from any thread.
+class SpoolBudget {
+ public:
+  SpoolBudget(std::size_t maxFiles, std::uint64_t maxBytes)
+      : maxFiles_(maxFiles), maxBytes_(maxBytes) {}
+
+  /// A charge of one more file (of no bytes yet); empty when maxFiles are charged already.
+  static SpoolCharge takeFile(const std::shared_ptr<SpoolBudget>& budget);
+
+  /// Returns the files charged now.
+  std::size_t files() const { return files_.load(); }
+  /// Returns the bytes charged now.
+  std::uint64_t bytes() const { return bytes_.load(); }
+  std::size_t maxFiles() const { return maxFiles_; }
+  std::uint64_t maxBytes() const { return maxBytes_; }
+
+ private:
+  friend class SpoolCharge;
+  bool takeBytes(std::uint64_t size);
+
+  const std::size_t maxFiles_;
+  const std::uint64_t maxBytes_;
+  std::atomic<std::size_t> files_{0};
+  std::atomic<std::uint64_t> bytes_{0};
+};
+
+/// One spooled file's share of a budget: the file and the bytes added, given back when the
+/// charge is destroyed (with the file's record) or given back early. Empty: counts nothing.
+class SpoolCharge {
+ public:
+  SpoolCharge() = default;
+  SpoolCharge(SpoolCharge&& other) noexcept;
+  SpoolCharge& operator=(SpoolCharge&& other) noexcept;
+  ~SpoolCharge() { giveBack(); }
+
+  /// Whether it counts against a budget.
+  explicit operator bool() const { return budget_ != nullptr; }
+  /// Charges size more bytes; false, and nothing charged, past the budget (an empty charge
+  /// takes any).
+  bool add(std::uint64_t size);
+  /// Gives the file and its bytes back now.
+  void giveBack();
+
+ private:
+  friend class SpoolBudget;
+  explicit SpoolCharge(std::shared_ptr<SpoolBudget> budget) : budget_(std::move(budget)) {}
+
+  std::shared_ptr<SpoolBudget> budget_;
+  std::uint64_t bytes_ = 0;
+};
+
 /// The toolkit's door to UploadedFile.
 struct UploadedFileAccess {
   /// A record that owns the spooled file at path: removed with the last record, or by
-  /// removeSpooled(), unless stolen.
-  static UploadedFile adopt(std::string path, std::string clientFileName, std::string contentType);
+  /// removeSpooled(), unless stolen. The names are the client's, repaired to UTF-8; the
+  /// charge is given back once the file is removed or stolen.
+  static UploadedFile adopt(std::string path, std::string clientFileName, std::string contentType,
+                            SpoolCharge charge = SpoolCharge());
   /// Removes the record's spooled file now, unless it is stolen or not the toolkit's.
   static void removeSpooled(const UploadedFile& file);
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct ConnectionLimits {
   std::size_t pipelineLimit = 64 * 1024;               ///< bytes read ahead while answering
   std::chrono::milliseconds stopGrace{5'000};          ///< for work to drain at stop()
   std::chrono::milliseconds earlyEventWait{5'000};     ///< an event ahead of its predecessors
+  std::size_t spooledFiles = 1000;                     ///< upload files one session keeps
+  /// Upload bytes one session keeps; 0: 1 GiB, or twice max-request-size when that is more.
+  std::uint64_t spooledBytes = 0;
 };
 
 /// The built-in httpd options.

@@ -1,5 +1,8 @@
 #include "http/server/ServerCore.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "http/server/DefaultResources.h"
 
 namespace Wt::httpd {
@@ -15,6 +18,11 @@ Http::detail::ServerSettings settingsFor(const ServerOptions& options, const WtC
   settings.maxFormDataSize = config.maxFormDataSize;
   settings.webSockets = config.webSockets;
   settings.maxSessions = config.maxSessions;
+  settings.spooledFiles = limits.spooledFiles;
+  settings.spooledBytes = limits.spooledBytes
+                              ? limits.spooledBytes
+                              : std::max<std::uint64_t>(std::uint64_t{1} << 30,
+                                                        std::uint64_t{2} * config.maxRequestSize);
   settings.properties = config.properties;
   auto property = [&](const char* name) {
     auto it = settings.properties.find(name);
