@@ -34,7 +34,7 @@ void register_push_button(nb::module_ &m) {
   text_property(cls, "text", &WPushButton::text, &WPushButton::setText);
   cls.def_prop_rw(
       "link", [](const WPushButton &b) { return WLink(b.link()); },
-      [](WPushButton &b, const WLink &link) { b.setLink(link); });
+      [](WPushButton &b, const WLink &link) { b.setLink(link); }, nb::for_setter(nb::name("link")));
 }
 
 void register_line_edit(nb::module_ &m) {
@@ -53,7 +53,8 @@ void register_check_box(nb::module_ &m) {
   cls.def(widget_new<WCheckBox>()).def(widget_new<WCheckBox, const WString &>(), nb::arg("text"));
   cls.def_prop_rw(
       "checked", [](const WCheckBox &b) { return b.checkState() == Wt::CheckState::Checked; },
-      [](WCheckBox &b, bool checked) { b.setChecked(checked); });
+      [](WCheckBox &b, bool checked) { b.setChecked(checked); },
+      nb::for_setter(nb::name("checked")));
   signal_property(cls, "on_check", &WCheckBox::checked);
   signal_property(cls, "on_uncheck", &WCheckBox::unChecked);
 }
@@ -66,7 +67,7 @@ void register_anchor(nb::module_ &m) {
       .def(widget_new<WAnchor, const WLink &, const WString &>(), nb::arg("link"), nb::arg("text"))
       .def_prop_rw(
           "link", [](const WAnchor &a) { return WLink(a.link()); },
-          [](WAnchor &a, const WLink &link) { a.setLink(link); });
+          [](WAnchor &a, const WLink &link) { a.setLink(link); }, nb::for_setter(nb::name("link")));
 }
 
 void register_image(nb::module_ &m) {
@@ -78,7 +79,8 @@ void register_image(nb::module_ &m) {
            nb::arg("alt_text"));
   cls.def_prop_rw(
       "image_link", [](const WImage &i) { return WLink(i.imageLink()); },
-      [](WImage &i, const WLink &link) { i.setImageLink(link); });
+      [](WImage &i, const WLink &link) { i.setImageLink(link); },
+      nb::for_setter(nb::name("image_link")));
   text_property(cls, "alt_text", &WImage::alternateText, &WImage::setAlternateText);
 }
 

@@ -68,7 +68,8 @@ void register_application_classes(nb::module_ &m) {
           nb::rv_policy::reference_internal)
       .def_prop_rw(
           "title", [](const WApplication &app) { return app.title(); },
-          [](WApplication &app, const Wt::WString &title) { app.setTitle(title); })
+          [](WApplication &app, const Wt::WString &title) { app.setTitle(title); },
+          nb::for_setter(nb::name("title")))
       .def("set_internal_path", &WApplication::setInternalPath, nb::arg("path"),
            nb::arg("emit_change") = false)
       .def_prop_ro("internal_path", &WApplication::internalPath)

@@ -37,9 +37,11 @@ void register_wfileupload(nb::module_ &m) {
   cls.def(widget_new<WFileUpload>())
       .def_prop_rw("multiple", &WFileUpload::multiple, &WFileUpload::setMultiple,
                    "When True, the browser allows selecting more than one file. After upload, "
-                   "walk `uploaded_files` instead of `spool_file_name`.")
+                   "walk `uploaded_files` instead of `spool_file_name`.",
+                   nb::for_setter(nb::name("multiple")))
       .def_prop_rw("file_text_size", &WFileUpload::fileTextSize, &WFileUpload::setFileTextSize,
-                   "Approximate visible width of the file-input control in chars.")
+                   "Approximate visible width of the file-input control in chars.",
+                   nb::for_setter(nb::name("file_text_size")))
       .def_prop_ro("empty", &WFileUpload::empty, "True iff no file has been successfully uploaded.")
       .def_prop_ro("can_upload", &WFileUpload::canUpload,
                    "True iff a subsequent call to upload() will start a new upload request (vs. "

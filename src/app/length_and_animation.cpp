@@ -80,9 +80,9 @@ void register_animation(nb::module_ &m) {
           "Construct from an effect (or `e1 | e2` to combine a slide with Fade). Timing and "
           "duration default to Linear / 250ms.")
       .def_prop_rw("duration", &Wt::WAnimation::duration, &Wt::WAnimation::setDuration,
-                   "Length of the animation in milliseconds.")
+                   "Length of the animation in milliseconds.", nb::for_setter(nb::name("duration")))
       .def_prop_rw("timing_function", &Wt::WAnimation::timingFunction,
-                   &Wt::WAnimation::setTimingFunction)
+                   &Wt::WAnimation::setTimingFunction, nb::for_setter(nb::name("timing_function")))
       .def_prop_ro("empty", &Wt::WAnimation::empty, "True for the default (no-effect) animation.");
 }
 

@@ -103,7 +103,8 @@ void register_timer(nb::module_ &m) {
       .def_prop_ro("is_active", &WTimer::isActive,
                    "True between start() and stop() (or first timeout when single_shot is True).")
       .def_prop_rw("single_shot", &WTimer::isSingleShot, &WTimer::setSingleShot,
-                   "When True, the timer fires exactly once and then deactivates.")
+                   "When True, the timer fires exactly once and then deactivates.",
+                   nb::for_setter(nb::name("single_shot")))
       .def("start", &WTimer::start,
            "Begin firing the timeout signal at every interval. No-op if the timer is already "
            "active.")

@@ -43,7 +43,8 @@ void register_widget(nb::module_ &m) {
            [](WWidget &w, double px) { w.setHeight(Wt::WLength(px, Wt::LengthUnit::Pixel)); })
       .def_prop_rw(
           "hidden", [](const WWidget &w) { return w.isHidden(); },
-          [](WWidget &w, bool hidden) { w.setHidden(hidden, Wt::WAnimation()); })
+          [](WWidget &w, bool hidden) { w.setHidden(hidden, Wt::WAnimation()); },
+          nb::for_setter(nb::name("hidden")))
       .def("animate_show", &WWidget::animateShow, nb::arg("animation"),
            "Show the widget with a transition. Pass a `WAnimation` describing the "
            "slide/fade/timing.")
@@ -51,17 +52,19 @@ void register_widget(nb::module_ &m) {
            "Hide with a transition. Inverse of animate_show.")
       .def_prop_rw(
           "style_class", [](const WWidget &w) { return w.styleClass(); },
-          [](WWidget &w, const Wt::WString &value) { w.setStyleClass(value); })
+          [](WWidget &w, const Wt::WString &value) { w.setStyleClass(value); },
+          nb::for_setter(nb::name("style_class")))
       .def("add_style_class",
            [](WWidget &w, const Wt::WString &cls) { w.addStyleClass(cls, false); })
       .def("remove_style_class",
            [](WWidget &w, const Wt::WString &cls) { w.removeStyleClass(cls, false); })
       .def_prop_rw(
           "id", [](const WWidget &w) { return w.id(); },
-          [](WWidget &w, const std::string &id) { w.setId(id); })
+          [](WWidget &w, const std::string &id) { w.setId(id); }, nb::for_setter(nb::name("id")))
       .def_prop_rw(
           "tool_tip", [](const WWidget &w) { return w.toolTip(); },
-          [](WWidget &w, const Wt::WString &text) { w.setToolTip(text, Wt::TextFormat::Plain); });
+          [](WWidget &w, const Wt::WString &text) { w.setToolTip(text, Wt::TextFormat::Plain); },
+          nb::for_setter(nb::name("tool_tip")));
 }
 
 void register_interact_widget(nb::module_ &m) {
@@ -90,7 +93,8 @@ void register_form_widget_base(nb::module_ &m) {
   nb::class_<WFormWidget, Wt::WInteractWidget> cls(m, "WFormWidget");
   cls.def_prop_rw(
          "enabled", [](const WFormWidget &w) { return w.isEnabled(); },
-         [](WFormWidget &w, bool enabled) { w.setEnabled(enabled); })
+         [](WFormWidget &w, bool enabled) { w.setEnabled(enabled); },
+         nb::for_setter(nb::name("enabled")))
       .def("set_focus", [](WFormWidget &w) { w.setFocus(); })
       .def(
           "set_validator",

@@ -17,8 +17,8 @@ namespace {
 void register_coordinates(nb::module_ &m) {
   nb::class_<Wt::Coordinates>(m, "Coordinates")
       .def(nb::init<int, int>(), nb::arg("x"), nb::arg("y"))
-      .def_rw("x", &Wt::Coordinates::x)
-      .def_rw("y", &Wt::Coordinates::y)
+      .def_rw("x", &Wt::Coordinates::x, nb::for_setter(nb::name("x")))
+      .def_rw("y", &Wt::Coordinates::y, nb::for_setter(nb::name("y")))
       .def("__repr__", [](const Wt::Coordinates &c) {
         return "Coordinates(x=" + std::to_string(c.x) + ", y=" + std::to_string(c.y) + ")";
       });

@@ -25,7 +25,8 @@ void value_property(Class &cls, const char *name, Getter get, Setter set) {
   using Widget = typename Class::Type;
   cls.def_prop_rw(
       name, [get](const Widget &w) { return Value((w.*get)()); },
-      [set](Widget &w, const Value &value) { (void)(w.*set)(value); });
+      [set](Widget &w, const Value &value) { (void)(w.*set)(value); },
+      nb::for_setter(nb::name(name)));
 }
 
 /// A read-write str property over a getter/setter pair of the toolkit.

@@ -265,10 +265,12 @@ void register_header(nb::module_ &http) {
       .def(nb::init<const std::string &, const std::string &>(), nb::arg("name"), nb::arg("value"))
       .def_prop_rw(
           "name", [](const Header &h) { return h.name(); },
-          [](Header &h, const std::string &name) { h.setName(name); })
+          [](Header &h, const std::string &name) { h.setName(name); },
+          nb::for_setter(nb::name("name")))
       .def_prop_rw(
           "value", [](const Header &h) { return h.value(); },
-          [](Header &h, const std::string &value) { h.setValue(value); });
+          [](Header &h, const std::string &value) { h.setValue(value); },
+          nb::for_setter(nb::name("value")));
 }
 
 void register_message(nb::module_ &http) {

@@ -191,7 +191,8 @@ void register_resource_classes(nb::module_ &m) {
       .def("set_changed", &WResource::setChanged,
            "Invalidate any browser-side cache of this resource so the next fetch sees the latest "
            "data. Call after set_data() etc.")
-      .def_prop_rw("internal_path", &WResource::internalPath, &WResource::setInternalPath)
+      .def_prop_rw("internal_path", &WResource::internalPath, &WResource::setInternalPath,
+                   nb::for_setter(nb::name("internal_path")))
       .def("set_invalid_after_changed", &WResource::setInvalidAfterChanged, nb::arg("enabled"))
       .def("set_takes_update_lock", &WResource::setTakesUpdateLock, nb::arg("enabled"),
            "When true, handle_request() acquires the session update lock before serving \u2014 "
@@ -205,7 +206,8 @@ void register_resource_classes(nb::module_ &m) {
   nb::class_<WStreamResource, WResource>(m, "WStreamResource")
       .def_prop_rw(
           "mime_type", [](const WStreamResource &r) { return r.mimeType(); },
-          [](WStreamResource &r, const std::string &mime) { r.setMimeType(mime); })
+          [](WStreamResource &r, const std::string &mime) { r.setMimeType(mime); },
+          nb::for_setter(nb::name("mime_type")))
       .def("set_buffer_size", &WStreamResource::setBufferSize, nb::arg("size"));
 
   using Wt::WMemoryResource;
@@ -219,10 +221,12 @@ void register_resource_classes(nb::module_ &m) {
            nb::arg("mime_type"), nb::arg("data"))
       .def_prop_rw(
           "data", [](const WMemoryResource &r) { return to_bytes(r.data()); },
-          [](WMemoryResource &r, const nb::bytes &data) { r.setData(to_byte_vector(data)); })
+          [](WMemoryResource &r, const nb::bytes &data) { r.setData(to_byte_vector(data)); },
+          nb::for_setter(nb::name("data")))
       .def_prop_rw(
           "mime_type", [](const WMemoryResource &r) { return r.mimeType(); },
-          [](WMemoryResource &r, const std::string &mime) { r.setMimeType(mime); });
+          [](WMemoryResource &r, const std::string &mime) { r.setMimeType(mime); },
+          nb::for_setter(nb::name("mime_type")));
 
   using Wt::WFileResource;
   nb::class_<WFileResource, WStreamResource>(m, "WFileResource")
@@ -235,7 +239,8 @@ void register_resource_classes(nb::module_ &m) {
            nb::arg("mime_type"), nb::arg("file_name"))
       .def_prop_rw(
           "file_name", [](const WFileResource &r) { return r.fileName(); },
-          [](WFileResource &r, const std::string &file) { r.setFileName(file); });
+          [](WFileResource &r, const std::string &file) { r.setFileName(file); },
+          nb::for_setter(nb::name("file_name")));
 }
 
 void register_link(nb::module_ &m) {
@@ -244,8 +249,9 @@ void register_link(nb::module_ &m) {
       .def(nb::init<>())
       .def(nb::init_implicit<const std::string &>(), nb::arg("url"))
       .def(nb::init_implicit<const std::shared_ptr<Wt::WResource> &>(), nb::arg("resource"))
-      .def_prop_rw("url", &WLink::url, &WLink::setUrl)
-      .def_prop_rw("internal_path", &WLink::internalPath, &WLink::setInternalPath);
+      .def_prop_rw("url", &WLink::url, &WLink::setUrl, nb::for_setter(nb::name("url")))
+      .def_prop_rw("internal_path", &WLink::internalPath, &WLink::setInternalPath,
+                   nb::for_setter(nb::name("internal_path")));
 
   m.def(
       "internal_path",

@@ -582,9 +582,12 @@ void register_item_models(nb::module_ &m) {
   item.def(nb::new_([] { return new WStandardItem(); }))
       .def(nb::new_([](const Wt::WString &text) { return new WStandardItem(text); }),
            nb::arg("text"))
-      .def_prop_rw("text", &WStandardItem::text, &WStandardItem::setText)
-      .def_prop_rw("style_class", &WStandardItem::styleClass, &WStandardItem::setStyleClass)
-      .def_prop_rw("tool_tip", &WStandardItem::toolTip, &WStandardItem::setToolTip);
+      .def_prop_rw("text", &WStandardItem::text, &WStandardItem::setText,
+                   nb::for_setter(nb::name("text")))
+      .def_prop_rw("style_class", &WStandardItem::styleClass, &WStandardItem::setStyleClass,
+                   nb::for_setter(nb::name("style_class")))
+      .def_prop_rw("tool_tip", &WStandardItem::toolTip, &WStandardItem::setToolTip,
+                   nb::for_setter(nb::name("tool_tip")));
   const char *icon_doc =
       "URL of a small icon shown beside the text (when the view's delegate honours "
       "ItemDataRole.Decoration).";
@@ -592,11 +595,15 @@ void register_item_models(nb::module_ &m) {
           "icon", [](const WStandardItem &i) { return i.icon(); },
           [](WStandardItem &i, const std::string &uri) { i.setIcon(uri); },
           nb::for_getter(nb::sig("def icon(self) -> str")), nb::for_getter(icon_doc),
-          nb::for_setter(icon_doc))
-      .def_prop_rw("checkable", &WStandardItem::isCheckable, &WStandardItem::setCheckable)
-      .def_prop_rw("checked", &WStandardItem::isChecked, &WStandardItem::setChecked)
-      .def_prop_rw("tristate", &WStandardItem::isTristate, &WStandardItem::setTristate)
-      .def_prop_rw("editable", &WStandardItem::isEditable, &WStandardItem::setEditable)
+          nb::for_setter(icon_doc), nb::for_setter(nb::name("icon")))
+      .def_prop_rw("checkable", &WStandardItem::isCheckable, &WStandardItem::setCheckable,
+                   nb::for_setter(nb::name("checkable")))
+      .def_prop_rw("checked", &WStandardItem::isChecked, &WStandardItem::setChecked,
+                   nb::for_setter(nb::name("checked")))
+      .def_prop_rw("tristate", &WStandardItem::isTristate, &WStandardItem::setTristate,
+                   nb::for_setter(nb::name("tristate")))
+      .def_prop_rw("editable", &WStandardItem::isEditable, &WStandardItem::setEditable,
+                   nb::for_setter(nb::name("editable")))
       .def_prop_ro("has_children", &WStandardItem::hasChildren)
       .def_prop_ro("row_count", &WStandardItem::rowCount)
       .def_prop_ro("column_count", &WStandardItem::columnCount)

@@ -42,7 +42,7 @@ void register_abstract_item_view(nb::module_ &m) {
       [](WAbstractItemView &v, std::shared_ptr<Wt::WAbstractItemModel> model) {
         v.setModel(model);
       },
-      nb::arg("model").none(false));
+      nb::arg("model").none(false), nb::for_setter(nb::name("model")));
   cls.def(
          "set_root_index",
          [](WAbstractItemView &v, const WModelIndex &index) { v.setRootIndex(index); },

@@ -95,7 +95,8 @@ void register_proxy_models(nb::module_ &m) {
       .def_prop_rw("filter_key_column", &WSortFilterProxyModel::filterKeyColumn,
                    &WSortFilterProxyModel::setFilterKeyColumn,
                    "Column index in the source model whose values are matched against the "
-                   "filter regex. Default 0.")
+                   "filter regex. Default 0.",
+                   nb::for_setter(nb::name("filter_key_column")))
       .def(
           "set_filter_regexp",
           [](WSortFilterProxyModel &p, const Wt::WString &pattern) {
@@ -113,11 +114,13 @@ void register_proxy_models(nb::module_ &m) {
           "filter_role", [](const WSortFilterProxyModel &p) { return p.filterRole(); },
           [](WSortFilterProxyModel &p, const ItemDataRole &role) { p.setFilterRole(role); },
           "Data role read from the filter column before matching against the regex. Default "
-          "Display.")
+          "Display.",
+          nb::for_setter(nb::name("filter_role")))
       .def_prop_rw(
           "sort_role", [](const WSortFilterProxyModel &p) { return p.sortRole(); },
           [](WSortFilterProxyModel &p, const ItemDataRole &role) { p.setSortRole(role); },
-          "Data role read when comparing rows during sort. Default Display.")
+          "Data role read when comparing rows during sort. Default Display.",
+          nb::for_setter(nb::name("sort_role")))
       .def_prop_ro("sort_column", &WSortFilterProxyModel::sortColumn,
                    "Current sort column, or -1 when sort() has not been called.")
       .def_prop_ro("sort_order", &WSortFilterProxyModel::sortOrder)
@@ -125,7 +128,8 @@ void register_proxy_models(nb::module_ &m) {
                    &WSortFilterProxyModel::setDynamicSortFilter,
                    "When True, the proxy re-runs filter + sort whenever the source model "
                    "changes. False (default) requires an explicit invalidate() call after "
-                   "modifications.")
+                   "modifications.",
+                   nb::for_setter(nb::name("dynamic_sort_filter")))
       .def("invalidate", &WSortFilterProxyModel::invalidate,
            "Force a re-evaluation of filter + sort against the current source data. Needed "
            "after source mutations when dynamic_sort_filter is False.")

@@ -84,9 +84,10 @@ void register_areas(nb::module_ &m) {
       .def("set_style_class", &WAbstractArea::setStyleClass, nb::arg("style_class"))
       .def_prop_rw("hole", &WAbstractArea::isHole, &WAbstractArea::setHole,
                    "When True, this area is treated as a hole (transparent to clicks) cut out of "
-                   "the surrounding map.")
+                   "the surrounding map.",
+                   nb::for_setter(nb::name("hole")))
       .def_prop_rw("transformable", &WAbstractArea::isTransformable,
-                   &WAbstractArea::setTransformable);
+                   &WAbstractArea::setTransformable, nb::for_setter(nb::name("transformable")));
   signal_property(area, "clicked", &WAbstractArea::clicked);
 
   using Wt::WCircleArea;
@@ -98,7 +99,8 @@ void register_areas(nb::module_ &m) {
           nb::arg("y"))
       .def_prop_ro("center_x", &WCircleArea::centerX)
       .def_prop_ro("center_y", &WCircleArea::centerY)
-      .def_prop_rw("radius", &WCircleArea::radius, &WCircleArea::setRadius);
+      .def_prop_rw("radius", &WCircleArea::radius, &WCircleArea::setRadius,
+                   nb::for_setter(nb::name("radius")));
 
   using Wt::WRectArea;
   nb::class_<WRectArea, WAbstractArea>(m, "WRectArea")

@@ -103,7 +103,8 @@ void register_data_series(nb::module_ &m) {
       "x_series_column", [](const WDataSeries &s) { return s.XSeriesColumn(); },
       [](WDataSeries &s, int column) { s.setXSeriesColumn(column); },
       "Override the model column used for X values; default -1 = use the chart-wide X-series "
-      "column.");
+      "column.",
+      nb::for_setter(nb::name("x_series_column")));
   value_property<bool>(cls, "stacked", &WDataSeries::isStacked, &WDataSeries::setStacked);
   cls.def_prop_ro("is_hidden", &WDataSeries::isHidden)
       .def("bind_to_y_axis", &WDataSeries::bindToYAxis, nb::arg("y_axis"))
@@ -153,7 +154,8 @@ void register_abstract_chart(nb::module_ &m) {
       "auto_layout_enabled", [](const WAbstractChart &c) { return c.isAutoLayoutEnabled(); },
       [](WAbstractChart &c, bool enabled) { c.setAutoLayoutEnabled(enabled); },
       "When True, Wt computes plot-area padding to fit labels; False uses "
-      "set_plot_area_padding values verbatim.");
+      "set_plot_area_padding values verbatim.",
+      nb::for_setter(nb::name("auto_layout_enabled")));
 }
 
 nb::object add_series(WCartesianChart &chart, ObjectHandOver<WDataSeries> &series) {
@@ -170,7 +172,8 @@ void register_cartesian_chart(nb::module_ &m) {
   cls.def_prop_rw(
       "legend_enabled", [](const WCartesianChart &c) { return c.isLegendEnabled(); },
       [](WCartesianChart &c, bool enabled) { c.setLegendEnabled(enabled); },
-      "When True, render a legend listing each series.");
+      "When True, render a legend listing each series.",
+      nb::for_setter(nb::name("legend_enabled")));
   cls.def(
          "set_legend_location",
          [](WCartesianChart &c, LegendLocation location, int side, Wt::AlignmentFlag alignment) {
@@ -181,7 +184,8 @@ void register_cartesian_chart(nb::module_ &m) {
   cls.def_prop_rw(
       "x_series_column", [](const WCartesianChart &c) { return c.XSeriesColumn(); },
       [](WCartesianChart &c, int column) { c.setXSeriesColumn(column); },
-      "Column in the model holding X values for every series. -1 = use row index as X.");
+      "Column in the model holding X values for every series. -1 = use row index as X.",
+      nb::for_setter(nb::name("x_series_column")));
   cls.def("set_bar_margin", &WCartesianChart::setBarMargin, nb::arg("margin"),
           "Spacing (in proportion of bar width) between bar groups in a bar chart. 0 = bars "
           "touch; 0.1 = small gap.")

@@ -33,8 +33,10 @@ void register_google_map(nb::module_ &m) {
   nb::class_<Coordinate>(m, "GoogleMapCoordinate")
       .def(nb::init<>())
       .def(nb::init<double, double>(), nb::arg("latitude"), nb::arg("longitude"))
-      .def_prop_rw("latitude", &Coordinate::latitude, &Coordinate::setLatitude)
-      .def_prop_rw("longitude", &Coordinate::longitude, &Coordinate::setLongitude)
+      .def_prop_rw("latitude", &Coordinate::latitude, &Coordinate::setLatitude,
+                   nb::for_setter(nb::name("latitude")))
+      .def_prop_rw("longitude", &Coordinate::longitude, &Coordinate::setLongitude,
+                   nb::for_setter(nb::name("longitude")))
       .def("distance_to", &Coordinate::distanceTo, nb::arg("other"),
            "Great-circle distance to `other` in kilometres (despite Wt's docs naming metres).")
       .def("__repr__", [](const Coordinate &c) {

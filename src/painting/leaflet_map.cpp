@@ -43,8 +43,10 @@ void register_coordinate(nb::module_ &m) {
   nb::class_<Coordinate>(m, "LeafletMapCoordinate")
       .def(nb::init<>())
       .def(nb::init<double, double>(), nb::arg("latitude"), nb::arg("longitude"))
-      .def_prop_rw("latitude", &Coordinate::latitude, &Coordinate::setLatitude)
-      .def_prop_rw("longitude", &Coordinate::longitude, &Coordinate::setLongitude)
+      .def_prop_rw("latitude", &Coordinate::latitude, &Coordinate::setLatitude,
+                   nb::for_setter(nb::name("latitude")))
+      .def_prop_rw("longitude", &Coordinate::longitude, &Coordinate::setLongitude,
+                   nb::for_setter(nb::name("longitude")))
       .def("__repr__", [](const Coordinate &c) {
         return "LeafletMapCoordinate(lat=" + fixed6(c.latitude()) +
                ", lon=" + fixed6(c.longitude()) + ")";
@@ -200,7 +202,8 @@ void register_map(nb::module_ &m) {
           "'https://{s}.tile.openstreetmap.org/{z}/{x}/{y}.png'; `options` is a Json.Object "
           "of Leaflet tile-layer options (maxZoom, attribution, subdomains, ...).");
   cls.def("pan_to", &WLeafletMap::panTo, nb::arg("center"));
-  cls.def_prop_rw("zoom_level", &WLeafletMap::zoomLevel, &WLeafletMap::setZoomLevel);
+  cls.def_prop_rw("zoom_level", &WLeafletMap::zoomLevel, &WLeafletMap::setZoomLevel,
+                  nb::for_setter(nb::name("zoom_level")));
   cls.def_prop_ro("position", &WLeafletMap::position);
   cls.def_prop_ro(
       "zoom_level_changed",

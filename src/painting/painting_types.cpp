@@ -35,8 +35,8 @@ void register_geometry(nb::module_ &m) {
   nb::class_<WPointF>(m, "WPointF")
       .def(nb::init<>())
       .def(nb::init<double, double>(), nb::arg("x"), nb::arg("y"))
-      .def_prop_rw("x", &WPointF::x, &WPointF::setX)
-      .def_prop_rw("y", &WPointF::y, &WPointF::setY)
+      .def_prop_rw("x", &WPointF::x, &WPointF::setX, nb::for_setter(nb::name("x")))
+      .def_prop_rw("y", &WPointF::y, &WPointF::setY, nb::for_setter(nb::name("y")))
       .def("__repr__", [](const WPointF &p) {
         return "WPointF(x=" + fixed6(p.x()) + ", y=" + fixed6(p.y()) + ")";
       });
@@ -46,10 +46,11 @@ void register_geometry(nb::module_ &m) {
       .def(nb::init<>())
       .def(nb::init<double, double, double, double>(), nb::arg("x"), nb::arg("y"), nb::arg("width"),
            nb::arg("height"))
-      .def_prop_rw("x", &WRectF::x, &WRectF::setX)
-      .def_prop_rw("y", &WRectF::y, &WRectF::setY)
-      .def_prop_rw("width", &WRectF::width, &WRectF::setWidth)
-      .def_prop_rw("height", &WRectF::height, &WRectF::setHeight)
+      .def_prop_rw("x", &WRectF::x, &WRectF::setX, nb::for_setter(nb::name("x")))
+      .def_prop_rw("y", &WRectF::y, &WRectF::setY, nb::for_setter(nb::name("y")))
+      .def_prop_rw("width", &WRectF::width, &WRectF::setWidth, nb::for_setter(nb::name("width")))
+      .def_prop_rw("height", &WRectF::height, &WRectF::setHeight,
+                   nb::for_setter(nb::name("height")))
       .def_prop_ro("is_null", &WRectF::isNull)
       .def_prop_ro("is_empty", &WRectF::isEmpty)
       .def_prop_ro("left", &WRectF::left)

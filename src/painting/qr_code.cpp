@@ -31,8 +31,10 @@ void register_qr_code(nb::module_ &m) {
       "message", [](const WQrCode &q) { return q.message(); },
       [](WQrCode &q, const std::string &message) { q.setMessage(message); },
       nb::for_getter("The text encoded. Mutating triggers a re-paint."),
-      nb::for_setter("The text encoded. Mutating triggers a re-paint."));
-  cls.def_prop_rw("square_size", &WQrCode::squareSize, &WQrCode::setSquareSize);
+      nb::for_setter("The text encoded. Mutating triggers a re-paint."),
+      nb::for_setter(nb::name("message")));
+  cls.def_prop_rw("square_size", &WQrCode::squareSize, &WQrCode::setSquareSize,
+                  nb::for_setter(nb::name("square_size")));
   cls.def("set_error_correction_level", &WQrCode::setErrorCorrectionLevel, nb::arg("ecl"));
   const char *brush_doc =
       "Brush used to paint the QR squares (default black solid). Tint with a colored brush; "
@@ -40,7 +42,7 @@ void register_qr_code(nb::module_ &m) {
   cls.def_prop_rw(
       "brush", [](const WQrCode &q) { return q.brush(); },
       [](WQrCode &q, const Wt::WBrush &brush) { q.setBrush(brush); }, nb::for_getter(brush_doc),
-      nb::for_setter(brush_doc));
+      nb::for_setter(brush_doc), nb::for_setter(nb::name("brush")));
   cls.def_prop_ro("error", &WQrCode::error,
                   "True if the encoder couldn't fit the message at the configured ECL \u2014 try "
                   "Low or shorten the message.");

@@ -80,7 +80,8 @@ void register_combo_box(nb::module_ &m) {
           [](WComboBox &b, int index) {
             check_index("set_current_index", index, -1, b.count());
             b.setCurrentIndex(index);
-          })
+          },
+          nb::for_setter(nb::name("current_index")))
       .def("clear", [](WComboBox &b) { b.clear(); });
   signal_property(cls, "activated", &WComboBox::activated);
   signal_property(cls, "string_activated", &WComboBox::sactivated);
@@ -122,7 +123,8 @@ void register_radio_button(nb::module_ &m) {
       .def(widget_new<WRadioButton, const WString &>(), nb::arg("text"));
   cls.def_prop_rw(
       "checked", [](const WRadioButton &b) { return b.isChecked(); },
-      [](WRadioButton &b, bool checked) { b.setChecked(checked); });
+      [](WRadioButton &b, bool checked) { b.setChecked(checked); },
+      nb::for_setter(nb::name("checked")));
   signal_property(cls, "on_check", &WRadioButton::checked);
   signal_property(cls, "on_uncheck", &WRadioButton::unChecked);
 }
@@ -148,7 +150,8 @@ void register_button_group(nb::module_ &m) {
       [](WButtonGroup &g, int index) {
         check_index("set_selected_button_index", index, -1, g.count());
         g.setSelectedButtonIndex(index);
-      });
+      },
+      nb::for_setter(nb::name("selected_button_index")));
 }
 
 void register_progress_bar(nb::module_ &m) {

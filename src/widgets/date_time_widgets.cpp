@@ -27,7 +27,7 @@ void nullable_property(Class &cls, const char *name, Getter get, Setter set) {
   cls.def_prop_rw(
       name, [get](const Owner &o) { return Value((o.*get)()); },
       [set](Owner &o, const Value &value) { (o.*set)(value); },
-      nb::for_setter(nb::arg("value").none()));
+      nb::for_setter(nb::arg("value").none()), nb::for_setter(nb::name(name)));
 }
 
 void register_date_signal(nb::module_ &m) {

@@ -29,7 +29,7 @@ void documented_property(Class &cls, const char *name, Get get, Set set, const c
   using W = typename Class::Type;
   cls.def_prop_rw(
       name, [get](const W &w) { return Value(get(w)); },
-      [set](W &w, const Value &value) { set(w, value); }, doc);
+      [set](W &w, const Value &value) { set(w, value); }, doc, nb::for_setter(nb::name(name)));
 }
 
 void register_password_edit(nb::module_ &m) {
@@ -104,7 +104,8 @@ void register_color_picker(nb::module_ &m) {
       .def(widget_new<WColorPicker, const Wt::WColor &>(), nb::arg("color"));
   cls.def_prop_rw(
       "color", [](const WColorPicker &p) { return p.color(); },
-      [](WColorPicker &p, const Wt::WColor &c) { p.setColor(c); });
+      [](WColorPicker &p, const Wt::WColor &c) { p.setColor(c); },
+      nb::for_setter(nb::name("color")));
   cls.def_prop_ro(
       "color_input", [](WColorPicker &p) -> decltype(auto) { return p.colorInput(); },
       nb::rv_policy::reference_internal,
@@ -131,7 +132,8 @@ void register_text_edit(nb::module_ &m) {
       [](WTextEdit &e, const std::string &uri) { e.setStyleSheet(uri); },
       "Comma-separated list of stylesheets applied inside the editor iframe (TinyMCE's "
       "content_css); with the 'importcss' extra plugin, the 'styles' button offers their "
-      "classes.");
+      "classes.",
+      nb::for_setter(nb::name("style_sheet")));
   cls.def("set_extra_plugins", &WTextEdit::setExtraPlugins, nb::arg("plugins"),
           "Comma-separated TinyMCE plugin names to load on top of the default ones ('link' and "
           "'lists').");

@@ -72,7 +72,8 @@ void register_file(nb::module_ &m) {
       "fires too with the File* payload.");
   cls.def_prop_rw("filter_enabled", &File::filterEnabled, &File::setFilterEnabled,
                   "Whether the JS filter (set via WFileDropWidget) processes this file before "
-                  "upload. Defaults to True when a filter is set.");
+                  "upload. Defaults to True when a filter is set.",
+                  nb::for_setter(nb::name("filter_enabled")));
   cls.def_prop_ro("is_filtered", &File::isFiltered,
                   "True iff the JS filter already ran on this file's bytes.");
 }
@@ -131,11 +132,13 @@ void register_widget(nb::module_ &m) {
       .def_prop_rw("drop_indication_enabled", &WFileDropWidget::dropIndicationEnabled,
                    &WFileDropWidget::setDropIndicationEnabled,
                    "When True, the widget visually highlights itself during hover. When False "
-                   "the host page is responsible for any drop UI.")
+                   "the host page is responsible for any drop UI.",
+                   nb::for_setter(nb::name("drop_indication_enabled")))
       .def_prop_rw("global_drop_enabled", &WFileDropWidget::globalDropEnabled,
                    &WFileDropWidget::setGlobalDropEnabled,
                    "When True, files dropped anywhere on the page route to this widget. Use "
-                   "sparingly — only one widget per app should set this.")
+                   "sparingly — only one widget per app should set this.",
+                   nb::for_setter(nb::name("global_drop_enabled")))
       .def("set_on_click_file_picker", &WFileDropWidget::setOnClickFilePicker, nb::arg("type"),
            "Which browser dialog opens when the user clicks the widget: "
            "FilePickerType.FileSelection (default), .DirectorySelection, or .None_ to disable.")

@@ -36,7 +36,8 @@ void register_icon(nb::module_ &m) {
           "Construct with a Font Awesome icon name (e.g. 'play', 'gear').");
   value_property<std::string>(cls, "name", &WIcon::name, &WIcon::setName);
   cls.def_prop_rw("size", &WIcon::size, &WIcon::setSize,
-                  "Multiplier on the default icon size. 1.0 = unchanged; 2.0 = doubled.");
+                  "Multiplier on the default icon size. 1.0 = unchanged; 2.0 = doubled.",
+                  nb::for_setter(nb::name("size")));
   cls.def_static("load_icon_font", &WIcon::loadIconFont,
                  "Add Font Awesome's CSS stylesheet to the application. Called automatically the "
                  "first time a WIcon is constructed; expose it here for explicit early-load.");
@@ -53,7 +54,8 @@ void register_icon_pair(nb::module_ &m) {
           "Two icon strings (URLs or Font-Awesome names). When `click_is_switch` is True "
           "(default), clicking either icon toggles the visible state.");
   cls.def_prop_rw("state", &WIconPair::state, &WIconPair::setState,
-                  "Active icon: 0 \u2192 icon1, 1 \u2192 icon2.");
+                  "Active icon: 0 \u2192 icon1, 1 \u2192 icon2.",
+                  nb::for_setter(nb::name("state")));
   cls.def("show_icon1", &WIconPair::showIcon1, "Equivalent to `state = 0`.");
   cls.def("show_icon2", &WIconPair::showIcon2);
   cls.def("set_icon1_type", &WIconPair::setIcon1Type, nb::arg("type"));
@@ -91,7 +93,8 @@ void register_popup_widget(nb::module_ &m) {
   cls.def_prop_rw(
       "transient", &WPopupWidget::isTransient,
       [](WPopupWidget &p, bool transient) { p.setTransient(transient, 0); },
-      "When True, the popup auto-hides on outside click or focus loss.");
+      "When True, the popup auto-hides on outside click or focus loss.",
+      nb::for_setter(nb::name("transient")));
   cls.def("set_transient", &WPopupWidget::setTransient, nb::arg("transient"),
           nb::arg("auto_hide_delay_ms") = 0,
           "Variant of the `transient` setter that also sets the grace period before auto-hide "

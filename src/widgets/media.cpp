@@ -179,7 +179,8 @@ void register_sound(nb::module_ &m) {
   cls.def("add_source", &WSound::addSource, nb::arg("encoding"), nb::arg("link"));
   cls.def("get_source", &WSound::getSource, nb::arg("encoding"));
   cls.def_prop_rw("loops", &WSound::loops, &WSound::setLoops,
-                  "Number of times to repeat the clip. 0 = infinite.");
+                  "Number of times to repeat the clip. 0 = infinite.",
+                  nb::for_setter(nb::name("loops")));
   cls.def("play", &WSound::play);
   cls.def("stop", &WSound::stop);
 }

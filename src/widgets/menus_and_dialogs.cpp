@@ -48,7 +48,8 @@ void register_stacked_widget(nb::module_ &m) {
       [](WStackedWidget &s, int index) {
         check_index(index, s.count(), "current_index", "children");
         s.setCurrentIndex(index);
-      });
+      },
+      nb::for_setter(nb::name("current_index")));
   // A plain pointer: the stack only looks the widget up among its children.
   cls.def(
       "set_current_widget",
@@ -160,10 +161,13 @@ void register_tab_widget(nb::module_ &m) {
       nb::arg("child"), nb::arg("label"), nb::rv_policy::reference_internal);
   cls.def_prop_ro("count", &WTabWidget::count);
   cls.def("index_of", &WTabWidget::indexOf, nb::arg("widget").none(false));
-  cls.def_prop_rw("current_index", &WTabWidget::currentIndex, [](WTabWidget &tabs, int index) {
-    check_index(index, tabs.count(), "current_index", "tabs");
-    tabs.setCurrentIndex(index);
-  });
+  cls.def_prop_rw(
+      "current_index", &WTabWidget::currentIndex,
+      [](WTabWidget &tabs, int index) {
+        check_index(index, tabs.count(), "current_index", "tabs");
+        tabs.setCurrentIndex(index);
+      },
+      nb::for_setter(nb::name("current_index")));
   cls.def(
       "set_tab_enabled",
       [](WTabWidget &tabs, int index, bool enable) {

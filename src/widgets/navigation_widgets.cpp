@@ -54,8 +54,8 @@ void register_alignment_and_point(nb::module_ &m) {
   nb::class_<WPoint>(m, "WPoint")
       .def(nb::init<>())
       .def(nb::init<int, int>(), nb::arg("x"), nb::arg("y"))
-      .def_prop_rw("x", &WPoint::x, &WPoint::setX)
-      .def_prop_rw("y", &WPoint::y, &WPoint::setY)
+      .def_prop_rw("x", &WPoint::x, &WPoint::setX, nb::for_setter(nb::name("x")))
+      .def_prop_rw("y", &WPoint::y, &WPoint::setY, nb::for_setter(nb::name("y")))
       .def("__repr__", [](const WPoint &p) {
         return "WPoint(x=" + std::to_string(p.x()) + ", y=" + std::to_string(p.y()) + ")";
       });
@@ -98,7 +98,8 @@ void register_popup_menu(nb::module_ &m) {
   cls.def_prop_rw(
       "hide_on_select", &WPopupMenu::hideOnSelect,
       [](WPopupMenu &menu, bool enable) { menu.setHideOnSelect(enable); },
-      "When True (default), picking an item hides the popup.");
+      "When True (default), picking an item hides the popup.",
+      nb::for_setter(nb::name("hide_on_select")));
   cls.def("set_auto_hide", &WPopupMenu::setAutoHide, nb::arg("enabled"),
           nb::arg("auto_hide_delay_ms") = 0,
           "When True, the popup hides itself after the mouse leaves it; `auto_hide_delay_ms` "
@@ -122,7 +123,8 @@ void register_badge(nb::module_ &m) {
   cls.def(widget_new<WBadge, const Wt::WString &>(), nb::arg("text"));
   cls.def_prop_rw("use_default_style", &WBadge::useDefaultStyle, &WBadge::setUseDefaultStyle,
                   "When True (default), Wt applies its theme's badge CSS class. Disable to "
-                  "style purely via your own classes/CSS.");
+                  "style purely via your own classes/CSS.",
+                  nb::for_setter(nb::name("use_default_style")));
 }
 
 void register_tool_bar(nb::module_ &m) {
@@ -132,7 +134,8 @@ void register_tool_bar(nb::module_ &m) {
           "Lay the buttons out horizontally or vertically. Write-only: the toolkit has no "
           "getter for the orientation.");
   cls.def_prop_rw("compact", &WToolBar::isCompact, &WToolBar::setCompact,
-                  "When True, buttons are visually grouped (no internal margins).");
+                  "When True, buttons are visually grouped (no internal margins).",
+                  nb::for_setter(nb::name("compact")));
   cls.def_prop_ro("count", &WToolBar::count,
                   "Number of items (buttons or widgets) currently in the toolbar.");
   cls.def(

@@ -40,15 +40,21 @@ nb::str get_list_separator(const Options &o) {
 void register_options(nb::module_ &m) {
   nb::class_<Options> cls(m, "Options");
   cls.def(nb::init<>());
-  cls.def_rw("highlight_begin_tag", &Options::highlightBeginTag);
-  cls.def_rw("highlight_end_tag", &Options::highlightEndTag);
+  cls.def_rw("highlight_begin_tag", &Options::highlightBeginTag,
+             nb::for_setter(nb::name("highlight_begin_tag")));
+  cls.def_rw("highlight_end_tag", &Options::highlightEndTag,
+             nb::for_setter(nb::name("highlight_end_tag")));
   cls.def_prop_rw("list_separator", &get_list_separator, &set_list_separator,
                   "Separator char for list-of-values fields. Empty/`'\\0'` means the field "
-                  "holds a single value (no list).");
-  cls.def_rw("whitespace", &Options::whitespace);
-  cls.def_rw("word_separators", &Options::wordSeparators);
-  cls.def_rw("append_replaced_text", &Options::appendReplacedText);
-  cls.def_rw("word_start_regexp", &Options::wordStartRegexp);
+                  "holds a single value (no list).",
+                  nb::for_setter(nb::name("list_separator")));
+  cls.def_rw("whitespace", &Options::whitespace, nb::for_setter(nb::name("whitespace")));
+  cls.def_rw("word_separators", &Options::wordSeparators,
+             nb::for_setter(nb::name("word_separators")));
+  cls.def_rw("append_replaced_text", &Options::appendReplacedText,
+             nb::for_setter(nb::name("append_replaced_text")));
+  cls.def_rw("word_start_regexp", &Options::wordStartRegexp,
+             nb::for_setter(nb::name("word_start_regexp")));
 }
 
 // triggers is an int (its bits as they are) or a PopupTrigger value (its integer value); the
@@ -96,10 +102,12 @@ void register_popup(nb::module_ &m) {
       "also inserted on selection.");
   cls.def_prop_rw("filter_length", &WSuggestionPopup::filterLength,
                   &WSuggestionPopup::setFilterLength,
-                  "Minimum input length before the popup activates.");
+                  "Minimum input length before the popup activates.",
+                  nb::for_setter(nb::name("filter_length")));
   cls.def_prop_rw("default_index", &WSuggestionPopup::defaultIndex,
                   &WSuggestionPopup::setDefaultIndex,
-                  "Row index pre-selected when the popup first opens; -1 for none.");
+                  "Row index pre-selected when the popup first opens; -1 for none.",
+                  nb::for_setter(nb::name("default_index")));
   cls.def_prop_ro("current_item", &WSuggestionPopup::currentItem,
                   "Index of the currently-highlighted suggestion; -1 if none.");
   cls.def("set_drop_down_icon_unfiltered", &WSuggestionPopup::setDropDownIconUnfiltered,

@@ -41,7 +41,8 @@ void register_template(nb::module_ &m) {
   cls.def(widget_new<WTemplate>()).def(widget_new<WTemplate, const WString &>(), nb::arg("text"));
   cls.def_prop_rw(
       "template_text", [](const WTemplate &t) { return t.templateText(); },
-      [](WTemplate &t, const WString &text) { t.setTemplateText(text, TextFormat::XHTML); });
+      [](WTemplate &t, const WString &text) { t.setTemplateText(text, TextFormat::XHTML); },
+      nb::for_setter(nb::name("template_text")));
   // The default is converted to its Python member here, once.
   cls.def(
          "set_template_text",
@@ -69,7 +70,8 @@ void register_template(nb::module_ &m) {
           nb::arg("var_name"), nb::rv_policy::reference_internal);
   cls.def_prop_rw(
       "widget_id_mode", [](const WTemplate &t) { return t.widgetIdMode(); },
-      [](WTemplate &t, Wt::TemplateWidgetIdMode mode) { t.setWidgetIdMode(mode); });
+      [](WTemplate &t, Wt::TemplateWidgetIdMode mode) { t.setWidgetIdMode(mode); },
+      nb::for_setter(nb::name("widget_id_mode")));
   cls.def("clear", [](WTemplate &t) { t.clear(); })
       .def("refresh", [](WTemplate &t) { t.refresh(); })
       .def(

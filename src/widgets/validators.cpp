@@ -42,7 +42,7 @@ void text_property(Class &cls, const char *name, Getter get, Setter set) {
   using V = typename Class::Type;
   cls.def_prop_rw(
       name, [get](const V &v) { return WString((v.*get)()); },
-      [set](V &v, const WString &value) { (v.*set)(value); });
+      [set](V &v, const WString &value) { (v.*set)(value); }, nb::for_setter(nb::name(name)));
 }
 
 // A read-write property of type T over a getter/setter pair.
@@ -51,7 +51,7 @@ void value_property(Class &cls, const char *name, Getter get, Setter set) {
   using V = typename Class::Type;
   cls.def_prop_rw(
       name, [get](const V &v) -> T { return (v.*get)(); },
-      [set](V &v, T value) { (v.*set)(value); });
+      [set](V &v, T value) { (v.*set)(value); }, nb::for_setter(nb::name(name)));
 }
 
 // The members WIntValidator and WDoubleValidator share, for numbers of type T.

@@ -5,7 +5,8 @@ Python, while the dialog's own buttons do."""
 import pytest
 from playwright.sync_api import expect
 
-from korvel import StandardButton, WDialog, WMessageBox, WPushButton
+from korvel import (StandardButton, WBootstrap5Theme, WCssTheme, WDialog, WMessageBox,
+                    WPushButton, WText)
 from serving import run_browser_row
 
 
@@ -191,3 +192,95 @@ def answer(name):
         "message box: No", "message box: Yes"])
 def test_dialogs_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
+
+
+LONG_TEXT = ("A dialog whose text is long enough to be wrapped while the dialog is centred: "
+             "centring bounded its width by half of the window, and the first press on a "
+             "button once let it grow, so that the button moved away before the click. ") * 2
+
+
+def a_wide_dialog(app, log, status):
+    opener = app.root.add_widget(WPushButton("Open"))
+    dialog = WDialog("Wide")
+    dialog.contents.add_widget(WText(LONG_TEXT))
+    ok = dialog.footer.add_widget(WPushButton("OK"))
+    ok.clicked.connect(dialog.accept)
+    dialog.finished.connect(lambda code: (log.append(code.name),
+                                          setattr(status, "text", f"finished {code.name}")))
+    opener.clicked.connect(dialog.show)
+
+
+def a_wide_message_box(app, log, status):
+    opener = app.root.add_widget(WPushButton("Open"))
+    box = WMessageBox()
+    box.window_title = "Wide"
+    box.text = LONG_TEXT
+    box.set_standard_buttons(StandardButton.Ok)
+    log.append(box)  # kept for as long as the page shows it
+    box.button_clicked.connect(lambda button: (log.append(button.name),
+                                               setattr(status, "text", f"finished {button}")))
+    opener.clicked.connect(box.show)
+
+
+@pytest.mark.parametrize("build", [a_wide_dialog, a_wide_message_box],
+                         ids=["dialog", "message box"])
+def test_one_click_on_a_wide_dialogs_button_is_enough(page, build):
+    page.set_viewport_size({"width": 1000, "height": 800})
+
+    def act(page):
+        page.get_by_role("button", name="Open").click()
+        dialog = page.get_by_role("dialog")
+        expect(dialog).to_be_visible()
+        before = dialog.bounding_box()
+        assert before["width"] > 450  # its text wraps: the dialog is as wide as it may be
+        dialog.get_by_role("button", name="OK").click()
+        page.get_by_text("finished").wait_for()
+        expect(dialog).to_be_hidden()
+
+    log = run_browser_row(page, build, act)
+    assert log[-1] == ("Ok" if build is a_wide_message_box else "Accepted")
+
+
+@pytest.mark.parametrize("theme", [None, WBootstrap5Theme, lambda: WCssTheme("polished")],
+                         ids=["no theme", "bootstrap5", "polished"])
+def test_a_modal_dialog_dims_the_whole_page_beneath_it(page, theme):
+    page.set_viewport_size({"width": 800, "height": 600})
+
+    def build(app, log, status):
+        if theme:
+            app.theme = theme()
+        a_dialog(app, log, status)
+
+    def act(page):
+        cover = page.locator(".Wt-dialogcover")
+        expect(cover).to_be_hidden()
+        open_dialog(page)
+        expect(cover).to_be_visible()
+        assert cover.bounding_box() == {"x": 0, "y": 0, "width": 800, "height": 600}
+        background = cover.evaluate("c => getComputedStyle(c).backgroundColor")
+        assert background not in ("rgba(0, 0, 0, 0)", "transparent")
+        # The cover lies between the page and the dialog: the dialog's buttons stay in reach.
+        page.get_by_role("dialog").get_by_role("button", name="OK").click()
+        page.get_by_text("finished Accepted").wait_for()
+        expect(cover).to_be_hidden()
+
+    assert run_browser_row(page, build, act) == [("finished", "Accepted")]
+
+
+def test_a_message_box_shows_its_text_as_markup(page):
+    def build(app, log, status):
+        box = WMessageBox()
+        box.text = ("<p>First paragraph</p><p>Second <b>bold</b></p>"
+                    "<img src='x' onerror='alert(1)'/>")
+        box.set_standard_buttons(StandardButton.Ok)
+        box.show()
+        log.append(box)  # kept for as long as the page shows it
+
+    def act(page):
+        dialog = page.get_by_role("dialog")
+        expect(dialog.locator("p")).to_have_count(2)
+        expect(dialog.locator("p b")).to_have_text("bold")
+        expect(dialog).not_to_contain_text("<p>")
+        assert dialog.locator("[onerror]").count() == 0
+
+    run_browser_row(page, build, act)

@@ -4,7 +4,7 @@ theme set after the page rendered swaps the page's theme sheets and the button's
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WCssTheme,
+from korvel import (WBadge, WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WCssTheme,
                     WPushButton)
 from serving import run_browser_row
 
@@ -80,3 +80,36 @@ def test_a_theme_set_after_rendering_replaces_the_sheets_and_classes(page):
         assert hrefs[-1].startswith("data:text/css")
 
     assert run_browser_row(page, build, act) == ["bootstrap5"]
+
+
+def test_a_switch_to_a_theme_of_several_classes_and_back_keeps_the_page_working(page):
+    # Bootstrap 5 gives a badge two classes ("badge bg-secondary"); the page's class
+    # operations once got them as one name, which the browser refuses.
+    errors = []
+    page.on("console", lambda m: errors.append(m.text) if m.text.startswith("korvel") else None)
+
+    def build(app, log, status):
+        app.theme = WCssTheme("polished")
+        app.root.add_widget(WBadge("7"))
+        button = app.root.add_widget(WPushButton("Switch"))
+
+        def switch():
+            app.theme = WCssTheme("polished") if log else WBootstrap5Theme()
+            log.append(app.theme.name())
+            status.text = f"switched {len(log)}"
+
+        button.clicked.connect(switch)
+
+    def act(page):
+        badge = page.locator(".Wt-badge, .badge").first
+        expect(badge).to_have_class("Wt-badge")
+        button = page.get_by_role("button", name="Switch")
+        button.click()
+        page.get_by_text("switched 1").wait_for()
+        expect(badge).to_have_class("badge bg-secondary")
+        button.click()
+        page.get_by_text("switched 2").wait_for()
+        expect(badge).to_have_class("Wt-badge")
+
+    assert run_browser_row(page, build, act) == ["bootstrap5", "polished"]
+    assert errors == []

@@ -1,5 +1,6 @@
 """WTimer in a session, seen in a real browser: its timeout runs in the session and what its
-slot changes reaches the page by server push."""
+slot changes reaches the page, whether or not the program enabled server push (in Wt a
+timer's firing is an event of the page)."""
 
 import pytest
 from korvel import WApplication, WPushButton, WText, WTimer
@@ -15,14 +16,15 @@ TIMERS = [
 ]
 
 
+@pytest.mark.parametrize("updates", [True, False], ids=["updates-enabled", "no-server-push"])
 @pytest.mark.parametrize("single_shot, stop_at, click, expected", TIMERS)
-def test_a_timer_updates_the_page(page, single_shot, stop_at, click, expected):
+def test_a_timer_updates_the_page(page, single_shot, stop_at, click, expected, updates):
     ticks = []
     held = []  # the timers, kept alive for the test (a slot refers to them through this list)
 
     def factory(env):
         app = WApplication(env)
-        app.enable_updates(True)
+        app.enable_updates(updates)
         text = app.root.add_widget(WText("ticks 0"))
         status = app.root.add_widget(WText("running"))
         timer, settle = WTimer(), WTimer()

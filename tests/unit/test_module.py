@@ -127,3 +127,27 @@ def test_exit_hook_empties_registry():
     )
     assert result.returncode == 0, result.stderr
     assert result.stdout.strip() == "count 0"
+
+
+def _writable_properties(module, seen):
+    for value in vars(module).values():
+        if isinstance(value, type(module)) and value not in seen:
+            seen.add(value)
+            yield from _writable_properties(value, seen)
+        elif isinstance(value, type):
+            for name, prop in vars(value).items():
+                if isinstance(prop, property) and prop.fset is not None:
+                    yield value, name, prop.fset
+
+
+def test_a_refused_assignment_names_the_property():
+    """An assignment of the wrong type read "(): incompatible function arguments": every
+    property's setter carries the property's name, and the error says it."""
+    unnamed = [f"{cls.__name__}.{name}"
+               for cls, name, setter in _writable_properties(_korvel, {_korvel})
+               if setter.__name__ != name and
+               not setter.__nb_signature__[0][0].startswith(f"def {name}(")]
+    assert unnamed == []
+    text = korvel.WText("x")
+    with pytest.raises(TypeError, match=r"^text\(\): incompatible function arguments"):
+        text.text = 5

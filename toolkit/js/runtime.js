@@ -805,17 +805,27 @@
       wired.add(element);
       listen.call(element, 'mousedown', guard('dialog moves', function (event) {
         if (event.button !== 0) return;
-        // Centred by a transform until the user touches it; from then on at its own place,
-        // so that resizing by the corner leaves the other corner where it is.
         const box = element.getBoundingClientRect();
+        const bar = event.target.closest && event.target.closest('.titlebar');
+        const moving = element.hasAttribute('data-wt-movable') && bar &&
+          bar.parentElement === element && !event.target.closest('.closeicon');
+        // The browser's resize grip is the bottom right corner of the element itself.
+        const resizing = event.target === element && element.hasAttribute('data-wt-resizable') &&
+          event.clientX > box.right - 20 && event.clientY > box.bottom - 20;
+        if (!moving && !resizing) return;  // a press on the contents leaves the dialog be
+        // Centred by a transform until the user moves or resizes it; from then on at its own
+        // place, so that resizing by the corner leaves the other corner where it is. Its
+        // width was bounded by the centring (half the window from the middle): kept as it
+        // was, or its contents would reflow under the pointer.
         if (element.style.transform !== 'none') {
+          const width = getComputedStyle(element).width;
           element.style.transform = 'none';
           element.style.left = box.left + 'px';
           element.style.top = box.top + 'px';
+          if (Math.abs(element.getBoundingClientRect().width - box.width) > 0.5)
+            element.style.width = width;
         }
-        const bar = event.target.closest && event.target.closest('.titlebar');
-        if (!element.hasAttribute('data-wt-movable') || !bar || bar.parentElement !== element ||
-            event.target.closest('.closeicon')) return;
+        if (!moving) return;
         event.preventDefault();
         const dx = event.clientX - box.left;
         const dy = event.clientY - box.top;

@@ -85,8 +85,16 @@ const std::string* DomElement::property(std::string_view name) const {
   return it == properties_.end() ? nullptr : &it->second;
 }
 
-void DomElement::addClass(std::string_view name) {
-  if (!name.empty() && !contains(classes_, name)) classes_.emplace_back(name);
+void DomElement::addClass(std::string_view names) {
+  // A theme's class is often several ("badge bg-secondary"): each is kept as one name, so
+  // that the changes between two renderings add and remove single class names.
+  constexpr std::string_view kSpace = " \t\n\f\r";
+  for (std::size_t at = names.find_first_not_of(kSpace); at != std::string_view::npos;) {
+    const std::size_t end = std::min(names.find_first_of(kSpace, at), names.size());
+    const std::string_view name = names.substr(at, end - at);
+    if (!contains(classes_, name)) classes_.emplace_back(name);
+    at = names.find_first_not_of(kSpace, end);
+  }
 }
 
 void DomElement::setStyle(std::string_view property, std::string value) {

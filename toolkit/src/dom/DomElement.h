@@ -79,8 +79,8 @@ class DomElement {
   /// Returns the set-up script ("" for none).
   const std::string& script() const { return script_; }
 
-  /// Adds a class; empty names and names already present are ignored.
-  void addClass(std::string_view name);
+  /// Adds the classes of a space-separated list; names already present are ignored.
+  void addClass(std::string_view names);
   /// Returns the classes in the order they were added.
   const std::vector<std::string>& classes() const { return classes_; }
 

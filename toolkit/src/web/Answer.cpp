@@ -76,9 +76,9 @@ void appendOperations(std::string& out, const std::vector<dom::DomChange>& chang
 
 void appendApplicationMembers(std::string& out, ApplicationState& st, const std::string& entryPath,
                               bool inPage) {
-  if (st.updatesEnabled != st.updatesSent || inPage) {
-    out += st.updatesEnabled ? ",\"updates\":true" : ",\"updates\":false";
-    st.updatesSent = st.updatesEnabled;
+  if (const bool push = st.pushWanted(); push != st.updatesSent || inPage) {
+    out += push ? ",\"updates\":true" : ",\"updates\":false";
+    st.updatesSent = push;
   }
   if (inPage) {
     st.themeChanged = false;

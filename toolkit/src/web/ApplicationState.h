@@ -60,7 +60,7 @@ struct ApplicationState {
   std::string redirect;
   bool quit = false;
   bool updatesEnabled = false;
-  bool updatesSent = false;      ///< updatesEnabled as the page last heard it
+  bool updatesSent = false;      ///< pushWanted() as the page last heard it
   std::atomic<int> deferred{0};  ///< deferRendering() count; resumeRendering() from anywhere
   std::shared_ptr<WTheme> theme;
   bool themeChanged = false;   ///< the page links another theme's style sheets since
@@ -88,11 +88,16 @@ struct ApplicationState {
     return nullptr;
   }
 
+  /// Whether the page keeps a channel open for pushed changes: the program enabled updates,
+  /// or a timer of the session runs (in Wt a timer's firing is an event of the page, so its
+  /// changes reach the page without server push).
+  bool pushWanted() const;
+
   /// Whether something beyond the widget tree waits to be sent.
   bool hasPending() const {
     return titleChanged || internalPathChanged || styleSheetsSent < styleSheets.size() ||
            scriptsSent < scripts.size() || !javaScriptBefore.empty() || !javaScriptAfter.empty() ||
-           !redirect.empty() || quit || updatesEnabled != updatesSent || themeChanged;
+           !redirect.empty() || quit || pushWanted() != updatesSent || themeChanged;
   }
 };
 

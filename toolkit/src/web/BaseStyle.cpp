@@ -8,16 +8,19 @@ namespace Wt::web {
 namespace {
 
 // Item views (WAbstractItemView): the view sets --wt-cols (the column widths) and --wt-rowh.
-constexpr std::string_view kItemViews =
+constexpr std::string_view kRules =
     ".Wt-iv-row{display:grid;grid-template-columns:var(--wt-cols);height:var(--wt-rowh);"
     "line-height:var(--wt-rowh)}"
     ".Wt-iv-cell{padding:0 6px;overflow:hidden;white-space:nowrap;text-overflow:ellipsis}"
     ".Wt-iv-row.Wt-selected,.Wt-iv-cell.Wt-selected{background:#cfe0ff}"
     ".Wt-iv-toggle{display:inline-block;width:16px}"
-    ".Wt-iv-icon{height:1em;vertical-align:middle;margin-right:4px}";
+    ".Wt-iv-icon{height:1em;vertical-align:middle;margin-right:4px}"
+    // The cover beneath the modal dialog on top (the layer gives its z-index): it dims the
+    // page and takes the pointer, so that a click beside the dialog lands on something.
+    ".Wt-dialogcover{position:fixed;inset:0;background:rgba(0,0,0,.4)}";
 
 }  // namespace
 
-std::string_view baseStyle() noexcept { return kItemViews; }
+std::string_view baseStyle() noexcept { return kRules; }
 
 }  // namespace Wt::web

@@ -62,6 +62,10 @@ void respond(const std::shared_ptr<Exchange>& exchange, Http::detail::ResponseDa
 
 }  // namespace
 
+bool ApplicationState::pushWanted() const {
+  return updatesEnabled || (session && session->hasRunningTimers());
+}
+
 std::size_t liveSessionCount() noexcept { return liveSessions.load(std::memory_order_relaxed); }
 
 // --- DispatcherCore ------------------------------------------------------------------------
@@ -350,7 +354,7 @@ void Session::afterTask() {
 void Session::pushIfPending() {
   if (!hasUnsentChanges(*app_)) return;
   const ApplicationState& st = ApplicationAccess::state(*app_);
-  if (st.updatesEnabled || st.updatesSent) {
+  if (st.pushWanted() || st.updatesSent) {
     // With server push on, the page's socket carries what its long poll would have.
     if (std::shared_ptr<RuntimeSocket> socket = openSocket()) {
       socket->send(collectPollAnswer());

@@ -140,6 +140,14 @@ class Session : public std::enable_shared_from_this<Session> {
   void end();
   /// Whether end() was called.
   bool isEnding() const { return ending_.load(std::memory_order_acquire); }
+  /// Counts a timer of the session that starts (+1) or stops (-1); any thread.
+  void countRunningTimer(int delta) noexcept {
+    runningTimers_.fetch_add(delta, std::memory_order_relaxed);
+  }
+  /// Whether a timer of the session runs.
+  bool hasRunningTimers() const noexcept {
+    return runningTimers_.load(std::memory_order_relaxed) > 0;
+  }
   /// Records a request of the page (keeps the session alive).
   void touch() noexcept;
 
@@ -215,6 +223,7 @@ class Session : public std::enable_shared_from_this<Session> {
   Held held_;
   std::atomic<std::int64_t> lastActivity_{0};
   std::atomic<bool> ending_{false};
+  std::atomic<int> runningTimers_{0};
   bool counted_ = false;  // sessionStarted() was called
   std::string favicon_;   // the entry point's, set before any request can come
 };

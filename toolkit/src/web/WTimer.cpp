@@ -3,8 +3,9 @@
 // stale task (after stop(), setInterval() or destruction) does nothing.
 //
 // In a session, the task goes to the server's executor and then through the session lock
-// (Session::whenLocked), which also pushes what the slots changed. Outside any session it
-// runs on the toolkit's timer thread.
+// (Session::whenLocked), which also pushes what the slots changed: while a timer of the
+// session runs, the page keeps its channel for pushed changes open, as if updates were
+// enabled. Outside any session it runs on the toolkit's timer thread.
 #include <Wt/WApplication.h>
 #include <Wt/WTimer.h>
 
@@ -34,13 +35,23 @@ struct WTimer::Shared {
   std::uint64_t generation = 0;  // bumped by every start, stop and re-arm
   bool inSession = false;        // started inside a session: fires there
   std::weak_ptr<web::Session> session;
-  int firing = 0;  // timeout() emissions running now
+  bool counted = false;  // counted among the session's running timers
+  int firing = 0;        // timeout() emissions running now
   std::thread::id firingThread;
 };
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A running timer of a session keeps the page's channel for pushed changes open, so that
+// what its slots change shows without the program enabling updates (holding shared.mutex).
+void countRunning(WTimer::Shared& shared, bool running) {
+  if (shared.counted == running) return;
+  shared.counted = running;
+  if (const std::shared_ptr<web::Session> session = shared.session.lock())
+    session->countRunningTimer(running ? 1 : -1);
+}
 
 // The thread for timers of no session: one, started at the first such timer and kept for the
 // life of the process (it only waits while nothing is due).
@@ -96,9 +107,10 @@ void fire(const std::weak_ptr<WTimer::Shared>& weak, std::uint64_t generation) {
   if (!shared) return;
   std::unique_lock<std::mutex> lock(shared->mutex);
   if (!shared->timer || !shared->active || shared->generation != generation) return;
-  if (shared->singleShot)
+  if (shared->singleShot) {
     shared->active = false;
-  else
+    countRunning(*shared, false);
+  } else
     schedule(shared, generation);
   WTimer* const timer = shared->timer;
   ++shared->firing;
@@ -153,6 +165,7 @@ WTimer::~WTimer() {
   std::unique_lock<std::mutex> lock(shared_->mutex);
   shared_->timer = nullptr;
   shared_->active = false;
+  countRunning(*shared_, false);
   ++shared_->generation;
   shared_->idle.wait(lock, [this] {
     return shared_->firing == 0 || shared_->firingThread == std::this_thread::get_id();
@@ -192,12 +205,14 @@ void WTimer::start() {
   shared_->active = true;
   shared_->inSession = session != nullptr;
   shared_->session = session ? session->weak_from_this() : std::weak_ptr<web::Session>();
+  countRunning(*shared_, shared_->inSession);
   schedule(shared_, ++shared_->generation);
 }
 
 void WTimer::stop() {
   std::lock_guard<std::mutex> lock(shared_->mutex);
   shared_->active = false;
+  countRunning(*shared_, false);
   ++shared_->generation;
 }
 

@@ -37,7 +37,7 @@ WMessageBox::WMessageBox() {
   iconText_->setStyleClass("Wt-msgbox-icon");
   iconText_->setAttributeValue("style", "font-size: 1.6em; margin-right: 0.5em");
   iconText_->setHidden(true);
-  text_ = contents()->addNew<WText>(WString(), TextFormat::Plain);
+  text_ = contents()->addNew<WText>(WString());  // XHTML, as a WText shows it
   text_->setStyleClass("Wt-msgbox-text");
   rejectWhenEscapePressed();
 }

@@ -143,6 +143,31 @@ TEST(WebTimer, OutlivesItsSessionInertly) {
   kept.reset();  // after its session and its server: nothing to detach from
 }
 
+// The page keeps its channel for pushed changes open while a timer of its session runs,
+// with no enableUpdates() of the program (a timer's changes once never reached the page),
+// and only then.
+TEST(WebTimer, ARunningTimerOpensThePagesPushChannelAndAStoppedOneClosesIt) {
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "running" : "stopped before the page");
+    std::unique_ptr<WTimer> kept = std::make_unique<WTimer>();
+    WTimer* timer = kept.get();
+    TimerServer web([timer, running](WApplication& app) {
+      EXPECT_FALSE(app.updatesEnabled());
+      timer->setInterval(std::chrono::hours(1));
+      timer->start();
+      if (!running) timer->stop();
+    });
+    ASSERT_TRUE(web.started);
+    Client client(web.server.httpPort());
+    const auto reply = client.get("/app");
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->body.find(running ? "\"updates\":true" : "\"updates\":false"),
+              std::string::npos);
+    web.server.stop();
+    kept.reset();
+  }
+}
+
 TEST(WebTimer, WithoutASessionFiresOnAToolkitThreadAndDestructionStopsIt) {
   Firings firings;
   std::atomic<bool> otherThread{false};

@@ -255,18 +255,20 @@ TEST(WDialog, TheSizeTheUserGivesItBecomesItsOwn) {
 namespace {
 
 // A title and a message box's text are plain text: markup in them is shown, never run.
-TEST(WDialog, TitleAndTextAreShownAsPlainText) {
+// A message box's text is XHTML, as a WText shows it (it was escaped, so the paragraphs of
+// a message showed as tags); the filter still takes the script out. The title stays text.
+TEST(WDialog, TitleIsPlainTextAndMessageTextIsFilteredMarkup) {
   const auto env = web::makeTestEnvironment();
   WApplication app(*env);
   WMessageBox box;
   box.setWindowTitle("<img src=x onerror=alert(1)>");
-  box.setText("<script>alert(2)</script>");
+  box.setText("<p>First</p><p><b>Second</b><script>alert(2)</script></p>");
   box.show();
   const std::string page = widgettest::html(layerOf(app));
   EXPECT_EQ(std::string::npos, page.find("<img")) << page;
-  EXPECT_EQ(std::string::npos, page.find("<script")) << page;
+  EXPECT_EQ(std::string::npos, page.find("script")) << page;
   EXPECT_NE(std::string::npos, page.find("&lt;img src=x onerror=alert(1)&gt;")) << page;
-  EXPECT_NE(std::string::npos, page.find("&lt;script&gt;alert(2)&lt;/script&gt;")) << page;
+  EXPECT_NE(std::string::npos, page.find("<p>First</p><p><b>Second</b></p>")) << page;
 }
 
 }  // namespace
