@@ -3,8 +3,14 @@
 #include <Wt/WPaintDevice.h>
 #include <Wt/WPainter.h>
 
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 
+#include "core/detail/utf8.h"
 #include "painting/detail/DeviceStyle.h"
 
 namespace Wt::Chart::detail {
@@ -28,8 +34,48 @@ WPaintDevice* measuringDevice(WPainter* painter) {
 
 }  // namespace
 
+// The advances and kernings measured of one font file at one size, under the mutex. Pairs
+// are forgotten past a bound (label text is the program's, of any script).
+struct GlyphWidths {
+  std::unordered_map<char32_t, double> advances;
+  std::unordered_map<std::uint64_t, double> kernings;  // by both characters
+};
+
+namespace {
+
+constexpr std::size_t kMostKept = 1 << 16;
+
+std::mutex widthsMutex;
+
+GlyphWidths* glyphWidths(const painting::detail::FontFile& file, double size) {
+  static std::map<std::tuple<std::string, int, double>, GlyphWidths> all;
+  std::lock_guard lock(widthsMutex);
+  return &all[{file.path, file.index, size}];  // a handful of fonts: kept for good
+}
+
+// With widthsMutex held.
+double advanceOf(GlyphWidths& widths, const painting::detail::FontFile& file, double size,
+                 char32_t c) {
+  auto it = widths.advances.find(c);
+  if (it != widths.advances.end()) return it->second;
+  std::string one;
+  Wt::detail::appendUtf8(one, c);
+  const double width = painting::detail::textWidth(file, size, one);
+  if (widths.advances.size() >= kMostKept) widths.advances.clear();
+  widths.advances.emplace(c, width);
+  return width;
+}
+
+}  // namespace
+
 LabelMetrics::LabelMetrics(const WFont& font, WPainter* painter)
-    : font_(font), painter_(measuringDevice(painter) ? painter : nullptr) {
+    : font_(font),
+      painter_(measuringDevice(painter) ? painter : nullptr),
+      size_(painting::detail::fontPixelSize(font)) {
+  if (!painter_) {
+    file_ = painting::detail::systemFont(font_);
+    widths_ = glyphWidths(file_, size_);
+  }
   if (painter_) {
     painter_->save();
     painter_->setFont(font_);
@@ -38,15 +84,13 @@ LabelMetrics::LabelMetrics(const WFont& font, WPainter* painter)
     ascent_ = m.ascent();
     descent_ = m.descent();
   } else {
-    const auto m = painting::detail::faceMetrics(painting::detail::systemFont(font_),
-                                                 painting::detail::fontPixelSize(font_));
+    const auto m = painting::detail::faceMetrics(file_, size_);
     ascent_ = m.ascent;
     descent_ = m.descent;
   }
   if (!(ascent_ + descent_ > 0)) {
-    const double size = painting::detail::fontPixelSize(font_);
-    ascent_ = kAscent * size;
-    descent_ = kDescent * size;
+    ascent_ = kAscent * size_;
+    descent_ = kDescent * size_;
   }
 }
 
@@ -60,12 +104,36 @@ double LabelMetrics::width(const WString& text) const {
     width = painter_->device()->measureText(text).width();
     painter_->restore();
   } else {
-    width = painting::detail::textWidth(painting::detail::systemFont(font_),
-                                        painting::detail::fontPixelSize(font_), utf8);
+    width = systemWidth(utf8);
   }
   // Text measures as nothing only where no font loaded.
   if (!(width > 0))
     width = glyphCount(utf8) * kAverageWidth * painting::detail::fontPixelSize(font_);
+  return width;
+}
+
+double LabelMetrics::systemWidth(const std::string& utf8) const {
+  const std::u32string text = Wt::detail::decodeUtf8(utf8);
+  std::lock_guard lock(widthsMutex);
+  double width = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    width += advanceOf(*widths_, file_, size_, text[i]);
+    if (i == 0) continue;
+    // What the pair measures less its two advances: the kerning between them.
+    const std::uint64_t key = (std::uint64_t(text[i - 1]) << 32) | text[i];
+    auto it = widths_->kernings.find(key);
+    if (it == widths_->kernings.end()) {
+      std::string pair;
+      Wt::detail::appendUtf8(pair, text[i - 1]);
+      Wt::detail::appendUtf8(pair, text[i]);
+      const double kerning = painting::detail::textWidth(file_, size_, pair) -
+                             advanceOf(*widths_, file_, size_, text[i - 1]) -
+                             advanceOf(*widths_, file_, size_, text[i]);
+      if (widths_->kernings.size() >= kMostKept) widths_->kernings.clear();
+      it = widths_->kernings.emplace(key, kerning).first;
+    }
+    width += it->second;
+  }
   return width;
 }
 

@@ -5,16 +5,26 @@
 #include <Wt/WFont.h>
 #include <Wt/WString.h>
 
+#include <string>
+
+#include "painting/detail/TextMetrics.h"
+
 namespace Wt {
 
 class WPainter;
 
 namespace Chart::detail {
 
+struct GlyphWidths;
+
 /// Measures text in one font: through the painter's device when it measures text (a PDF
 /// image with fonts of its own, a measuring device), otherwise with the system font that
 /// the measuring, PDF and canvas devices use (FreeType over fontconfig). Where the system
 /// has no font at all, an estimate from an average glyph width.
+///
+/// With the system font, the advance of each character and the kerning of each pair are
+/// measured once per process and added up after: a category axis measures every row's
+/// label at every paint.
 class LabelMetrics {
  public:
   explicit LabelMetrics(const WFont& font, WPainter* painter = nullptr);
@@ -31,8 +41,13 @@ class LabelMetrics {
 
  private:
   WFont font_;
-  WPainter* painter_ = nullptr;  // measures through its device, when set and able
+  WPainter* painter_ = nullptr;      // measures through its device, when set and able
+  painting::detail::FontFile file_;  // otherwise this system font, at this size
+  double size_ = 0;
+  GlyphWidths* widths_ = nullptr;  // what was measured of that font before
   double ascent_ = 0, descent_ = 0;
+
+  double systemWidth(const std::string& utf8) const;
 };
 
 }  // namespace Chart::detail
