@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -74,6 +76,40 @@ class KeptThreadState {
 // GilScopes (and the funnel's holds) open on this thread, not released by a BlockingCall.
 thread_local int gil_depth = 0;
 
+// nanobind lists, as the interpreter ends, every instance, type and function of the module
+// still alive, as a reference counting fault of the binding. A thread that is still running
+// Python code at exit (a daemon thread serving HTTP, polling, sleeping) holds its frames, and
+// through the functions it runs their modules' globals, for good: whatever those refer to is
+// never freed, and nanobind would list it although nothing leaked. So at exit, while another
+// thread has a Python frame on its stack, the list is not printed. It is printed whatever the
+// threads do in a debug or sanitizer build, and with KORVEL_LEAK_WARNINGS=1 in the
+// environment (a cycle through C++ that the collector cannot see shows up there).
+bool leak_report_asked_for() {
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#else
+  const char *asked = std::getenv("KORVEL_LEAK_WARNINGS");
+  return asked && std::strcmp(asked, "1") == 0;
+#endif
+}
+
+// With the interpreter lock held, at exit.
+void quiet_leak_report_behind_running_threads() {
+  if (leak_report_asked_for()) return;
+  try {
+    const unsigned long self = PyThread_get_thread_ident();
+    nb::dict frames = nb::borrow<nb::dict>(nb::module_::import_("sys").attr("_current_frames")());
+    for (auto [ident, frame] : frames) {
+      if (nb::cast<unsigned long>(ident) != self) {
+        nb::set_leak_warnings(false);
+        return;
+      }
+    }
+  } catch (nb::python_error &) {
+    // No answer: the report stays as it is.
+  }
+}
+
 }  // namespace
 
 GilScope::GilScope() noexcept {
@@ -123,6 +159,7 @@ void watch_interpreter_exit() {
   main_thread = nb::cast<unsigned long>(
       nb::module_::import_("threading").attr("main_thread")().attr("ident"));
   nb::module_::import_("atexit").attr("register")(nb::cpp_function([] {
+    quiet_leak_report_behind_running_threads();
     // From here on no thread starts to retake the lock; the ones that already
     // asked for it get it before the interpreter goes on to finalize.
     std::unique_lock lock(gate);

@@ -58,7 +58,9 @@ class BlockingCall {
 };
 
 /// Registers the atexit function after which no new thread state is kept and
-/// none is destroyed by its thread (the exiting interpreter frees them all).
+/// none is destroyed by its thread (the exiting interpreter frees them all). It
+/// also quiets nanobind's leak report when other threads still run Python code
+/// (see thread_state.cpp; KORVEL_LEAK_WARNINGS=1 keeps it).
 void watch_interpreter_exit();
 
 }  // namespace korvel

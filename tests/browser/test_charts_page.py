@@ -1,6 +1,7 @@
 """Charts in a real browser: a chart fed by a model shows its bars, points and slices as
 inline SVG, and a button whose slot changes the model (or a series) repaints the chart in
-place, without a reload."""
+place, without a reload; labels of long or wide text, as the browser lays them out, keep
+apart and inside the chart."""
 
 import pytest
 from playwright.sync_api import expect
@@ -158,6 +159,60 @@ def shown_as_text(page):
     assert page.title() not in ("1", "2")
 
 
+def long_labels(app, log, status):
+    rows = [[f"WWWWWWWWWWWW {r}", str(r + 1)] for r in range(10)]
+    c = chart.WCartesianChart()
+    c.set_model(model_of(rows))
+    c.x_series_column = 0
+    c.auto_layout_enabled = True
+    c.add_series(chart.WDataSeries(1, chart.SeriesType.Bar))
+    c.axis(chart.Axis.Y).set_range(0, 1e12)  # labels of thirteen digits
+    c.axis(chart.Axis.Y).set_title("A title wider than the margin at the left")
+    placed(app, c)
+    p = chart.WPieChart()
+    p.set_model(model_of([["WWWWWWWWWWWW", "40"], ["A rather long label", "2"],
+                          ["Another long label", "2"], ["iiiiiiiiiiii", "2"],
+                          ["A label far too long to fit beside a pie in this widget", "30"],
+                          ["Rest", "24"]]))
+    p.set_labels_column(0)
+    p.set_data_column(1)
+    p.set_display_labels(chart.LabelOption.Outside | chart.LabelOption.TextLabel
+                         | chart.LabelOption.TextPercentage)
+    placed(app, p)
+    log.append(c.axis(chart.Axis.Y).maximum)
+
+
+# The boxes of a chart's texts as the browser measures them (in the SVG's coordinates),
+# and the SVG's size.
+BOXES = """svg => ({
+    width: svg.width.baseVal.value, height: svg.height.baseVal.value,
+    boxes: [...svg.querySelectorAll('text')].map(t => {
+        const b = t.getBBox();
+        return {text: t.textContent, x: b.x, y: b.y, w: b.width, h: b.height};
+    })})"""
+
+
+def overlap(a, b):
+    e = 1  # touching boxes, or ones a rounding apart, do not overlap
+    return (a["x"] + e < b["x"] + b["w"] and b["x"] + e < a["x"] + a["w"]
+            and a["y"] + e < b["y"] + b["h"] and b["y"] + e < a["y"] + a["h"])
+
+
+def labels_apart(page):
+    charts = page.locator(".chart svg")
+    expect(charts).to_have_count(2)
+    for n in range(2):
+        drawn = charts.nth(n).evaluate(BOXES)
+        boxes = drawn["boxes"]
+        assert len(boxes) >= 6, boxes
+        assert any(b["text"].startswith("WWWWWWWWWWWW") for b in boxes)
+        for i, a in enumerate(boxes):
+            assert a["x"] >= -1 and a["x"] + a["w"] <= drawn["width"] + 1, a
+            assert a["y"] >= -1 and a["y"] + a["h"] <= drawn["height"] + 1, a
+            for b in boxes[i + 1:]:
+                assert not overlap(a, b), (a, b)
+
+
 # (build, user action, what Python saw in the slot)
 ROWS = [
     pytest.param(value_changed, bar_grows, ["9"], id="model-value-repaints"),
@@ -165,6 +220,7 @@ ROWS = [
     pytest.param(series_hidden, bars_and_entry_gone, [True], id="series-change-repaints"),
     pytest.param(pie_share_changed, percentages_follow, ["150"], id="pie-follows-its-model"),
     pytest.param(hostile_names, shown_as_text, [HOSTILE], id="hostile-text"),
+    pytest.param(long_labels, labels_apart, [1e12], id="long-labels-apart"),
 ]
 
 

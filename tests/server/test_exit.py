@@ -1,4 +1,6 @@
-"""The interpreter exits while a server still works: the process ends cleanly."""
+"""The interpreter exits while a server still works: the process ends cleanly; what a thread
+still running at exit holds is not reported as leaked, and a cycle through a client is
+collected."""
 
 import subprocess
 import sys
@@ -116,3 +118,79 @@ def test_interrupted_script_exits_cleanly_without_a_leak_report(tmp_path, script
         stderr = interrupt(process)
     assert process.returncode == 0, stderr[-2000:]
     assert stderr == ""
+
+
+# A script as scripts and tests often are: a local HTTP server in a daemon thread, a client in
+# a module global whose slot refers to the module's globals, a Json value; and a cycle of a
+# dropped client whose slot refers to the client itself.
+THREAD_AT_EXIT = """
+    import gc, http.server, threading, time, weakref
+    import korvel
+    from korvel import Http, Json
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            body = b"hello"
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    serving = threading.Thread(target=server.serve_forever, daemon=True)
+    serving.start()
+
+    answered = threading.Event()
+    answers = []
+    client = Http.Client()
+    client.on_done(lambda error, message: (answers.append(error or message.body), answered.set()))
+    client.get(url)
+    settings = Json.Object({"answers": 1})
+    assert answered.wait(30)
+
+    def dropped_cycle():
+        done = threading.Event()
+        dropped = Http.Client()
+        slot = lambda error, message: (dropped, done.set())
+        dropped.on_done(slot)
+        dropped.get(url)
+        assert done.wait(30)
+        return weakref.ref(slot)
+
+    slot = dropped_cycle()
+    for _ in range(100):  # the client is idle once its done() has returned
+        gc.collect()
+        if slot() is None:
+            break
+        time.sleep(0.05)
+    print(answers, "collected" if slot() is None else "alive")
+"""
+
+# How the script ends: its server's thread still running, or ended.
+ENDS = {"thread-running": "", "thread-ended": "server.shutdown(); serving.join()"}
+
+
+@pytest.mark.parametrize("end", ENDS)
+def test_what_a_running_thread_holds_at_exit_is_not_reported_as_leaked(tmp_path, end):
+    # nanobind printed "leaked 2 instances! ... reference counting issue" at exit: the daemon
+    # thread's frames keep the module's globals, and so the client and the Json value, alive
+    # for good. That is no fault of the binding: no report then, unless asked for; with the
+    # thread ended nothing is left, asked for or not.
+    script = tmp_path / "script.py"
+    script.write_text(textwrap.dedent(THREAD_AT_EXIT) + ENDS[end] + "\n")
+    env = python_env()
+    env.pop("KORVEL_LEAK_WARNINGS", None)
+    for asked in (False, True):
+        if asked:
+            env["KORVEL_LEAK_WARNINGS"] = "1"
+        result = subprocess.run([sys.executable, str(script)], env=env, capture_output=True,
+                                text=True, timeout=60)
+        assert result.returncode == 0, result.stderr[-2000:]
+        assert result.stdout.strip() == "['hello'] collected", "a cycle through a client is freed"
+        reported = "nanobind: leaked" in result.stderr
+        assert reported == (asked and end == "thread-running"), result.stderr[-2000:]
+        assert reported or "leak" not in result.stderr.lower(), result.stderr[-2000:]

@@ -98,14 +98,19 @@ def _run(code):
 
 def test_exit_leaves_no_leak_report():
     # Slots still connected at exit are disconnected by the package's exit
-    # hook; nothing of the binding runtime may be reported as leaked.
+    # hook; nothing of the binding runtime may be reported as leaked (no other
+    # thread runs at exit, so nanobind's report is on: it would show a leak).
     result = _run(
         """
         import korvel
+        from korvel import Http, Json
         keep = korvel.IntSignal()
         keep.connect(lambda v: None)
         korvel.Signal().connect(print)
         length = korvel.WLength(3)
+        client = Http.Client()
+        client.on_done(lambda error, message: (client, settings))
+        settings = Json.Object({"a": [1, 2]})
         """
     )
     assert result.returncode == 0, result.stderr

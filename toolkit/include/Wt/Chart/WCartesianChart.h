@@ -92,8 +92,9 @@ class WCartesianChart : public WAbstractChart {
   double barMargin_ = 0;
   std::unique_ptr<WAxis> axes_[3];
 
-  // The layout for a drawing in rectangle: padding, plot area, axis limits, series values.
-  Layout layout(const WRectF& rectangle, bool measure) const;
+  // The layout for a drawing in rectangle: padding, plot area, axis limits, series values,
+  // the X axis' labelled ticks; labels measured through painter's device when it has one.
+  Layout layout(const WRectF& rectangle, WPainter* painter) const;
   // Brings the axes' computed limits up to date with the model (for minimum()/maximum()).
   void computeLimits() const;
 };

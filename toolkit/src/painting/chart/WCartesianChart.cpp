@@ -10,6 +10,8 @@
 #include <limits>
 #include <numbers>
 
+#include "painting/chart/LabelMetrics.h"
+
 namespace Wt {
 namespace Chart {
 
@@ -19,14 +21,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kLabelFontSize = 12;
 constexpr double kTickLength = 5;
 constexpr double kLegendRow = 20;
-
-// Estimated width of a text in the label font (no font metrics on the server).
-double textWidth(const WString& text) {
-  std::size_t glyphs = 0;
-  for (char c : text.toUTF8())
-    if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++glyphs;
-  return glyphs * kLabelFontSize * 0.55;
-}
 
 WFont labelFont() {
   WFont font;
@@ -130,6 +124,9 @@ struct WCartesianChart::Layout {
   double barGroupWidth = 0.8;
   double yLabelWidth[2] = {0, 0};
   double legendWidth = 0, legendHeight = 0;
+  std::vector<WAxis::Tick> xTicks;  // the X axis' ticks that are labelled
+  std::vector<double> xLabelWidth;  // their labels' widths
+  double xLabelShift = 0;           // how much further from the axis their row is
 
   static double t(AxisScale scale, double v) { return scale == AxisScale::Log ? std::log10(v) : v; }
 
@@ -250,10 +247,30 @@ void WCartesianChart::computeLimits() const {
   double h = height().isAuto() ? 0 : height().toPixels();
   if (!(w > 0) || !finite(w)) w = 600;
   if (!(h > 0) || !finite(h)) h = 400;
-  (void)layout(WRectF(0, 0, w, h), true);
+  (void)layout(WRectF(0, 0, w, h), nullptr);
 }
 
-WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, bool) const {
+namespace {
+
+// Where a Y axis is drawn: its x and whether its labels are to the right of it.
+std::vector<std::pair<double, bool>> yAxisPlaces(const WAxis& axis, const WRectF& plot,
+                                                 double zeroX) {
+  switch (axis.location()) {
+    case AxisValue::Maximum:
+      return {{plot.right(), true}};
+    case AxisValue::Zero:
+      return {{zeroX, false}};
+    case AxisValue::Both:
+      return {{plot.left(), false}, {plot.right(), true}};
+    default:
+      return {{plot.left(), false}};
+  }
+}
+
+}  // namespace
+
+WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, WPainter* painter) const {
+  const detail::LabelMetrics metrics(labelFont(), painter);
   Layout l;
   l.rows = rowCount();
   l.titleHeight = title().empty() ? 0 : 26;
@@ -365,7 +382,7 @@ WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, bool) const 
     double widest = 0;
     if (axis.isVisible())
       for (const auto& tick : axis.ticks(l.yMin[a], l.yMax[a], guessHeight))
-        widest = std::max(widest, textWidth(tick.label));
+        widest = std::max(widest, metrics.width(tick.label));
     l.yLabelWidth[a] = widest;
   }
 
@@ -374,7 +391,7 @@ WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, bool) const 
     double widest = 0;
     int entries = 0;
     for (const auto& v : l.values) {
-      widest = std::max(widest, textWidth(headerText(v.series->modelColumn())));
+      widest = std::max(widest, metrics.width(headerText(v.series->modelColumn())));
       ++entries;
     }
     l.legendWidth = entries ? 34 + widest + 8 : 0;
@@ -406,8 +423,109 @@ WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, bool) const 
       }
     }
   }
-  l.plot = WRectF(rect.x() + left, rect.y() + top, std::max(0.0, rect.width() - left - right),
-                  std::max(0.0, rect.height() - top - bottom));
+  auto place = [&](double extraLeft, double extraRight) {
+    l.plot = WRectF(rect.x() + left + extraLeft, rect.y() + top,
+                    std::max(0.0, rect.width() - left - right - extraLeft - extraRight),
+                    std::max(0.0, rect.height() - top - bottom));
+  };
+  place(0, 0);
+
+  // The X axis' labels: categories, or the axis' ticks; of those, every so many that each
+  // keeps 8 pixels from the next.
+  std::vector<WString> categories;
+  std::vector<double> categoryWidths;
+  double widestCategory = 0;
+  if (l.xScale == AxisScale::Discrete)
+    for (int r = 0; r < l.rows; ++r) {
+      categories.push_back(xColumn_ >= 0 ? modelText(r, xColumn_)
+                                         : WString::fromUTF8(std::to_string(r)));
+      categoryWidths.push_back(metrics.width(categories.back()));
+      widestCategory = std::max(widestCategory, categoryWidths.back());
+    }
+  auto labelX = [&] {
+    l.xTicks.clear();
+    l.xLabelWidth.clear();
+    if (l.xScale == AxisScale::Discrete) {
+      const double slot = l.rows ? l.plot.width() / l.rows : 0;
+      const int every =
+          slot > 0 ? std::max(1, static_cast<int>(std::ceil((widestCategory + 8) / slot))) : 1;
+      for (int r = 0; r < l.rows; r += every) {
+        l.xTicks.push_back({double(r), categories[r]});
+        l.xLabelWidth.push_back(categoryWidths[r]);
+      }
+      return;
+    }
+    const auto ticks = xAxis.ticks(l.xMin, l.xMax, l.plot.width());
+    std::vector<double> widths;
+    double widest = 0, spacing = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      widths.push_back(metrics.width(ticks[i].label));
+      widest = std::max(widest, widths.back());
+      if (i > 0) spacing = std::min(spacing, l.mapX(ticks[i].value) - l.mapX(ticks[i - 1].value));
+    }
+    const int every = spacing > 0 && finite(spacing)
+                          ? std::max(1, static_cast<int>(std::ceil((widest + 8) / spacing)))
+                          : 1;
+    for (std::size_t i = 0; i < ticks.size(); i += every) {
+      l.xTicks.push_back(ticks[i]);
+      l.xLabelWidth.push_back(widths[i]);
+    }
+  };
+  labelX();
+
+  // Room for the X labels at the ends, inside the widget: the plot area narrows by what the
+  // outermost labels lack (a few times over, since that changes which categories are
+  // labelled), by a quarter of the width at most a side; a label that still lacks room goes.
+  if (isAutoLayoutEnabled() && xAxis.isVisible()) {
+    auto extent = [&] {
+      double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+      for (std::size_t i = 0; i < l.xTicks.size(); ++i) {
+        const double x = l.mapX(l.xTicks[i].value), half = l.xLabelWidth[i] / 2;
+        if (!finite(x)) continue;
+        lo = std::min(lo, x - half);
+        hi = std::max(hi, x + half);
+      }
+      return std::pair(lo, hi);
+    };
+    const double most = rect.width() / 4;
+    double extraLeft = 0, extraRight = 0;
+    for (int pass = 0; pass < 6 && !l.xTicks.empty(); ++pass) {
+      const auto [lo, hi] = extent();
+      const double needLeft = finite(lo) ? rect.left() - lo : 0;
+      const double needRight = finite(hi) ? hi - rect.right() : 0;
+      if (needLeft < 0.5 && needRight < 0.5) break;
+      const double left0 = extraLeft, right0 = extraRight;
+      extraLeft = std::clamp(extraLeft + std::max(0.0, needLeft), 0.0, most);
+      extraRight = std::clamp(extraRight + std::max(0.0, needRight), 0.0, most);
+      if (extraLeft == left0 && extraRight == right0) break;
+      place(extraLeft, extraRight);
+      labelX();
+    }
+    for (std::size_t i = l.xTicks.size(); i-- > 0;) {
+      const double x = l.mapX(l.xTicks[i].value), half = l.xLabelWidth[i] / 2;
+      if (x - half >= rect.left() - 0.5 && x + half <= rect.right() + 0.5) continue;
+      l.xTicks.erase(l.xTicks.begin() + i);
+      l.xLabelWidth.erase(l.xLabelWidth.begin() + i);
+    }
+
+    // X labels that reach under a Y axis' labels keep clear of its last one (half a line
+    // beyond the plot area's edge): their row moves a few pixels further out.
+    const auto [lo, hi] = extent();
+    bool under = false;
+    for (int a = 0; a < 2; ++a) {
+      if (!axes_[1 + a]->isVisible()) continue;
+      for (auto [x, toTheRight] : yAxisPlaces(*axes_[1 + a], l.plot, l.plot.left())) {
+        if (!toTheRight && x <= l.plot.left() && lo < l.plot.left() - kTickLength - 2) under = true;
+        if (toTheRight && x >= l.plot.right() && hi > l.plot.right() + kTickLength + 2)
+          under = true;
+      }
+    }
+    if (under) {
+      l.xLabelShift = std::max(0.0, metrics.height() / 2 + 3 - (kTickLength + 2));
+      bottom += l.xLabelShift;
+      place(extraLeft, extraRight);
+    }
+  }
   return l;
 }
 
@@ -416,7 +534,8 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
   if (rect.isNull() || !(rect.width() > 0) || !(rect.height() > 0)) return;
   painter.save();
   paintBackgroundAndTitle(painter, rect);
-  const Layout l = layout(rect, false);
+  const Layout l = layout(rect, &painter);
+  const detail::LabelMetrics metrics(labelFont(), &painter);
   if (!(l.plot.width() > 1) || !(l.plot.height() > 1)) {
     painter.restore();
     return;
@@ -426,22 +545,7 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
   const WPen axisPen(StandardColor::Black);
   painter.setFont(labelFont());
 
-  // X positions of the ticks (and their labels).
-  std::vector<WAxis::Tick> xTicks;
-  if (l.xScale == AxisScale::Discrete) {
-    double widest = 0;
-    std::vector<WString> labels;
-    for (int r = 0; r < l.rows; ++r) {
-      labels.push_back(xColumn_ >= 0 ? modelText(r, xColumn_)
-                                     : WString::fromUTF8(std::to_string(r)));
-      widest = std::max(widest, textWidth(labels.back()));
-    }
-    const double slot = l.rows ? l.plot.width() / l.rows : 0;
-    const int every = slot > 0 ? std::max(1, static_cast<int>(std::ceil((widest + 8) / slot))) : 1;
-    for (int r = 0; r < l.rows; r += every) xTicks.push_back({double(r), labels[r]});
-  } else {
-    xTicks = xAxis.ticks(l.xMin, l.xMax, l.plot.width());
-  }
+  const std::vector<WAxis::Tick>& xTicks = l.xTicks;
   std::vector<WAxis::Tick> yTicks[2];
   for (int a = 0; a < 2; ++a)
     yTicks[a] = axes_[1 + a]->ticks(l.yMin[a], l.yMax[a], l.plot.height());
@@ -616,49 +720,37 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
     for (double y : ys) {
       const bool above = y == l.plot.top() && ys.size() == 1 && y != l.plot.bottom();
       painter.drawLine(l.plot.left(), y, l.plot.right(), y);
-      for (const auto& tick : xTicks) {
+      for (std::size_t i = 0; i < xTicks.size(); ++i) {
+        const auto& tick = xTicks[i];
         const double x = l.mapX(tick.value);
         painter.drawLine(x, y, x, above ? y - kTickLength : y + kTickLength);
-        const double w = std::max(textWidth(tick.label) + 8, 40.0);
-        painter.drawText(
-            WRectF(x - w / 2,
-                   above ? y - kTickLength - 2 - kLabelFontSize * 1.3 : y + kTickLength + 2, w,
-                   kLabelFontSize * 1.3),
-            AlignmentFlag::Center | AlignmentFlag::Top, tick.label);
+        const double w = std::max(l.xLabelWidth[i] + 8, 40.0);
+        painter.drawText(WRectF(x - w / 2,
+                                above ? y - kTickLength - 2 - l.xLabelShift - kLabelFontSize * 1.3
+                                      : y + kTickLength + 2 + l.xLabelShift,
+                                w, kLabelFontSize * 1.3),
+                         AlignmentFlag::Center | AlignmentFlag::Top, tick.label);
       }
     }
     if (!xAxis.title().empty())
       painter.drawText(
-          WRectF(l.plot.left(), l.plot.bottom() + kTickLength + 6 + kLabelFontSize * 1.3,
+          WRectF(l.plot.left(),
+                 l.plot.bottom() + kTickLength + 6 + l.xLabelShift + kLabelFontSize * 1.3,
                  l.plot.width(), kLabelFontSize * 1.5),
           AlignmentFlag::Center | AlignmentFlag::Top, xAxis.title());
   }
   for (int a = 0; a < 2; ++a) {
     const WAxis& axis = *axes_[1 + a];
     if (!axis.isVisible()) continue;
-    std::vector<std::pair<double, bool>> xs;  // x, labels to the right
-    switch (axis.location()) {
-      case AxisValue::Maximum:
-        xs.push_back({l.plot.right(), true});
-        break;
-      case AxisValue::Zero:
-        if (l.xScale != AxisScale::Discrete && l.xScale != AxisScale::Log)
-          xs.push_back({l.mapX(std::clamp(0.0, l.xMin, l.xMax)), false});
-        else
-          xs.push_back({l.plot.left(), false});
-        break;
-      case AxisValue::Both:
-        xs = {{l.plot.left(), false}, {l.plot.right(), true}};
-        break;
-      default:
-        xs.push_back({l.plot.left(), false});
-    }
-    for (auto [x, right] : xs) {
+    const double zeroX = l.xScale != AxisScale::Discrete && l.xScale != AxisScale::Log
+                             ? l.mapX(std::clamp(0.0, l.xMin, l.xMax))
+                             : l.plot.left();
+    for (auto [x, right] : yAxisPlaces(axis, l.plot, zeroX)) {
       painter.drawLine(x, l.plot.top(), x, l.plot.bottom());
       for (const auto& tick : yTicks[a]) {
         const double y = l.mapY(a, tick.value);
         painter.drawLine(x, y, right ? x + kTickLength : x - kTickLength, y);
-        const double w = textWidth(tick.label) + 8;
+        const double w = metrics.width(tick.label) + 8;
         painter.drawText(
             WRectF(right ? x + kTickLength + 2 : x - kTickLength - 2 - w, y - kLabelFontSize, w,
                    kLabelFontSize * 2),
@@ -666,10 +758,12 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
             tick.label);
       }
       if (!axis.title().empty()) {
-        const double w = textWidth(axis.title()) + 8;
-        painter.drawText(WRectF(right ? x - w / 2 : x - w / 2,
-                                l.plot.top() - 8 - kLabelFontSize * 1.3, w, kLabelFontSize * 1.3),
-                         AlignmentFlag::Center | AlignmentFlag::Top, axis.title());
+        // Centred on the axis, but inside the widget.
+        const double w = metrics.width(axis.title()) + 8;
+        const double left = std::max(rect.left(), std::min(x - w / 2, rect.right() - w));
+        painter.drawText(
+            WRectF(left, l.plot.top() - 8 - kLabelFontSize * 1.3, w, kLabelFontSize * 1.3),
+            AlignmentFlag::Center | AlignmentFlag::Top, axis.title());
       }
     }
   }
@@ -693,7 +787,7 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
       if (legendSide_ == Side::Top)
         y = outside ? l.plot.top() - h - 10 : l.plot.top() + 10;
       else
-        y = outside ? l.plot.bottom() + kTickLength + kLabelFontSize * 1.3 + 10 +
+        y = outside ? l.plot.bottom() + kTickLength + l.xLabelShift + kLabelFontSize * 1.3 + 10 +
                           (xAxis.title().empty() ? 0 : kLabelFontSize * 1.5)
                     : l.plot.bottom() - h - 10;
       x = legendAlignment_ == AlignmentFlag::Left    ? l.plot.left() + (outside ? 0 : 10)

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+#include "painting/chart/LabelMetrics.h"
+
 namespace Wt {
 namespace Chart {
 
@@ -16,11 +18,10 @@ namespace {
 
 constexpr double kLabelFontSize = 12;
 
-double textWidth(const WString& text) {
-  std::size_t glyphs = 0;
-  for (char c : text.toUTF8())
-    if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++glyphs;
-  return glyphs * kLabelFontSize * 0.55;
+WFont labelFont() {
+  WFont font;
+  font.setSize(WLength(kLabelFontSize));
+  return font;
 }
 
 // "33.3%", whatever the process locale.
@@ -118,7 +119,8 @@ void WPieChart::paint(WPainter& painter, const WRectF& rectangle) const {
   const bool labelShare = labelOptions_.test(LabelOption::TextPercentage);
   const bool outside = labelOptions_.test(LabelOption::Outside);
   const bool inside = labelOptions_.test(LabelOption::Inside) && !outside;
-  double widest = 0;
+  const detail::LabelMetrics metrics(labelFont(), &painter);
+  double widest = 0, widestAt[2] = {0, 0};  // of all, of those at the left and at the right
   double angle = startAngle_;
   for (auto& s : slices) {
     s.start = angle;
@@ -131,7 +133,10 @@ void WPieChart::paint(WPainter& painter, const WRectF& rectangle) const {
       text = text.empty() ? share : text + " (" + share + ")";
     }
     s.text = WString::fromUTF8(text);
-    widest = std::max(widest, textWidth(s.text));
+    const double w = metrics.width(s.text);
+    const bool right = std::cos((s.start + s.span / 2) * std::numbers::pi / 180) >= 0;
+    widest = std::max(widest, w);
+    widestAt[right] = std::max(widestAt[right], w);
   }
 
   // The pie's place: the rectangle below the title, less room for outside labels.
@@ -139,18 +144,40 @@ void WPieChart::paint(WPainter& painter, const WRectF& rectangle) const {
                     rect.height() - titleHeight - 20);
   double maxExplode = 0;
   for (const auto& s : slices) maxExplode = std::max(maxExplode, explode(s.row));
-  const double roomX = outside && (labelText || labelShare) ? widest + 20 : 0;
+  // Outside labels take room at both sides, as much as the widest needs. Where that would
+  // leave the pie less than 0.4 of the width, each side takes what its own labels need; when
+  // that is still too much, a side that needs less than half keeps it and the other has the
+  // rest (a label is then cut to what fits).
+  double roomLeft = 0, roomRight = 0;
+  if (outside && (labelText || labelShare)) {
+    const double most = area.width() * 0.6;
+    if (2 * (widest + 20) <= most) {
+      roomLeft = roomRight = widest + 20;
+    } else {
+      roomLeft = widestAt[0] > 0 ? widestAt[0] + 20 : 0;
+      roomRight = widestAt[1] > 0 ? widestAt[1] + 20 : 0;
+      if (roomLeft + roomRight > most) {
+        if (roomLeft <= most / 2)
+          roomRight = most - roomLeft;
+        else if (roomRight <= most / 2)
+          roomLeft = most - roomRight;
+        else
+          roomLeft = roomRight = most / 2;
+      }
+    }
+  }
   const double roomY = outside && (labelText || labelShare) ? kLabelFontSize * 2 : 0;
   const double tilt = perspective_ ? 0.5 : 1.0;
   const double depthFactor = perspective_ ? 0.1 * height_ : 0;
-  double radius = std::min((area.width() - 2 * roomX) / 2,
+  double radius = std::min((area.width() - roomLeft - roomRight) / 2,
                            (area.height() - 2 * roomY) / 2 / (tilt + depthFactor)) /
                   (1 + maxExplode);
   if (!(radius > 1)) {
     painter.restore();
     return;
   }
-  const WPointF centre = area.center();
+  const WPointF centre(area.left() + roomLeft + (area.width() - roomLeft - roomRight) / 2,
+                       area.center().y());
   const double depth = depthFactor * radius;
 
   auto offsetOf = [&](const Slice& s) {
@@ -196,32 +223,78 @@ void WPieChart::paint(WPainter& painter, const WRectF& rectangle) const {
 
   // The labels.
   if ((inside || outside) && (labelText || labelShare)) {
-    WFont font;
-    font.setSize(WLength(kLabelFontSize));
-    painter.setFont(font);
+    painter.setFont(labelFont());
+    const double h = kLabelFontSize * 1.4;
+    struct Placed {
+      const Slice* slice;
+      WPointF from;  // where the leader starts, on the slice's edge
+      double y;      // the label's middle
+      double cy;     // the middle of the slice's own (exploded) pie
+      bool right;
+    };
+    std::vector<Placed> placed;
     for (const auto& s : slices) {
       if (s.text.empty()) continue;
       const double mid = (s.start + s.span / 2) * std::numbers::pi / 180;
       const WPointF o = offsetOf(s);
       const double cx = centre.x() + o.x(), cy = centre.y() + o.y() * tilt;
       const double c = std::cos(mid), sn = std::sin(mid);
-      const double w = textWidth(s.text) + 8, h = kLabelFontSize * 1.4;
       if (inside) {
+        const double w = metrics.width(s.text) + 8;
         painter.setPen(WPen(StandardColor::Black));
         const WPointF at(cx + 0.6 * radius * c, cy - 0.6 * radius * sn * tilt);
         painter.drawText(WRectF(at.x() - w / 2, at.y() - h / 2, w, h),
                          AlignmentFlag::Center | AlignmentFlag::Middle, s.text);
       } else {
-        painter.setPen(WPen(StandardColor::DarkGray));
-        const WPointF from(cx + radius * c, cy - radius * sn * tilt);
-        const WPointF to(cx + (radius + 12) * c, cy - (radius + 12) * sn * tilt);
-        painter.drawLine(from, to);
-        painter.setPen(WPen(StandardColor::Black));
-        const bool right = c >= 0;
-        painter.drawText(
-            WRectF(right ? to.x() + 3 : to.x() - 3 - w, to.y() - h / 2, w, h),
-            (right ? AlignmentFlag::Left : AlignmentFlag::Right) | AlignmentFlag::Middle, s.text);
+        placed.push_back({&s, WPointF(cx + radius * c, cy - radius * sn * tilt),
+                          cy - (radius + 12) * sn * tilt, cy, c >= 0});
       }
+    }
+
+    // Outside, the labels of each side keep a line apart (moved down, then up from the
+    // bottom where they ran out of the widget) and each stays on the ellipse 12 pixels
+    // outside its slice's pie, so that a moved label does not cover the pie.
+    const double line = std::max(h, metrics.height() + 2);
+    const double top = rect.top() + titleHeight + line / 2, bottom = rect.bottom() - line / 2;
+    for (bool side : {false, true}) {
+      std::vector<Placed*> column;
+      for (auto& p : placed)
+        if (p.right == side) column.push_back(&p);
+      std::stable_sort(column.begin(), column.end(),
+                       [](const Placed* a, const Placed* b) { return a->y < b->y; });
+      for (std::size_t i = 0; i < column.size(); ++i) {
+        double y = std::max(column[i]->y, top);
+        if (i > 0) y = std::max(y, column[i - 1]->y + line);
+        column[i]->y = y;
+      }
+      for (std::size_t i = column.size(); i-- > 0;) {
+        double y = std::min(column[i]->y, bottom);
+        if (i + 1 < column.size()) y = std::min(y, column[i + 1]->y - line);
+        column[i]->y = std::max(y, top);  // too many for the height: they overlap
+      }
+    }
+    const double outer = radius + 12;
+    for (const auto& p : placed) {
+      const Slice& s = *p.slice;
+      const double mid = (s.start + s.span / 2) * std::numbers::pi / 180;
+      const WPointF o = offsetOf(s);
+      const double cx = centre.x() + o.x();
+      double x = cx + outer * std::cos(mid);
+      const double dy = (p.y - p.cy) / (outer * tilt);
+      if (std::abs(dy) < 1) {
+        const double along = outer * std::sqrt(1 - dy * dy);
+        x = p.right ? std::max(x, cx + along) : std::min(x, cx - along);
+      }
+      painter.setPen(WPen(StandardColor::DarkGray));
+      painter.drawLine(p.from, WPointF(x, p.y));
+      painter.setPen(WPen(StandardColor::Black));
+      // Cut to what fits between the leader's end and the widget's edge.
+      const double room = p.right ? rect.right() - (x + 3) : (x - 3) - rect.left();
+      const WString text = metrics.elided(s.text, std::max(0.0, room - 2));
+      const double w = metrics.width(text) + 8;
+      painter.drawText(
+          WRectF(p.right ? x + 3 : x - 3 - w, p.y - h / 2, w, h),
+          (p.right ? AlignmentFlag::Left : AlignmentFlag::Right) | AlignmentFlag::Middle, text);
     }
   }
   painter.restore();
