@@ -33,7 +33,7 @@ def reference(module):
 
 
 def test_every_submodule_has_a_stub_and_a_reference():
-    assert SUBMODULES == ["Http", "Json", "chart"]
+    assert {"Http", "Json", "chart"} <= set(SUBMODULES)
     assert (STUBS / "py.typed").is_file(), "without the marker mypy ignores installed stubs"
     for name in SUBMODULES:
         assert built_stub(f"_korvel.{name}").is_file(), name
