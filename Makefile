@@ -5,7 +5,7 @@
 #   make test    every test: the toolkit's GoogleTest suite (ctest), pytest, a short fuzz pass
 #   make fuzz    build the libFuzzer targets in build-fuzz/ and run each FUZZ_SECONDS seconds
 #   make demo    run the demo application
-#   make stubs   copy the type stubs the build made over tests/stubs/_korvel.pyi.ref
+#   make stubs   copy the type stubs the build made over their references in tests/stubs/
 #   make bench   install the compared systems, run the benchmarks, write
 #                bench/results/latest.md (not part of make test)
 
@@ -61,8 +61,13 @@ bench: build
 	@bash bench/setup_peers.sh
 	@$(PY) bench/run.py $(BENCH_ARGS)
 
+# build/_korvel/__init__.pyi is the reference _korvel.pyi.ref, build/_korvel/Http.pyi the
+# reference _korvel.Http.pyi.ref, and so on for every submodule.
 stubs: build
-	cp $(BUILD)/_korvel.pyi tests/stubs/_korvel.pyi.ref
+	@for stub in $(BUILD)/_korvel/*.pyi; do \
+	  name=$$(basename $$stub .pyi); \
+	  if [ $$name = __init__ ]; then ref=_korvel; else ref=_korvel.$$name; fi; \
+	  echo "cp $$stub tests/stubs/$$ref.pyi.ref"; cp $$stub tests/stubs/$$ref.pyi.ref; done
 
 clean:
 	rm -rf $(BUILD)

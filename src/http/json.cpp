@@ -118,8 +118,8 @@ class FromPython {
 class ToPython {
  public:
   nb::object value(const Json::Value &v) { return nb::steal(make(v)); }
-  nb::object dict(const Json::Object &o) { return nb::steal(makeDict(o)); }
-  nb::object list(const Json::Array &a) { return nb::steal(makeList(a)); }
+  nb::dict dict(const Json::Object &o) { return nb::steal<nb::dict>(makeDict(o)); }
+  nb::list list(const Json::Array &a) { return nb::steal<nb::list>(makeList(a)); }
 
  private:
   // A new reference; throws with the Python error set.
@@ -185,8 +185,8 @@ class ToPython {
 };
 
 nb::object to_python(const Json::Value &v) { return ToPython().value(v); }
-nb::object to_dict(const Json::Object &o) { return ToPython().dict(o); }
-nb::object to_list(const Json::Array &a) { return ToPython().list(a); }
+nb::dict to_dict(const Json::Object &o) { return ToPython().dict(o); }
+nb::list to_list(const Json::Array &a) { return ToPython().list(a); }
 
 // Parses the UTF-8 text a str holds, where it is (a document may be megabytes long); a str
 // that cannot be UTF-8 (a lone surrogate) is refused as the str conversion of every other
@@ -274,7 +274,7 @@ void register_json(nb::module_ &m) {
           [](Json::Value *self, nb::handle value) {
             new (self) Json::Value(FromPython().value(value));
           },
-          nb::arg("value").none(),
+          nb::arg("value").none(), nb::sig("def __init__(self, value: object) -> None"),
           "Construct from a Python value. Pass any JSON-compatible Python value (None / bool / "
           "int / float / str / dict / list).")
       .def_prop_ro("type", &Json::Value::type)
@@ -310,7 +310,7 @@ void register_json(nb::module_ &m) {
       nb::arg("arr"), nb::arg("indentation") = 1);
   json.def(
       "from_python", [](nb::handle value) { return FromPython().value(value); },
-      nb::arg("value").none(),
+      nb::arg("value").none(), nb::sig("def from_python(value: object) -> Value"),
       "Convert a Python value to a Json.Value. Recursive for dicts and lists.");
   json.def("to_python", &to_python, nb::arg("value"),
            "Convert a Json.Value to a Python native value. Inverse of from_python.");

@@ -355,6 +355,9 @@ void check_count(int count) {
   if (count < 0) throw nb::value_error("count must not be negative");
 }
 
+// A sequence of str, as the signatures show it.
+using StringSequence = nb::typed<nb::sequence, nb::str>;
+
 // Strings of a sequence that is not itself a str or bytes.
 std::vector<Wt::WString> string_sequence(nb::handle strings) {
   if (PyUnicode_Check(strings.ptr()) || PyBytes_Check(strings.ptr()) ||
@@ -378,10 +381,10 @@ void register_model_index(nb::module_ &m) {
       .def_prop_ro("value", &ItemDataRole::value)
       .def(
           "__eq__", [](const ItemDataRole &a, const ItemDataRole &b) { return a == b; },
-          nb::is_operator())
+          nb::arg("other"), nb::is_operator())
       .def(
           "__lt__", [](const ItemDataRole &a, const ItemDataRole &b) { return a < b; },
-          nb::is_operator())
+          nb::arg("other"), nb::is_operator())
       .def("__hash__", [](const ItemDataRole &r) { return r.value(); })
       .def("__repr__",
            [](const ItemDataRole &r) { return "ItemDataRole(" + std::to_string(r.value()) + ")"; });
@@ -426,10 +429,10 @@ void register_model_index(nb::module_ &m) {
           "index has children.")
       .def(
           "__eq__", [](const WModelIndex &a, const WModelIndex &b) { return a == b; },
-          nb::is_operator())
+          nb::arg("other"), nb::is_operator())
       .def(
           "__lt__", [](const WModelIndex &a, const WModelIndex &b) { return live(a) < live(b); },
-          nb::is_operator())
+          nb::arg("other"), nb::is_operator())
       .def("__hash__", [](const WModelIndex &i) { return index_hash(i); })
       .def("__repr__", [](const WModelIndex &i) {
         if (!i.isValid()) return std::string("WModelIndex(invalid)");
@@ -455,16 +458,18 @@ void register_item_models(nb::module_ &m) {
           },
           "Derive from this class to write a model in Python: override row_count, "
           "column_count, index, parent_of and data (and header_data, set_data if wanted).")
-      .def("row_count", &WAbstractItemModel::rowCount, nb::arg("parent") = root,
+      .def("row_count", &WAbstractItemModel::rowCount,
+           nb::arg("parent").sig("WModelIndex()") = root,
            "Number of rows under `parent` (top-level when parent is the default invalid index).")
-      .def("column_count", &WAbstractItemModel::columnCount, nb::arg("parent") = root)
+      .def("column_count", &WAbstractItemModel::columnCount,
+           nb::arg("parent").sig("WModelIndex()") = root)
       .def("has_children", &WAbstractItemModel::hasChildren, nb::arg("index"))
       .def(
           "index",
           [](const WAbstractItemModel &self, int row, int column, const WModelIndex &parent) {
             return self.index(row, column, parent);
           },
-          nb::arg("row"), nb::arg("column"), nb::arg("parent") = root)
+          nb::arg("row"), nb::arg("column"), nb::arg("parent").sig("WModelIndex()") = root)
       .def(
           "parent_of",
           [](const WAbstractItemModel &self, const WModelIndex &index) {
@@ -513,6 +518,7 @@ void register_item_models(nb::module_ &m) {
             return self.setHeaderData(section, any_from_python(value, false));
           },
           nb::arg("section"), nb::arg("value").none(),
+          nb::sig("def set_header_data(self, section: int, value: object) -> bool"),
           "Set a header label. Accepts str/int/float/bool — anything else is stringified via "
           "Python repr.")
       // For Python subclasses: making indexes and announcing changes.
@@ -565,16 +571,16 @@ void register_item_models(nb::module_ &m) {
 
   nb::class_<WStringListModel, WAbstractListModel>(m, "WStringListModel")
       .def(nb::new_([] { return new WStringListModel(); }))
-      .def(nb::new_(
-               [](nb::handle strings) { return new WStringListModel(string_sequence(strings)); }),
+      .def(nb::new_([](const StringSequence &strings) {
+             return new WStringListModel(string_sequence(strings));
+           }),
            nb::arg("strings"))
       .def(
           "set_string_list",
-          [](WStringListModel &self, nb::handle strings) {
+          [](WStringListModel &self, const StringSequence &strings) {
             self.setStringList(string_sequence(strings));
           },
-          nb::arg("strings"),
-          nb::sig("def set_string_list(self, strings: collections.abc.Sequence[str]) -> None"))
+          nb::arg("strings"))
       .def("add_string", &WStringListModel::addString, nb::arg("string"))
       .def_prop_ro("string_list", [](const WStringListModel &self) { return self.stringList(); });
 

@@ -123,9 +123,11 @@ void bind_overlay_constructors(nb::class_<Overlay, AbstractOverlayItem> &cls, co
   else
     cls.def_static("__new__", make, nb::arg("cls"), nb::arg("pos"), nb::arg("content"),
                    NewPolicy());
-  cls.def(
-      "__init__", [](nb::handle, const Coordinate &, Wt::WWidget *) {}, nb::arg("pos"),
-      nb::arg("content"));
+  auto init = [](nb::handle, const Coordinate &, Wt::WWidget *) {};
+  if (widget_doc)
+    cls.def("__init__", init, nb::arg("pos"), nb::arg("content"), widget_doc);
+  else
+    cls.def("__init__", init, nb::arg("pos"), nb::arg("content"));
 }
 
 void register_popup_and_tooltip(nb::module_ &m) {
@@ -168,6 +170,8 @@ void register_markers(nb::module_ &m) {
            "Leaflet marker options as a Json.Object, for example icon, draggable or "
            "riseOnHover; the marker section of Leaflet's online reference lists them all.");
 
+  static constexpr const char *kWidgetMarkerDoc =
+      "Place an arbitrary Wt widget at `pos` on the map. Ownership of the widget transfers.";
   nb::class_<WidgetMarker, Marker> widget(m, "WLeafletMapWidgetMarker");
   nb::detail::wrap_base_new(widget, true);
   widget.def_static(
@@ -177,11 +181,10 @@ void register_markers(nb::module_ &m) {
         content.give();
         return marker;
       },
-      nb::arg("cls"), nb::arg("pos"), nb::arg("widget"), NewPolicy(),
-      "Place an arbitrary Wt widget at `pos` on the map. Ownership of the widget transfers.");
+      nb::arg("cls"), nb::arg("pos"), nb::arg("widget"), NewPolicy(), kWidgetMarkerDoc);
   widget.def(
       "__init__", [](nb::handle, const Coordinate &, Wt::WWidget *) {}, nb::arg("pos"),
-      nb::arg("widget"));
+      nb::arg("widget"), kWidgetMarkerDoc);
   widget.def_prop_ro("widget", &WidgetMarker::widget, nb::rv_policy::reference_internal);
   widget.def("set_anchor_point", &WidgetMarker::setAnchorPoint, nb::arg("x"), nb::arg("y"),
              "Anchor (the 'tip' of the marker relative to its top-left corner) in pixels. "

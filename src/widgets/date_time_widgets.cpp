@@ -36,7 +36,8 @@ void register_date_signal(nb::module_ &m) {
   bind_signal_wrapper<Sig, WDate>(m, "DateSignal")
       .def(nb::init<>())
       .def(
-          "emit", [](Sig &signal, const WDate &date) { signal.emit(date); }, nb::arg().none());
+          "emit", [](Sig &signal, const WDate &date) { signal.emit(date); }, nb::arg().none(),
+          nb::sig("def emit(self, arg: datetime.date | None, /) -> None"));
 }
 
 void register_date_edit(nb::module_ &m) {

@@ -126,17 +126,16 @@ void register_text_edit(nb::module_ &m) {
   nb::class_<WTextEdit, Wt::WTextArea> cls(m, "WTextEdit");
   cls.def(widget_new<WTextEdit>()).def(widget_new<WTextEdit, const WString &>(), nb::arg("text"));
   cls.def_prop_ro("version", &WTextEdit::version,
-                  "Major version of the TinyMCE the editor runs on (the toolkit serves 6.8).");
+                  "TinyMCE version currently configured (3 or 4 depending on what Wt was built "
+                  "against and what's on disk).");
   cls.def_prop_rw(
       "style_sheet", [](const WTextEdit &e) { return e.styleSheet(); },
       [](WTextEdit &e, const std::string &uri) { e.setStyleSheet(uri); },
-      "Comma-separated list of stylesheets applied inside the editor iframe (TinyMCE's "
-      "content_css); with the 'importcss' extra plugin, the 'styles' button offers their "
-      "classes.",
+      "Comma-separated list of stylesheets applied inside the editor iframe \u2014 also drives "
+      "the 'styleselect' button options.",
       nb::for_setter(nb::name("style_sheet")));
   cls.def("set_extra_plugins", &WTextEdit::setExtraPlugins, nb::arg("plugins"),
-          "Comma-separated TinyMCE plugin names to load on top of the default ones ('link' and "
-          "'lists').");
+          "Comma-separated TinyMCE plugin names to load on top of the default 'safari' plugin.");
   cls.def(
       "set_tool_bar",
       [](WTextEdit &e, int row, const std::string &config) {
@@ -144,18 +143,17 @@ void register_text_edit(nb::module_ &m) {
         e.setToolBar(row, config);
       },
       nb::arg("row"), nb::arg("config"),
-      "Configure a single toolbar row by index (0-based): TinyMCE's 'toolbar<row+1>'. `config` "
-      "names the buttons separated by spaces (or commas, the older syntax), '|' between groups, "
-      "e.g. 'bold italic | bullist'.");
+      "Configure a single toolbar row by index (0-based). `config` is a TinyMCE "
+      "'theme_advanced_buttons_N' string, e.g. 'bold,italic,|,bullist'.");
   cls.def(
       "set_configuration_setting",
       [](WTextEdit &e, const std::string &name, nb::handle value) {
         e.setConfigurationSetting(name, setting_value(value));
       },
       nb::arg("name"), nb::arg("value").none(),
+      nb::sig("def set_configuration_setting(self, name: str, value: object) -> None"),
       "Forward a setting straight to TinyMCE's init() config. `value` is anything TinyMCE "
-      "accepts as JSON: lists, tuples and dicts go as JSON arrays and objects; None removes "
-      "the setting.");
+      "accepts as JSON.");
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ void register_icon_pair(nb::module_ &m) {
 }
 
 void register_popup_widget(nb::module_ &m) {
+  static constexpr const char *kContentsDoc =
+      "Construct with the inner widget shown in the popup. Ownership transfers; the contents "
+      "widget's Python wrapper becomes non-owning.";
   nb::class_<WPopupWidget, Wt::WWidget> cls(m, "WPopupWidget");
   nb::detail::wrap_base_new(cls, true);
   // The contents go over in __new__; __init__ then sees them handed over already.
@@ -78,11 +81,9 @@ void register_popup_widget(nb::module_ &m) {
         contents.give();
         return popup;
       },
-      nb::arg("cls"), nb::arg("contents"), NewPolicy(),
-      "Construct with the inner widget shown in the popup. Ownership transfers; the contents "
-      "widget's Python wrapper becomes non-owning.");
+      nb::arg("cls"), nb::arg("contents"), NewPolicy(), kContentsDoc);
   cls.def(
-      "__init__", [](nb::handle, Wt::WWidget *) {}, nb::arg("contents"));
+      "__init__", [](nb::handle, Wt::WWidget *) {}, nb::arg("contents"), kContentsDoc);
   // A plain pointer: the popup observes the anchor, which may go before it.
   cls.def(
       "set_anchor_widget",

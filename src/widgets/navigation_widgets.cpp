@@ -189,7 +189,8 @@ void register_split_button(nb::module_ &m) {
 void register_navigation_bar(nb::module_ &m) {
   nb::class_<WNavigationBar, Wt::WTemplate> cls(m, "WNavigationBar");
   cls.def(widget_new<WNavigationBar>());
-  cls.def("set_title", &WNavigationBar::setTitle, nb::arg("title"), nb::arg("link") = Wt::WLink(),
+  cls.def("set_title", &WNavigationBar::setTitle, nb::arg("title"),
+          nb::arg("link").sig("WLink()") = Wt::WLink(),
           "Set the brand/title shown at the left of the nav bar. Optionally wraps it in a link.");
   cls.def("set_responsive", &WNavigationBar::setResponsive, nb::arg("responsive"),
           "When True, the contents collapse into a hamburger menu on narrow viewports "

@@ -73,11 +73,9 @@ void for_edit(WSuggestionPopup &popup, WFormWidget *edit, nb::handle triggers) {
 }
 
 void register_popup(nb::module_ &m) {
-  nb::class_<WSuggestionPopup, Wt::WWidget> cls(
-      m, "WSuggestionPopup",
-      "A popup of suggestions for the form widgets given to for_edit(), filtered in the page "
-      "as the user types. Add it to the widget tree (any container) for it to show; a model "
-      "given to set_model() must belong to one session.");
+  // Like every class of the module, no class docstring (docs/architecture.md says where the
+  // popup goes and which session its model belongs to).
+  nb::class_<WSuggestionPopup, Wt::WWidget> cls(m, "WSuggestionPopup");
   cls.def(widget_new<WSuggestionPopup, const Options &>(), nb::arg("options"),
           "Construct with an Options config — see WSuggestionPopup.Options.");
   cls.def("for_edit", &for_edit, nb::arg("edit").none(false), nb::arg("triggers") = 1,
@@ -128,7 +126,9 @@ void register_popup(nb::module_ &m) {
       "set_model",
       [](WSuggestionPopup &p, std::shared_ptr<Wt::WAbstractItemModel> model) { p.setModel(model); },
       nb::arg("model").none(false));
-  cls.def_prop_ro("model", [](const WSuggestionPopup &p) { return p.model(); });
+  cls.def_prop_ro(
+      "model", [](const WSuggestionPopup &p) { return p.model(); },
+      nb::sig("def model(self, /) -> WAbstractItemModel | None"));
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ void register_cell(nb::module_ &m) {
 }
 
 void register_row(nb::module_ &m) {
-  // Registered over WObject so that a handle to a row the table destroyed (clear()) becomes
-  // unusable instead of reaching freed memory.
-  nb::class_<WTableRow, Wt::WObject> cls(m, "WTableRow");
+  // No Python base, as documented. The toolkit row is still a WObject, so a handle to a row
+  // the table destroyed (clear()) becomes unusable instead of reaching freed memory.
+  nb::class_<WTableRow> cls(m, "WTableRow");
   value_property_ro<int>(cls, "row_num", &WTableRow::rowNum);
   cls.def(
       "element_at",
@@ -62,7 +62,7 @@ void register_row(nb::module_ &m) {
 }
 
 void register_column(nb::module_ &m) {
-  nb::class_<WTableColumn, Wt::WObject> cls(m, "WTableColumn");
+  nb::class_<WTableColumn> cls(m, "WTableColumn");
   value_property_ro<int>(cls, "column_num", &WTableColumn::columnNum);
 }
 
@@ -81,10 +81,10 @@ void register_table_class(nb::module_ &m) {
   cls.def("clear", [](WTable &t) { t.clear(); })
       .def(
           "remove_row", [](WTable &t, int row) { return hand_back(t.removeRow(row)); },
-          nb::arg("row"), nb::sig("def remove_row(self, row: int) -> WTableRow | None"))
+          nb::arg("row"), nb::sig("def remove_row(self, row: int) -> WTableRow"))
       .def(
           "remove_column", [](WTable &t, int column) { return hand_back(t.removeColumn(column)); },
-          nb::arg("column"), nb::sig("def remove_column(self, column: int) -> WTableColumn | None"))
+          nb::arg("column"), nb::sig("def remove_column(self, column: int) -> WTableColumn"))
       .def(
           "insert_row",
           [](WTable &t, int row) {

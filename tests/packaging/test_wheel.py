@@ -21,16 +21,22 @@ def test_wheel_is_stable_abi_and_imports(tmp_path):
         names = archive.namelist()
         archive.extractall(site)
     assert "_korvel.abi3.so" in names and "korvel/__init__.py" in names
-    assert "_korvel.pyi" in names and "korvel/py.typed" in names  # typed for checkers
+    # Typed for checkers: korvel inline, _korvel and its submodules by a stub package whose
+    # py.typed marker makes mypy read it from site-packages (it ignores a lone _korvel.pyi).
+    assert "korvel/py.typed" in names and "_korvel/py.typed" in names
+    assert {f"_korvel/{stub}.pyi" for stub in ("__init__", "Http", "Json", "chart")} <= set(names)
+    assert "_korvel.pyi" not in names and "_korvel/__init__.py" not in names
     assert not any("fixture" in name for name in names)
 
     env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
     env["PYTHONPATH"] = str(site)
     result = subprocess.run(
         [sys.executable, "-c",
-         "import korvel; print(korvel.__file__); print(korvel._live_connection_count())"],
+         "import korvel, _korvel; print(korvel.__file__); print(_korvel.__file__); "
+         "print(korvel._live_connection_count())"],
         capture_output=True, text=True, env=env, cwd=tmp_path, timeout=60,
     )
     assert result.returncode == 0, result.stderr
-    location, count = result.stdout.split()
+    location, module, count = result.stdout.split()
     assert location.startswith(str(site)) and count == "0"
+    assert module == str(site / "_korvel.abi3.so")  # the stub package beside it is no rival
