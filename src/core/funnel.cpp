@@ -53,9 +53,10 @@ constexpr auto kPatience = std::chrono::milliseconds(1);
 // microseconds, sooner than a sleep and a wake-up would take.
 constexpr int kSpins = 512;
 
-// Polls of a combiner whose queue ran empty before it lets the role go: under load the next
-// call comes sooner than a combiner would be woken again.
-constexpr int kLingerSpins = 2048;
+// Polls of a combiner whose queue ran empty before it lets the role go, for a call queued
+// right behind. Longer polls cost more than they saved: with 2,048, four workers at 1,000
+// sessions answered about a tenth fewer events than with 128, at more CPU per event.
+constexpr int kLingerSpins = 128;
 
 struct Item {
   void (*call)(void *);
