@@ -24,7 +24,9 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 BENCH = ROOT / "bench"
 APPS = BENCH / "apps"
-BUILD = ROOT / "build"
+# The build whose korvel and C++ programs are measured: build/, or KORVEL_BENCH_BUILD (a copy
+# of an earlier build, for runs paired with it on a loaded machine).
+BUILD = Path(os.environ.get("KORVEL_BENCH_BUILD") or ROOT / "build")
 # The project's interpreter (korvel importable) and the peers' interpreter.
 KORVEL_PYTHON = ROOT / ".venv" / "bin" / "python"
 PEER_PYTHON = ROOT / ".venv-bench" / "bin" / "python"

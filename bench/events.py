@@ -102,9 +102,9 @@ def run(ctx):
             f"{warmup:g} s of warm-up, then {duration:g} s counted. The sessions are spread over "
             "the client processes given (asyncio with uvloop); the busiest one's CPU share shows "
             "that the clients are not what limits the rate. Each event's slot needs the "
-            "interpreter lock; with several workers busy, the worker that holds it runs the "
-            "slots the others queued before it lets the lock go (the funnel of Python work), "
-            "while their C++ work goes on in parallel."))
+            "interpreter lock; with several workers busy, the slots that wait for it are run "
+            "one after another by a thread that holds it across them (the funnel of Python "
+            "work), while the workers' C++ work goes on in parallel."))
     cpp = ("toolkit C++", 4)
     for (system, threads), level in samples:
         rows = samples[(system, threads), level]

@@ -6,7 +6,10 @@
     python bench/run.py --merge charts  run these, replace their sections in latest.md and
                                         keep the other sections as they were
 
-`make bench` installs the compared systems first (bench/setup_peers.sh).
+`make bench` installs the compared systems first (bench/setup_peers.sh). With
+KORVEL_BENCH_BUILD=DIR the suites measure the korvel module and C++ programs of DIR (a copy
+of an earlier build/) instead of build/: on a loaded machine, compare runs made one after
+the other.
 """
 
 from __future__ import annotations
@@ -25,8 +28,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import common  # noqa: E402
 
-SUITES = ["signals", "startup", "resources", "events", "lookup", "memory", "clicks", "jsonvalues",
-          "httpclient", "timers", "sortfilter", "scrolling", "painting", "uploads",
+SUITES = ["signals", "startup", "resources", "events", "blocking", "lookup", "memory", "clicks",
+          "jsonvalues", "httpclient", "timers", "sortfilter", "scrolling", "painting", "uploads",
           "paint_devices", "charts", "qrcodes", "balanced"]
 
 

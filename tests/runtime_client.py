@@ -132,3 +132,30 @@ class RuntimeSocket:
     def close(self):
         self.reader.close()
         self.sock.close()
+
+
+def open_session(port, timeout=10.0):
+    """Loads the page over a keep-alive connection of its own; returns a function that clicks
+    the page's first button once per call over that connection and returns the status.
+    Each request may take up to timeout seconds (then the call raises)."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+    connection.request("GET", "/", headers={"Accept": "text/html"})
+    response = connection.getresponse()
+    page = response.read().decode()
+    cookie = response.getheader("Set-Cookie", "").split(";")[0]
+    boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', page).group(1))
+    sig = re.search(r'data-wt-ev="click:(\d+)"', page).group(1)
+    element = re.search(r'<button[^>]* id="([^"]+)"', page).group(1)
+    seq = [0]
+
+    def click():
+        seq[0] += 1
+        body = (f"sid={boot['sid']}&tok={boot['tok']}&seq={seq[0]}&sig={sig}&el={element}"
+                "&type=click")
+        connection.request("POST", "/?request=event", body=body, headers={
+            "Content-Type": "application/x-www-form-urlencoded", "Cookie": cookie})
+        response = connection.getresponse()
+        response.read()
+        return response.status
+
+    return click

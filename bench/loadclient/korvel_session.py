@@ -41,8 +41,9 @@ class ProtocolError(Exception):
 
 
 class KorvelSession:
-    def __init__(self, host: str, port: int):
+    def __init__(self, host: str, port: int, path: str = "/"):
         self.connection = Connection(host, port)
+        self.path = path.encode()
         self.origin = f"http://{host}:{port}".encode()
         self.clicks = 0
         self.seq = 0
@@ -50,7 +51,7 @@ class KorvelSession:
 
     async def open(self) -> None:
         """Loads the page: a new session."""
-        status, head, body = await self.connection.request(b"GET", b"/", _PAGE_HEADERS)
+        status, head, body = await self.connection.request(b"GET", self.path, _PAGE_HEADERS)
         if status != 200:
             raise ProtocolError(f"the page load answered {status}")
         boot_match, button, text = _BOOT.search(body), _BUTTON.search(body), _TEXT.search(body)

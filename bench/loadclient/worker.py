@@ -1,12 +1,16 @@
 """A load client process. The suites start several of these and talk to them in JSON
 lines (commands on stdin, reports on stdout):
 
-    python -m loadclient.worker events PORT SESSIONS
-        opens SESSIONS korvel sessions, reports {"ready": n}; then takes
+    python -m loadclient.worker events PORT SESSIONS [PATH]
+        opens SESSIONS korvel sessions (of the entry point at PATH, / by default), reports
+        {"ready": n}; then takes
         {"start": t0, "measure": t1, "end": t2} (time.monotonic() values, which every
         process of the machine shares), clicks in a closed loop per session from t0 to
         t2, and reports the events completed between t1 and t2: {"events", "latencies_us",
-        "cpu_s" (this process's CPU time over [t1, t2]), "errors"}.
+        "cpu_s" (this process's CPU time over [t1, t2]), "errors"}. With "interval": s in
+        that command each session clicks once every s seconds instead (the sessions' turns
+        spread over the interval), and a click's latency runs from when it was due, so that
+        a click held back counts its whole wait and so do the clicks due meanwhile.
 
     python -m loadclient.worker hold korvel|nicegui PORT SESSIONS
         opens SESSIONS sessions and keeps them alive, reports {"ready": n}; on "check",
@@ -51,22 +55,26 @@ async def open_all(make, count: int) -> list:
     return list(await asyncio.gather(*(one() for _ in range(count))))
 
 
-async def events(port: int, count: int) -> None:
+async def events(port: int, count: int, path: str = "/") -> None:
     from .korvel_session import KorvelSession
 
-    sessions = await open_all(lambda: KorvelSession(HOST, port), count)
+    sessions = await open_all(lambda: KorvelSession(HOST, port, path), count)
     report({"ready": len(sessions)})
     command = await read_command()
     t0, t1, t2 = command["start"], command["measure"], command["end"]
+    interval = command.get("interval")
     latencies: list[int] = []
     errors: list[str] = []
     await asyncio.sleep(max(0.0, t0 - time.monotonic()))
     cpu = [0.0, 0.0]
 
-    async def loop(session):
+    async def loop(session, turn):
         clock = time.monotonic
+        due = t0 + interval * turn / len(sessions) if interval else None
         while True:
-            sent = clock()
+            if due is not None:
+                await asyncio.sleep(max(0.0, due - clock()))
+            sent = clock() if due is None else due
             if sent >= t2:
                 return
             try:
@@ -75,8 +83,11 @@ async def events(port: int, count: int) -> None:
                 errors.append(f"{type(e).__name__}: {e}")
                 return
             done = clock()
-            if t1 <= done < t2:
+            # Paced, every click due in the window counts, however late its answer.
+            if t1 <= (done if due is None else sent) < t2:
                 latencies.append(int((done - sent) * 1e6))
+            if due is not None:
+                due += interval
 
     async def cpu_clock():
         await asyncio.sleep(max(0.0, t1 - time.monotonic()))
@@ -84,7 +95,7 @@ async def events(port: int, count: int) -> None:
         await asyncio.sleep(max(0.0, t2 - time.monotonic()))
         cpu[1] = time.process_time()
 
-    await asyncio.gather(cpu_clock(), *(loop(s) for s in sessions))
+    await asyncio.gather(cpu_clock(), *(loop(s, i) for i, s in enumerate(sessions)))
     for s in sessions:
         s.close()
     report({"events": len(latencies), "latencies_us": latencies, "cpu_s": cpu[1] - cpu[0],
@@ -133,7 +144,7 @@ def main() -> None:
         uvloop = None
     kind = sys.argv[1]
     if kind == "events":
-        coroutine = events(int(sys.argv[2]), int(sys.argv[3]))
+        coroutine = events(int(sys.argv[2]), int(sys.argv[3]), *sys.argv[4:5])
     elif kind == "hold":
         coroutine = hold(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     else:

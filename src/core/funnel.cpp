@@ -1,7 +1,10 @@
+// Sections: state | waiting | serving (the holder's own call, the combiners) | entry points
 #include "core/funnel.h"
 
 #include <linux/futex.h>
 #include <nanobind/nanobind.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -9,10 +12,14 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "../../toolkit/src/web/ContextExchange.h"
 #include "core/thread_state.h"
@@ -23,45 +30,61 @@ namespace korvel {
 
 namespace {
 
+// --- state
+
 using Clock = std::chrono::steady_clock;
 
 // What became of a queued call. kParked is or-ed in by a waiter asleep on the word.
 enum : int {
   kQueued = 0,
-  kRunning = 1,    // the holder runs it; its end is kDone
+  kRunning = 1,    // a combiner runs it; its end is kDone
   kDone = 2,       // it ran (its exception, if any, is in the item)
-  kPromoted = 3,   // not run: its thread holds the role now and runs it first
-  kReclaimed = 4,  // not run: its thread takes the interpreter lock itself
+  kReclaimed = 3,  // not run (the interpreter began to exit): its thread runs it itself
   kStateMask = 0xff,
   kParked = 0x100,
 };
 
-// Queued calls served by the holder before it hands the role to the oldest waiter: that
-// bounds how long the holder's own work waits behind others'.
-constexpr int kBatch = 32;
-
-// How long a queued call waits for the holder to start it before its thread stops trusting
-// the holder (whose running call may have released the lock inside Python).
+// How long a queued call waits while the holder starts no call before its thread deposes
+// the holder (whose running call may have released the lock inside Python, or runs long)
+// and gives the role to a combiner.
 constexpr auto kPatience = std::chrono::milliseconds(1);
 
 // Polls of a waiter before it sleeps: a queued call is usually done within a few
 // microseconds, sooner than a sleep and a wake-up would take.
 constexpr int kSpins = 512;
 
+// Polls of a combiner whose queue ran empty before it lets the role go, for a call queued
+// right behind. Longer polls cost more than they saved: with 2,048, four workers at 1,000
+// sessions answered about a tenth fewer events than with 128, at more CPU per event.
+constexpr int kLingerSpins = 128;
+
 struct Item {
   void (*call)(void *);
   void *arg;
-  Wt::web::CurrentContext *context;  // the queuing thread's, lent to the holder for the call
+  Wt::web::CurrentContext *context;  // the queuing thread's, lent to the combiner for the call
   std::exception_ptr error;
   std::atomic<int> state{kQueued};
 };
 
+// A thread that serves the queue, and nothing else: it has no work of its own that a slow
+// call of another session could hold back. Parked on `word` while it has no role.
+struct Combiner {
+  std::atomic<int> word{0};  // 1: given the role, for `term`
+  std::uint64_t term = 0;
+};
+
 std::mutex mutex;          // the members below; never held while Python or a lock is waited for
-std::deque<Item *> queue;  // oldest first
-bool held = false;         // some thread holds the role
-bool stalled = false;      // a waiter ran out of patience: newcomers take the lock themselves
-thread_local bool holding = false;  // this thread holds the role
-std::atomic<unsigned long> combined{0}, handed{0}, reclaimed{0};
+std::deque<Item *> queue;  // oldest first; not empty only while the role is held
+std::atomic<std::size_t> queued{0};  // queue.size(), for a lingering combiner's polls
+bool held = false;                   // some thread holds the role
+// Each taking of the role starts a term; the thread whose term is the current one holds the
+// role. A holder whose term has passed was deposed (or left the role before blocking) and
+// serves nothing more once its running call returns.
+std::uint64_t term = 0;
+std::vector<Combiner *> idle;            // parked combiners (they live as long as the process)
+thread_local std::uint64_t holding = 0;  // the term this thread holds the role for, 0 for none
+std::atomic<unsigned long> progress{0};  // calls started by holders: what waiters watch
+std::atomic<unsigned long> combined{0}, handed{0}, takenOver{0};
 
 void futexWait(std::atomic<int> &word, int expected, const timespec *timeout) {
   syscall(SYS_futex, reinterpret_cast<int *>(&word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr,
@@ -76,8 +99,6 @@ void futexWake(std::atomic<int> &word) {
 
 // Ends the wait of item's thread with `state`. The item may be gone right after.
 void settle(Item &item, int state) {
-  if (state == kPromoted) handed.fetch_add(1, std::memory_order_relaxed);
-  if (state == kReclaimed) reclaimed.fetch_add(1, std::memory_order_relaxed);
   if (item.state.exchange(state, std::memory_order_acq_rel) & kParked) futexWake(item.state);
 }
 
@@ -89,21 +110,78 @@ void cpuRelax() noexcept {
 #endif
 }
 
-void runDirect(void (*call)(void *), void *arg) {
-  GilScope gil;
-  call(arg);
+void serve(std::uint64_t term);
+
+// A combiner's thread: serves each term it is given, parked in between.
+void combinerMain(std::uint64_t first) {
+  Combiner self;
+  std::uint64_t t = first;
+  for (;;) {
+    serve(t);
+    {
+      std::lock_guard lock(mutex);
+      self.word.store(0, std::memory_order_relaxed);
+      idle.push_back(&self);
+    }
+    while (self.word.load(std::memory_order_acquire) == 0) futexWait(self.word, 0, nullptr);
+    t = self.term;
+  }
 }
 
-// Waits until the holder settles item; answers the state it settled (kDone, kPromoted or
-// kReclaimed). Out of patience while the item is still queued, the thread takes it back:
-// kReclaimed, after marking the holder stalled and releasing every other queued call too.
+// The role going to a combiner, for a new term: chosen under the mutex (passOn()), woken or
+// started after it (start()).
+struct Succession {
+  std::uint64_t term = 0;        // 0: nobody to start
+  Combiner *combiner = nullptr;  // null: a new one
+
+  void start() noexcept {
+    if (term == 0) return;
+    if (combiner) {
+      combiner->word.store(1, std::memory_order_release);
+      futexWake(combiner->word);
+      return;
+    }
+    // With every signal blocked, which the thread inherits: signals go to the application's
+    // threads.
+    sigset_t all, saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved);
+    try {
+      std::thread(combinerMain, term).detach();
+    } catch (const std::system_error &) {
+      // No thread to be had: the queued calls' threads find the role stalled and try again.
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  }
+};
+
+// Under the mutex: the role passes to a combiner.
+Succession passOn() {
+  Succession next;
+  next.term = ++term;
+  if (!idle.empty()) {
+    next.combiner = idle.back();
+    idle.pop_back();
+    next.combiner->term = next.term;
+  }
+  handed.fetch_add(1, std::memory_order_relaxed);
+  return next;
+}
+
+// --- waiting
+
+// Waits until a combiner settles item; answers the state it settled (kDone or kReclaimed).
+// When the holder has started no call for kPatience while the item is still queued, the
+// role goes to a combiner: the holder's call is blocked with the lock released, or runs
+// long, and the queue is served meanwhile.
 int awaitTurn(Item &item) {
   for (int i = 0; i < kSpins; ++i) {
     const int s = item.state.load(std::memory_order_acquire);
     if (s >= kDone) return s;
     cpuRelax();
   }
-  const Clock::time_point deadline = Clock::now() + kPatience;
+  Clock::time_point deadline = Clock::now() + kPatience;
+  unsigned long seen = progress.load(std::memory_order_relaxed);
   for (;;) {
     int s = item.state.load(std::memory_order_acquire);
     const int state = s & kStateMask;
@@ -116,27 +194,33 @@ int awaitTurn(Item &item) {
       futexWait(item.state, s, nullptr);
       continue;
     }
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) {
-      std::deque<Item *> released;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      const unsigned long current = progress.load(std::memory_order_relaxed);
+      deadline = now + kPatience;
+      if (current != seen) {  // the holder goes on: wait on
+        seen = current;
+        continue;
+      }
+      Succession next;
       {
         std::lock_guard lock(mutex);
-        const auto it = std::find(queue.begin(), queue.end(), &item);
-        if (it == queue.end()) continue;  // the holder took it meanwhile
-        queue.erase(it);
-        stalled = true;
-        released.swap(queue);
+        if (std::find(queue.begin(), queue.end(), &item) == queue.end())
+          continue;       // started meanwhile
+        next = passOn();  // the holder leaves the role once its running call returns
       }
-      for (Item *other : released) settle(*other, kReclaimed);
-      reclaimed.fetch_add(1, std::memory_order_relaxed);
-      return kReclaimed;
+      takenOver.fetch_add(1, std::memory_order_relaxed);
+      next.start();
+      continue;
     }
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
     const timespec timeout{static_cast<time_t>(ns / 1000000000),
                            static_cast<long>(ns % 1000000000)};
     futexWait(item.state, s, &timeout);
   }
 }
+
+// --- serving
 
 void runQueued(Item &item) {
   Wt::web::exchangeContext(*item.context);
@@ -150,69 +234,100 @@ void runQueued(Item &item) {
   settle(item, kDone);
 }
 
-// Runs with the role: own's call first, then the queued ones, until the queue is empty, the
-// batch is spent (the role passes to the oldest waiter) or the role was left in a call.
-void holdAndRun(Item &own) {
-  holding = true;
+// A combiner's turn with the role (for term t): the queued calls, one after another, until
+// the queue stays empty for a while or the role was taken over or left in a call.
+void serve(std::uint64_t t) {
+  holding = t;
+  if (!keep_thread_state()) {  // the exit began: each queued call's thread runs it itself
+    std::deque<Item *> reclaimed;
+    {
+      std::lock_guard lock(mutex);
+      if (term == t) {
+        reclaimed.swap(queue);
+        queued.store(0, std::memory_order_relaxed);
+        held = false;
+      }
+    }
+    holding = 0;
+    for (Item *item : reclaimed) settle(*item, kReclaimed);
+    return;
+  }
+  PyGILState_STATE gil{};
+  bool locked = false;  // this thread holds the interpreter lock
+  for (;;) {
+    Item *next = nullptr;
+    {
+      std::lock_guard lock(mutex);
+      if (holding != term) break;  // no longer the holder: another thread serves the queue
+      if (queue.empty()) {
+        held = false;
+        holding = 0;
+        break;
+      }
+      next = queue.front();
+      queue.pop_front();
+      queued.fetch_sub(1, std::memory_order_relaxed);
+      next->state.fetch_add(kRunning - kQueued, std::memory_order_acq_rel);
+    }
+    if (!locked) {
+      gil = PyGILState_Ensure();
+      note_gil_held(1);
+      locked = true;
+    }
+    progress.fetch_add(1, std::memory_order_relaxed);
+    runQueued(*next);
+    if (queued.load(std::memory_order_relaxed) > 0) continue;
+    // Empty for now: linger with the role, the interpreter lock let go.
+    note_gil_held(-1);
+    PyGILState_Release(gil);
+    locked = false;
+    for (int i = 0; i < kLingerSpins && queued.load(std::memory_order_relaxed) == 0; ++i)
+      cpuRelax();
+  }
+  holding = 0;
+  if (locked) {
+    note_gil_held(-1);
+    PyGILState_Release(gil);
+  }
+}
+
+// The call of a thread that found the role free, with the role (term t). What was queued
+// meanwhile goes to a combiner, so that this thread's own work goes on at once.
+void holdAndRun(Item &own, std::uint64_t t) {
+  holding = t;
   PyGILState_STATE gil = PyGILState_Ensure();
   note_gil_held(1);
+  progress.fetch_add(1, std::memory_order_relaxed);
   try {
     own.call(own.arg);
   } catch (...) {
     own.error = std::current_exception();
   }
-  int ran = 0;
-  for (;;) {
-    Item *next = nullptr;
-    Item *heir = nullptr;
-    {
-      std::lock_guard lock(mutex);
-      if (!holding) break;  // left while blocking: another thread holds the role now
-      stalled = false;
-      if (!queue.empty()) {
-        if (ran < kBatch) {
-          next = queue.front();
-          queue.pop_front();
-          next->state.fetch_add(kRunning - kQueued, std::memory_order_acq_rel);
-        } else {
-          heir = queue.front();
-          queue.pop_front();
-          holding = false;
-        }
-      }
-    }
-    if (next) {
-      runQueued(*next);
-      ++ran;
-      continue;
-    }
-    if (heir) {
-      note_gil_held(-1);
-      PyGILState_Release(gil);
-      settle(*heir, kPromoted);
-      return;
-    }
-    // The queue looked empty: let the lock go first, then make sure nothing was queued
-    // meanwhile (whoever queued it would wait for this thread).
-    note_gil_held(-1);
-    PyGILState_Release(gil);
-    {
-      std::lock_guard lock(mutex);
-      if (queue.empty()) {
+  Succession next;
+  {
+    std::lock_guard lock(mutex);
+    // Not current: left before blocking, or taken over while the call ran.
+    if (holding != 0 && holding == term) {
+      if (queue.empty())
         held = false;
-        stalled = false;
-        holding = false;
-        return;
-      }
+      else
+        next = passOn();
     }
-    gil = PyGILState_Ensure();
-    note_gil_held(1);
+    holding = 0;
   }
   note_gil_held(-1);
   PyGILState_Release(gil);
+  next.start();
+}
+
+void runDirect(void (*call)(void *), void *arg) {
+  GilScope gil;
+  call(arg);
 }
 
 }  // namespace
+
+// --- entry points
 
 void run_with_gil(void (*call)(void *), void *arg) {
   if (gil_held_here()) {  // nested in Python work of this thread
@@ -225,49 +340,45 @@ void run_with_gil(void (*call)(void *), void *arg) {
     return;
   }
   Item item{call, arg, &Wt::web::thisThreadContext(), nullptr};
-  int state = kPromoted;
+  std::uint64_t own = 0;
   {
     std::lock_guard lock(mutex);
     if (held) {
-      if (stalled) {
-        state = kReclaimed;
-      } else {
-        queue.push_back(&item);
-        state = kQueued;
-      }
+      queue.push_back(&item);
+      queued.fetch_add(1, std::memory_order_relaxed);
     } else {
       held = true;
+      own = ++term;
     }
   }
-  if (state == kQueued) state = awaitTurn(item);
-  if (state == kReclaimed) {
+  if (own) {
+    holdAndRun(item, own);
+  } else if (awaitTurn(item) == kReclaimed) {
     runDirect(call, arg);
     return;
   }
-  if (state == kPromoted) holdAndRun(item);
   if (item.error) std::rethrow_exception(item.error);
 }
 
 void funnel_leave_before_blocking() noexcept {
   if (!holding) return;
-  Item *heir = nullptr;
+  Succession next;
   {
     std::lock_guard lock(mutex);
-    holding = false;
-    if (queue.empty()) {
-      held = false;
-      stalled = false;
-    } else {
-      heir = queue.front();
-      queue.pop_front();
+    if (holding == term) {
+      if (queue.empty())
+        held = false;
+      else
+        next = passOn();
     }
+    holding = 0;
   }
-  if (heir) settle(*heir, kPromoted);
+  next.start();
 }
 
 FunnelCounts funnel_counts() noexcept {
   return {combined.load(std::memory_order_relaxed), handed.load(std::memory_order_relaxed),
-          reclaimed.load(std::memory_order_relaxed)};
+          takenOver.load(std::memory_order_relaxed)};
 }
 
 }  // namespace korvel

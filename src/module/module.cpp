@@ -84,6 +84,10 @@ void define_test_functions(nb::module_ &m) {
       "_live_session_count", [] { return Wt::web::liveSessionCount(); },
       "Count of sessions that exist in the process (ended ones until they are destroyed).");
   m.def(
+      "_memory_trim_count", [] { return Wt::web::memoryTrimCount(); },
+      "Count of the times the ends of sessions led to giving freed memory back to the system "
+      "(malloc_trim, a while after a burst of ends).");
+  m.def(
       "_live_object_count", [] { return Wt::WObject::liveCount(); },
       "Count of toolkit objects (WObject) that exist in the process.");
   m.def(
@@ -97,12 +101,12 @@ void define_test_functions(nb::module_ &m) {
         nb::dict result;
         result["combined"] = counts.combined;
         result["handed"] = counts.handed;
-        result["reclaimed"] = counts.reclaimed;
+        result["taken_over"] = counts.taken_over;
         return result;
       },
       "What the funnel of Python work did since the process started: queued calls run by "
-      "the thread holding the interpreter lock, hand-overs of that role, and calls whose "
-      "thread stopped waiting and took the lock itself.");
+      "its serving threads, hand-overs of the role to one of them, and hand-overs made by a "
+      "waiting thread because the holder had started no call for a while.");
   nb::handle server_type = m.attr("WServer");
   m.def(
       "_set_connection_deadlines",

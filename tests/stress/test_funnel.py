@@ -8,42 +8,15 @@ all finish.
 """
 
 import concurrent.futures
-import http.client
-import json
-import re
 import threading
 import time
 
 import _korvel
 from korvel import UpdateLock, WApplication, WPushButton, WText
+from runtime_client import open_session
 from serving import serving
 
 BOUND = 10.0  # seconds any wait of these tests may take before it counts as stuck
-
-
-def open_session(port):
-    """Loads the page; returns a function that clicks its button once per call (the status)."""
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=BOUND)
-    connection.request("GET", "/", headers={"Accept": "text/html"})
-    response = connection.getresponse()
-    page = response.read().decode()
-    cookie = response.getheader("Set-Cookie", "").split(";")[0]
-    boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', page).group(1))
-    sig = re.search(r'data-wt-ev="click:(\d+)"', page).group(1)
-    element = re.search(r'<button[^>]* id="([^"]+)"', page).group(1)
-    seq = [0]
-
-    def click():
-        seq[0] += 1
-        body = (f"sid={boot['sid']}&tok={boot['tok']}&seq={seq[0]}&sig={sig}&el={element}"
-                "&type=click")
-        connection.request("POST", "/?request=event", body=body, headers={
-            "Content-Type": "application/x-www-form-urlencoded", "Cookie": cookie})
-        response = connection.getresponse()
-        response.read()
-        return response.status
-
-    return click
 
 
 def test_a_slot_sleeping_in_python_does_not_hold_back_other_sessions():
@@ -81,8 +54,8 @@ def test_a_slot_sleeping_in_python_does_not_hold_back_other_sessions():
             release.set()
             assert slow.result(BOUND) == 200
         after = _korvel._funnel_counts()
-        # The fast slots ran on their own threads, not behind the sleeping one.
-        assert after["reclaimed"] > before["reclaimed"]
+        # The fast slots' threads took the role from the sleeping one's.
+        assert after["taken_over"] > before["taken_over"]
         apps.clear()
 
 

@@ -2,7 +2,8 @@
 
 Counts, not resident memory: the sessions the toolkit holds, the Python connections the
 binding records, the toolkit's live objects, and the stale handles the binding guards all
-come back to where they were once every session has timed out.
+come back to where they were once every session has timed out, and the freed memory is
+given back to the system (the count of trims rises).
 """
 
 import concurrent.futures
@@ -63,6 +64,7 @@ def test_a_thousand_sessions_time_out_and_leave_nothing_behind(tmp_path):
 
     with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
         baseline = counts()
+        trims = _korvel._memory_trim_count()
         with concurrent.futures.ThreadPoolExecutor(CLIENTS) as pool:
             batches = pool.map(open_sessions, [srv.port] * CLIENTS, [SESSIONS // CLIENTS] * CLIENTS)
             statuses = [status for batch in batches for status in batch]
@@ -81,6 +83,11 @@ def test_a_thousand_sessions_time_out_and_leave_nothing_behind(tmp_path):
             time.sleep(0.2)
             now = counts()
         assert now == gone
+        # And the memory they freed went back to the system (a trim a while after the burst
+        # of ends; resident memory itself is the memory benchmark's figure).
+        while _korvel._memory_trim_count() == trims and time.monotonic() < deadline:
+            time.sleep(0.2)
+        assert _korvel._memory_trim_count() > trims
 
         # The handles kept in Python outlived their widgets: unusable, then forgotten.
         with pytest.raises(TypeError), pytest.warns(RuntimeWarning, match="uninitialized"):

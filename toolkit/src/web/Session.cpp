@@ -25,6 +25,7 @@
 #include "web/Current.h"
 #include "web/Hooks.h"
 #include "web/Json.h"
+#include "web/MemoryTrim.h"
 #include "web/Random.h"
 #include "web/ResourceKeys.h"
 #include "web/Responses.h"
@@ -262,6 +263,7 @@ void Session::finish(Token token) {
 
   if (counted_) core_->sessionFinished();
   runSessionEndedHook(endedApplication);
+  sessionMemoryFreed(core_->executor);
 }
 
 void Session::scheduleTimeoutCheck(std::chrono::milliseconds delay) {

@@ -21,19 +21,17 @@ constexpr auto kBound = 5s;  // a wait that takes longer counts as stuck
 // A pool whose workers run until the test ends.
 class RunningPool {
  public:
-  explicit RunningPool(std::size_t workers) : pool(workers) {
-    for (std::size_t i = 0; i < workers; ++i)
-      threads_.emplace_back([this, i] { pool.run(i, [](const char*) {}); });
+  explicit RunningPool(std::size_t workers,
+                       std::chrono::milliseconds stallCheck = IoPool::kStallCheck)
+      : pool(workers, stallCheck) {
+    pool.start([](const char*) {});
   }
   ~RunningPool() {
     pool.release();
-    for (auto& thread : threads_) thread.join();
+    pool.join();
   }
 
   IoPool pool;
-
- private:
-  std::vector<std::thread> threads_;
 };
 
 const char* name(IoPool::Overflow overflow) {
@@ -133,4 +131,72 @@ TEST(ServerIoPool, PostsOntoAContextRunInTheOrderTheyWereMade) {
   EXPECT_EQ(
       (std::vector<std::string>{"first, by the context's own thread", "second, by another thread"}),
       ran);
+}
+
+TEST(ServerIoPool, AWorkerStuckInWorkLeavesItsContextToAnotherThread) {
+  // Regression: a piece of work that blocked (a slot waiting for a database) held back every
+  // other handler of its worker's context, the I/O of the connections pinned to it, until it
+  // returned. The context's other handlers must run meanwhile, and once the stuck work is
+  // done its thread must run nothing more of that context.
+  std::promise<void> release, stuckDone;
+  std::promise<std::thread::id> stuckThread, otherThread;
+  RunningPool running(2);
+  IoPool& pool = running.pool;
+  boost::asio::io_context& context = pool.nextContext();
+  boost::asio::post(context, [&] {
+    pool.post(
+        [&] {
+          stuckThread.set_value(std::this_thread::get_id());
+          release.get_future().wait();
+          stuckDone.set_value();
+        },
+        IoPool::Overflow::Own);
+  });
+  const std::thread::id stuck = stuckThread.get_future().get();
+  // A handler of the context's own (a read's completion, say), not work placed by post().
+  boost::asio::post(context, [&] { otherThread.set_value(std::this_thread::get_id()); });
+  auto other = otherThread.get_future();
+  const bool ran = other.wait_for(kBound) == std::future_status::ready;
+  release.set_value();
+  ASSERT_TRUE(ran) << "the context's handler waited for the stuck work";
+  const std::thread::id lent = other.get();
+  EXPECT_NE(stuck, lent);
+  EXPECT_GE(pool.lendings(), 1u);
+
+  ASSERT_EQ(std::future_status::ready, stuckDone.get_future().wait_for(kBound));
+  std::mutex mutex;
+  std::vector<std::thread::id> threads;
+  std::promise<void> done;
+  constexpr int kHandlers = 50;
+  for (int i = 0; i < kHandlers; ++i)
+    boost::asio::post(context, [&, i] {
+      std::lock_guard<std::mutex> lock(mutex);
+      threads.push_back(std::this_thread::get_id());
+      if (i == kHandlers - 1) done.set_value();
+    });
+  ASSERT_EQ(std::future_status::ready, done.get_future().wait_for(kBound));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(std::vector<std::thread::id>(kHandlers, lent), threads)
+      << "the context ran on another thread than the one it was lent to";
+}
+
+TEST(ServerIoPool, WorkThatWaitsForWorkItPostedOnItsOwnBusyContextIsNotStuck) {
+  // The one worker is busy in the work itself, so the task it posts waits on its context:
+  // the thread lent to that context runs it.
+  RunningPool running(1, std::chrono::milliseconds(2));
+  IoPool& pool = running.pool;
+  std::promise<bool> result;
+  boost::asio::post(pool.nextContext(), [&] {
+    pool.post(
+        [&] {
+          auto taskDone = std::make_shared<std::promise<void>>();
+          auto done = taskDone->get_future();
+          pool.post([taskDone] { taskDone->set_value(); }, IoPool::Overflow::Own);
+          result.set_value(done.wait_for(kBound) == std::future_status::ready);
+        },
+        IoPool::Overflow::Own);
+  });
+  auto outcome = result.get_future();
+  ASSERT_EQ(std::future_status::ready, outcome.wait_for(2 * kBound));
+  EXPECT_TRUE(outcome.get()) << "the task waited behind the work waiting for it";
 }

@@ -83,11 +83,7 @@ std::shared_ptr<Http::detail::SessionDispatcher> HttpServer::dispatcher() const 
   return dispatcher_;
 }
 
-bool HttpServer::onWorkerThread() const {
-  for (const auto& thread : threads_)
-    if (thread.get_id() == std::this_thread::get_id()) return true;
-  return false;
-}
+bool HttpServer::onWorkerThread() const { return pool_.onPoolThread(); }
 
 void HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls) {
   for (const ListenAddress& address : addresses) {
@@ -150,30 +146,14 @@ void HttpServer::start() {
   }
 
   {
-    SignalsBlocked blocked;  // the threads inherit the mask
-    const auto onError = [](const char* what) {
+    SignalsBlocked blocked;  // the threads inherit the mask, and the threads they start
+    pool_.start([](const char* what) {
       logError(what ? std::string("a server task threw: ") + what
                     : std::string("a server task threw an unknown exception"));
-    };
-    threads_.reserve(pool_.workers() + 1);
-    for (std::size_t i = 0; i < pool_.workers(); ++i)
-      threads_.emplace_back([this, i, onError] {
-        pool_.run(i, onError);
-        threadEnded();
-      });
-    threads_.emplace_back([this, onError] {
-      pool_.runListeners(onError);
-      threadEnded();
     });
   }
   started_ = true;
   for (const auto& listener : listeners_) listener->run();
-}
-
-void HttpServer::threadEnded() {
-  std::lock_guard<std::mutex> lock(finishedMutex_);
-  ++finished_;
-  finishedChanged_.notify_all();
 }
 
 void HttpServer::stop() {
@@ -190,17 +170,11 @@ void HttpServer::stop() {
 
   // Let what was already under way finish (the workers return once nothing is left), but
   // not forever: whatever still waits after the grace period is abandoned.
-  {
-    std::unique_lock<std::mutex> lock(finishedMutex_);
-    if (!finishedChanged_.wait_for(lock, core_->limits.stopGrace,
-                                   [this] { return finished_ == threads_.size(); })) {
-      lock.unlock();
-      logWarning("work still pending after the grace period; stopping the workers");
-      pool_.stopAll();
-    }
+  if (!pool_.waitForThreads(core_->limits.stopGrace)) {
+    logWarning("work still pending after the grace period; stopping the workers");
+    pool_.stopAll();
   }
-  for (auto& thread : threads_) thread.join();
-  threads_.clear();
+  pool_.join();
 
   // The web layer goes here unless a concurrent WServer::post() still holds it.
   std::shared_ptr<Http::detail::SessionDispatcher> dispatcher;

@@ -3,13 +3,11 @@
 #pragma once
 
 #include <boost/asio/ssl/context.hpp>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "http/server/IoExecutor.h"
@@ -54,12 +52,11 @@ class HttpServer {
   /// Makes start() hand entry point requests to handler instead of the web layer (tests).
   void replaceWebLayer(ServerAccess::EntryHandler handler);
 
-  /// Whether the calling thread is one of the workers.
+  /// Whether the calling thread is one of the server's (a worker, the listeners', a lent one).
   bool onWorkerThread() const;
 
  private:
   void listenAll(const std::vector<ListenAddress>& addresses, bool tls);
-  void threadEnded();
 
   std::shared_ptr<ServerCore> core_;
   IoPool pool_;  // before everything that holds an I/O object
@@ -68,11 +65,7 @@ class HttpServer {
   mutable std::mutex dispatcherMutex_;  // dispatcher_ only
   std::shared_ptr<Http::detail::SessionDispatcher> dispatcher_;
   std::vector<std::shared_ptr<Listener>> listeners_;
-  std::vector<std::thread> threads_;  // the workers, then the listeners' thread
   ServerAccess::EntryHandler entryHandler_;
-  std::mutex finishedMutex_;
-  std::condition_variable finishedChanged_;
-  std::size_t finished_ = 0;
   int httpPort_ = 0;
   int httpsPort_ = 0;
   bool started_ = false;

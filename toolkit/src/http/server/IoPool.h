@@ -1,4 +1,5 @@
-// The server's threads: one io_context per worker thread, plus one for the listeners.
+// The server's threads: one io_context per worker thread, plus one for the listeners, and a
+// watchdog that lends a thread to a worker's context while that worker is stuck.
 //
 // A connection is pinned to one worker's context for its life, so all its I/O runs on one
 // thread, in order, with no strand; other threads post onto that context. Work that leaves
@@ -7,18 +8,31 @@
 // the caller's own or (a task) a queue that the next worker to finish a task takes from.
 // So a lone connection never wakes a second thread, and a task never waits behind a worker
 // that is blocked while another worker is free.
+//
+// Work placed by post() may block (a slot waiting for a database). So that it holds back
+// nothing but itself, the watchdog looks at every worker each kStallCheck: a worker found
+// inside the same piece of work twice in a row leaves its context to another thread (a
+// parked one, or a new one), which runs the context's other handlers from then on; the
+// stuck thread finishes its piece of work, runs nothing more of that context, and parks,
+// to be lent in its turn. A context is still run by one thread at a time, apart from the
+// pieces of work still finishing on the threads it left: work runs beside any connection's
+// handlers anyway, since post() may place it on any worker.
 #pragma once
 
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,8 +48,15 @@ class IoPool {
     Queue,  ///< in the shared queue, for the first worker that finishes its task
   };
 
-  /// Makes workers contexts for the workers and one for the listeners.
-  explicit IoPool(std::size_t workers);
+  /// How often the watchdog looks at the workers: one inside the same piece of work at two
+  /// looks in a row (so for kStallCheck at least) counts as stuck.
+  static constexpr std::chrono::milliseconds kStallCheck{5};
+  /// Threads beyond the workers and the listeners' that the pool makes at most, to lend.
+  static constexpr std::size_t kMaxLentThreads = 64;
+
+  /// Makes workers contexts for the workers and one for the listeners; stallCheck is the
+  /// watchdog's period (kStallCheck but in tests).
+  explicit IoPool(std::size_t workers, std::chrono::milliseconds stallCheck = kStallCheck);
   /// Destroys what is still queued; the threads must have been joined.
   ~IoPool();
 
@@ -69,17 +90,26 @@ class IoPool {
     enqueue(std::function<void()>(std::forward<F>(work)));
   }
 
-  /// Runs the worker context index on the calling thread until it has no work left (or
-  /// stopAll()); keeps the thread's mark as that context's worker. What a handler throws
-  /// goes to onError, and the context runs on.
-  void run(std::size_t index, const std::function<void(const char*)>& onError);
-  /// Runs the listeners' context on the calling thread, like run().
-  void runListeners(const std::function<void(const char*)>& onError);
+  /// Starts a thread per worker context, one for the listeners' context and the watchdog, on
+  /// the calling thread's signal mask (threads lent later have it too). What a handler
+  /// throws goes to onError, and the context runs on. Once.
+  void start(std::function<void(const char*)> onError);
 
-  /// Lets run() and runListeners() return once their contexts have no work left.
+  /// Lets the threads return once their contexts have no work left.
   void release();
-  /// Makes every run() return now; what is pending stays unrun.
+  /// Waits until every thread has returned (after release() or stopAll()), at most timeout;
+  /// false if some still run.
+  bool waitForThreads(std::chrono::milliseconds timeout);
+  /// Makes every context return now; what is pending stays unrun.
   void stopAll();
+  /// Stops the watchdog and joins every thread (after release() or stopAll()). Not on a
+  /// thread of the pool.
+  void join();
+
+  /// Whether the calling thread is one of the pool's (a worker, the listeners', a lent one).
+  bool onPoolThread() const;
+  /// How many times a stuck worker's context was lent to another thread.
+  std::size_t lendings() const { return lendings_.load(std::memory_order_relaxed); }
 
  private:
   // An io_context whose pending handlers can be destroyed while every other context still
@@ -98,6 +128,36 @@ class IoPool {
     Context context;
     std::atomic<std::size_t> busy{0};  // work posted to this context and not finished
     IoPool* pool = nullptr;
+    // The piece of work its thread runs (numbered from 1), 0 for none; the watchdog sets it
+    // to 0 when it lends the context away from that piece of work.
+    std::atomic<std::uint64_t> running{0};
+    std::atomic<std::uint64_t> lastWork{0};  // the number of the last piece begun
+    std::uint64_t seen = 0;                  // the watchdog's last look at running
+  };
+
+  // Thrown out of io_context::run() by a thread whose context was lent away while it ran a
+  // piece of work: that thread must run nothing more of the context.
+  struct Lent {};
+
+  // One piece of work on a slot's thread, from begin to end.
+  class Running {
+   public:
+    explicit Running(Slot& slot) : slot_(slot), id_(slot.pool->begin(slot)) {}
+    ~Running() {
+      if (!ended_) end();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    // False when the context was lent away meanwhile.
+    bool end() noexcept {
+      ended_ = true;
+      return slot_.pool->end(slot_, id_);
+    }
+
+   private:
+    Slot& slot_;
+    const std::uint64_t id_;
+    bool ended_ = false;
   };
 
   Slot* ownSlot() const;
@@ -107,19 +167,25 @@ class IoPool {
   template <typename F>
   void postTo(Slot& slot, F&& work) {
     boost::asio::post(slot.context, [&slot, work = std::forward<F>(work)]() mutable {
-      struct Finish {
-        Slot& slot;
-        ~Finish() { slot.pool->finished(slot); }
-      } finish{slot};
+      Running running(slot);
       work();
+      if (!running.end()) throw Lent{};
     });
   }
 
+  std::uint64_t begin(Slot& slot) noexcept;
+  bool end(Slot& slot, std::uint64_t id) noexcept;
   void enqueue(std::function<void()> work);
   void finished(Slot& slot);
   void runQueued(Slot& slot);
-  void runContext(boost::asio::io_context& context,
-                  const std::function<void(const char*)>& onError);
+
+  void threadMain(Slot* slot);
+  bool runWorker(Slot& slot);
+  void runListeners();
+  Slot* awaitLoan();
+  void threadEnded();
+  void watch();
+  void inspect(Slot& slot);
 
   using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 
@@ -133,6 +199,23 @@ class IoPool {
   std::mutex queueMutex_;  // queue_; work is moved out before it runs or is dropped
   std::deque<std::function<void()>> queue_;
   std::atomic<std::size_t> queued_{0};
+
+  const std::chrono::milliseconds stallCheck_;
+  std::function<void(const char*)> onError_;
+  std::mutex threadsMutex_;  // the members below; never held while a handler runs
+  std::condition_variable threadEnded_;
+  std::condition_variable loanOffered_;  // or the release came
+  std::vector<std::thread> threads_;     // the workers', the listeners', the lent ones
+  std::deque<Slot*> loans_;              // contexts waiting for a parked thread
+  std::size_t parked_ = 0;               // threads waiting for a loan, less loans_
+  std::size_t alive_ = 0;                // threads that have not returned
+  bool released_ = false;
+  std::atomic<std::size_t> lendings_{0};
+
+  std::mutex watchMutex_;  // watchStopped_
+  std::condition_variable watchChanged_;
+  bool watchStopped_ = false;
+  std::thread watchdog_;
 };
 
 }  // namespace Wt::httpd
