@@ -123,7 +123,7 @@ endif()
 string(REGEX REPLACE "//[^\n]*" "" kit "${kit}")
 string(REGEX REPLACE "^\nconst kit = Object.freeze\\({|}\\);$" "" kit "${kit}")
 string(REGEX MATCHALL "[A-Za-z_]+" kit_names "${kit}")
-# The adapter files follow "})([", each as "// --- adapters/<file>\nfunction (kit) {...},".
+# The adapter files follow "})([", each as "// --- adapters/<file>\n(function (kit) {...}),".
 string(FIND "${js}" "\n})([\n" at)
 string(SUBSTRING "${js}" ${at} -1 rest)
 set(marker "\n// --- adapters/")

@@ -52,6 +52,8 @@ foreach(file IN LISTS found)
 endforeach()
 
 # Each file is marked with its path, so that a line of the page's script is easily traced.
+# An adapter file's function is in parentheses, which tells the engine to compile it at once
+# rather than parse it twice (it is called as soon as the core has run).
 set(script "// Joined from toolkit/js by JoinRuntime.cmake.\n'use strict';\n(function (adapterFiles) {\n")
 foreach(file IN LISTS KORVEL_RUNTIME_CORE)
   file(READ ${here}/${file} text)
@@ -60,7 +62,7 @@ endforeach()
 string(APPEND script "})([\n")
 foreach(file IN LISTS KORVEL_RUNTIME_ADAPTERS)
   file(READ ${here}/${file} text)
-  string(APPEND script "// --- ${file}\nfunction (kit) {\n${text}},\n")
+  string(APPEND script "// --- ${file}\n(function (kit) {\n${text}}),\n")
 endforeach()
 string(APPEND script "]);\n")
 file(WRITE ${OUTPUT}.tmp "${script}")

@@ -15,7 +15,7 @@ const kit = Object.freeze({
   listen, unlisten, queryAll, activeElement, pageBody, newElement,
   // The toolkit's elements: the id of one, the element of an id (on the page, or wherever).
   idOf, elementOf, adoptedElement, wired,
-  // Failures: logged once; a guarded handler's stop there.
+  // Failures: each logged once; what a guarded handler throws goes no further.
   report, guard,
   // What goes to the server (core/events.js, core/requests.js).
   isEnded, emitSignal, emitFrom, emitLatest, markChanged, fieldOf, requestChanges, postUpload,
