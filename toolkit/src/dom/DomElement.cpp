@@ -4,6 +4,8 @@
 #include <array>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
+#include "dom/DomProperties.h"
 #include "dom/Escape.h"
 
 namespace Wt::dom {
@@ -42,8 +44,8 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Attributes the element writes from its own members; a same-named entry in the attribute
 // list would make the browser keep whichever comes first.
 bool isManagedAttribute(std::string_view name) {
-  return name == "id" || name == "class" || name == "style" || name == "data-wt-ev" ||
-         name == "data-wt" || name == "data-wt-kind";
+  return name == "id" || name == "class" || name == "style" || name == dom::attributes::ev ||
+         name == "data-wt" || name == dom::attributes::kind;
 }
 
 bool isValidStyleProperty(std::string_view name) {
@@ -227,9 +229,9 @@ void writeStartTag(const DomElement& element, std::string& out) {
       if (!value.empty() && isValidAttributeName(name) && !isManagedAttribute(name) &&
           !element.attribute(name))
         appendAttribute(out, name, value);
-  if (!element.kind().empty()) appendAttribute(out, "data-wt-kind", element.kind());
+  if (!element.kind().empty()) appendAttribute(out, dom::attributes::kind, element.kind());
   if (!element.listeners().empty())
-    appendAttribute(out, "data-wt-ev", listenerText(element.listeners()));
+    appendAttribute(out, dom::attributes::ev, listenerText(element.listeners()));
   out += '>';
 }
 
@@ -237,7 +239,7 @@ void writeInner(const DomElement& element, std::string& out) {
   if (isVoidElement(element.tag())) return;
   // A <textarea>'s first state is its content; the parser drops a newline right after the
   // start tag, so one that begins the value is written twice.
-  if (const std::string* value = element.property("value");
+  if (const std::string* value = element.property(dom::properties::value);
       value && element.tag() == "textarea" && element.contentKind() == ContentKind::None) {
     if (!value->empty() && value->front() == '\n') out += '\n';
     appendEscapedText(out, *value);
@@ -266,7 +268,8 @@ void writeInner(const DomElement& element, std::string& out) {
   }
   // A <select>'s live selection ("0,2", as the select adapter reads it) is written as the
   // selected attribute of those options, which is how the HTML carries its first state.
-  const std::string* selected = element.tag() == "select" ? element.property("selected") : nullptr;
+  const std::string* selected =
+      element.tag() == "select" ? element.property(dom::properties::selected) : nullptr;
   if (!selected) {
     for (const DomElement& child : element.children()) writeHtml(child, out);
     return;
@@ -337,7 +340,7 @@ void appendDifferences(const DomElement& before, const DomElement& after,
   }
   for (const auto& [name, value] : before.properties())
     if (!after.property(name)) add(K::SetProperty, name, {});
-  if (before.kind() != after.kind()) add(K::SetAttribute, "data-wt-kind", after.kind());
+  if (before.kind() != after.kind()) add(K::SetAttribute, dom::attributes::kind, after.kind());
 
   for (const std::string& c : before.classes())
     if (!contains(after.classes(), c)) add(K::RemoveClass, c, {});

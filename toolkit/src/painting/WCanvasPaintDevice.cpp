@@ -1,8 +1,9 @@
 // Wt::WCanvasPaintDevice: painting recorded as canvas 2D operations for the page's runtime.
 //
 // The drawing is JSON: {"images": [url, ...], "ops": [[name, arguments...], ...]}, the names
-// those of the runtime's canvas adapter (toolkit/js/runtime.js). The device writes the
-// painter's state lazily: before each primitive, only what setChanged() named since the last.
+// those of the runtime's canvas adapter (toolkit/js/adapters/painting.js). The device writes
+// the painter's state lazily: before each primitive, only what setChanged() named since the
+// last.
 #include <Wt/WCanvasPaintDevice.h>
 #include <Wt/WFontMetrics.h>
 #include <Wt/WPainter.h>
@@ -16,6 +17,7 @@
 
 #include "core/detail/js_literal.h"
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "painting/detail/DeviceStyle.h"
 #include "painting/detail/PathWalk.h"
@@ -427,7 +429,7 @@ void WCanvasPaintDevice::renderCanvas(dom::DomElement& canvas) const {
   canvas.setAttribute("width", detail::formatInt(std::lround(std::max(0.0, width_.toPixels()))));
   canvas.setAttribute("height", detail::formatInt(std::lround(std::max(0.0, height_.toPixels()))));
   canvas.setKind("canvas");
-  canvas.setAttribute("data-wt-paint", drawing_.empty() ? "{\"ops\":[]}" : drawing_);
+  canvas.setAttribute(dom::attributes::paint, drawing_.empty() ? "{\"ops\":[]}" : drawing_);
 }
 
 }  // namespace Wt

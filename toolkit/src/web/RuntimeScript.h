@@ -1,4 +1,5 @@
-// The browser runtime, toolkit/js/runtime.js, as the build embedded it into the library.
+// The browser runtime, the files of toolkit/js joined into one script, as the build embedded it
+// into the library.
 #pragma once
 
 #include <string_view>

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/detail/log.h"
+#include "dom/DomAttributes.h"
 #include "dom/Escape.h"
 #include "dom/Renderer.h"
 #include "http/detail/Spool.h"
@@ -683,7 +684,9 @@ std::string Session::renderPage() {
   p += baseStyle();
   p += "</style>";
   for (const StyleSheet& sheet : themeStyleSheets(st)) {
-    p += "<link rel=\"stylesheet\" data-wt-theme href=\"";
+    p += "<link rel=\"stylesheet\" ";
+    p += dom::attributes::theme;
+    p += " href=\"";
     dom::appendEscapedAttribute(p, sheet.link.url());
     p += "\" media=\"";
     dom::appendEscapedAttribute(p, sheet.media);

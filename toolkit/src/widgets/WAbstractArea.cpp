@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
 #include "widgets/detail/Text.h"
@@ -81,11 +82,12 @@ void WAbstractArea::renderArea(dom::DomElement& element) const {
     // Without an href a browser takes the area for a hole; the runtime keeps this one from
     // navigating.
     element.setAttribute("href", "#");
-    element.setAttribute("data-wt-nolink", "");
+    element.setAttribute(dom::attributes::nolink, "");
   } else {
     element.setAttribute("nohref", "nohref");
   }
-  if (!hole_ && clicked_ && clicked_->isExposedSignal()) element.setAttribute("data-wt-click", "");
+  if (!hole_ && clicked_ && clicked_->isExposedSignal())
+    element.setAttribute(dom::attributes::click, "");
   element.setAttribute("alt", alternateText_.toUTF8());
   if (!toolTip_.empty()) element.setAttribute("title", toolTip_.toUTF8());
   if (!styleClass_.empty()) element.addClass(styleClass_.toUTF8());

@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
+#include "dom/DomProperties.h"
 #include "widgets/detail/ItemViewParts.h"
 #include "widgets/detail/RowWindow.h"
 
@@ -69,8 +71,8 @@ void ItemViewCanvas::createDomElement(dom::DomElement& element) {
   WWebWidget::createDomElement(element);
   element.addClass("Wt-iv-canvas");
   const double rowh = view_->rowPixels();
-  element.setAttribute("data-wt-first", detail::formatInt(first_));
-  element.setAttribute("data-wt-total", detail::formatInt(view_->viewRowCount()));
+  element.setAttribute(dom::attributes::first, detail::formatInt(first_));
+  element.setAttribute(dom::attributes::total, detail::formatInt(view_->viewRowCount()));
   element.setStyle("box-sizing", "border-box");
   element.setStyle("height", px(rowh * view_->viewRowCount()));
   element.setStyle("padding-top", px(rowh * first_));
@@ -648,10 +650,10 @@ void WAbstractItemView::createDomElement(dom::DomElement& element) {
   element.addClass("Wt-itemview");
   element.addClass(viewClass());
   element.setKind("itemview");
-  element.setAttribute("data-wt-rowh", detail::formatPlain(rowPixels()));
+  element.setAttribute(dom::attributes::rowh, detail::formatPlain(rowPixels()));
   std::string mouse = mouseWentDown_.isConnected() ? "mousedown" : "";
   if (mouseWentUp_.isConnected()) mouse += mouse.empty() ? "mouseup" : " mouseup";
-  element.setAttribute("data-wt-mouse", mouse);
+  element.setAttribute(dom::attributes::mouse, mouse);
   std::string columns;
   for (int c = 0; c < columnCount(); ++c) {
     if (c) columns += ' ';
@@ -686,7 +688,7 @@ void WAbstractItemView::renderHeader(dom::DomElement& element, const std::string
     cell.setId(id + "_h" + detail::formatInt(c));
     cell.addClass("Wt-iv-hcell");
     cell.setAttribute("role", "columnheader");
-    cell.setAttribute("data-wt-col", detail::formatInt(c));
+    cell.setAttribute(dom::attributes::col, detail::formatInt(c));
     cell.setStyle("position", "relative");
     cell.setStyle("height", h);
     cell.setStyle("line-height", h);
@@ -748,7 +750,7 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
     cell.setId(id + "_c" + detail::formatInt(c));
     cell.addClass("Wt-iv-cell");
     cell.setAttribute("role", "gridcell");
-    cell.setAttribute("data-wt-col", detail::formatInt(c));
+    cell.setAttribute(dom::attributes::col, detail::formatInt(c));
     if (!rowSelected && selectionBehavior_ == SelectionBehavior::SelectItems && isSelected(index)) {
       cell.addClass("Wt-selected");
       cell.setAttribute("aria-selected", "true");
@@ -790,7 +792,7 @@ void WAbstractItemView::renderRow(int row, dom::DomElement& element, const std::
       box.setAttribute("type", "checkbox");
       box.addClass("Wt-iv-check");
       box.setKind("toggle");
-      box.setProperty("checked", isChecked(index) ? "checked" : "");
+      box.setProperty(dom::properties::checked, isChecked(index) ? "checked" : "");
       cell.addChild(std::move(box));
     }
     dom::DomElement text("span");

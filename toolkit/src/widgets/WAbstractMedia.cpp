@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
 #include "dom/Renderer.h"
@@ -154,7 +155,7 @@ void WAbstractMedia::createDomElement(dom::DomElement& element) {
   element.setTag(mediaTag());
   element.setKind("media");
   // The state comes back as this widget's form value, whatever the element's name.
-  element.setAttribute("data-wt-field", id());
+  element.setAttribute(dom::attributes::field, id());
   if (options_.test(PlayerOption::Autoplay)) element.setAttribute("autoplay", "");
   if (options_.test(PlayerOption::Loop)) element.setAttribute("loop", "");
   if (options_.test(PlayerOption::Controls)) element.setAttribute("controls", "");

@@ -1,5 +1,6 @@
 #include <Wt/WAbstractSpinBox.h>
 
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt {
@@ -42,7 +43,7 @@ void WAbstractSpinBox::createDomElement(dom::DomElement& element) {
   element.setAttribute("max", std::move(max));
   element.setAttribute("step", std::move(step));
   element.setKind("number");
-  if (wraps()) element.setAttribute("data-wt-wrap", "1");
+  if (wraps()) element.setAttribute(dom::attributes::wrap, "1");
 }
 
 }  // namespace Wt

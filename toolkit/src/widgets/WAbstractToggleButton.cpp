@@ -2,6 +2,7 @@
 
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
+#include "dom/DomProperties.h"
 #include "dom/Renderer.h"
 #include "widgets/detail/Text.h"
 
@@ -12,8 +13,9 @@ namespace {
 // The input's state is two live properties; indeterminate has no HTML attribute, so the one
 // the HTML carries is for the runtime's toggle adapter, which sets the property from it.
 void showState(dom::DomElement& input, CheckState state) {
-  input.setProperty("checked", state == CheckState::Checked ? "checked" : "");
-  input.setProperty("indeterminate", state == CheckState::PartiallyChecked ? "true" : "");
+  input.setProperty(dom::properties::checked, state == CheckState::Checked ? "checked" : "");
+  input.setProperty(dom::properties::indeterminate,
+                    state == CheckState::PartiallyChecked ? "true" : "");
 }
 
 }  // namespace

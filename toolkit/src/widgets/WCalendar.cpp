@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt {
@@ -162,7 +163,7 @@ void WCalendar::createDomElement(dom::DomElement& element) {
   auto addNav = [&head](const Nav& nav) {
     dom::DomElement button("button");
     button.setAttribute("type", "button");
-    button.setAttribute("data-wt-cal", nav.months);
+    button.setAttribute(dom::attributes::cal, nav.months);
     button.setAttribute("aria-label", nav.label);
     button.setText(nav.glyph);
     head.addChild(std::move(button));

@@ -5,6 +5,7 @@
 
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
+#include "dom/DomProperties.h"
 #include "dom/Renderer.h"
 
 namespace Wt {
@@ -68,7 +69,7 @@ void WColorPicker::setFormData(const std::string& value) {
   if (!color) return;
   color_ = *color;
   if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
-    shown->setProperty("value", hexText(color_));
+    shown->setProperty(dom::properties::value, hexText(color_));
 }
 
 void WColorPicker::createDomElement(dom::DomElement& element) {
@@ -76,7 +77,7 @@ void WColorPicker::createDomElement(dom::DomElement& element) {
   element.setTag("input");
   element.setKind("color");
   element.setAttribute("type", "color");
-  element.setProperty("value", hexText(color_));
+  element.setProperty(dom::properties::value, hexText(color_));
 }
 
 }  // namespace Wt

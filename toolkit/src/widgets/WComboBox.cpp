@@ -5,6 +5,7 @@
 
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
+#include "dom/DomProperties.h"
 #include "dom/Renderer.h"
 
 namespace Wt {
@@ -137,7 +138,7 @@ void WComboBox::setFormData(const std::string& value) {
   if (!isMultiple() && chosen.size() > 1) chosen = {*chosen.begin()};
   selection_ = std::move(chosen);
   if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
-    shown->setProperty("selected", selectionText(selection_));
+    shown->setProperty(dom::properties::selected, selectionText(selection_));
 }
 
 void WComboBox::propagateChange() {
@@ -158,7 +159,7 @@ void WComboBox::createDomElement(dom::DomElement& element) {
   element.setTag("select");
   element.setKind("select");
   if (isMultiple()) element.setAttribute("multiple", "multiple");
-  element.setProperty("selected", selectionText(selection_));
+  element.setProperty(dom::properties::selected, selectionText(selection_));
   // A drop-down list shows its first option when none is marked selected.
   if (!isMultiple() && selection_.empty() && count() > 0)
     element.setScript("this.selectedIndex=-1");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
 #include "dom/Renderer.h"
@@ -76,11 +77,11 @@ void DialogWindow::createDomElement(dom::DomElement& element) {
   if (dialog_.caption_) element.setAttribute("aria-labelledby", dialog_.caption_->id());
   if (dialog_.modal_) {
     element.setAttribute("aria-modal", "true");
-    element.setAttribute("data-wt-modal", "");
+    element.setAttribute(dom::attributes::modal, "");
   }
-  if (dialog_.movable_) element.setAttribute("data-wt-movable", "");
+  if (dialog_.movable_) element.setAttribute(dom::attributes::movable, "");
   if (dialog_.resizable_) {
-    element.setAttribute("data-wt-resizable", "");
+    element.setAttribute(dom::attributes::resizable, "");
     defaultStyle(element, "resize", "both");
     defaultStyle(element, "overflow", "auto");
   }

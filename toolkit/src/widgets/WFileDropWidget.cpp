@@ -11,7 +11,9 @@
 #include "core/detail/log.h"
 #include "core/detail/number.h"
 #include "core/detail/utf8.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
+#include "dom/DomProperties.h"
 #include "http/detail/Spool.h"
 #include "widgets/detail/FileDropAccess.h"
 
@@ -238,20 +240,20 @@ void WFileDropWidget::sessionChanged() {
 void WFileDropWidget::createDomElement(dom::DomElement& element) {
   WContainerWidget::createDomElement(element);
   element.setKind("filedrop");
-  element.setAttribute("data-wt-drops", acceptDrops_ ? "1" : "0");
-  element.setAttribute("data-wt-dirs", acceptDirectories_ ? (recursive_ ? "2" : "1") : "0");
-  element.setAttribute("data-wt-picker",
+  element.setAttribute(dom::attributes::drops, acceptDrops_ ? "1" : "0");
+  element.setAttribute(dom::attributes::dirs, acceptDirectories_ ? (recursive_ ? "2" : "1") : "0");
+  element.setAttribute(dom::attributes::picker,
                        detail::formatInt(static_cast<long long>(static_cast<int>(picker_))));
-  if (!filters_.empty()) element.setAttribute("data-wt-accept", filters_);
-  if (dropIndication_) element.setAttribute("data-wt-indicate", "1");
-  if (globalDrop_) element.setAttribute("data-wt-global", "1");
-  if (serials_ > 0) element.setProperty("upload", requestedKey_);
+  if (!filters_.empty()) element.setAttribute(dom::attributes::accept, filters_);
+  if (dropIndication_) element.setAttribute(dom::attributes::indicate, "1");
+  if (globalDrop_) element.setAttribute(dom::attributes::global, "1");
+  if (serials_ > 0) element.setProperty(dom::properties::upload, requestedKey_);
   // A property reaches an element already on the page; an element written anew (its parent
   // rendered again) finds the request waiting for it here.
-  if (!requestedKey_.empty()) element.setAttribute("data-wt-upload", requestedKey_);
+  if (!requestedKey_.empty()) element.setAttribute(dom::attributes::upload, requestedKey_);
   if (picks_ > 0)
-    element.setProperty(
-        "pick", detail::formatInt(static_cast<long long>(picks_)) + (pickDirectory_ ? " d" : " f"));
+    element.setProperty(dom::properties::pick, detail::formatInt(static_cast<long long>(picks_)) +
+                                                   (pickDirectory_ ? " d" : " f"));
 }
 
 namespace detail {

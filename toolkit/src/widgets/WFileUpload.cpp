@@ -3,6 +3,7 @@
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
+#include "dom/DomProperties.h"
 #include "http/detail/Spool.h"
 #include "widgets/detail/FileUploadAccess.h"
 
@@ -69,7 +70,8 @@ void WFileUpload::createDomElement(dom::DomElement& element) {
   if (!filters_.empty()) element.setAttribute("accept", filters_);
   if (textSize_ > 0) element.setAttribute("size", detail::formatInt(textSize_));
   if (uploads_ > 0)
-    element.setProperty("upload", detail::formatInt(static_cast<long long>(uploads_)));
+    element.setProperty(dom::properties::upload,
+                        detail::formatInt(static_cast<long long>(uploads_)));
 }
 
 namespace detail {

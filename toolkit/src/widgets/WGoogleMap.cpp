@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/Escape.h"
 #include "dom/XhtmlFilter.h"
@@ -215,7 +216,7 @@ void WGoogleMap::createDomElement(dom::DomElement& element) {
   Json::Array overlays;
   for (const Json::Object& overlay : overlays_) overlays.emplace_back(overlay);
   state["overlays"] = Json::Value(std::move(overlays));
-  element.setAttribute("data-wt-gmap", Json::serialize(state, 0));
+  element.setAttribute(dom::attributes::gmap, Json::serialize(state, 0));
 }
 
 }  // namespace Wt

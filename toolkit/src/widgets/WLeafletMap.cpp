@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt {
@@ -568,7 +569,7 @@ void WLeafletMap::createDomElement(dom::DomElement& element) {
     items.emplace_back(std::move(entry));
   }
   state["items"] = Json::Value(std::move(items));
-  element.setAttribute("data-wt-leaflet", Json::serialize(state, 0));
+  element.setAttribute(dom::attributes::leaflet, Json::serialize(state, 0));
 }
 
 }  // namespace Wt

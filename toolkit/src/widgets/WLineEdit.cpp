@@ -4,6 +4,7 @@
 #include "core/detail/utf8.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
+#include "dom/DomProperties.h"
 #include "dom/Renderer.h"
 
 namespace Wt {
@@ -50,7 +51,7 @@ void WLineEdit::setValueText(const WString& value) { setText(value); }
 void WLineEdit::setFormData(const std::string& value) {
   text_ = WString::fromUTF8(value);
   if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
-    formElement(*shown).setProperty("value", value);
+    formElement(*shown).setProperty(dom::properties::value, value);
 }
 
 void WLineEdit::createDomElement(dom::DomElement& element) {
@@ -61,7 +62,7 @@ void WLineEdit::createDomElement(dom::DomElement& element) {
 void WLineEdit::renderInput(dom::DomElement& element) const {
   element.setTag("input");
   element.setAttribute("type", echoMode_ == EchoMode::Password ? "password" : "text");
-  element.setProperty("value", text_.toUTF8());
+  element.setProperty(dom::properties::value, text_.toUTF8());
   if (textSize_ > 0) element.setAttribute("size", detail::formatInt(textSize_));
   if (maxLength_ >= 0) element.setAttribute("maxlength", detail::formatInt(maxLength_));
 }

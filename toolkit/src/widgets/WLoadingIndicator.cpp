@@ -2,6 +2,8 @@
 #include <Wt/WLoadingIndicator.h>
 #include <Wt/WText.h>
 
+#include "dom/DomAttributes.h"
+
 namespace Wt {
 
 namespace {
@@ -10,7 +12,7 @@ const char* const kLoading = "Loading...";
 
 }  // namespace
 
-void WLoadingIndicator::markIndicator() { setAttributeValue("data-wt-loading", ""); }
+void WLoadingIndicator::markIndicator() { setAttributeValue(dom::attributes::loading, ""); }
 
 WDefaultLoadingIndicator::WDefaultLoadingIndicator() {
   text_ = setNewImplementation<WText>(WString::fromUTF8(kLoading), TextFormat::Plain);

@@ -22,6 +22,7 @@
 
 #include "core/detail/js_literal.h"
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt {
@@ -90,7 +91,7 @@ class MediaPlayerView : public WContainerWidget {
   void createDomElement(dom::DomElement& element) override {
     WContainerWidget::createDomElement(element);
     element.setKind("mediaplayer");
-    element.setAttribute("data-wt-player", player_.config());
+    element.setAttribute(dom::attributes::player, player_.config());
   }
 
  private:
@@ -281,14 +282,11 @@ std::string WMediaPlayer::config() const {
   Json::Object config;
   config["s"] = Json::Value(view_->id());
   Json::Array exposed;
-  const std::pair<const Signals::Impl::JSignalBase*, const char*> signals[] = {
-      {playbackStarted_.get(), "playbackStarted"},
-      {playbackPaused_.get(), "playbackPaused"},
-      {ended_.get(), "ended"},
-      {timeUpdated_.get(), "timeUpdated"},
-      {volumeChanged_.get(), "volumeChanged"}};
-  for (const auto& [signal, name] : signals)
-    if (signal && signal->isExposedSignal()) exposed.push_back(Json::Value(name));
+  const Signals::Impl::JSignalBase* const signals[] = {playbackStarted_.get(),
+                                                       playbackPaused_.get(), ended_.get(),
+                                                       timeUpdated_.get(), volumeChanged_.get()};
+  for (const Signals::Impl::JSignalBase* signal : signals)
+    if (signal && signal->isExposedSignal()) exposed.push_back(Json::Value(signal->jsName()));
   config["e"] = Json::Value(std::move(exposed));
   config["m"] = Json::Value(media_->id());
   Json::Array buttons;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/Renderer.h"
 #include "widgets/detail/DialogLayer.h"
@@ -132,11 +133,12 @@ void WPopupMenu::styleFloating(dom::DomElement& element) const {
   element.setStyle("top", std::to_string(point_.y()) + "px");
   if (anchored_)
     if (const WWidget* anchor = anchor_.get()) {
-      element.setAttribute("data-wt-anchor", anchor->id());
-      element.setAttribute("data-wt-orient", orientation_ == Orientation::Horizontal ? "h" : "v");
+      element.setAttribute(dom::attributes::anchor, anchor->id());
+      element.setAttribute(dom::attributes::orient,
+                           orientation_ == Orientation::Horizontal ? "h" : "v");
     }
-  if (autoHide_) element.setAttribute("data-wt-autohide", std::to_string(autoHideDelay_));
-  element.setAttribute("data-wt-shown", std::to_string(shownCount_));
+  if (autoHide_) element.setAttribute(dom::attributes::autohide, std::to_string(autoHideDelay_));
+  element.setAttribute(dom::attributes::shown, std::to_string(shownCount_));
 }
 
 }  // namespace Wt

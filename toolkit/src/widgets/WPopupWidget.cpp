@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt {
@@ -31,14 +32,14 @@ class PopupWindow : public WContainerWidget {
     element.setKind("popupwidget");
     element.addClass("Wt-popup");
     if (WWidget* anchor = popup_.anchor_.get()) {
-      element.setAttribute("data-wt-anchor", anchor->id());
+      element.setAttribute(dom::attributes::anchor, anchor->id());
       if (popup_.orientation_ == Orientation::Horizontal)
-        element.setAttribute("data-wt-beside", "");
+        element.setAttribute(dom::attributes::beside, "");
     }
     if (popup_.transient_) {
-      element.setAttribute("data-wt-transient", "");
+      element.setAttribute(dom::attributes::transient, "");
       if (popup_.autoHideDelay_ > 0)
-        element.setAttribute("data-wt-autohide", formatInt(popup_.autoHideDelay_));
+        element.setAttribute(dom::attributes::autohide, formatInt(popup_.autoHideDelay_));
     }
     if (!element.style("position")) element.setStyle("position", "fixed");
     if (!element.style("z-index")) element.setStyle("z-index", "1000");

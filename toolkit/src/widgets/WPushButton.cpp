@@ -1,5 +1,6 @@
 #include <Wt/WPushButton.h>
 
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "widgets/detail/Text.h"
 
@@ -45,7 +46,7 @@ void WPushButton::createDomElement(dom::DomElement& element) {
   WFormWidget::createDomElement(element);
   element.setTag("button");
   element.setAttribute("type", "button");
-  detail::renderLink(element, "data-wt-href", link_);
+  detail::renderLink(element, dom::attributes::href, link_);
   detail::renderText(element, text_, textFormat_);
 }
 

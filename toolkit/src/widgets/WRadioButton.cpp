@@ -1,6 +1,7 @@
 #include <Wt/WButtonGroup.h>
 #include <Wt/WRadioButton.h>
 
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt {
@@ -37,7 +38,7 @@ void WRadioButton::createDomElement(dom::DomElement& element) {
   // under the button's own id, in data-wt-field.
   dom::DomElement& input = formElement(element);
   input.setAttribute("name", group->id());
-  input.setAttribute("data-wt-field", id());
+  input.setAttribute(dom::attributes::field, id());
 }
 
 }  // namespace Wt

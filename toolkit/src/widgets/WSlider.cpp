@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
+#include "dom/DomProperties.h"
 #include "dom/Renderer.h"
 
 namespace Wt {
@@ -60,7 +62,7 @@ void WSlider::setFormData(const std::string& value) {
   const double clamped = std::clamp(parsed, static_cast<double>(min_), static_cast<double>(max_));
   value_ = static_cast<int>(clamped);
   if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0}))
-    input->setProperty("value", value);
+    input->setProperty(dom::properties::value, value);
   if (value != detail::formatInt(value_)) repaint();  // the page shows another value: correct it
 }
 
@@ -76,7 +78,7 @@ void WSlider::createDomElement(dom::DomElement& element) {
   input.setAttribute("max", detail::formatInt(max_));
   input.setAttribute("step", detail::formatInt(step_));
   input.setKind("range");
-  input.setProperty("value", detail::formatInt(value_));
+  input.setProperty(dom::properties::value, detail::formatInt(value_));
   if (orientation_ == Orientation::Vertical) {
     // Bottom to top, as a vertical slider reads.
     input.setStyle("writing-mode", "vertical-lr");
@@ -85,7 +87,7 @@ void WSlider::createDomElement(dom::DomElement& element) {
   // The slider's size is the input's: the span around it only holds the ticks.
   if (!width().isAuto()) input.setStyle("width", "100%");
   if (!height().isAuto()) input.setStyle("height", "100%");
-  if (sliderMoved_.isExposedSignal()) input.setAttribute("data-wt-moved", id());
+  if (sliderMoved_.isExposedSignal()) input.setAttribute(dom::attributes::moved, id());
   if (tickInterval_ > 0 && (static_cast<long long>(max_) - min_) / tickInterval_ < kMaxTicks) {
     const std::string ticks = id() + "_ticks";
     input.setAttribute("list", ticks);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/detail/js_literal.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt {
@@ -189,14 +190,14 @@ void WSuggestionPopup::createDomElement(dom::DomElement& element) {
   element.setTag("div");
   element.addClass("Wt-suggest");
   element.setKind("suggest");
-  element.setAttribute("data-wt-field", id());
-  element.setAttribute("data-wt-suggest", configJson());
+  element.setAttribute(dom::attributes::field, id());
+  element.setAttribute(dom::attributes::suggest, configJson());
   element.setStyle("display", "none");
   const int rows = model_->rowCount();
   for (int row = 0; row < rows; ++row) {
     dom::DomElement item("div");
     item.addClass("Wt-suggest-item");
-    item.setAttribute("data-wt-value", suggestionValue(row).toUTF8());
+    item.setAttribute(dom::attributes::value, suggestionValue(row).toUTF8());
     item.setText(suggestionText(row).toUTF8());
     element.addChild(std::move(item));
   }

@@ -6,6 +6,7 @@
 #include "core/detail/number.h"
 #include "core/detail/utf8.h"
 #include "dom/DomElement.h"
+#include "dom/DomProperties.h"
 #include "dom/Renderer.h"
 #include "web/Selection.h"
 
@@ -63,7 +64,7 @@ int WTextArea::cursorPosition() const { return selectionOf(*this).end; }
 void WTextArea::setFormData(const std::string& value) {
   text_ = WString::fromUTF8(value);
   if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
-    shown->setProperty("value", value);
+    shown->setProperty(dom::properties::value, value);
 }
 
 void WTextArea::createDomElement(dom::DomElement& element) {
@@ -71,7 +72,7 @@ void WTextArea::createDomElement(dom::DomElement& element) {
   element.setTag("textarea");
   if (rows_ > 0) element.setAttribute("rows", detail::formatInt(rows_));
   if (columns_ > 0) element.setAttribute("cols", detail::formatInt(columns_));
-  element.setProperty("value", text_.toUTF8());
+  element.setProperty(dom::properties::value, text_.toUTF8());
 }
 
 }  // namespace Wt

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt {
@@ -175,7 +176,7 @@ void WTextEdit::createDomElement(dom::DomElement& element) {
   WTextArea::createDomElement(element);
   requireScript();
   element.setKind("textedit");
-  element.setAttribute("data-wt-config", configurationJson());
+  element.setAttribute(dom::attributes::config, configurationJson());
 }
 
 }  // namespace Wt

@@ -8,6 +8,7 @@
 
 #include "core/detail/js_literal.h"
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomEvents.h"
 #include "dom/Escape.h"
 #include "dom/Renderer.h"
@@ -466,7 +467,7 @@ void WWebWidget::createDomElement(DomElement& element) {
     const detail::WebWidgetExtras& e = *extras_;
     if (!e.dragMimeType.empty()) {
       element.setAttribute("draggable", "true");
-      element.setAttribute("data-wt-drag", e.dragMimeType);
+      element.setAttribute(dom::attributes::drag, e.dragMimeType);
     }
     if (!e.acceptedDrops.empty()) {
       // [[mime type, hover class], ...] as JSON, which the runtime reads.
@@ -476,7 +477,7 @@ void WWebWidget::createDomElement(DomElement& element) {
         accepted += '[' + Wt::detail::jsStringLiteral(type) + ',' +
                     Wt::detail::jsStringLiteral(hover.toUTF8()) + ']';
       }
-      element.setAttribute("data-wt-drop", accepted + ']');
+      element.setAttribute(dom::attributes::drop, accepted + ']');
     }
   }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 
 namespace Wt::detail {
@@ -63,13 +64,13 @@ void AreaMap::render(dom::DomElement& parent) const {
   map.setId(name());
   map.setAttribute("name", name());
   map.setKind("areamap");
-  map.setAttribute("data-wt-owner", owner_.id());
+  map.setAttribute(dom::attributes::owner, owner_.id());
   int index = 0;
   for (const auto& area : areas_) {
     area->setSessionLock(owner_.sessionLock());  // the widget may have joined a session since
     dom::DomElement element("area");
     area->renderArea(element);
-    element.setAttribute("data-wt-area", formatInt(index++));
+    element.setAttribute(dom::attributes::area, formatInt(index++));
     map.addChild(std::move(element));
   }
   parent.addChild(std::move(map));

@@ -5,6 +5,7 @@
 #include <Wt/WWebWidget.h>
 
 #include "core/detail/number.h"
+#include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/XhtmlFilter.h"
 
@@ -98,7 +99,7 @@ void renderLink(dom::DomElement& element, const char* attribute, const WLink& li
   const std::string path = link.internalPath().toUTF8();
   const WApplication* app = WApplication::instance();
   element.setAttribute(attribute, app ? app->bookmarkUrl(path) : path);
-  element.setAttribute("data-wt-ipath", path);
+  element.setAttribute(dom::attributes::ipath, path);
 }
 
 bool assignText(WString& text, TextFormat& format, const WString& newText) {
