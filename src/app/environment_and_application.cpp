@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "../../toolkit/src/web/SessionObjects.h"
 #include "app/app_groups.h"
 #include "core/casters.h"
 #include "core/signals.h"
@@ -20,12 +21,19 @@ namespace {
 
 using Wt::WApplication;
 
+// The interpreter lock, let go while the toolkit waits for a session's lock.
+void *let_go() noexcept { return new BlockingCall; }
+void take_back(void *call) noexcept { delete static_cast<BlockingCall *>(call); }
+
 // Holds the toolkit's update lock inside the Python object. Taking it may
 // wait for a slot of the session that is waiting for the interpreter lock,
-// so the wait happens with the interpreter lock released.
+// so the wait happens with the interpreter lock released: only the wait. The
+// application is read before, holding the interpreter lock, which the toolkit
+// takes before it destroys an application Python has a handle to (see
+// core/lifetime.h); a session ending meanwhile makes the lock fail.
 struct PyUpdateLock {
   explicit PyUpdateLock(AnyThread<WApplication> app) {
-    BlockingCall wait;
+    Wt::web::ReleaseWhileWaiting release(&let_go, &take_back);
     lock.emplace(app.object);
   }
 

@@ -1,5 +1,7 @@
 #include "core/lifetime.h"
 
+#include <utility>
+
 #include "core/object_hook.h"
 #include "core/thread_state.h"
 
@@ -23,13 +25,17 @@ struct KeptMemory {
   KeptMemory(const KeptMemory &) = delete;
   KeptMemory &operator=(const KeptMemory &) = delete;
 
-  void *memory = nullptr;  // set once the toolkit confirms it kept the memory
+  // The handle, held while the object is destroyed: so that no other handle is made for
+  // the dying object meanwhile (nanobind finds this one, unusable).
+  PyObject *pinned = nullptr;
+  void *memory = nullptr;  // once the toolkit confirms it kept the memory
+  bool settled = false;    // the toolkit said whether it kept it (memory null: it could not)
   bool handle_alive = true;
 };
 
 void finish_if_done(KeptMemory *kept) noexcept {
-  if (kept->handle_alive || !kept->memory) return;
-  Wt::WObject::releaseMemory(kept->memory);
+  if (kept->handle_alive || !kept->settled) return;
+  if (kept->memory) Wt::WObject::releaseMemory(kept->memory);
   delete kept;
 }
 
@@ -60,6 +66,8 @@ void *find_and_disarm_handle(Wt::WObject *object, void *binding_data) noexcept {
         kept = new KeptMemory;
         nb::detail::keep_alive(handle, kept, &stale_handle_died);
         nb::inst_set_state(handle, /*ready=*/false, /*destruct=*/false);
+        kept->pinned = handle;  // the reference nb_type_put gave, until memory_kept()
+        handle = nullptr;
       } catch (...) {
         delete kept;
         kept = nullptr;
@@ -70,6 +78,9 @@ void *find_and_disarm_handle(Wt::WObject *object, void *binding_data) noexcept {
   return kept;
 }
 
+// Runs first when the toolkit deletes a marked object, while it is whole (at the end of its
+// destructors for an object destroyed otherwise): the handle is made unusable here, so that no
+// thread that takes the interpreter lock after this enters the object.
 void *object_destroyed(Wt::WObject *object, void *binding_data) noexcept {
   if (!nb::is_alive()) return nullptr;  // the interpreter is gone: no handle can be used any more
   GilScope gil;  // a toolkit thread keeps its thread state, as for its other Python work
@@ -79,12 +90,26 @@ void *object_destroyed(Wt::WObject *object, void *binding_data) noexcept {
   return find_and_disarm_handle(object, binding_data);
 }
 
+// Once the object's destructors have run: memory is its memory, kept, or null (not kept).
 void memory_kept(void *token, void *memory) noexcept {
   GilScope gil;
   nb::error_scope preserve;
   auto *kept = static_cast<KeptMemory *>(token);
   kept->memory = memory;
+  kept->settled = true;
+  if (PyObject *pinned = std::exchange(kept->pinned, nullptr)) {
+    Py_DECREF(pinned);  // the handle's death, now or later, finishes the record
+    return;
+  }
   finish_if_done(kept);
+}
+
+// The toolkit deletes an object of no session (and what it owns) inside this: the Python
+// threads that may use such objects are kept out by the interpreter lock while they go.
+void exclusive(void (*run)(void *), void *context) noexcept {
+  if (!nb::is_alive()) return run(context);
+  GilScope gil;
+  run(context);
 }
 
 }  // namespace
@@ -104,7 +129,7 @@ void mark_handled(const Wt::WObject *object, const std::type_info *type) noexcep
 std::size_t guarded_handle_count() noexcept { return kept_records; }
 
 void install_lifetime_guard() noexcept {
-  Wt::WObject::setDestroyHooks(&object_destroyed, &memory_kept);
+  Wt::WObject::setDestroyHooks(&object_destroyed, &memory_kept, &exclusive);
 }
 
 }  // namespace korvel

@@ -5,10 +5,11 @@
 // The last reference to such an object may go on any thread (a Python thread, the collector
 // run by whichever thread allocated last). Its destructor takes it out of the session's tree,
 // which only a thread holding that session may change, so nanobind's deallocation of an
-// owning instance is wrapped: on a thread that does not hold the object's session, Python
-// lets go of the object and its destruction is handed to the session
-// (Wt::web::destroyInItsSession); anywhere else it is destroyed at once, as nanobind
-// does it. Nothing waits, so the interpreter lock is never held while waiting for a session.
+// owning instance is wrapped: Python lets go of the object, and Wt::web::destroyInItsSession
+// deletes it, at once on a thread that holds its session (or when it is of none), else as a
+// task of that session. Either way the toolkit deletes it (so that what leaves the session
+// with it stays refused to other threads until it is gone, see Wt::WObject). Nothing waits,
+// so the interpreter lock is never held while waiting for a session.
 //
 //   nb::class_<WDialog, WWidget> cls(m, "WDialog", nb::type_slots(session_owned_slots<WDialog>));
 #pragma once
@@ -33,12 +34,10 @@ void session_owned_dealloc(PyObject *self) {
   const auto [ready, owner] = nb::inst_state(self);
   if (ready && owner) {
     T *object = nb::inst_ptr<T>(self);
-    if (!object->isAccessibleFromThisThread()) {
-      nb::inst_set_state(self, /*ready=*/false, /*destruct=*/false);  // Python lets go of it
-      nanobind_dealloc()(self);
-      Wt::web::destroyInItsSession(std::unique_ptr<Wt::WObject>(object));
-      return;
-    }
+    nb::inst_set_state(self, /*ready=*/false, /*destruct=*/false);  // Python lets go of it
+    nanobind_dealloc()(self);
+    Wt::web::destroyInItsSession(std::unique_ptr<Wt::WObject>(object));
+    return;
   }
   nanobind_dealloc()(self);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace Wt {
 class EventSignalBase;
 namespace Signals::Impl {
 class JSignalBase;
+}
+namespace detail {
+class ReleaseScope;
 }
 
 /// The base of the toolkit's objects: an observable with an id, a name and owned children.
@@ -60,23 +64,36 @@ class WObject : public Core::observable {
   Signals::Impl::JSignalBase* findJSignal(const std::string& name) const;
 
   // Toolkit-internal support for language bindings, which keep handles to
-  // objects that the toolkit may delete. A binding attaches an opaque record
-  // to each object it has a handle for. When such an object is destroyed, the
-  // destroy hook runs last in ~WObject and may ask to keep the object's memory
+  // objects that the toolkit may delete. A binding attaches an opaque record to
+  // each object it has a handle for. When such an object is deleted, the
+  // destroy hook runs first, while the object is still whole (before any of its
+  // destructors), so that the binding can make its handles unusable before
+  // anything of the object goes; it may ask to keep the object's memory
   // allocated, so that its address is not reused while a stale handle exists.
-  // When the delete that follows does keep it, the memory-kept hook confirms
-  // it, and the binding later frees it with releaseMemory(). An object that
-  // was not allocated by new (make_shared, a member) is never kept.
+  // Once the destructors have run, the memory-kept hook gets the memory, and the
+  // binding later frees it with releaseMemory(). An object destroyed without
+  // delete (make_shared, a member) has the destroy hook run at the end of
+  // ~WObject instead, and its memory cannot be kept: the memory-kept hook hears
+  // null. The same happens for a record attached while the object was being
+  // destroyed.
 
-  /// Called at the end of ~WObject for an object with binding data; a non-null result asks to
-  /// keep the object's memory and is handed to the memory-kept hook.
+  /// Called for an object with binding data when its deletion starts (or at the end of
+  /// ~WObject, see above); a non-null result asks to keep the object's memory.
   using DestroyHook = void* (*)(WObject* object, void* bindingData) noexcept;
 
-  /// Called when the memory of an object was kept as its destroy hook asked.
+  /// Called once for each non-null result of the destroy hook: with the object's memory, now
+  /// kept, or with null when it could not be kept.
   using MemoryKeptHook = void (*)(void* keepToken, void* memory) noexcept;
 
-  /// Installs the hooks (one pair per process).
-  static void setDestroyHooks(DestroyHook destroyed, MemoryKeptHook kept) noexcept;
+  /// Runs run(context) while no other thread of the binding uses any object (for Python: with
+  /// the interpreter lock held). An object of no session is deleted inside it: the threads that
+  /// may use such an object are not excluded by a session lock, so they are excluded this way
+  /// while it and what it owns go.
+  using ExclusiveHook = void (*)(void (*run)(void* context), void* context) noexcept;
+
+  /// Installs the hooks (one set per process).
+  static void setDestroyHooks(DestroyHook destroyed, MemoryKeptHook kept,
+                              ExclusiveHook exclusive = nullptr) noexcept;
 
   /// Attaches the binding's record (null detaches it).
   void setBindingData(void* data) noexcept { bindingData_.store(data, std::memory_order_release); }
@@ -89,17 +106,24 @@ class WObject : public Core::observable {
 
   /// Whether the calling thread may use this object now. An object of a session's tree (its
   /// application, and the widgets under the application's root) belongs to the thread that
-  /// holds that session's lock (a session task or an UpdateLock); any other object belongs to
-  /// no session and may be used anywhere. A binding asks this before every call it forwards.
+  /// holds that session's lock (a session task or an UpdateLock); an object being destroyed
+  /// belongs to the thread destroying it, whatever its session, and so does an object that
+  /// leaves its session because something it belongs to is being destroyed (see
+  /// setSessionLock()); any other object belongs to no session and may be used anywhere. A
+  /// binding asks this before every call it forwards.
   bool isAccessibleFromThisThread() const noexcept {
+    // The lock first: an object is claimed before its lock is cleared, so a thread that sees
+    // the lock cleared sees the claim too.
     const void* lock = sessionLock_.load(std::memory_order_acquire);
+    if (const void* claimer = claimedBy_.load(std::memory_order_acquire))
+      return claimer == currentThreadTag();
     return !lock || currentThreadHolds(lock);
   }
 
-  /// Ties this object to the session whose lock is lock (null unties it).
-  void setSessionLock(const void* lock) noexcept {
-    sessionLock_.store(lock, std::memory_order_release);
-  }
+  /// Ties this object to the session whose lock is lock (null unties it). Untied while the
+  /// calling thread deletes an object, this object is taken to go with that one: it stays
+  /// the calling thread's alone (see detail/ReleaseScope.h for objects that stay).
+  void setSessionLock(const void* lock) noexcept;
 
   /// Returns the lock of the session this object belongs to, or null.
   const void* sessionLock() const noexcept { return sessionLock_.load(std::memory_order_acquire); }
@@ -110,10 +134,11 @@ class WObject : public Core::observable {
 
   /// Allocates an object.
   static void* operator new(std::size_t size);
-  /// Frees an object's memory, unless its destroy hook asked to keep it.
+  /// Deletes an object: claims it for the calling thread and runs the destroy hook while it is
+  /// whole, then its destructors; frees its memory unless the hook asked to keep it.
+  static void operator delete(WObject* object, std::destroying_delete_t) noexcept;
+  /// Frees the memory of an object whose constructor threw.
   static void operator delete(void* memory) noexcept;
-  /// Frees an object's memory, unless its destroy hook asked to keep it.
-  static void operator delete(void* memory, std::size_t size) noexcept;
 
  private:
   void addChildObject(std::unique_ptr<WObject> child);
@@ -126,8 +151,16 @@ class WObject : public Core::observable {
   std::vector<std::unique_ptr<WObject>> children_;
   std::atomic<void*> bindingData_{nullptr};
   std::atomic<const void*> sessionLock_{nullptr};
+  // The thread that alone may use this object, whatever its session (its currentThreadTag()):
+  // the one destroying it, or letting it go from its session (detail/ReleaseScope.h); none
+  // once it is destroyed; null while it is nobody's in particular.
+  std::atomic<const void*> claimedBy_{nullptr};
+
+  friend class detail::ReleaseScope;
 
   static bool currentThreadHolds(const void* lock) noexcept;
+  // An address that identifies the calling thread among the running ones.
+  static const void* currentThreadTag() noexcept;
 };
 
 }  // namespace Wt

@@ -107,7 +107,13 @@ WCanvasPaintDevice::WCanvasPaintDevice(const WLength& width, const WLength& heig
                                        bool paintUpdate)
     : width_(width.toPixels()), height_(height.toPixels()), paintUpdate_(paintUpdate) {}
 
+// WObject is not the first base here: deleting hands WObject's destroying operator delete
+// the WObject part, and that operator finds the start of the allocation itself. GCC takes
+// the call for a free of the part's address.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 WCanvasPaintDevice::~WCanvasPaintDevice() = default;
+#pragma GCC diagnostic pop
 
 WFlags<PaintDeviceFeatureFlag> WCanvasPaintDevice::features() const { return {}; }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "web/SessionObjects.h"
+
 namespace Wt::web {
 
 namespace {
@@ -24,7 +26,17 @@ struct GrantedTask {
   bool ran = false;
 };
 
+// The innermost ReleaseWhileWaiting of this thread.
+thread_local const ReleaseWhileWaiting* releasingHere = nullptr;
+
 }  // namespace
+
+ReleaseWhileWaiting::ReleaseWhileWaiting(Release release, Reacquire reacquire) noexcept
+    : release_(release), reacquire_(reacquire), outer_(releasingHere) {
+  releasingHere = this;
+}
+
+ReleaseWhileWaiting::~ReleaseWhileWaiting() { releasingHere = outer_; }
 
 SessionLock::SessionLock(Http::detail::Executor* executor) : executor_(executor) {}
 
@@ -37,12 +49,22 @@ SessionLock::Token SessionLock::grantLocked() {
 }
 
 SessionLock::Token SessionLock::acquire(bool evenIfClosed) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (closed_ && !evenIfClosed) return 0;
-  if (holder_.load(std::memory_order_relaxed) == 0 && queue_.empty()) return grantLocked();
   Blocked blocked;
-  queue_.push_back(Waiter{nullptr, &blocked});
-  granted_.wait(lock, [&blocked] { return blocked.granted != 0; });
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_ && !evenIfClosed) return 0;
+    if (holder_.load(std::memory_order_relaxed) == 0 && queue_.empty()) return grantLocked();
+    queue_.push_back(Waiter{nullptr, &blocked});
+  }
+  // The binding's lock goes and comes back outside mutex_: a thread holding the binding's
+  // lock may be releasing this one.
+  const ReleaseWhileWaiting* releasing = releasingHere;
+  void* released = releasing ? releasing->release_() : nullptr;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    granted_.wait(lock, [&blocked] { return blocked.granted != 0; });
+  }
+  if (releasing) releasing->reacquire_(released);
   return blocked.granted;
 }
 

@@ -18,6 +18,30 @@ namespace Wt::web {
 /// never changed unlocked. A binding calls it where the last handle of an object it owns goes.
 void destroyInItsSession(std::unique_ptr<WObject> object);
 
+/// Lets a binding give up a lock of its own (Python's interpreter lock) while this thread
+/// waits for a session's lock (an UpdateLock): while the scope lives, such a wait calls
+/// release() before it blocks and reacquire(state) once the session's lock is this thread's.
+/// What the thread read of the session's objects before the wait (an UpdateLock reads its
+/// application), it read holding its own lock, which the binding takes before it lets one of
+/// them be destroyed.
+class ReleaseWhileWaiting {
+ public:
+  using Release = void* (*)() noexcept;
+  using Reacquire = void (*)(void* state) noexcept;
+
+  ReleaseWhileWaiting(Release release, Reacquire reacquire) noexcept;
+  ~ReleaseWhileWaiting();
+
+  ReleaseWhileWaiting(const ReleaseWhileWaiting&) = delete;
+  ReleaseWhileWaiting& operator=(const ReleaseWhileWaiting&) = delete;
+
+ private:
+  friend class SessionLock;
+  Release release_;
+  Reacquire reacquire_;
+  const ReleaseWhileWaiting* outer_;
+};
+
 class Session;
 class SessionLock;
 

@@ -1,7 +1,9 @@
 #include <Wt/WWidget.h>
 
+#include <optional>
 #include <ostream>
 
+#include "core/detail/ReleaseScope.h"
 #include "dom/Renderer.h"
 #include "widgets/detail/WidgetTree.h"
 
@@ -117,6 +119,9 @@ namespace detail {
 
 void WidgetTreeAccess::join(WWidget& widget, WidgetTree* tree) {
   if (widget.tree_ == tree) return;  // its descendants are in that tree already
+  // A subtree leaving its session is free for other threads once it is out whole.
+  std::optional<ReleaseScope> whole;
+  if (!tree) whole.emplace();
   if (widget.tree_) widget.tree_->erase(widget.id(), &widget);
   widget.tree_ = tree;
   // A subtree belongs to the session of the tree it joins, and to none once it leaves.

@@ -1,6 +1,6 @@
 // The memory a destructor asks to keep for a language binding, handed on to the operator delete
-// that follows it on the same thread: the part of the destroy hooks that WObject and
-// WStandardItem share (their destroy hooks themselves differ).
+// that follows it on the same thread (WStandardItem's destroy hooks; WObject's destroying
+// operator delete keeps the memory itself).
 #pragma once
 
 #include <atomic>

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/detail/ReleaseScope.h"
 #include "dom/DomElement.h"
 #include "web/ApplicationState.h"
 
@@ -18,7 +19,9 @@ DialogLayer::DialogLayer() = default;
 
 DialogLayer::~DialogLayer() {
   // The dialogs belong to the program, which may keep them after the application is gone:
-  // they must not point into it any more.
+  // they must not point into it any more. They stay alive, free for any thread once they are
+  // out whole, not taken to go with the application being destroyed.
+  ReleaseScope release(ReleaseScope::Inside::Staying);
   while (!dialogs_.empty()) remove(*dialogs_.back());
   for (WWidget* popup : popups()) widgetRemoved(popup);
   popups_.clear();
