@@ -8,6 +8,10 @@
 #   make stubs   copy the type stubs the build made over their references in tests/stubs/
 #   make bench   install the compared systems, run the benchmarks, write
 #                bench/results/latest.md (not part of make test)
+#   make sanitize  build in build-asan/ (ASan+UBSan) and build-tsan/ (TSan) and run the tests
+#                under them: GoogleTest and pytest's unit, server, browser and stress suites
+#                under ASan+UBSan, GoogleTest under TSan; fails on any report (not part of
+#                make test; slow: the choices are in scripts/sanitize.sh)
 
 SHELL := /bin/bash
 ROOT := $(CURDIR)
@@ -25,7 +29,7 @@ export CCACHE_SLOPPINESS := include_file_mtime,include_file_ctime,time_macros
 
 export PYTHONPATH := $(BUILD):$(ROOT)/python
 
-.PHONY: setup configure build test test-toolkit test-python test-fuzz fuzz demo bench stubs clean
+.PHONY: setup configure build test test-toolkit test-python test-fuzz fuzz demo bench sanitize stubs clean
 
 setup:
 	@bash scripts/setup.sh
@@ -60,6 +64,9 @@ demo: build
 bench: build
 	@bash bench/setup_peers.sh
 	@$(PY) bench/run.py $(BENCH_ARGS)
+
+sanitize: setup
+	@bash scripts/sanitize.sh
 
 # build/_korvel/__init__.pyi is the reference _korvel.pyi.ref, build/_korvel/Http.pyi the
 # reference _korvel.Http.pyi.ref, and so on for every submodule.

@@ -1,4 +1,5 @@
 import gc
+import os
 import shutil
 import sys
 from pathlib import Path
@@ -44,8 +45,11 @@ def _clean_registry():
 @pytest.fixture(scope="session")
 def browser():
     with sync_playwright() as playwright:
+        # Not with the sanitizer runtime that `make sanitize` preloads into Python: Chromium
+        # spins at start with it.
+        env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
         browser = playwright.chromium.launch(
-            executable_path=CHROMIUM, headless=True, args=CHROMIUM_ARGS)
+            executable_path=CHROMIUM, headless=True, args=CHROMIUM_ARGS, env=env)
         yield browser
         browser.close()
 

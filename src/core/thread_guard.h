@@ -50,9 +50,20 @@ struct type_caster<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>>
     : type_caster_base<T> {
   using Base = type_caster_base<T>;
 
+  // The self of an __init__ (cast_flags::construct, or trusted from nanobind's own vectorcall)
+  // is an instance nanobind only hands over while it is not constructed yet: its memory holds
+  // no object whose session could be asked (reading it would be undefined), and no other
+  // thread can have it. So the session check is skipped for it.
+  bool constructing = false;
+
+  bool from_python(handle src, uint8_t flags, cleanup_list *cleanup) noexcept {
+    constructing = flags & (uint8_t(cast_flags::construct) | uint8_t(cast_flags::trusted));
+    return Base::from_python(src, flags, cleanup);
+  }
+
   operator T *() {
     T *object = Base::operator T *();
-    korvel::check_thread(object);
+    if (!constructing) korvel::check_thread(object);
     return object;
   }
   operator T &() { return *operator T *(); }

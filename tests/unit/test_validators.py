@@ -3,6 +3,7 @@ and stacked validators hold them."""
 
 import gc
 import sys
+import threading
 
 import pytest
 
@@ -230,3 +231,47 @@ def test_python_subclass_cannot_override_validation():
     edit.set_validator(v)
     # The toolkit asks the C++ validator, not the Python method.
     assert WIntValidator.validate(v, "5").state == I
+
+
+def on_small_stack(work):
+    """Runs work() on a thread with a 256 KiB stack and returns its result."""
+    out = {}
+
+    def run():
+        try:
+            out["value"] = work()
+        except BaseException as e:  # noqa: BLE001 - re-raised on the calling thread
+            out["error"] = e
+
+    previous = threading.stack_size(256 * 1024)
+    try:
+        thread = threading.Thread(target=run)
+        thread.start()
+    finally:
+        threading.stack_size(previous)
+    thread.join()
+    if "error" in out:
+        raise out["error"]
+    return out["value"]
+
+
+@pytest.mark.parametrize("pattern, text, state", [
+    ("(a|b)*", "ab" * 2048, V),
+    ("(a|b)*c", "ab" * 2048, I),
+    (".*x.*", "a" * 2000 + "x" + "b" * 2000, V),
+    ("(a|b)*", "ab" * 2048 + "a", I),  # over the 4096-byte limit
+    ("a|ab", "ab", V),  # ECMAScript alternation still finds the whole match
+    ("(a+)b\\1", "aabaa", V),  # a back reference: depth-first, a shorter limit
+    ("(a|b)*\\1", "ab" * 31 + "aa", V),
+    ("(a|b)*\\1", "ab" * 2047 + "aa", I),  # over the limit of a pattern matched depth-first
+])
+def test_long_input_on_a_small_stack(pattern, text, state):
+    # The depth-first matcher recursed once per character: this crashed the process.
+    v = WRegExpValidator(pattern)
+    assert on_small_stack(lambda: v.validate(text).state) == state
+
+
+def test_long_email_pattern_input_on_a_small_stack():
+    v = email_validator(pattern="(a|b)*@x\\.org")
+    assert on_small_stack(lambda: v.validate("ab" * 2000 + "@x.org").state) == V
+    assert on_small_stack(lambda: v.validate("ab" * 2000 + "c@x.org").state) == I

@@ -50,7 +50,10 @@ WTime WTimeEdit::top() const { return validator_->top(); }
 bool WTimeEdit::stepField(int position, int steps) {
   const WTime current = time();
   if (!current.isValid()) return false;
-  // The fields' places in the text: the groups of the format's expression.
+  // The fields' places in the text: the groups of the format's expression. Its atomic groups
+  // are back references, which only the depth-first matcher takes; but it has no unbounded
+  // repetition (literals, names, \d{1,3} at most), so the matcher's recursion is bounded by
+  // the format, never by the text: a long text fails within the format's length.
   std::string fields;
   const std::regex pattern(
       detail::formatRegExp(validator_->format().toUTF8(), detail::TimeParts, fields),

@@ -1,6 +1,7 @@
 #include "widgets/validators/ValidatorText.h"
 
 #include <Wt/WException.h>
+#include <Wt/WRegExpValidator.h>
 
 #include "core/detail/js_literal.h"
 
@@ -34,13 +35,47 @@ std::string_view trimTrailingSpaces(std::string_view text) {
   return text;
 }
 
+namespace {
+
+// libstdc++'s breadth-first matcher (as WSortFilterProxyModel uses): its stack grows with the
+// pattern only, where the default depth-first one recurses once per character of the text.
+// It refuses back references (regex_error error_complexity); those patterns keep the
+// depth-first matcher, and a shorter limit on the text.
+constexpr std::regex::flag_type kBreadthFirst =
+#ifdef __GLIBCXX__
+    std::regex_constants::__polynomial;
+#else
+    std::regex::flag_type{};
+#endif
+
+}  // namespace
+
 std::shared_ptr<const std::regex> compilePattern(const std::string& pattern) {
   if (pattern.empty()) return nullptr;
   try {
+    if constexpr (kBreadthFirst != std::regex::flag_type{}) {
+      try {
+        return std::make_shared<const std::regex>(pattern, std::regex::ECMAScript | kBreadthFirst);
+      } catch (const std::regex_error& e) {
+        if (e.code() != std::regex_constants::error_complexity) throw;
+      }
+    }
     return std::make_shared<const std::regex>(pattern, std::regex::ECMAScript);
   } catch (const std::regex_error& e) {
     throw WException("invalid regular expression '" + pattern + "': " + e.what());
   }
+}
+
+std::size_t matchedLengthLimit(const std::regex& regex) {
+  const bool breadthFirst =
+      kBreadthFirst != std::regex::flag_type{} && (regex.flags() & kBreadthFirst);
+  return breadthFirst ? WRegExpValidator::kMaxMatchedLength
+                      : WRegExpValidator::kMaxDepthFirstMatchedLength;
+}
+
+bool matchesAll(const std::regex& regex, std::string_view text) {
+  return text.size() <= matchedLengthLimit(regex) &&
+         std::regex_match(text.begin(), text.end(), regex);
 }
 
 WString tooSmallMessage(const WString& custom, bool bottomSet, bool topSet, std::string_view bottom,

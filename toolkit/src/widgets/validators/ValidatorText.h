@@ -22,7 +22,17 @@ void appendJsString(std::string& out, std::string_view text);
 std::string_view trimTrailingSpaces(std::string_view text);
 
 /// Compiles an ECMAScript pattern (null for an empty one); a bad pattern throws WException.
+/// It is matched breadth-first (its stack does not grow with the text), unless it holds a
+/// back reference, which only the depth-first matcher takes (it recurses per character).
 std::shared_ptr<const std::regex> compilePattern(const std::string& pattern);
+
+/// The longest text (UTF-8 bytes) matchesAll() matches against a compilePattern() result:
+/// WRegExpValidator::kMaxMatchedLength, or kMaxDepthFirstMatchedLength for a pattern that
+/// is matched depth-first.
+std::size_t matchedLengthLimit(const std::regex& regex);
+
+/// Whether regex matches all of text; a text longer than matchedLengthLimit(regex) does not.
+bool matchesAll(const std::regex& regex, std::string_view text);
 
 /// The messages of a number below bottom or above top: custom (with {1} and {2} filled in)
 /// or the default one for the bounds that are set; empty when that bound is not set.

@@ -110,8 +110,7 @@ WValidator::Result WEmailValidator::validate(const WString& input) const {
     const std::string_view item = multiple_ ? trimWhitespace(rest.substr(0, comma)) : rest;
     if (!isValidAddress(item))
       return Result(ValidationState::Invalid, invalidNotAnEmailAddressText());
-    if (regex_ && (item.size() > WRegExpValidator::kMaxMatchedLength ||
-                   !std::regex_match(item.begin(), item.end(), *regex_)))
+    if (regex_ && !validators::matchesAll(*regex_, item))
       return Result(ValidationState::Invalid, invalidNotMatchingText());
     if (comma == std::string_view::npos) return Result(ValidationState::Valid);
     rest.remove_prefix(comma + 1);

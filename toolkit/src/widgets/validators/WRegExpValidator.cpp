@@ -33,7 +33,7 @@ WValidator::Result WRegExpValidator::validate(const WString& input) const {
   if (input.empty()) return WValidator::validate(input);
   if (!regex_) return Result(ValidationState::Valid);
   const std::string text = input.toUTF8();
-  if (text.size() > kMaxMatchedLength || !std::regex_match(text, *regex_))
+  if (!validators::matchesAll(*regex_, text))
     return Result(ValidationState::Invalid, invalidNoMatchText());
   return Result(ValidationState::Valid);
 }
@@ -44,7 +44,8 @@ std::string WRegExpValidator::javaScriptValidate() const {
   if (regex_) {
     js += "var r;try{r=new RegExp('^(?:'+";
     validators::appendJsString(js, pattern_.toUTF8());
-    js += "+')$');}catch(e){return {valid:true};}if(t.length>" + std::to_string(kMaxMatchedLength) +
+    js += "+')$');}catch(e){return {valid:true};}if(t.length>" +
+          std::to_string(validators::matchedLengthLimit(*regex_)) +
           "||!r.test(t))return {valid:false,message:";
     validators::appendJsString(js, invalidNoMatchText().toUTF8());
     js += "};";
