@@ -261,9 +261,9 @@ def on_small_stack(work):
     (".*x.*", "a" * 2000 + "x" + "b" * 2000, V),
     ("(a|b)*", "ab" * 2048 + "a", I),  # over the 4096-byte limit
     ("a|ab", "ab", V),  # ECMAScript alternation still finds the whole match
-    ("(a+)b\\1", "aabaa", V),  # a back reference: depth-first, a shorter limit
-    ("(a|b)*\\1", "ab" * 31 + "aa", V),
-    ("(a|b)*\\1", "ab" * 2047 + "aa", I),  # over the limit of a pattern matched depth-first
+    ("(a+)b\\1", "aabaa", V),  # a back reference: depth-first, on a thread of its own
+    ("(a|b)*\\1", "ab" * 2047 + "aa", V),
+    ("(a|b)*\\1", "ab" * 2048 + "aa", I),  # over the limit
 ])
 def test_long_input_on_a_small_stack(pattern, text, state):
     # The depth-first matcher recursed once per character: this crashed the process.

@@ -13,16 +13,12 @@ namespace Wt {
 /// The pattern is matched breadth-first (libstdc++'s matcher whose stack grows with the
 /// pattern, not the input), so any input up to kMaxMatchedLength bytes is matched on any
 /// thread's stack; longer input is not matched at all (it is invalid). A pattern with a back
-/// reference (\1), which only the depth-first matcher takes, recurses once per character:
-/// for it the limit is kMaxDepthFirstMatchedLength bytes.
+/// reference (\1), which only the depth-first matcher takes, recurses once per character: it
+/// is matched on a thread of its own whose stack holds that.
 class WRegExpValidator : public WValidator {
  public:
   /// The longest input (in UTF-8 bytes) that is matched.
   static constexpr std::size_t kMaxMatchedLength = 4096;
-  /// The longest input (in UTF-8 bytes) that is matched against a pattern with a back
-  /// reference: the depth-first matcher takes several hundred bytes of stack per character
-  /// (kilobytes in a sanitizer build), and a thread's stack may be 256 KiB.
-  static constexpr std::size_t kMaxDepthFirstMatchedLength = 64;
 
   /// Accepts anything until a pattern is set.
   WRegExpValidator();

@@ -57,12 +57,12 @@ TEST(RegExpMatching, LongTextOnASmallStack) {
       {"a|ab", "ab", ValidationState::Valid},
       {"(?=\\w*\\d)\\w+", repeat("x", 4000) + "7", ValidationState::Valid},
       {"(?!\\w*\\d)\\w+", repeat("x", 4000) + "7", ValidationState::Invalid},
-      // A back reference: matched depth-first, up to its shorter limit.
+      // A back reference: matched depth-first, on a thread of its own, up to the same limit.
       {"(a+)b\\1", "aabaa", ValidationState::Valid},
       {"(a+)b\\1", "aaba", ValidationState::Invalid},
-      {"(a|b)*\\1", repeat("ab", 31) + "aa", ValidationState::Valid},    // 64 bytes
-      {"(a|b)*\\1", repeat("ab", 32) + "aa", ValidationState::Invalid},  // 66: over its limit
-      {"(a|b)*\\1", repeat("ab", 2047) + "aa", ValidationState::Invalid},
+      {"(a|b)*\\1", repeat("ab", 2047) + "aa", ValidationState::Valid},  // 4096 bytes
+      {"(a|b)*\\1", repeat("ab", 2047) + "ab", ValidationState::Invalid},
+      {"(a|b)*\\1", repeat("ab", 2048) + "aa", ValidationState::Invalid},  // over the limit
   };
   for (const Row& row : rows) {
     const WRegExpValidator validator(WString::fromUTF8(row.pattern));
@@ -76,7 +76,7 @@ TEST(RegExpMatching, TheBrowserGetsTheSameLimit) {
   EXPECT_NE(std::string::npos,
             WRegExpValidator("(a|b)*").javaScriptValidate().find("t.length>4096||"));
   EXPECT_NE(std::string::npos,
-            WRegExpValidator("(a)\\1").javaScriptValidate().find("t.length>64||"));
+            WRegExpValidator("(a)\\1").javaScriptValidate().find("t.length>4096||"));
 }
 
 TEST(RegExpMatching, EmailPatternOnASmallStack) {

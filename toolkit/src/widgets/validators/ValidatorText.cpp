@@ -2,6 +2,7 @@
 
 #include <Wt/WException.h>
 #include <Wt/WRegExpValidator.h>
+#include <pthread.h>
 
 #include "core/detail/js_literal.h"
 
@@ -40,7 +41,7 @@ namespace {
 // libstdc++'s breadth-first matcher (as WSortFilterProxyModel uses): its stack grows with the
 // pattern only, where the default depth-first one recurses once per character of the text.
 // It refuses back references (regex_error error_complexity); those patterns keep the
-// depth-first matcher, and a shorter limit on the text.
+// depth-first matcher, which matchesAll() runs on a thread with a stack for it.
 constexpr std::regex::flag_type kBreadthFirst =
 #ifdef __GLIBCXX__
     std::regex_constants::__polynomial;
@@ -66,16 +67,39 @@ std::shared_ptr<const std::regex> compilePattern(const std::string& pattern) {
   }
 }
 
-std::size_t matchedLengthLimit(const std::regex& regex) {
+bool matchesAll(const std::regex& regex, std::string_view text) {
+  if (text.size() > WRegExpValidator::kMaxMatchedLength) return false;
   const bool breadthFirst =
       kBreadthFirst != std::regex::flag_type{} && (regex.flags() & kBreadthFirst);
-  return breadthFirst ? WRegExpValidator::kMaxMatchedLength
-                      : WRegExpValidator::kMaxDepthFirstMatchedLength;
-}
-
-bool matchesAll(const std::regex& regex, std::string_view text) {
-  return text.size() <= matchedLengthLimit(regex) &&
-         std::regex_match(text.begin(), text.end(), regex);
+  if (breadthFirst) return std::regex_match(text.begin(), text.end(), regex);
+  // The depth-first matcher recurses once per character, several hundred bytes of stack
+  // each (kilobytes in a sanitizer build): more than a worker's or a Python thread's stack
+  // holds for a text of the limit's length. It runs on a thread whose stack does; the stack
+  // is reserved address space, and only what the match touches is ever committed.
+  constexpr std::size_t kStack = 64 * 1024 * 1024;
+  struct Match {
+    const std::regex& regex;
+    std::string_view text;
+    bool matched = false;
+  } match{regex, text};
+  auto body = [](void* argument) -> void* {
+    auto& m = *static_cast<Match*>(argument);
+    try {
+      m.matched = std::regex_match(m.text.begin(), m.text.end(), m.regex);
+    } catch (const std::regex_error&) {
+      m.matched = false;  // error_stack or error_complexity: no match found
+    }
+    return nullptr;
+  };
+  pthread_attr_t attributes;
+  pthread_t thread;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  const bool started = pthread_attr_setstacksize(&attributes, kStack) == 0 &&
+                       pthread_create(&thread, &attributes, body, &match) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) return false;  // no thread to be had: refused rather than risk the stack
+  pthread_join(thread, nullptr);
+  return match.matched;
 }
 
 WString tooSmallMessage(const WString& custom, bool bottomSet, bool topSet, std::string_view bottom,

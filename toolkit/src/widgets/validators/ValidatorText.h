@@ -26,12 +26,9 @@ std::string_view trimTrailingSpaces(std::string_view text);
 /// back reference, which only the depth-first matcher takes (it recurses per character).
 std::shared_ptr<const std::regex> compilePattern(const std::string& pattern);
 
-/// The longest text (UTF-8 bytes) matchesAll() matches against a compilePattern() result:
-/// WRegExpValidator::kMaxMatchedLength, or kMaxDepthFirstMatchedLength for a pattern that
-/// is matched depth-first.
-std::size_t matchedLengthLimit(const std::regex& regex);
-
-/// Whether regex matches all of text; a text longer than matchedLengthLimit(regex) does not.
+/// Whether regex matches all of text; a text longer than WRegExpValidator::kMaxMatchedLength
+/// does not. A pattern matched depth-first is matched on a thread of its own, whose stack
+/// holds the recursion of a text of that length.
 bool matchesAll(const std::regex& regex, std::string_view text);
 
 /// The messages of a number below bottom or above top: custom (with {1} and {2} filled in)

@@ -45,7 +45,7 @@ std::string WRegExpValidator::javaScriptValidate() const {
     js += "var r;try{r=new RegExp('^(?:'+";
     validators::appendJsString(js, pattern_.toUTF8());
     js += "+')$');}catch(e){return {valid:true};}if(t.length>" +
-          std::to_string(validators::matchedLengthLimit(*regex_)) +
+          std::to_string(kMaxMatchedLength) +
           "||!r.test(t))return {valid:false,message:";
     validators::appendJsString(js, invalidNoMatchText().toUTF8());
     js += "};";
