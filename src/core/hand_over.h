@@ -3,13 +3,15 @@
 #pragma once
 
 #include "core/ownership.h"
+#include "core/thread_guard.h"
 
 namespace korvel {
 
 /// A parameter typed `object` that hands a T over to the toolkit. An object
 /// of another class reaches the body, where hand_over() raises RuntimeError
 /// "std::bad_cast"; None, or a T that Python does not own (after nanobind's
-/// RuntimeWarning), makes the overload not match.
+/// RuntimeWarning), makes the overload not match; a handle of an object the toolkit deleted
+/// raises the TypeError that says so.
 template <class T>
 struct ObjectHandOver {
   nb::handle object;
@@ -18,6 +20,7 @@ struct ObjectHandOver {
 
   /// The child, ready for take() and give().
   HandOver<T> hand_over() {
+    if (!pointer && is_deleted_handle(object.ptr())) raise_deleted(object);
     if (!pointer) pointer = nb::cast<T *>(object);  // throws nb::cast_error, a std::bad_cast
     relinquished = false;  // the HandOver now restores ownership if it is not taken
     return HandOver<T>(object, pointer);
@@ -49,6 +52,7 @@ struct type_caster<korvel::ObjectHandOver<T>> {
   explicit operator Value &() {
     // An object of another class goes on to the body, which reports it.
     void *pointer = nullptr;
+    if (korvel::is_deleted_handle(value.object.ptr())) return value;  // hand_over() says so
     if (!value.relinquished && nb_type_get(&typeid(T), value.object.ptr(), 0, nullptr, &pointer) &&
         pointer) {
       if (!nb_type_relinquish_ownership(value.object.ptr(), /*cpp_delete=*/true))

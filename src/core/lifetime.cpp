@@ -1,5 +1,7 @@
 #include "core/lifetime.h"
 
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "core/object_hook.h"
@@ -18,6 +20,10 @@ char handled_marker;
 // How many KeptMemory records exist. Touched only with the interpreter lock held.
 std::size_t kept_records = 0;
 
+// The Python objects that are stale handles now (see is_deleted_handle()). Touched only with
+// the interpreter lock held.
+std::unordered_set<PyObject *> stale_handles;
+
 // Memory kept for a stale handle. Touched only with the interpreter lock held.
 struct KeptMemory {
   KeptMemory() noexcept { ++kept_records; }
@@ -28,8 +34,9 @@ struct KeptMemory {
   // The handle, held while the object is destroyed: so that no other handle is made for
   // the dying object meanwhile (nanobind finds this one, unusable).
   PyObject *pinned = nullptr;
-  void *memory = nullptr;  // once the toolkit confirms it kept the memory
-  bool settled = false;    // the toolkit said whether it kept it (memory null: it could not)
+  PyObject *handle = nullptr;  // the stale handle's address, forgotten when it dies
+  void *memory = nullptr;      // once the toolkit confirms it kept the memory
+  bool settled = false;        // the toolkit said whether it kept it (memory null: it could not)
   bool handle_alive = true;
 };
 
@@ -42,6 +49,7 @@ void finish_if_done(KeptMemory *kept) noexcept {
 // Runs when the stale handle is deallocated.
 void stale_handle_died(void *payload) noexcept {
   auto *kept = static_cast<KeptMemory *>(payload);
+  stale_handles.erase(kept->handle);
   kept->handle_alive = false;
   finish_if_done(kept);
 }
@@ -64,11 +72,14 @@ void *find_and_disarm_handle(Wt::WObject *object, void *binding_data) noexcept {
     if (ready && !destruct) {
       try {
         kept = new KeptMemory;
+        stale_handles.insert(handle);
+        kept->handle = handle;
         nb::detail::keep_alive(handle, kept, &stale_handle_died);
         nb::inst_set_state(handle, /*ready=*/false, /*destruct=*/false);
         kept->pinned = handle;  // the reference nb_type_put gave, until memory_kept()
         handle = nullptr;
       } catch (...) {
+        if (kept && kept->handle) stale_handles.erase(kept->handle);
         delete kept;
         kept = nullptr;
       }
@@ -127,6 +138,25 @@ void mark_handled(const Wt::WObject *object, const std::type_info *type) noexcep
 }
 
 std::size_t guarded_handle_count() noexcept { return kept_records; }
+
+bool is_deleted_handle(PyObject *object) noexcept {
+  return !stale_handles.empty() && stale_handles.count(object) != 0;
+}
+
+void raise_deleted(nb::handle object) {
+  PyObject *name = PyType_GetName(Py_TYPE(object.ptr()));
+  std::string text = "this ";
+  if (const char *utf8 = name ? PyUnicode_AsUTF8AndSize(name, nullptr) : nullptr)
+    text += utf8;
+  else
+    text += "object";
+  Py_XDECREF(name);
+  PyErr_Clear();
+  throw nb::type_error(
+      (text + " was deleted by the toolkit (with its parent or owner, or when its session "
+              "ended): this Python handle to it can no longer be used")
+          .c_str());
+}
 
 void install_lifetime_guard() noexcept {
   Wt::WObject::setDestroyHooks(&object_destroyed, &memory_kept, &exclusive);

@@ -27,6 +27,13 @@ namespace korvel {
 /// Raises the RuntimeError of a call from a thread that does not hold object's session.
 [[noreturn]] void raise_wrong_thread(const Wt::WObject *object, const std::type_info &type);
 
+/// Whether object is a Python handle of a toolkit object that the toolkit deleted (see
+/// core/lifetime.h). Needs the interpreter lock.
+bool is_deleted_handle(PyObject *object) noexcept;
+
+/// Raises the TypeError of a use of such a handle, naming its class.
+[[noreturn]] void raise_deleted(nanobind::handle object);
+
 /// Checks that the calling thread may use object (null passes).
 template <class T>
 inline void check_thread(const T *object) {
@@ -56,12 +63,22 @@ struct type_caster<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>>
   // thread can have it. So the session check is skipped for it.
   bool constructing = false;
 
+  // A handle of an object the toolkit deleted: taken here so that using it raises a TypeError
+  // that says so, instead of nanobind's warning and a list of signatures.
+  handle deleted;
+
   bool from_python(handle src, uint8_t flags, cleanup_list *cleanup) noexcept {
     constructing = flags & (uint8_t(cast_flags::construct) | uint8_t(cast_flags::trusted));
+    if (!constructing && korvel::is_deleted_handle(src.ptr()) &&
+        nb_type_isinstance(src.ptr(), &typeid(T))) {
+      deleted = src;
+      return true;
+    }
     return Base::from_python(src, flags, cleanup);
   }
 
   operator T *() {
+    if (deleted) korvel::raise_deleted(deleted);
     T *object = Base::operator T *();
     if (!constructing) korvel::check_thread(object);
     return object;

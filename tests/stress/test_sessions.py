@@ -90,7 +90,7 @@ def test_a_thousand_sessions_time_out_and_leave_nothing_behind(tmp_path):
         assert _korvel._memory_trim_count() > trims
 
         # The handles kept in Python outlived their widgets: unusable, then forgotten.
-        with pytest.raises(TypeError), pytest.warns(RuntimeWarning, match="uninitialized"):
+        with pytest.raises(TypeError, match="was deleted"):
             texts[0].text
         texts.clear()
         assert counts() == baseline

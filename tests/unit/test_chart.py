@@ -204,7 +204,7 @@ def test_handles_whose_chart_the_toolkit_deleted_raise():
     gc.collect()
     for use in (lambda: s.type, lambda: s.set_hidden(True), lambda: y.minimum,
                 lambda: y.set_title("t"), lambda: c.title):
-        with pytest.warns(RuntimeWarning, match="uninitialized"), pytest.raises(TypeError):
+        with pytest.raises(TypeError, match="was deleted"):
             use()
 
 

@@ -90,6 +90,6 @@ def test_a_handle_of_an_upload_control_the_toolkit_deleted_refuses_use():
     upload = root.add_widget(WFileUpload())
     signal = upload.uploaded
     root.clear()
-    with pytest.warns(RuntimeWarning, match="uninitialized"), pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="was deleted"):
         upload.empty  # noqa: B018
     del signal

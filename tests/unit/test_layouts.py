@@ -14,7 +14,7 @@ import _korvel_fixture  # noqa: E402  (built beside _korvel for the tests)
 
 def deleted(widget):
     """Whether the widget's handle is one of a deleted widget (unusable: TypeError)."""
-    with pytest.warns(RuntimeWarning), pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="was deleted"):
         widget.text
     return True
 

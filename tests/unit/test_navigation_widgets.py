@@ -232,5 +232,5 @@ def test_a_replaced_split_button_menu_is_gone_and_its_handle_says_so():
     first.add_item("Old")
     split.set_menu(first)
     split.set_menu(WPopupMenu())
-    with pytest.warns(RuntimeWarning, match="uninitialized"), pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="was deleted"):
         first.add_item("again")

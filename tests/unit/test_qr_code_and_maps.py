@@ -67,7 +67,7 @@ def test_chained_hand_over_and_the_marker_overlays():
     assert marker.tooltip is tooltip
     marker.remove_tooltip()
     assert marker.tooltip is None
-    with pytest.warns(RuntimeWarning), pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="was deleted"):
         tooltip.open()  # the removed tooltip is gone, and its handle says so
 
 
@@ -103,7 +103,7 @@ def test_attach_errors():
     with pytest.raises(TypeError):
         WLeafletMap({"a": 1})  # a dict is not a Json.Object
     del other_map  # its items go with it, and their handles say so
-    with pytest.warns(RuntimeWarning), pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="was deleted"):
         popup.open()
 
 
@@ -113,14 +113,14 @@ def test_replaced_content_and_popup_handles_raise():
     first = WText("widget content")
     popup.set_content(first)
     popup.set_content_text("text again")
-    with pytest.warns(RuntimeWarning), pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="was deleted"):
         first.text  # noqa: B018 - replaced content was destroyed
     with pytest.raises(RuntimeError, match="std::bad_cast"):
         popup.set_content(HERE)
     marker = leaflet.add_marker(WLeafletMapLeafletMarker(HERE))
     old = marker.add_popup(WLeafletMapPopup("old"))
     marker.add_popup(WLeafletMapPopup("new"))
-    with pytest.warns(RuntimeWarning), pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="was deleted"):
         old.open()
 
 

@@ -275,16 +275,24 @@ def test_handed_over_widget_survives_python_names():
 
 # --- handles of deleted widgets ------------------------------------------------------
 
-def test_deleted_widget_handle_raises_instead_of_crashing():
+@pytest.mark.parametrize("use", [
+    lambda t: t.text,
+    lambda t: setattr(t, "text", "y"),
+    lambda t: WContainerWidget().add_widget(t),
+    lambda t: WContainerWidget().remove_widget(t),
+    lambda t: t.hidden,
+], ids=["read", "write", "hand over", "as an argument", "a base class's method"])
+def test_deleted_widget_handle_raises_a_type_error_that_says_so(use):
+    """A handle of a widget its parent deleted gave nanobind's RuntimeWarning and a list of
+    signatures (or RuntimeError "std::bad_cast" when handed over): a TypeError that names
+    the class and says it was deleted, and no warning."""
     c = WContainerWidget()
     t = c.add_widget("x")
     c.clear()
     with warnings.catch_warnings():
-        warnings.simplefilter("ignore", RuntimeWarning)
-        with pytest.raises(TypeError):
-            t.text  # noqa: B018
-        with pytest.raises(TypeError):
-            t.text = "y"
+        warnings.simplefilter("error")
+        with pytest.raises(TypeError, match=r"^this WText was deleted by the toolkit"):
+            use(t)
 
 
 def test_stale_handle_is_never_reused_for_a_new_widget():
