@@ -14,6 +14,7 @@
 #include <typeinfo>
 
 #include "core/detail/log.h"
+#include "core/detail/utf8.h"
 #include "models/detail/Limits.h"
 
 namespace Wt {
@@ -30,35 +31,6 @@ constexpr std::regex_constants::syntax_option_type matcherOptions() {
 #else
   return std::regex_constants::ECMAScript;
 #endif
-}
-
-// Decodes UTF-8 into code points, at most limit of them; an ill-formed byte reads as U+FFFD.
-void decodeInto(const std::string& utf8, std::size_t limit, std::wstring& out) {
-  out.clear();
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
-  while (p < end && out.size() < limit) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      out.push_back(static_cast<wchar_t>(c));
-      ++p;
-      continue;
-    }
-    const int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    char32_t cp = n == 3 ? c & 0x07 : n == 2 ? c & 0x0F : c & 0x1F;
-    bool ok = n > 0 && end - p > n;
-    for (int k = 1; ok && k <= n; ++k) {
-      if ((p[k] & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    if (ok) {
-      out.push_back(static_cast<wchar_t>(cp));
-      p += n + 1;
-    } else {
-      out.push_back(static_cast<wchar_t>(0xFFFD));
-      ++p;
-    }
-  }
 }
 
 // Whether the depth-first matcher is safe for a pattern on short texts: at most two unbounded
@@ -307,7 +279,7 @@ bool WSortFilterProxyModel::filterAcceptRow(int sourceRow, const WModelIndex& so
   if (charRegExp_) {
     // Reused between rows: a filter pass allocates once, not once per row.
     thread_local std::wstring wide;
-    decodeInto(utf8, MaxFilteredLength, wide);
+    detail::decodeUtf8(utf8, MaxFilteredLength, wide);
     // The depth-first matcher is several times faster; it recurses once per character and
     // backtracks, so it only gets short texts and simple patterns.
     if (quickRegExp_ && wide.size() <= QuickMatchLength)

@@ -66,6 +66,13 @@ TEST(Utf8, RepairReplacesEachMaximalIllFormedSubsequence) {
     EXPECT_EQ(WString::fromUTF8(r.input, true).toUTF8(), r.repaired) << "row: " << r.row;
     EXPECT_EQ(WString::fromUTF8(r.input, false).toUTF8(), r.input) << "row: " << r.row;
     EXPECT_EQ(WString(r.input).toUTF8(), r.input) << "row: " << r.row;
+    // The bounded decoding (a proxy model's filter) reads the same code points.
+    const std::u32string points = Wt::detail::decodeUtf8(r.input);
+    std::wstring wide;
+    Wt::detail::decodeUtf8(r.input, std::string::npos, wide);
+    EXPECT_EQ(std::u32string(wide.begin(), wide.end()), points) << "row: " << r.row;
+    Wt::detail::decodeUtf8(r.input, 2, wide);
+    EXPECT_EQ(std::u32string(wide.begin(), wide.end()), points.substr(0, 2)) << "row: " << r.row;
   }
 }
 

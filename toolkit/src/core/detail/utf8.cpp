@@ -145,4 +145,16 @@ std::u32string decodeUtf8(std::string_view text) {
   return out;
 }
 
+void decodeUtf8(std::string_view text, std::size_t limit, std::wstring& out) {
+  static_assert(sizeof(wchar_t) >= sizeof(char32_t), "a wchar_t holds a code point");
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n && out.size() < limit;) {
+    const Step step = decodeOne(p + i, n - i);
+    out += static_cast<wchar_t>(step.codePoint == kIllFormed ? U'\uFFFD' : step.codePoint);
+    i += step.length;
+  }
+}
+
 }  // namespace Wt::detail

@@ -19,4 +19,8 @@ bool appendUtf8(std::string& out, char32_t codePoint);
 /// Decodes text to code points, ill-formed input decoded as repairUtf8() would repair it.
 std::u32string decodeUtf8(std::string_view text);
 
+/// Decodes the first limit code points of text into out (its contents replaced), as
+/// decodeUtf8() does: for std::wregex, whose wchar_t holds a code point on this platform.
+void decodeUtf8(std::string_view text, std::size_t limit, std::wstring& out);
+
 }  // namespace Wt::detail
