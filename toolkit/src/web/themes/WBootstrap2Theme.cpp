@@ -7,8 +7,11 @@ namespace Wt {
 namespace {
 
 constexpr detail::ThemeClasses kClasses = {
-    "btn",   nullptr, nullptr,    nullptr, nullptr, nullptr,
-    nullptr, "table", "progress", "bar",   "badge",
+    .button = "btn",
+    .table = "table",
+    .progress = "progress",
+    .progressBar = "bar",
+    .badge = "badge",
 };
 
 }  // namespace

@@ -7,8 +7,14 @@ namespace Wt {
 namespace {
 
 constexpr detail::ThemeClasses kClasses = {
-    "btn",   "btn-default", "form-control", "form-control", nullptr, nullptr,
-    nullptr, "table",       "progress",     "progress-bar", "badge",
+    .button = "btn",
+    .buttonVariant = "btn-default",
+    .textControl = "form-control",
+    .select = "form-control",
+    .table = "table",
+    .progress = "progress",
+    .progressBar = "progress-bar",
+    .badge = "badge",
 };
 
 }  // namespace

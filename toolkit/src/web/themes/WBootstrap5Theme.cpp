@@ -7,17 +7,17 @@ namespace Wt {
 namespace {
 
 constexpr detail::ThemeClasses kClasses = {
-    "btn",
-    "btn-secondary",
-    "form-control",
-    "form-select",
-    "form-check-input",
-    "form-check",
-    "form-range",
-    "table",
-    "progress",
-    "progress-bar",
-    "badge bg-secondary",
+    .button = "btn",
+    .buttonVariant = "btn-secondary",
+    .textControl = "form-control",
+    .select = "form-select",
+    .checkInput = "form-check-input",
+    .checkElement = "form-check",
+    .range = "form-range",
+    .table = "table",
+    .progress = "progress",
+    .progressBar = "progress-bar",
+    .badge = "badge bg-secondary",
 };
 
 }  // namespace

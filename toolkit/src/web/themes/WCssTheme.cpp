@@ -20,8 +20,9 @@ bool isPlainName(const std::string& name) {
 }
 
 constexpr detail::ThemeClasses kClasses = {
-    "Wt-btn", nullptr,    nullptr, nullptr, nullptr,    nullptr,
-    nullptr,  "Wt-table", nullptr, nullptr, "Wt-badge",
+    .button = "Wt-btn",
+    .table = "Wt-table",
+    .badge = "Wt-badge",
 };
 
 }  // namespace

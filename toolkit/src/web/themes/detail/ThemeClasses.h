@@ -7,20 +7,21 @@
 
 namespace Wt::detail {
 
-/// The classes of one theme; null or "" adds nothing.
+/// The classes of one theme, written with designated initialisers (a member left out is
+/// null); null or "" adds nothing.
 struct ThemeClasses {
-  const char* button;         ///< a push button
-  const char* buttonVariant;  ///< also, unless the program gave the button a class with this
-                              ///< prefix (up to and including the first '-')
-  const char* textControl;    ///< a text-like <input> or a <textarea>
-  const char* select;         ///< a <select>
-  const char* checkInput;     ///< the <input> of a check box or radio button
-  const char* checkElement;   ///< the element around that <input>
-  const char* range;          ///< a slider's <input type="range">
-  const char* table;          ///< a table
-  const char* progress;       ///< a progress bar
-  const char* progressBar;    ///< its filled part
-  const char* badge;          ///< a badge that uses the default style
+  const char* button = nullptr;         ///< a push button
+  const char* buttonVariant = nullptr;  ///< also, unless the program gave the button a class with
+                                        ///< this prefix (up to and including the first '-')
+  const char* textControl = nullptr;   ///< a text-like <input> or a <textarea>
+  const char* select = nullptr;        ///< a <select>
+  const char* checkInput = nullptr;    ///< the <input> of a check box or radio button
+  const char* checkElement = nullptr;  ///< the element around that <input>
+  const char* range = nullptr;         ///< a slider's <input type="range">
+  const char* table = nullptr;         ///< a table
+  const char* progress = nullptr;      ///< a progress bar
+  const char* progressBar = nullptr;   ///< its filled part
+  const char* badge = nullptr;         ///< a badge that uses the default style
 };
 
 /// Adds what classes gives widget's kind to element (the element widget built).
