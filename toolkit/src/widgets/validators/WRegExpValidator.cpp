@@ -44,8 +44,7 @@ std::string WRegExpValidator::javaScriptValidate() const {
   if (regex_) {
     js += "var r;try{r=new RegExp('^(?:'+";
     validators::appendJsString(js, pattern_.toUTF8());
-    js += "+')$');}catch(e){return {valid:true};}if(t.length>" +
-          std::to_string(kMaxMatchedLength) +
+    js += "+')$');}catch(e){return {valid:true};}if(t.length>" + std::to_string(kMaxMatchedLength) +
           "||!r.test(t))return {valid:false,message:";
     validators::appendJsString(js, invalidNoMatchText().toUTF8());
     js += "};";

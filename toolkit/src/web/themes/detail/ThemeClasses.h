@@ -13,15 +13,15 @@ struct ThemeClasses {
   const char* button = nullptr;         ///< a push button
   const char* buttonVariant = nullptr;  ///< also, unless the program gave the button a class with
                                         ///< this prefix (up to and including the first '-')
-  const char* textControl = nullptr;   ///< a text-like <input> or a <textarea>
-  const char* select = nullptr;        ///< a <select>
-  const char* checkInput = nullptr;    ///< the <input> of a check box or radio button
-  const char* checkElement = nullptr;  ///< the element around that <input>
-  const char* range = nullptr;         ///< a slider's <input type="range">
-  const char* table = nullptr;         ///< a table
-  const char* progress = nullptr;      ///< a progress bar
-  const char* progressBar = nullptr;   ///< its filled part
-  const char* badge = nullptr;         ///< a badge that uses the default style
+  const char* textControl = nullptr;    ///< a text-like <input> or a <textarea>
+  const char* select = nullptr;         ///< a <select>
+  const char* checkInput = nullptr;     ///< the <input> of a check box or radio button
+  const char* checkElement = nullptr;   ///< the element around that <input>
+  const char* range = nullptr;          ///< a slider's <input type="range">
+  const char* table = nullptr;          ///< a table
+  const char* progress = nullptr;       ///< a progress bar
+  const char* progressBar = nullptr;    ///< its filled part
+  const char* badge = nullptr;          ///< a badge that uses the default style
 };
 
 /// Adds what classes gives widget's kind to element (the element widget built).
