@@ -13,13 +13,11 @@ shopt -s nullglob
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${1:-5}"
-export PATH="$root/.venv/bin:$PATH"
-
-# The Makefile sets these for the main build too; CMake picks ccache up by itself.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 log() { printf 'fuzz: %s\n' "$*"; }
+# shellcheck source=scripts/lib.sh
+. "$root/scripts/lib.sh"
+use_build_environment "$root"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

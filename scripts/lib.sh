@@ -1,5 +1,5 @@
-# Shell functions shared by scripts/setup.sh and bench/setup_peers.sh; each defines log()
-# before sourcing this file.
+# Shell functions shared by scripts/setup.sh, scripts/fuzz.sh, scripts/sanitize.sh and
+# bench/setup_peers.sh; each defines log() before sourcing this file.
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -29,4 +29,12 @@ install_requirements() {
     "$venv/bin/python" -m pip install -q --disable-pip-version-check -r "$requirements"
     echo "$want" >"$stamp"
   fi
+}
+
+# Puts the project's virtual environment first on PATH (CMake 3.26+, ctest) and sets ccache
+# up as the Makefile does for the main build, for a build tree of the project at root.
+use_build_environment() {
+  export PATH="$1/.venv/bin:$PATH"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$1}"
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 }

@@ -36,13 +36,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${SANITIZE_JOBS:-3}"
 pytest_suites="${SANITIZE_PYTEST:-tests/unit tests/server tests/browser tests/stress}"
 supp="$root/scripts/sanitize"
-export PATH="$root/.venv/bin:$PATH"
-
-# The Makefile sets these for the main build too; CMake picks ccache up by itself.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 log() { printf 'sanitize: %s\n' "$*"; }
+# shellcheck source=scripts/lib.sh
+. "$root/scripts/lib.sh"
+use_build_environment "$root"
 
 # configure_and_build TREE SANITIZERS [CMAKE_ARGS...] -- [TARGETS...]
 configure_and_build() {
