@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/casters.h"
-#include "http/json_values.h"
+#include "json/json_values.h"
 #include "module/registration.h"
 
 namespace korvel {

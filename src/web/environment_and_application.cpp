@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "../../toolkit/src/web/SessionObjects.h"
-#include "app/app_groups.h"
 #include "core/casters.h"
 #include "core/signals.h"
 #include "core/thread_state.h"
+#include "web/application_groups.h"
 
 namespace korvel {
 
