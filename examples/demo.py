@@ -246,7 +246,13 @@ def main(argv):
     server_side.SELF_URL = served_address(arguments).replace(
         "://0.0.0.0:", "://127.0.0.1:").replace("://[::]:", "://127.0.0.1:")
     server = WServer()
-    server.set_server_configuration(arguments)
+    try:
+        server.set_server_configuration(arguments)  # --help: the usage, and SystemExit(0)
+    except SystemExit as done:
+        if done.code == 0:
+            print("\nThe demo's own option:\n"
+                  "      --tiles URL_TEMPLATE      the map's tiles ({z}, {x}, {y} in it)")
+        raise
     server.add_entry_point(EntryPointType.Application, factory, "/")
     server.add_resource(WMemoryResource("text/css", STYLE), "/demo.css")
     server.add_resource(CallbackResource(server_side.fortune), "/fortune")

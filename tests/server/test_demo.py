@@ -57,6 +57,7 @@ def test_help_lists_the_options_and_an_unknown_one_is_refused_without_a_tracebac
         out, err = process.communicate(timeout=60)
     assert (process.returncode, err) == (0, ""), err[-2000:]
     assert out.startswith("Usage: demo.py [options]\n") and " --http-port PORT " in out
+    assert " --tiles URL_TEMPLATE " in out  # the demo's own
     with python_process([DEMO, "--no-such-option"], cwd=DEMO.parent) as process:
         out, err = process.communicate(timeout=60)
     assert process.returncode == 2 and out == ""
