@@ -128,7 +128,7 @@ const std::vector<Option>& optionTable() {
        [](ServerOptions& o, const std::string& v) { o.errRoot = v; }},
       {"accesslog", 0, Kind::Value, "FILE", "the access log, \"-\" for standard output",
        [](ServerOptions& o, const std::string& v) { o.accessLog = v; }},
-      {"no-compression", 0, Kind::Flag, nullptr, "do not compress answers",
+      {"no-compression", 0, Kind::Flag, nullptr, "accepted (answers are not compressed anyway)",
        [](ServerOptions& o, const std::string&) { o.noCompression = true; }},
       {"deploy-path", 0, Kind::Value, "PATH", "the path the application is deployed at (default /)",
        [](ServerOptions& o, const std::string& v) { o.deployPath = parseMountPath(v); }},
