@@ -9,6 +9,9 @@ h2 { font-size: 1.15em; margin: 0 0 0.5em; }
 .page { height: 100vh; box-sizing: border-box; }
 .header { background: #24324a; color: #fff; border-radius: 8px; }
 .sections { background: #fff; border: 1px solid #dde1e6; border-radius: 8px; }
+/* In a short window (a phone held sideways) the index scrolls rather than squeeze its links. */
+.sections { overflow-y: auto; }
+.sections > * { flex-shrink: 0 !important; }
 .sections a { display: block; padding: 0.15em 0.4em; color: #24324a; text-decoration: none; }
 .sections a:hover { background: #eef1f5; border-radius: 4px; }
 .main { overflow: auto; scroll-behavior: smooth; }

@@ -193,3 +193,13 @@ def test_on_a_phone_the_index_folds_into_a_menu_and_nothing_overflows(page, demo
     expect(index).to_be_hidden()
     expect(page.get_by_role("heading", name="Charts")).to_be_in_viewport()
     page.screenshot(path=tmp_path / "phone-charts.png")
+
+    # Held sideways the phone is wide enough for the index, which is too tall for it: it
+    # scrolls, and its links keep apart (they were squeezed on top of one another).
+    page.set_viewport_size({"width": 844, "height": 390})
+    expect(index).to_be_visible()
+    page.screenshot(path=tmp_path / "phone-sideways.png")
+    links = [link.bounding_box() for link in index.get_by_role("link").all()]
+    assert all(a["y"] + a["height"] <= b["y"] + 1 for a, b in zip(links, links[1:]))
+    assert index.evaluate("e => e.scrollHeight > e.clientHeight")
+    assert page.evaluate("document.scrollingElement.scrollWidth <= innerWidth")
