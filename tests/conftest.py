@@ -78,7 +78,9 @@ def demo():
     script = Path(__file__).resolve().parent.parent / "examples" / "demo.py"
     port = free_port()
     with python_process([script, "--http-port", str(port)], cwd=script.parent) as process:
-        assert "korvel demo on" in process.stdout.readline()
+        banner = process.stdout.readline()
+        assert "korvel demo on" in banner, (process.stderr.read() if process.poll() is not None
+                                          else banner)
         yield f"http://127.0.0.1:{port}/"
         stderr = interrupt(process)
     assert process.returncode == 0, stderr[-2000:]
