@@ -48,6 +48,11 @@ std::string utf8_of(nb::handle text) {
 class FromPython {
  public:
   Json::Value value(nb::handle v) {
+    // The common types by their exact type first, which needs no call into Python; their
+    // subclasses, and the rest, below.
+    const PyTypeObject *type = Py_TYPE(v.ptr());
+    if (type == &PyUnicode_Type) return Json::Value(utf8_of(v));
+    if (type == &PyFloat_Type) return Json::Value(PyFloat_AsDouble(v.ptr()));
     if (v.is_none()) return Json::Value();
     if (v.is(Py_True)) return Json::Value(true);
     if (v.is(Py_False)) return Json::Value(false);
@@ -78,7 +83,12 @@ class FromPython {
     PyObject *item = nullptr;
     while (PyDict_Next(d.ptr(), &position, &key, &item)) {
       if (!PyUnicode_Check(key)) throw nb::cast_error();
-      result.insert_or_assign(utf8_of(key), value(item));
+      std::string name = utf8_of(key);
+      // Names that come in order go in at the end, with no search.
+      if (result.empty() || std::prev(result.end())->first < name)
+        result.emplace_hint(result.end(), std::move(name), value(item));
+      else
+        result.insert_or_assign(std::move(name), value(item));
     }
     return result;
   }
