@@ -33,6 +33,21 @@ void appendNumber(std::string& out, double value) {
     out += std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
     return;
   }
+  // From 1e-6 to 2^53 Number#toString writes plain notation, with the shortest round-trip
+  // digits; below 2^53 those are the exact integer part and the fewest fraction digits, which
+  // is what std::to_chars writes in fixed notation.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-6 && magnitude < 9007199254740992.0) {
+    if (value == std::trunc(value)) {
+      appendInt(out, static_cast<long long>(value));
+    } else {
+      char plain[64];
+      const auto result =
+          std::to_chars(plain, plain + sizeof plain, value, std::chars_format::fixed);
+      out.append(plain, result.ptr);
+    }
+    return;
+  }
 
   // Shortest digits and decimal exponent, from "d.ddde+XX".
   char buffer[64];
