@@ -192,7 +192,8 @@ def test_parse_value_refuses_what_parse_refuses(text):
 def test_parse_value_and_its_conversions_keep_no_objects():
     import gc
     import tracemalloc
-    text = json.dumps([{"id": i, "name": f"n\u00e9{i}", "list": [1, 2.5, i]}
+    # Distinct names too, each a str of its own in every conversion.
+    text = json.dumps([{"id": i, f"name{i}": f"n\u00e9{i}", "list": [1, 2.5, i]}
                        for i in range(300)])
 
     def rounds(n):
