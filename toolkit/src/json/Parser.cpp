@@ -28,9 +28,9 @@ using boost::system::error_code;
 constexpr std::size_t kMaxDepth = 512;
 
 // Boost.JSON's handler: hands what the parser reads to a Target (the tree builder below, or a
-// binding's ParseEvents) as complete texts and exact numbers. Numbers
-// that are not plain integers are converted from their text by std::from_chars, which rounds
-// correctly (the parser's own conversion may be off in the last digit).
+// binding's ParseEvents) as complete texts and exact numbers. Numbers that are not plain
+// integers are converted from their text by std::from_chars, which rounds correctly (the
+// parser's own conversion may be off in the last digit).
 template <class Target>
 class Reader {
  public:
