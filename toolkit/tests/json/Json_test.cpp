@@ -97,6 +97,13 @@ TEST(Json, ValuesCopyDeeplyAndCheckTheirType) {
   EXPECT_TRUE(Json::Value("nope").toNumber().isNull());
   EXPECT_EQ(std::numeric_limits<int>::max(), static_cast<int>(Json::Value(1e300)))
       << "out of range saturates";
+
+  // A value moved or copied into the object or array that holds it.
+  Json::Value outer(Json::Object{{"a", Json::Array{Json::Value("kept")}}});
+  outer = std::move(static_cast<Json::Object&>(outer)["a"]);
+  ASSERT_EQ(Json::Type::Array, outer.type());
+  outer = static_cast<const Json::Array&>(outer)[0];
+  EXPECT_EQ("kept", outer.asUTF8());
 }
 
 TEST(Json, SerializesNumbersAndTextAsJavaScriptWritesThem) {
