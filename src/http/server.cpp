@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../toolkit/src/http/server/ServerAccess.h"
+#include "../../toolkit/src/Embedding.h"
 #include "core/casters.h"
 #include "core/error_text.h"
 #include "core/ownership.h"

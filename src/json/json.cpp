@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../../toolkit/src/json/ParseEvents.h"
+#include "../../toolkit/src/Embedding.h"
 #include "core/casters.h"
 #include "json/json_values.h"
 #include "module/registration.h"

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "../../toolkit/src/web/SessionObjects.h"
+#include "../../toolkit/src/Embedding.h"
 #include "core/casters.h"
 #include "core/signals.h"
 #include "core/thread_state.h"

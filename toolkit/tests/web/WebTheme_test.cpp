@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "dom/DomChange.h"
-#include "dom/Renderer.h"
 #include "web/Answer.h"
 #include "web/ApplicationState.h"
 #include "web/Environment.h"
+#include "widgets/detail/Renderer.h"
 
 using namespace Wt;
 
@@ -65,7 +65,7 @@ std::string renderWith(const ThemeMaker& makeTheme, const WidgetMaker& makeWidge
   app.root()->addWidget(makeWidget());
   std::string html;
   std::vector<dom::DomChange> actions;
-  dom::renderHtml(*app.root(), html, actions);
+  detail::renderHtml(*app.root(), html, actions);
   return html;
 }
 
@@ -233,14 +233,14 @@ TEST(WebTheme, ChangedAfterRenderingSendsTheSheetsAndTheClassesOnly) {
   app.root()->addNew<WText>("text");
   std::string html;
   std::vector<dom::DomChange> actions;
-  dom::renderHtml(*app.root(), html, actions);
+  detail::renderHtml(*app.root(), html, actions);
   web::ApplicationState& st = web::ApplicationAccess::state(app);
   std::string members;
   web::appendApplicationMembers(members, st, "/", true);
 
   app.setTheme(std::make_shared<WBootstrap5Theme>());
   std::vector<dom::DomChange> changes;
-  dom::collectChanges(*app.root(), changes);
+  detail::collectChanges(*app.root(), changes);
   ASSERT_EQ(2u, changes.size());  // two classes on the button, nothing else
   for (const dom::DomChange& c : changes) {
     EXPECT_EQ(dom::DomChange::Kind::AddClass, c.kind);
@@ -262,7 +262,7 @@ TEST(WebTheme, ChangedAfterRenderingSendsTheSheetsAndTheClassesOnly) {
   EXPECT_EQ(std::string::npos, members.find("theme")) << members;
   app.setTheme(std::make_shared<WCssTheme>("polished"));
   changes.clear();
-  dom::collectChanges(*app.root(), changes);
+  detail::collectChanges(*app.root(), changes);
   std::vector<std::string> seen;
   for (const dom::DomChange& c : changes)
     seen.push_back(std::string(c.kind == dom::DomChange::Kind::AddClass ? "+" : "-") + c.name);
