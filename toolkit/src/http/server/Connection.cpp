@@ -220,6 +220,7 @@ class Connection final : public ConnectionBase {
   void startRequest() {
     phase_ = Phase::ReadingHead;
     upload_.reset();
+    uploadHead_.reset();
     parser_.emplace();
     emptyLines_ = 0;
     // The larger limit for now; the head says which one applies.
@@ -379,17 +380,18 @@ class Connection final : public ConnectionBase {
   // body; false when refused (and answered).
   bool openUpload(const Http::detail::EntryPoint& entry) {
     const std::optional<Target> target = parseTarget(target_);
-    uploadHead_ = toRequestData(WireRequest(parser_->get()), *target, info_, core_->proxies);
-    uploadHead_.path = entry.path;
+    uploadHead_ = std::make_unique<RequestData>(
+        toRequestData(WireRequest(parser_->get()), *target, info_, core_->proxies));
+    uploadHead_->path = entry.path;
     int refusal = 404;
     std::shared_ptr<Http::detail::UploadSink> sink =
-        core_->dispatcher->openUpload(entry, uploadHead_, refusal);
+        core_->dispatcher->openUpload(entry, *uploadHead_, refusal);
     if (!sink) {
-      logClient_ = uploadHead_.clientAddress;
+      logClient_ = uploadHead_->clientAddress;
       answerAndClose(refusal ? refusal : 403);
       return false;
     }
-    upload_.emplace(std::move(*parser_));
+    upload_ = std::make_unique<UploadParser>(std::move(*parser_));
     parser_.reset();
     upload_->body_limit(boost::none);
     upload_->eager(true);
@@ -402,7 +404,8 @@ class Connection final : public ConnectionBase {
     keepAlive_ = upload_->get().keep_alive();
     std::shared_ptr<Http::detail::UploadSink> sink = std::move(upload_->get().body());
     upload_.reset();
-    RequestData data = std::move(uploadHead_);
+    RequestData data = std::move(*uploadHead_);
+    uploadHead_.reset();
     logClient_ = data.clientAddress;
     phase_ = Phase::Handling;
     const std::uint64_t seq = ++seq_;
@@ -503,10 +506,10 @@ class Connection final : public ConnectionBase {
   void startWrite(Outgoing answer) {
     phase_ = Phase::Writing;
     status_ = answer.status;
-    response_.emplace(makeResponse(std::move(answer), headRequest_, version_ ? version_ : 11,
-                                   keepAlive_, std::time(nullptr)));
+    response_ = std::make_unique<WireResponse>(makeResponse(
+        std::move(answer), headRequest_, version_ ? version_ : 11, keepAlive_, std::time(nullptr)));
     bytes_ = OutBody::size(response_->body());
-    serializer_.emplace(*response_);
+    serializer_ = std::make_unique<http::response_serializer<OutBody>>(*response_);
     doWrite();
   }
 
@@ -600,12 +603,14 @@ class Connection final : public ConnectionBase {
   std::unique_ptr<char[]> largeIncoming_;     // what a read of a body fills, while one is read
   char* incoming_ = nullptr;                  // the one the pending read fills
   std::optional<RequestParser> parser_;
-  std::optional<UploadParser> upload_;  // instead of parser_ while an upload's body arrives
-  RequestData uploadHead_;              // that upload's request, without its body
-  int emptyLines_ = 0;                  // ignored before this request's line
+  // What exists only while an upload arrives or an answer is written is allocated then, so
+  // that an idle keep-alive connection (one for every open page) stays small.
+  std::unique_ptr<UploadParser> upload_;     // instead of parser_ while an upload's body arrives
+  std::unique_ptr<RequestData> uploadHead_;  // that upload's request, without its body
+  int emptyLines_ = 0;                       // ignored before this request's line
   net::steady_timer::time_point bodyProgress_{};  // when a piece of the body last arrived
-  std::optional<WireResponse> response_;
-  std::optional<http::response_serializer<OutBody>> serializer_;
+  std::unique_ptr<WireResponse> response_;
+  std::unique_ptr<http::response_serializer<OutBody>> serializer_;
   const std::shared_ptr<std::atomic<bool>> gone_;
   std::shared_ptr<ConnectionBase> self_;
 
