@@ -47,4 +47,4 @@ app = Starlette(routes=[Route("/", page), WebSocketRoute("/ws", echo)])
 
 if __name__ == "__main__":
     uvicorn.run(app, host="127.0.0.1", port=int(sys.argv[1]), workers=1, log_level="warning",
-                access_log=False, ws="websockets")
+                access_log=False)
