@@ -2,8 +2,8 @@
 
 from pathlib import Path
 
-from korvel import CallbackResource, Http, WApplication, WPushButton, WText
-from serving import free_port, interrupt, python_process, serving
+from korvel import CallbackResource, Http, WPushButton, WText
+from serving import free_port, interrupt, python_process, serving_page
 
 
 def test_a_client_made_in_a_slot_updates_the_page_in_on_done(page):
@@ -13,8 +13,7 @@ def test_a_client_made_in_a_slot_updates_the_page_in_on_done(page):
                                                        response.write("data ✓")))
     port = {}
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.enable_updates(True)
         text = app.root.add_widget(WText("idle"))
         button = app.root.add_widget(WPushButton("Fetch"))
@@ -30,9 +29,8 @@ def test_a_client_made_in_a_slot_updates_the_page_in_on_done(page):
             text.text = "fetching"
 
         button.clicked.connect(fetch)
-        return app
 
-    with serving(entry_points=[("/", factory)], resources=[("/data", data)]) as srv:
+    with serving_page(fill, resources=[("/data", data)]) as srv:
         port["value"] = srv.port
         page.goto(srv.url)
         page.get_by_role("button", name="Fetch").click()

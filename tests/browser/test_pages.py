@@ -7,7 +7,7 @@ import pytest
 import korvel
 from korvel import (CallbackResource, UpdateLock, WApplication, WLineEdit, WPushButton, WText,
                     internal_path)
-from serving import serving
+from serving import serving, serving_page
 
 
 def websocket_args(tmp_path, on=True):
@@ -191,14 +191,12 @@ def test_do_javascript_after_require(page):
     script = CallbackResource(lambda rq, rs: (rs.set_mime_type("text/javascript"),
                                               rs.write("window.libLoaded = 41;")))
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         assert app.require("/lib.js")
         assert not app.require("/lib.js")
         app.do_javascript("window.answer = window.libLoaded + 1;")
-        return app
 
-    with serving(entry_points=[("/", factory)], resources=[("/lib.js", script)]) as srv:
+    with serving_page(fill, resources=[("/lib.js", script)]) as srv:
         page.goto(srv.url)
         page.wait_for_function("window.answer === 42")
 
