@@ -48,8 +48,9 @@ build: setup configure
 test-toolkit: build
 	@PATH="$(VENV)/bin:$$PATH" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The browser suite and the others run as two processes at once (scripts/test-python.sh).
 test-python: build
-	@$(PY) -m pytest -q tests
+	@bash scripts/test-python.sh $(PY)
 
 test-fuzz: build
 	@bash scripts/fuzz.sh 5
