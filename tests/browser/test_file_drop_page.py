@@ -229,7 +229,8 @@ def test_a_drop_too_big_to_describe_in_one_event_sends_what_fits(page):
         page.evaluate(DROP, [files])
         expect(page.get_by_text(re.compile(r"dropped \d+"))).to_be_visible()
         page.evaluate(DROP, [files[:1]])
-        expect(page.get_by_text("dropped 1")).to_be_visible()
+        # Exact: "dropped 1" is also a part of the first drop's "dropped 127".
+        expect(page.get_by_text("dropped 1", exact=True)).to_be_visible()
     assert 50 < counts[0] < 400 and counts[1] == 1
 
 
