@@ -48,7 +48,8 @@ build: setup configure
 test-toolkit: build
 	@PATH="$(VENV)/bin:$$PATH" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The browser suite and the others run as two processes at once (scripts/test-python.sh).
+# The browser suite (in two halves) and the others run as three processes at once
+# (scripts/test-python.sh).
 test-python: build
 	@bash scripts/test-python.sh $(PY)
 
