@@ -183,7 +183,12 @@ def test_title_internal_path_and_back_button(page, transport):
         page.wait_for_function("location.pathname.endsWith('/slide/3')")
         page.go_back()
         page.wait_for_function("location.pathname.endsWith('/start')")
-        page.wait_for_timeout(200)
+        # The page's event for the way back reaches Python after the address changed; on a
+        # busy machine later than a fixed pause would wait.
+        for _ in range(100):
+            page.wait_for_timeout(100)
+            if paths[-1:] == ["/start"]:
+                break
     assert paths[:1] == ["/slide/3"] and paths[-1] == "/start"
 
 
