@@ -3,7 +3,8 @@
 #   make setup   install what a fresh machine lacks (idempotent)
 #   make build   configure and build toolkit, tests and the _korvel module in build/
 #   make test    every test: the toolkit's GoogleTest suite (ctest), pytest, a short fuzz pass
-#   make fuzz    build the libFuzzer targets in build-fuzz/ and run each FUZZ_SECONDS seconds
+#   make fuzz    build the libFuzzer targets in build-fuzz/ (over build/'s toolkit library)
+#                and run each FUZZ_SECONDS seconds
 #   make demo    run the demo application
 #   make stubs   copy the type stubs the build made over their references in tests/stubs/
 #   make bench   install the compared systems, run the benchmarks, write
@@ -47,15 +48,17 @@ build: setup configure
 test-toolkit: build
 	@PATH="$(VENV)/bin:$$PATH" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The browser suite (in two halves) and the others run as three processes at once
+# (scripts/test-python.sh).
 test-python: build
-	@$(PY) -m pytest -q tests
+	@bash scripts/test-python.sh $(PY)
 
-test-fuzz: setup
+test-fuzz: build
 	@bash scripts/fuzz.sh 5
 
 test: test-toolkit test-python test-fuzz
 
-fuzz: setup
+fuzz: build
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 demo: build

@@ -1,4 +1,5 @@
-"""Click-to-update latency in a real browser: korvel against NiceGUI.
+"""Click-to-update latency in a real browser: korvel against NiceGUI, beside the floor of
+a bare WebSocket echo.
 
 Headless Chromium (driven by Playwright) opens the compared page (a button
 whose Python slot sets a text to "clicked N") in 1 and in 10 pages at once,
@@ -10,6 +11,10 @@ With 10 pages every page starts at the same instant and they click
 concurrently. A run is a fresh set of pages on a server that stays up; the
 figures are p50 and p99 over all clicks of a run, as median (min-max) over
 the runs.
+
+The floor (bench/apps/echo_app.py) is the same button and text with nothing between the
+click and the text change but a WebSocket message each way to a minimal Starlette echo
+handler: no toolkit could be faster in the same browser.
 """
 
 from __future__ import annotations
@@ -86,8 +91,11 @@ PAGE_SCRIPT = r"""
 }
 """
 
-# The page is ready once its runtime listens (korvel) or its socket is connected (NiceGUI).
-READY = "() => (window.Wt !== undefined) || (window.socket !== undefined && window.socket.connected)"
+# The page is ready once its runtime listens (korvel) or its socket is connected (NiceGUI,
+# the echo floor).
+READY = ("() => (window.Wt !== undefined) || (window.echoReady === true) || "
+         "(window.socket !== undefined && window.socket.connected)")
+FLOOR = "WebSocket echo (floor)"
 
 
 def _clicks_per_page(ctx, pages):
@@ -134,16 +142,18 @@ def measure(browser, url, pages, clicks):
 
 @contextlib.contextmanager
 def _servers():
-    korvel_port, nicegui_port = free_port(), free_port()
+    korvel_port, nicegui_port, echo_port = free_port(), free_port(), free_port()
     korvel_args, korvel_env = korvel_app(korvel_port)
     with server_process(korvel_args, korvel_port, "/hello", env=korvel_env), \
-            server_process([PEER_PYTHON, APPS / "nicegui_app.py", nicegui_port], nicegui_port):
+            server_process([PEER_PYTHON, APPS / "nicegui_app.py", nicegui_port], nicegui_port), \
+            server_process([PEER_PYTHON, APPS / "echo_app.py", echo_port], echo_port):
         yield {"korvel": f"http://127.0.0.1:{korvel_port}/",
-               "NiceGUI": f"http://127.0.0.1:{nicegui_port}/"}
+               "NiceGUI": f"http://127.0.0.1:{nicegui_port}/",
+               FLOOR: f"http://127.0.0.1:{echo_port}/"}
 
 
 def run(ctx):
-    systems = ("korvel", "NiceGUI")
+    systems = ("korvel", "NiceGUI", FLOOR)
     p50 = {(s, n): [] for s in systems for n in PAGE_COUNTS}
     p99 = {(s, n): [] for s in systems for n in PAGE_COUNTS}
     with _servers() as urls, chromium() as browser:
@@ -159,7 +169,8 @@ def run(ctx):
 
     section = Section(
         "Click-to-update latency in Chromium",
-        ["pages", "system", "p50 ms", "p99 ms", "p50 NiceGUI/korvel", "p99 NiceGUI/korvel"],
+        ["pages", "system", "p50 ms", "p99 ms", "p50 NiceGUI/korvel", "p99 NiceGUI/korvel",
+         "p50 korvel/floor (aim: at most 1.2x at 1 page)"],
         notes=(
             f"Headless Chromium through Playwright; each page in its own browser context (its own "
             f"session), all pages of a run clicking at the same time. A script in the page clicks "
@@ -170,16 +181,19 @@ def run(ctx):
             f"{_clicks_per_page(ctx, 10)} with 10 pages. p50 and p99 over all counted clicks of "
             f"a run; median (min-max) over {ctx.repeats} runs, each with fresh pages. Both "
             f"pages send their events over a WebSocket, both by default (korvel's application "
-            f"runs with the default settings). Aim: korvel at least 3x faster at 10 pages."))
+            f"runs with the default settings). Aim: korvel at least 3x faster at 10 pages. The floor: "
+            f"the same button and text, whose page sends a WebSocket message on the click and sets "
+            f"the text from the reply of a bare Starlette echo handler (uvicorn, one worker)."))
     for pages in PAGE_COUNTS:
         figures = {s: (Figure(p50[s, pages], 2), Figure(p99[s, pages], 2)) for s in systems}
         for system in systems:
             median, tail = figures[system]
-            is_peer = system != "korvel"
+            is_peer = system == "NiceGUI"
             section.rows.append([
                 pages, system, median, tail,
                 ratio(median, figures["korvel"][0]) if is_peer else "",
                 ratio(tail, figures["korvel"][1]) if is_peer else "",
+                ratio(median, figures[FLOOR][0]) if system == "korvel" else "",
             ])
     return [section]
 

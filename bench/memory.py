@@ -138,7 +138,7 @@ def run(ctx):
 
     section = Section(
         "Memory per session",
-        ["sessions", "korvel KiB/session", "NiceGUI KiB/session", "korvel/NiceGUI (aim: at most 0.20)"],
+        ["sessions", "korvel KiB/session", "NiceGUI KiB/session", "korvel/NiceGUI (aim: at most 0.10)"],
         notes=(
             "Resident memory of the server's process tree after opening the sessions, less the "
             "reading with one warm-up session, divided by the number of sessions; a fresh server "

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (toolkit/fuzz/*_fuzz.cpp) with clang in build-fuzz/ and runs
-# each one for a while, starting from a scratch copy of its seed corpus
+# Builds the libFuzzer targets (toolkit/fuzz/*_fuzz.cpp) with clang in build-fuzz/, over the
+# toolkit library of the main build in build/, and runs each one for a while, starting from
+# a scratch copy of its seed corpus
 # (toolkit/fuzz/corpus/<name>/ for <name>_fuzz.cpp; the committed corpus is never written).
 #
 #   bash scripts/fuzz.sh [SECONDS]   seconds per target, 5 by default
@@ -22,9 +23,23 @@ use_build_environment "$root"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# The targets link what they do not fuzz from the main build's toolkit library (see
+# toolkit/fuzz/CMakeLists.txt): bring it up to date first.
+main="$root/build"
+if [ ! -f "$main/build.ninja" ]; then
+  log "the main build in ${main#"$root"/}/ is not configured: run make build first"
+  exit 1
+fi
+if ! cmake --build "$main" --target wt >"$work/toolkit.log" 2>&1; then
+  tail -n 60 "$work/toolkit.log" >&2
+  log "building the toolkit library in ${main#"$root"/}/ failed"
+  exit 1
+fi
+
 # CXX only counts when the tree is first configured; later runs reuse its compiler.
 if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-       -DKORVEL_FUZZ=ON -DKORVEL_BUILD_MODULE=OFF -DKORVEL_BUILD_TESTS=OFF >"$work/configure.log" 2>&1; then
+       -DKORVEL_FUZZ=ON -DKORVEL_BUILD_MODULE=OFF -DKORVEL_BUILD_TESTS=OFF \
+       -DKORVEL_FUZZ_TOOLKIT="$main/toolkit/libwt.a" >"$work/configure.log" 2>&1; then
   cat "$work/configure.log" >&2
   log "configuring $build failed"
   exit 1

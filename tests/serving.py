@@ -97,6 +97,23 @@ def serving(entry_points=(), resources=(), extra_args=(), config="", configure=N
         server.stop()
 
 
+def page_factory(fill):
+    """An application factory for an entry point: for each session a WApplication, which
+    fill(app) fills."""
+    def factory(env):
+        app = korvel.WApplication(env)
+        fill(app)
+        return app
+
+    return factory
+
+
+def serving_page(fill, **options):
+    """serving() of one entry point at "/" whose sessions' applications fill(app) fills;
+    `options` as serving() takes them."""
+    return serving(entry_points=[("/", page_factory(fill))], **options)
+
+
 def spool_and_config(tmp_path, monkeypatch, limit_kb, settings=""):
     """A spool folder of its own (the server's TMPDIR) and a configuration file whose
     application settings are max-request-size limit_kb and then settings; returns both
@@ -117,13 +134,11 @@ def run_browser_row(page, build, act):
     what the slots appended to log."""
     log = []
 
-    def factory(env):
-        app = korvel.WApplication(env)
+    def fill(app):
         status = app.root.add_widget(korvel.WText("ready"))
         build(app, log, status)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         page.get_by_text("ready").wait_for()
         act(page)

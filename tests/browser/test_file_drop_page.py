@@ -7,9 +7,9 @@ import os
 import re
 
 import pytest
-from korvel import WApplication, WContainerWidget, WFileDropWidget, WPushButton, WText
+from korvel import WContainerWidget, WFileDropWidget, WPushButton, WText
 from playwright.sync_api import expect
-from serving import serving, spool_and_config
+from serving import serving_page, spool_and_config
 
 LIMIT_KB = 64
 
@@ -55,8 +55,7 @@ def test_dropped_files_arrive_in_python(page, tmp_path, monkeypatch, files, seen
     spool, config = spool_and_config(tmp_path, monkeypatch, LIMIT_KB)
     log, spooled, sizes = [], [], []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         area = app.root.add_widget(WFileDropWidget())
         area.add_style_class("drop-area")
         area.add_widget(WText("drop here"))
@@ -86,9 +85,8 @@ def test_dropped_files_arrive_in_python(page, tmp_path, monkeypatch, files, seen
             ("drop", [f.client_file_name for f in dropped])))
         area.uploaded.connect(uploaded)
         area.too_large.connect(too_large)
-        return app
 
-    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+    with serving_page(fill, extra_args=["--config", str(config)]) as srv:
         page.goto(srv.url)
         page.get_by_text("ready").wait_for()
         page.evaluate(DROP, [files])
@@ -121,8 +119,7 @@ def test_files_chosen_in_the_dialog_upload_as_a_drop_does(page, how):
     dialog; the files chosen there go the same way as dropped ones."""
     log = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         area = app.root.add_widget(WFileDropWidget())
         area.add_style_class("drop-area")
         area.add_widget(WText("drop here"))
@@ -137,9 +134,8 @@ def test_files_chosen_in_the_dialog_upload_as_a_drop_does(page, how):
             status.text = "arrived"
 
         area.uploaded.connect(uploaded)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         page.get_by_text("ready").wait_for()
         with page.expect_file_chooser() as chooser:
@@ -170,8 +166,7 @@ def test_drag_feedback_and_a_global_drop(page):
     the page come to it."""
     log = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.root.add_widget(WText("elsewhere")).add_style_class("elsewhere")
         area = app.root.add_widget(WFileDropWidget())
         area.add_style_class("drop-area")
@@ -184,9 +179,8 @@ def test_drag_feedback_and_a_global_drop(page):
             status.text = "dropped"
 
         area.drop.connect(dropped)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         page.get_by_text("ready").wait_for()
         area = page.locator(".drop-area")
@@ -207,8 +201,7 @@ def test_a_drop_too_big_to_describe_in_one_event_sends_what_fits(page):
     past its bounds); the page now sends the entries that fit, and the session goes on."""
     counts = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         area = app.root.add_widget(WFileDropWidget())
         area.add_style_class("drop-area")
         status = app.root.add_widget(WText("ready"))
@@ -220,17 +213,17 @@ def test_a_drop_too_big_to_describe_in_one_event_sends_what_fits(page):
             status.text = f"dropped {len(files)}"
 
         area.drop.connect(dropped)
-        return app
 
     files = [{"name": f"{i:04d}-" + "n" * 200 + ".txt", "type": "text/plain", "text": "x"}
              for i in range(400)]
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         page.get_by_text("ready").wait_for()
         page.evaluate(DROP, [files])
         expect(page.get_by_text(re.compile(r"dropped \d+"))).to_be_visible()
         page.evaluate(DROP, [files[:1]])
-        expect(page.get_by_text("dropped 1")).to_be_visible()
+        # Exact: "dropped 1" is also a part of the first drop's "dropped 127".
+        expect(page.get_by_text("dropped 1", exact=True)).to_be_visible()
     assert 50 < counts[0] < 400 and counts[1] == 1
 
 
@@ -240,8 +233,7 @@ def test_an_area_moved_while_its_queue_runs_still_sends_every_file(page):
     new element sends the waiting request, and the files stay the area's."""
     log = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         first = app.root.add_widget(WContainerWidget())
         second = app.root.add_widget(WContainerWidget())
         area = first.add_widget(WFileDropWidget())
@@ -259,9 +251,8 @@ def test_an_area_moved_while_its_queue_runs_still_sends_every_file(page):
 
         area.new_upload.connect(new_upload)
         area.uploaded.connect(uploaded)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         page.get_by_text("ready").wait_for()
         page.evaluate(DROP, [[NOTES, CSV]])

@@ -5,10 +5,10 @@ for, and the user's moves come back to Python. Without a key the map says how to
 import json
 
 import pytest
-from korvel import (GoogleMapCoordinate, GoogleMapsVersion, WApplication, WColor, WGoogleMap,
+from korvel import (GoogleMapCoordinate, GoogleMapsVersion, WColor, WGoogleMap,
                     WPushButton, WText)
 from playwright.sync_api import expect
-from serving import serving
+from serving import serving_page
 
 # A stand-in for the API: records what the page makes, and behaves as far as the map needs.
 STUB = """
@@ -65,18 +65,16 @@ def config(tmp_path):
 def served_map(build, config=None):
     log = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.root.add_widget(WText("ready"))
         gmap = app.root.add_widget(WGoogleMap(GoogleMapsVersion.v3))
         gmap.set_width(400)
         gmap.set_height(300)
         gmap.set_center(BERLIN, 11)
         build(app, gmap, log)
-        return app
 
     extra = ["--config", config] if config else []
-    return serving(entry_points=[("/", factory)], extra_args=extra), log
+    return serving_page(fill, extra_args=extra), log
 
 
 def calls(page):

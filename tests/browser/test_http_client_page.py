@@ -1,8 +1,8 @@
 """Http.Client inside a session, seen in a real browser (headless Chromium)."""
 
 
-from korvel import CallbackResource, Http, WApplication, WPushButton, WText
-from serving import serving
+from korvel import CallbackResource, Http, WPushButton, WText
+from serving import serving_page
 
 
 def test_a_client_made_in_a_slot_updates_the_page_in_on_done(page):
@@ -12,8 +12,7 @@ def test_a_client_made_in_a_slot_updates_the_page_in_on_done(page):
                                                        response.write("data ✓")))
     port = {}
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.enable_updates(True)
         text = app.root.add_widget(WText("idle"))
         button = app.root.add_widget(WPushButton("Fetch"))
@@ -29,9 +28,8 @@ def test_a_client_made_in_a_slot_updates_the_page_in_on_done(page):
             text.text = "fetching"
 
         button.clicked.connect(fetch)
-        return app
 
-    with serving(entry_points=[("/", factory)], resources=[("/data", data)]) as srv:
+    with serving_page(fill, resources=[("/data", data)]) as srv:
         port["value"] = srv.port
         page.goto(srv.url)
         page.get_by_role("button", name="Fetch").click()

@@ -6,10 +6,10 @@ dragged wider keeps its width on the server."""
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (SelectionMode, WAbstractListModel, WApplication, WLength, WPushButton,
+from korvel import (SelectionMode, WAbstractListModel, WLength, WPushButton,
                     WStandardItem, WStandardItemModel, WStringListModel, WTableView, WText,
                     WTreeView)
-from serving import run_browser_row, serving
+from serving import run_browser_row, serving_page
 
 ROWS = 10_000
 
@@ -320,8 +320,7 @@ def test_a_model_shared_by_two_sessions_reaches_the_other_view_on_its_own_thread
     editing session's thread: the other view updates in its own session, by server push."""
     shared = WStringListModel(["first"])
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.enable_updates(True)
         view = app.root.add_widget(WTableView())
         view.id = "tv"
@@ -330,9 +329,8 @@ def test_a_model_shared_by_two_sessions_reaches_the_other_view_on_its_own_thread
         add = app.root.add_widget(WPushButton("Add"))
         add.clicked.connect(lambda: shared.add_string(f"added {shared.row_count()}"))
         app.root.add_widget(WText("ready"))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         pages = [browser.new_context().new_page() for _ in range(2)]
         for page in pages:
             page.goto(srv.url)

@@ -3,10 +3,10 @@ also after the window is resized."""
 
 import pytest
 
-from korvel import (LayoutDirection, LayoutPosition, WApplication, WBorderLayout, WBoxLayout,
+from korvel import (LayoutDirection, LayoutPosition, WBorderLayout, WBoxLayout,
                     WContainerWidget, WFitLayout, WGridLayout, WHBoxLayout, WLineEdit,
                     WMemoryResource, WPushButton, WText, WVBoxLayout)
-from serving import serving
+from serving import serving_page
 
 # A container of the class "window" fills the window, so it follows a resize.
 STYLE = b".window { position: fixed; inset: 0; } body { margin: 0; }"
@@ -180,14 +180,12 @@ def measure(page, ids):
         "border: north and south at their natural height, the centre takes the rest",
         "fit: the item fills the window-sized container, also after a resize"])
 def test_layouts_place_their_items(page, build, windows, expect):
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.use_style_sheet("layouts.css")
         app.root.add_widget(build())
-        return app
 
     css = WMemoryResource("text/css", STYLE)
-    with serving(entry_points=[("/", factory)], resources=[("/layouts.css", css)]) as srv:
+    with serving_page(fill, resources=[("/layouts.css", css)]) as srv:
         page.set_viewport_size({"width": windows[0][0], "height": windows[0][1]})
         page.goto(srv.url)
         page.locator("#c").wait_for()
@@ -211,8 +209,7 @@ def test_widgets_in_a_layout_get_their_events_and_values_and_new_ones_show_in_pl
     slot adds to that layout shows up as its next item."""
     seen = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         layout = WVBoxLayout()
         field = layout.add_widget(named(WLineEdit(), "field"))
         button = layout.add_widget(WPushButton("Add"))
@@ -223,9 +220,8 @@ def test_widgets_in_a_layout_get_their_events_and_values_and_new_ones_show_in_pl
 
         button.clicked.connect(add)
         app.root.add_widget(sized(layout, 300, 200))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         page.locator("#field").fill("kiwi")
         page.get_by_role("button", name="Add").click()

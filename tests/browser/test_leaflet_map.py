@@ -5,11 +5,11 @@ reaches the page."""
 import math
 
 import pytest
-from korvel import (CallbackResource, Json, LeafletMapCoordinate, WApplication, WLeafletMap,
+from korvel import (CallbackResource, Json, LeafletMapCoordinate, WLeafletMap,
                     WLeafletMapLeafletMarker, WLeafletMapPopup, WLeafletMapWidgetMarker,
                     WPushButton, WText)
 from playwright.sync_api import expect
-from serving import serving
+from serving import serving_page
 
 CENTER = (50.0, 4.0)
 ZOOM = 12
@@ -53,14 +53,12 @@ def serve(build):
     log = []
     state = {}
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.root.add_widget(WText("ready"))
         state["map"] = make_map(app, log)
         build(app, state["map"], log, state)
-        return app
 
-    return serving(entry_points=[("/", factory)], resources=[("/tiles", CallbackResource(tile))]), log, state
+    return serving_page(fill, resources=[("/tiles", CallbackResource(tile))]), log, state
 
 
 def box(locator):

@@ -7,7 +7,7 @@ import pytest
 import korvel
 from korvel import (CallbackResource, UpdateLock, WApplication, WLineEdit, WPushButton, WText,
                     internal_path)
-from serving import serving
+from serving import serving, serving_page
 
 
 def websocket_args(tmp_path, on=True):
@@ -183,7 +183,12 @@ def test_title_internal_path_and_back_button(page, transport):
         page.wait_for_function("location.pathname.endsWith('/slide/3')")
         page.go_back()
         page.wait_for_function("location.pathname.endsWith('/start')")
-        page.wait_for_timeout(200)
+        # The page's event for the way back reaches Python after the address changed; on a
+        # busy machine later than a fixed pause would wait.
+        for _ in range(100):
+            page.wait_for_timeout(100)
+            if paths[-1:] == ["/start"]:
+                break
     assert paths[:1] == ["/slide/3"] and paths[-1] == "/start"
 
 
@@ -191,14 +196,12 @@ def test_do_javascript_after_require(page):
     script = CallbackResource(lambda rq, rs: (rs.set_mime_type("text/javascript"),
                                               rs.write("window.libLoaded = 41;")))
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         assert app.require("/lib.js")
         assert not app.require("/lib.js")
         app.do_javascript("window.answer = window.libLoaded + 1;")
-        return app
 
-    with serving(entry_points=[("/", factory)], resources=[("/lib.js", script)]) as srv:
+    with serving_page(fill, resources=[("/lib.js", script)]) as srv:
         page.goto(srv.url)
         page.wait_for_function("window.answer === 42")
 

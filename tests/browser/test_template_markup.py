@@ -7,7 +7,7 @@ import pytest
 
 from korvel import TextFormat, WApplication, WPushButton, WTemplate, WText
 
-from serving import serving
+from serving import page_factory, serving
 
 X, UNSAFE, PLAIN = TextFormat.XHTML, TextFormat.UnsafeXHTML, TextFormat.Plain
 
@@ -126,8 +126,7 @@ LIVE = '<img src="nope.png" alt="${a}"/><a href="${u}">link</a><p class="c">${c}
 def row_page(row):
     _, text, fmt, bindings, _ = row
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         tpl = app.root.add_widget(WTemplate())
         tpl.id = "tpl"
         tpl.set_template_text(text, fmt)
@@ -137,8 +136,7 @@ def row_page(row):
             else:
                 tpl.bind_string(name, value, how)
         app.root.add_widget(WText("ready"))
-        return app
-    return factory
+    return page_factory(fill)
 
 
 def live_page(env):

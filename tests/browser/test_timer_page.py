@@ -3,9 +3,9 @@ slot changes reaches the page, whether or not the program enabled server push (i
 timer's firing is an event of the page)."""
 
 import pytest
-from korvel import WApplication, WPushButton, WText, WTimer
+from korvel import WPushButton, WText, WTimer
 from playwright.sync_api import expect
-from serving import serving
+from serving import serving_page
 
 # (case, single shot?, the count at which the slot stops the timer (None: never), how the
 #  user starts it, the count Python and the page end with)
@@ -22,8 +22,7 @@ def test_a_timer_updates_the_page(page, single_shot, stop_at, click, expected, u
     ticks = []
     held = []  # the timers, kept alive for the test (a slot refers to them through this list)
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.enable_updates(updates)
         text = app.root.add_widget(WText("ticks 0"))
         status = app.root.add_widget(WText("running"))
@@ -49,10 +48,9 @@ def test_a_timer_updates_the_page(page, single_shot, stop_at, click, expected, u
             app.root.add_widget(WPushButton(click)).clicked.connect(timer.start)
         else:
             timer.start()
-        return app
 
     try:
-        with serving(entry_points=[("/", factory)]) as srv:
+        with serving_page(fill) as srv:
             page.goto(srv.url)
             if click:
                 page.get_by_role("button", name=click).click()

@@ -6,9 +6,9 @@ the session goes on."""
 import os
 
 import pytest
-from korvel import WApplication, WFileUpload, WPushButton, WText
+from korvel import WFileUpload, WPushButton, WText
 from playwright.sync_api import expect
-from serving import serving, spool_and_config
+from serving import serving_page, spool_and_config
 
 LIMIT_KB = 64
 
@@ -38,8 +38,7 @@ def test_a_chosen_file_is_uploaded(page, tmp_path, monkeypatch, multiple, files,
         f"<web-sockets>{'true' if web_sockets else 'false'}</web-sockets>")
     log, sizes = [], []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         upload = app.root.add_widget(WFileUpload())
         upload.multiple = multiple
         upload.set_filters(".txt,.csv,.bin")
@@ -65,9 +64,8 @@ def test_a_chosen_file_is_uploaded(page, tmp_path, monkeypatch, multiple, files,
 
         upload.uploaded.connect(uploaded)
         upload.file_too_large.connect(too_large)
-        return app
 
-    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+    with serving_page(fill, extra_args=["--config", str(config)]) as srv:
         page.goto(srv.url)
         page.get_by_text("ready").wait_for()
         chooser = page.locator("input[type=file]")

@@ -5,7 +5,6 @@ import re
 
 import pytest
 from korvel import (
-    WApplication,
     WIntValidator,
     WLengthValidator,
     WLineEdit,
@@ -14,24 +13,22 @@ from korvel import (
     WText,
 )
 from playwright.sync_api import expect
-from serving import serving
+from serving import serving_page
 
 
 def test_the_server_validates_typed_text_on_the_next_event(page):
     results = []
     validator = WIntValidator(1, 10)  # shared by every session, as a module-level one would be
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         edit = app.root.add_widget(WLineEdit())
         edit.set_validator(validator)
         edit.validated.connect(lambda result: results.append((result.state.name, result.message)))
         status = app.root.add_widget(WText("idle"))
         button = app.root.add_widget(WPushButton("Send"))
         button.clicked.connect(lambda: setattr(status, "text", f"sent {edit.text}"))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         field = page.get_by_role("textbox")
         field.fill("42")
@@ -114,14 +111,12 @@ TYPING = [
 def test_the_page_validates_as_the_user_types(page, make_validator, action, value, valid, title):
     validated = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         edit = app.root.add_widget(WLineEdit("x"))
         edit.set_validator(make_validator())
         edit.validated.connect(lambda result: validated.append(result))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         field = page.get_by_role("textbox")
         how, text = action
@@ -142,14 +137,12 @@ def test_the_page_validates_as_the_user_types(page, make_validator, action, valu
 
 
 def test_a_tooltip_comes_back_once_the_text_is_valid(page):
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         edit = app.root.add_widget(WLineEdit())
         edit.tool_tip = "Your age"
         edit.set_validator(WIntValidator(0, 150))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         field = page.get_by_role("textbox")
         field.fill("200")

@@ -7,10 +7,28 @@ import zipfile
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
+def settings_of_the_main_build():
+    """The wheel's build settings that make it compile as build/ did (its compiler and build
+    type, in a tree as deep as build/): ccache then answers every compilation from what
+    build/ left, and the wheel costs a link, not a second build of everything."""
+    cache = ROOT / "build" / "CMakeCache.txt"
+    if not cache.is_file():
+        return []
+    wanted = {"CMAKE_CXX_COMPILER", "CMAKE_BUILD_TYPE"}
+    settings = ["-C", "build-dir=build-wheel"]
+    for line in cache.read_text().splitlines():
+        name, _, value = line.partition("=")
+        name = name.split(":")[0]
+        if name in wanted and value:
+            key = "cmake.build-type" if name == "CMAKE_BUILD_TYPE" else f"cmake.define.{name}"
+            settings += ["-C", f"{key}={value}"]
+    return settings
+
+
 def test_wheel_is_stable_abi_and_imports(tmp_path):
     subprocess.run(
         [sys.executable, "-m", "pip", "wheel", str(ROOT), "--no-deps", "--no-build-isolation",
-         "-q", "-w", str(tmp_path / "dist")],
+         "-q", "-w", str(tmp_path / "dist"), *settings_of_the_main_build()],
         check=True, timeout=600,
     )
     (wheel,) = (tmp_path / "dist").glob("*.whl")

@@ -7,9 +7,9 @@ import re
 import xml.etree.ElementTree as ET
 
 import pytest
-from korvel import (ItemDataRole, Orientation, WAbstractListModel, WApplication, WModelIndex,
+from korvel import (ItemDataRole, Orientation, WAbstractListModel, WModelIndex,
                     WStandardItem, WStandardItemModel, chart)
-from serving import serving
+from serving import serving_page
 
 SVG = "{http://www.w3.org/2000/svg}"
 BLUE, ORANGE = "rgb(31,119,180)", "rgb(255,127,14)"  # the palette's first two colours
@@ -17,15 +17,13 @@ BLUE, ORANGE = "rgb(31,119,180)", "rgb(255,127,14)"  # the palette's first two c
 
 def served_svg(build, width=400, height=300):
     """Serves a page with the chart build(model) makes; returns its <svg>, parsed."""
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         c = build()
         c.set_width(width)
         c.set_height(height)
         app.root.add_widget(c)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         status, _, body = srv.get("/")
     assert status == 200
     html = body.decode()

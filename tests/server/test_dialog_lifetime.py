@@ -13,7 +13,7 @@ import _korvel
 from korvel import (DialogCode, StandardButton, WApplication, WDialog, WMessageBox, WPoint,
                     WPopupMenu, WPushButton, WText)
 from runtime_client import RuntimeClient
-from serving import serving
+from serving import serving, serving_page
 
 
 def test_a_dialog_kept_past_its_session_is_usable_then_destroyed_cleanly():
@@ -22,8 +22,7 @@ def test_a_dialog_kept_past_its_session_is_usable_then_destroyed_cleanly():
     handles_before = _korvel._guarded_handle_count()
     held, finished = {}, []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.root.add_widget(WText("beneath"))
         dialog = WDialog("Kept dialog")
         dialog.contents.add_widget(WText("inside the dialog"))
@@ -33,9 +32,8 @@ def test_a_dialog_kept_past_its_session_is_usable_then_destroyed_cleanly():
         box.text = "kept box"
         box.set_standard_buttons(StandardButton.Ok)
         held.update(dialog=dialog, box=box)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         status, _, body = srv.get("/", {"Accept": "text/html"})
         assert status == 200
         page = body.decode()
@@ -70,16 +68,14 @@ def test_a_dialog_whose_slots_refer_to_it_goes_with_its_session():
     objects_before = _korvel._live_object_count()
     connections_before = _korvel._live_connection_count()
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         dialog = WDialog("cycle")
         ok = dialog.footer.add_widget(WPushButton("OK"))
         ok.clicked.connect(dialog.accept)
         dialog.finished.connect(lambda code: setattr(dialog, "window_title", code.name))
         app.root.add_widget(WPushButton("Open")).clicked.connect(dialog.show)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         for _ in range(3):
             assert srv.get("/", {"Accept": "text/html"})[0] == 200
     gc.collect()
@@ -92,15 +88,13 @@ def test_adding_a_sessions_dialog_to_a_container_is_refused_and_leaves_it_usable
     # toolkit refused it, and the program's handle was left pointing at nothing.
     seen = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         dialog = WDialog("stays mine")
         with pytest.raises(RuntimeError, match="already has a parent"):
             app.root.add_widget(dialog)
         seen.append((dialog.window_title, app.root.count))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         assert srv.get("/", {"Accept": "text/html"})[0] == 200
     assert seen == [("stays mine", 0)]
 

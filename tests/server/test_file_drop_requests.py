@@ -15,7 +15,7 @@ import pytest
 import _korvel
 import korvel
 from runtime_client import RuntimeClient
-from serving import serving, spool_and_config
+from serving import serving_page, spool_and_config
 
 LIMIT_KB = 64
 LIMIT = LIMIT_KB * 1024
@@ -90,8 +90,7 @@ def drop_server(tmp_path, monkeypatch, configure=None):
     served = Served(None, spool)
     log, per_file = served.log, served.per_file
 
-    def factory(env):
-        app = korvel.WApplication(env)
+    def fill(app):
         area = app.root.add_widget(korvel.WFileDropWidget())
         area.set_accept_directories(True)
         served.areas[app.session_id] = area
@@ -119,10 +118,9 @@ def drop_server(tmp_path, monkeypatch, configure=None):
         area.too_large.connect(lambda f, size: log.append(("too large", f.client_file_name,
                                                            size > LIMIT)))
         area.upload_failed.connect(lambda f: log.append(("failed", f.client_file_name)))
-        return app
 
-    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)],
-                 configure=configure) as srv:
+    with serving_page(fill, extra_args=["--config", str(config)],
+                      configure=configure) as srv:
         served.srv = srv
         yield served
 
@@ -254,8 +252,7 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
     monkeypatch.setenv("TMPDIR", str(tmp_path))
     seen, kept, sessions, taken = [], [], [], []
 
-    def factory(env):
-        app = korvel.WApplication(env)
+    def fill(app):
         area = app.root.add_widget(korvel.WFileDropWidget())
 
         def new_upload(f):
@@ -283,9 +280,8 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
         area.uploaded.connect(uploaded)
         # The second file is dropped while the first uploads; it stays queued.
         area.drop.connect(lambda files: kept.extend(files))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page = Page(srv.port)
         page.drop([entry("a", "one.txt", 3), entry("b", "two.txt", 3)])
         assert page.upload("1", body_of("one.txt", b"111")) == 200

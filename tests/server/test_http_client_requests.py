@@ -17,8 +17,8 @@ import urllib.parse
 import pytest
 
 import _korvel
-from korvel import Http, WApplication
-from serving import python_process, serving
+from korvel import Http
+from serving import python_process, serving_page
 
 WAIT = 10  # seconds: every wait on a client is bounded by this
 
@@ -648,17 +648,15 @@ def test_a_client_of_an_ended_session_is_aborted_at_its_next_emission():
     port = listener.getsockname()[1]
     clients, called = [], []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         client = Http.Client()
         client.on_body_data_received(lambda text: called.append(text))
         client.on_done(lambda *args: called.append(args))
         clients.append(client)
         assert client.get(f"http://127.0.0.1:{port}/")
         app.quit()  # the session ends once the page is answered
-        return app
 
-    with listener, serving(entry_points=[("/", factory)]) as srv:
+    with listener, serving_page(fill) as srv:
         status, _, _ = srv.get("/", {"Accept": "text/html"})
         assert status == 200
         connection, _ = listener.accept()

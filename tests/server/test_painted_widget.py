@@ -5,25 +5,23 @@ import xml.etree.ElementTree as ET
 
 import pytest
 from korvel import (
-    AlignmentFlag, RenderMethod, WApplication, WBrush, WColor, WLineF, WPaintedWidget, WPainter,
+    AlignmentFlag, RenderMethod, WBrush, WColor, WLineF, WPaintedWidget, WPainter,
     WPainterPath, WPen, WPointF, WRectF, WTransform,
 )
-from serving import serving
+from serving import serving_page
 
 SVG = "{http://www.w3.org/2000/svg}"
 
 
 def served_drawing(paint, width=100, height=50):
     """Serves one page with a painted widget; returns the <svg> the page has, parsed."""
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         w = app.root.add_widget(WPaintedWidget(paint))
         w.set_preferred_method(RenderMethod.InlineSvgVml)
         w.set_width(width)
         w.set_height(height)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         status, _, body = srv.get("/")
     assert status == 200
     html = body.decode()

@@ -12,7 +12,7 @@ import pytest
 
 import korvel
 from korvel import CallbackResource, EntryPointType, WApplication, WMemoryResource, WServer
-from serving import Served, free_port, python_env, serving
+from serving import Served, free_port, python_env, serving, serving_page
 
 
 def test_server_construction_and_configuration_errors():
@@ -285,14 +285,12 @@ def test_ended_sessions_leave_no_registry_entries(tmp_path):
         "<server><application-settings location=\"*\"><session-management>"
         "<timeout>1</timeout></session-management></application-settings></server>")
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         button = app.root.add_widget(korvel.WPushButton("x"))
         button.clicked.connect(lambda: None)
-        return app
 
     baseline = korvel._live_connection_count()
-    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+    with serving_page(fill, extra_args=["--config", str(config)]) as srv:
         for _ in range(3):
             assert srv.get("/")[0] == 200
         assert korvel._live_connection_count() == baseline + 3

@@ -6,8 +6,8 @@ import re
 import weakref
 
 import pytest
-from korvel import WApplication, WBootstrap5Theme, WCssTheme, WPushButton
-from serving import serving
+from korvel import WBootstrap5Theme, WCssTheme, WPushButton
+from serving import serving_page
 
 
 def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
@@ -16,8 +16,7 @@ def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
     class Mine(WBootstrap5Theme):
         pass
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         assert app.theme is None
         theme = Mine()
         seen["ref"] = weakref.ref(theme)
@@ -32,9 +31,8 @@ def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
         with pytest.raises(TypeError):
             app.theme = "bootstrap5"
         seen["kept"] = app.theme is seen["ref"]()
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         assert srv.get("/")[0] == 200
         assert seen == {"ref": seen["ref"], "alive": True, "same": True, "name": "bootstrap5",
                         "kept": True}
@@ -51,15 +49,13 @@ def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
                         "/resources/themes/bootstrap5/wt.css"], "btn btn-secondary"),
 ], ids=["none", "polished", "bootstrap5"])
 def test_the_page_links_the_themes_sheets_first_and_they_are_served(make, sheets, button_class):
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.use_style_sheet("own.css")
         if make:
             app.theme = make()
         app.root.add_widget(WPushButton("Go"))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         status, _, body = srv.get("/")
         page = body.decode()
         assert status == 200

@@ -8,9 +8,9 @@ import threading
 
 import pytest
 
-from korvel import (UpdateLock, WApplication, WContainerWidget, WGridLayout, WPushButton, WText,
+from korvel import (UpdateLock, WContainerWidget, WGridLayout, WPushButton, WText,
                     WVBoxLayout, chart)
-from serving import serving
+from serving import serving_page
 
 
 @pytest.fixture
@@ -18,8 +18,7 @@ def session():
     """A live session (opened by a page load) and the handles its factory kept."""
     held = {}
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         box = app.root.add_widget(WContainerWidget())
         text = box.add_widget(WText("first"))
         button = app.root.add_widget(WPushButton("Go"))
@@ -37,9 +36,8 @@ def session():
         held.update(app=app, box=box, text=text, button=button, early_layout=early_layout,
                     late_layout=late_layout, early_series=early_series,
                     late_series=late_series, axis=plot.axis(chart.Axis.Y))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         status, _, _ = srv.get("/", {"Accept": "text/html"})
         assert status == 200
         held["server"] = srv.server
@@ -153,13 +151,11 @@ def test_a_widget_leaves_the_session_with_its_subtree(session):
 def test_another_sessions_lock_is_not_this_ones():
     apps = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.root.add_widget(WText("x"))
         apps.append(app)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         for _ in range(2):
             assert srv.get("/", {"Accept": "text/html"})[0] == 200
         first, second = apps

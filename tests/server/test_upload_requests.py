@@ -12,7 +12,7 @@ import pytest
 import _korvel
 import korvel
 from runtime_client import RuntimeClient
-from serving import serving, spool_and_config
+from serving import serving_page, spool_and_config
 
 LIMIT_KB = 256
 LIMIT = LIMIT_KB * 1024
@@ -72,8 +72,7 @@ def server(tmp_path, monkeypatch):
     spool, config = spool_and_config(tmp_path, monkeypatch, LIMIT_KB)
     log, uploads = [], []
 
-    def factory(env):
-        app = korvel.WApplication(env)
+    def fill(app):
         upload = app.root.add_widget(korvel.WFileUpload())
         uploads.append(upload)
         upload.changed.connect(upload.upload)
@@ -90,13 +89,12 @@ def server(tmp_path, monkeypatch):
         upload.file_too_large.connect(lambda size: log.append(("too large", size)))
         upload.data_received.connect(lambda got, total: log.append(("progress", got, total)))
         upload.data_received.connect(lambda: log.append(("progress, no arguments",)))
-        return app
 
     def deadlines(server):
         _korvel._set_connection_deadlines(server, 30_000, BODY_DEADLINE_MS)
 
-    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)],
-                 configure=deadlines) as srv:
+    with serving_page(fill, extra_args=["--config", str(config)],
+                      configure=deadlines) as srv:
         yield srv, spool, log, uploads
 
 

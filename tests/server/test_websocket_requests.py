@@ -6,7 +6,7 @@ import struct
 
 import korvel
 from runtime_client import RuntimeClient
-from serving import serving
+from serving import serving_page
 
 CLOSE, TEXT = 0x8, 0x1
 BOUND = 2  # the sockets one session keeps open
@@ -28,14 +28,12 @@ def test_one_session_keeps_a_bounded_number_of_sockets_and_works_over_its_newest
     the page goes on over its newest."""
     clicks = []
 
-    def factory(env):
-        app = korvel.WApplication(env)
+    def fill(app):
         button = app.root.add_widget(korvel.WPushButton("Click"))
         button.id = "go"
         button.clicked.connect(lambda: clicks.append(len(clicks)))
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page = RuntimeClient(srv.port)
         sockets = []
         try:

@@ -13,8 +13,8 @@ import socket
 from collections import namedtuple
 
 import _korvel
-from korvel import CallbackResource, WApplication, WLineEdit, WMemoryResource, WPushButton, WText
-from serving import serving
+from korvel import CallbackResource, WLineEdit, WMemoryResource, WPushButton, WText
+from serving import serving_page
 
 # The server's deadlines for a request's head and for each piece of its body in this test
 # (30 s by default), and how long any case may take to be answered or closed.
@@ -149,8 +149,7 @@ def protocol_session(srv):
 def test_bad_requests_beside_a_working_session(page):
     seen = {"path": [], "form": [], "slot": []}
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         text = app.root.add_widget(WText("before"))
         edit = app.root.add_widget(WLineEdit())
         button = app.root.add_widget(WPushButton("Change"))
@@ -160,7 +159,6 @@ def test_bad_requests_beside_a_working_session(page):
             text.text = "after"
 
         button.clicked.connect(change)
-        return app
 
     def echo(request, response):
         seen["path"].append(request.path_info)
@@ -168,7 +166,7 @@ def test_bad_requests_beside_a_working_session(page):
         response.write("ok")
 
     resources = [("/mem", WMemoryResource("text/plain", b"x")), ("/echo", CallbackResource(echo))]
-    with serving([("/", factory)], resources, configure=short_deadlines) as srv:
+    with serving_page(fill, resources=resources, configure=short_deadlines) as srv:
         page.goto(srv.url)
         page.get_by_text("before").wait_for()
         boot = json.loads(page.locator("#wt-boot").text_content())

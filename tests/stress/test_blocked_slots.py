@@ -14,9 +14,9 @@ import concurrent.futures
 import threading
 
 import pytest
-from korvel import WApplication, WPushButton, WText
+from korvel import WPushButton, WText
 from runtime_client import open_session
-from serving import serving
+from serving import serving_page
 
 WORKERS = 4  # serving()'s --threads
 OTHERS = 24  # sessions clicking beside the blockers, each on a connection of its own
@@ -31,8 +31,7 @@ def test_clicks_of_other_sessions_are_answered_while_slots_block(blockers):
     blocked = threading.Semaphore(0)
     made = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         text = app.root.add_widget(WText("0"))
         button = app.root.add_widget(WPushButton("Click"))
         blocker = len(made) < blockers
@@ -45,9 +44,8 @@ def test_clicks_of_other_sessions_are_answered_while_slots_block(blockers):
             text.text = str(int(text.text) + 1)
 
         button.clicked.connect(clicked)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         blocking = [open_session(srv.port, HOLD + CLICK_BOUND) for _ in range(blockers)]
         others = [open_session(srv.port, CLICK_BOUND) for _ in range(OTHERS)]
         # Threads of its own for the blockers' clicks: they stay blocked until the end.

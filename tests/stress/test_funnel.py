@@ -12,9 +12,9 @@ import threading
 import time
 
 import _korvel
-from korvel import UpdateLock, WApplication, WPushButton, WText
+from korvel import UpdateLock, WPushButton, WText
 from runtime_client import open_session
-from serving import serving
+from serving import serving_page
 
 BOUND = 10.0  # seconds any wait of these tests may take before it counts as stuck
 
@@ -25,8 +25,7 @@ def test_a_slot_sleeping_in_python_does_not_hold_back_other_sessions():
     slow_started, release = threading.Event(), threading.Event()
     apps = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         button = app.root.add_widget(WPushButton("Click"))
         first = not apps
         apps.append(app)
@@ -37,9 +36,8 @@ def test_a_slot_sleeping_in_python_does_not_hold_back_other_sessions():
                 release.wait(BOUND)  # sleeps with the interpreter lock released
 
         button.clicked.connect(clicked)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         clicks = [open_session(srv.port) for _ in range(4)]
         before = _korvel._funnel_counts()
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
@@ -68,8 +66,7 @@ def test_update_locks_from_slots_and_python_threads_beside_clicks():
     hub = {}
     apps, texts = [], []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         text = app.root.add_widget(WText("0"))
         button = app.root.add_widget(WPushButton("Click"))
         if not hub:
@@ -86,9 +83,8 @@ def test_update_locks_from_slots_and_python_threads_beside_clicks():
                 del lock
 
             button.clicked.connect(clicked)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         open_session(srv.port)  # the hub
         clicks = [open_session(srv.port) for _ in range(sessions)]
         stop = threading.Event()

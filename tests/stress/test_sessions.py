@@ -15,7 +15,7 @@ import _korvel
 import korvel
 import pytest
 from korvel import WApplication, WPushButton, WText
-from serving import serving
+from serving import serving, serving_page
 
 SESSIONS = 1000
 CLIENTS = 8  # parallel keep-alive connections opening them
@@ -55,14 +55,12 @@ def test_a_thousand_sessions_time_out_and_leave_nothing_behind(tmp_path):
     clicks = []
     texts = []  # a Python handle into each session, kept past its end
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         texts.append(app.root.add_widget(WText("session")))
         button = app.root.add_widget(WPushButton("Click"))
         button.clicked.connect(lambda: clicks.append(1))
-        return app
 
-    with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
+    with serving_page(fill, extra_args=["--config", str(config)]) as srv:
         baseline = counts()
         trims = _korvel._memory_trim_count()
         with concurrent.futures.ThreadPoolExecutor(CLIENTS) as pool:

@@ -2,8 +2,8 @@
 
 import threading
 
-from korvel import UpdateLock, WApplication, WContainerWidget, WPushButton, WText
-from serving import serving
+from korvel import UpdateLock, WContainerWidget, WPushButton, WText
+from serving import serving_page
 
 THREADS = 8
 ROUNDS = 25
@@ -13,16 +13,14 @@ def test_posts_and_update_locks_beside_clicks(page):
     holder = {}
     clicks = []
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         app.enable_updates(True)
         text = app.root.add_widget(WText("0"))
         button = app.root.add_widget(WPushButton("Click"))
         button.clicked.connect(lambda: clicks.append(1))
         holder.update(app=app, text=text)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         try:
             page.goto(srv.url)
             page.get_by_role("button", name="Click").wait_for()
@@ -70,8 +68,7 @@ def test_unlocked_changes_from_threads_are_refused_beside_clicks(page):
     and the session must go on answering."""
     holder = {}
 
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         box = app.root.add_widget(WContainerWidget())
         count = app.root.add_widget(WText("0"))
         button = app.root.add_widget(WPushButton("Click"))
@@ -84,9 +81,8 @@ def test_unlocked_changes_from_threads_are_refused_beside_clicks(page):
 
         button.clicked.connect(clicked)
         holder.update(box=box)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         try:
             page.goto(srv.url)
             page.get_by_role("button", name="Click").wait_for()

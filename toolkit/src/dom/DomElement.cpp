@@ -67,6 +67,37 @@ void appendAttribute(std::string& out, std::string_view name, std::string_view v
 
 DomElement::DomElement(std::string tag) : tag_(std::move(tag)) {}
 
+DomElement::DomElement(const DomElement& other)
+    : tag_(other.tag_),
+      id_(other.id_),
+      attributes_(other.attributes_),
+      classes_(other.classes_),
+      styles_(other.styles_),
+      listeners_(other.listeners_),
+      content_(other.content_),
+      rare_(other.rare_ ? std::make_unique<Rare>(*other.rare_) : nullptr),
+      children_(other.children_),
+      contentKind_(other.contentKind_),
+      slotted_(other.slotted_),
+      hidden_(other.hidden_) {}
+
+DomElement& DomElement::operator=(const DomElement& other) {
+  if (this != &other) *this = DomElement(other);
+  return *this;
+}
+
+DomElement::~DomElement() = default;
+
+const DomElement::Rare& DomElement::rare() const {
+  static const Rare kNone;
+  return rare_ ? *rare_ : kNone;
+}
+
+DomElement::Rare& DomElement::rareToSet() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+
 void DomElement::setAttribute(std::string_view name, std::string value) {
   setEntry(attributes_, name, std::move(value));
 }
@@ -79,12 +110,13 @@ const std::string* DomElement::attribute(std::string_view name) const {
 }
 
 void DomElement::setProperty(std::string_view name, std::string value) {
-  setEntry(properties_, name, std::move(value));
+  setEntry(rareToSet().properties, name, std::move(value));
 }
 
 const std::string* DomElement::property(std::string_view name) const {
-  auto it = findProperty(properties_, name);
-  return it == properties_.end() ? nullptr : &it->second;
+  const std::vector<Property>& properties = rare().properties;
+  auto it = findProperty(properties, name);
+  return it == properties.end() ? nullptr : &it->second;
 }
 
 void DomElement::addClass(std::string_view names) {
@@ -113,7 +145,7 @@ const std::string* DomElement::style(std::string_view property) const {
 
 void DomElement::setHidden(bool hidden, std::string animation) {
   hidden_ = hidden;
-  animation_ = std::move(animation);
+  if (rare_ || !animation.empty()) rareToSet().animation = std::move(animation);
 }
 
 void DomElement::addListener(std::string event, unsigned signalId) {

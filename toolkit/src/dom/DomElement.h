@@ -5,6 +5,7 @@
 #pragma once
 
 // Siblings by file name: the toolkit's tests include the dom headers by path.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,11 @@ class DomElement {
 
   /// Creates an element with the given tag.
   explicit DomElement(std::string tag = "div");
+  DomElement(const DomElement& other);
+  DomElement(DomElement&&) noexcept = default;
+  DomElement& operator=(const DomElement& other);
+  DomElement& operator=(DomElement&&) noexcept = default;
+  ~DomElement();
 
   /// Returns the tag.
   const std::string& tag() const { return tag_; }
@@ -64,20 +70,20 @@ class DomElement {
   /// Returns a property's value, or null when it is not set.
   const std::string* property(std::string_view name) const;
   /// Returns the properties in the order they were first set.
-  const std::vector<Property>& properties() const { return properties_; }
+  const std::vector<Property>& properties() const { return rare().properties; }
 
   /// Sets the element's kind: which of the runtime's adapters (data-wt-kind) reads and
   /// writes its value in the browser ("" for the plain one).
-  void setKind(std::string kind) { kind_ = std::move(kind); }
+  void setKind(std::string kind) { rareToSet().kind = std::move(kind); }
   /// Returns the element's kind.
-  const std::string& kind() const { return kind_; }
+  const std::string& kind() const { return rare().kind; }
 
   /// Sets JavaScript that sets the element up in the browser (this is the element). It runs
   /// after the element's HTML is inserted and again whenever it changes, so it must be
   /// written to run more than once.
-  void setScript(std::string script) { script_ = std::move(script); }
+  void setScript(std::string script) { rareToSet().script = std::move(script); }
   /// Returns the set-up script ("" for none).
-  const std::string& script() const { return script_; }
+  const std::string& script() const { return rare().script; }
 
   /// Adds the classes of a space-separated list; names already present are ignored.
   void addClass(std::string_view names);
@@ -96,7 +102,7 @@ class DomElement {
   /// Whether the element is hidden.
   bool hidden() const { return hidden_; }
   /// Returns the animation of a change of hidden() ("" for none).
-  const std::string& animation() const { return animation_; }
+  const std::string& animation() const { return rare().animation; }
 
   /// Adds a listener for event, triggering the signal with the given id.
   void addListener(std::string event, unsigned signalId);
@@ -137,14 +143,22 @@ class DomElement {
   std::string tag_;
   std::string id_;
   std::vector<Property> attributes_;
-  std::vector<Property> properties_;
-  std::string kind_;
-  std::string script_;
+  // What few elements have, apart: a page keeps a copy of every rendered element for
+  // the life of its session, so most of them are better off without the room.
+  struct Rare {
+    std::vector<Property> properties;
+    std::string kind;
+    std::string script;
+    std::string animation;
+  };
+  const Rare& rare() const;
+  Rare& rareToSet();
+
   std::vector<std::string> classes_;
   std::vector<Property> styles_;
   std::vector<Listener> listeners_;
   std::string content_;
-  std::string animation_;
+  std::unique_ptr<Rare> rare_;  // null while all of it is empty
   std::vector<DomElement> children_;
   ContentKind contentKind_ = ContentKind::None;
   bool slotted_ = false;

@@ -550,6 +550,14 @@ bool keepsBoundAttribute(std::string_view element, std::string_view name, std::s
 }
 
 bool removeScript(std::string& xhtml) {
+  // Printable ASCII, tabs and line feeds without '<', '>' or '&' (a label's or a counter's
+  // text) come out of the parse as they went in: no need to parse them. It was most of the
+  // work of a click whose slot sets a text.
+  const auto plain = [](char c) {
+    return (c >= ' ' && c <= '~' && c != '<' && c != '>' && c != '&') || c == '\t' || c == '\n';
+  };
+  if (std::all_of(xhtml.begin(), xhtml.end(), plain)) return true;
+
   std::string prepared;
   prepared.reserve(xhtml.size() + 2 * kRoot.size() + 5);
   prepared.append("<").append(kRoot).append(">");

@@ -46,6 +46,9 @@ std::unique_ptr<WEnvironment> EnvironmentAccess::fromRequest(
     const Http::detail::RequestData& request, const std::string& deploymentPath,
     const std::string& serverSignature) {
   std::unique_ptr<WEnvironment> env(new WEnvironment());
+  // Sized once: the headers stay for the session's life, and a grown vector keeps up to
+  // twice the room it needs.
+  env->headers_.reserve(request.headers.size());
   for (const auto& [name, value] : request.headers) {
     env->headers_.emplace_back(repairUtf8(name), repairUtf8(value));
     if (::strcasecmp(name.c_str(), "Cookie") == 0) Http::detail::addCookies(env->cookies_, value);

@@ -235,7 +235,7 @@ void Session::end() {
 
 void Session::finish(Token token) {
   std::shared_ptr<Exchange> poll;
-  std::deque<std::shared_ptr<RuntimeSocket>> sockets;
+  std::vector<std::shared_ptr<RuntimeSocket>> sockets;
   Held held;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -559,7 +559,7 @@ void Session::attachSocket(std::shared_ptr<RuntimeSocket> socket) {
     sockets_.push_back(std::move(socket));
     while (sockets_.size() > kMaxSessionSockets) {
       oldest.push_back(std::move(sockets_.front()));
-      sockets_.pop_front();
+      sockets_.erase(sockets_.begin());
     }
   }
   if (!oldest.empty())

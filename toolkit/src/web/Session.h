@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -217,8 +216,9 @@ class Session : public std::enable_shared_from_this<Session> {
   // Without the session lock: timers and the dispatcher read these.
   mutable std::mutex mutex_;  // poll_, pollGeneration_, held_, sockets_; answers go after unlocking
   std::shared_ptr<Http::detail::Exchange> poll_;
-  // The bound sockets, oldest first; the newest open one carries the pushes.
-  std::deque<std::shared_ptr<Http::detail::RuntimeSocket>> sockets_;
+  // The bound sockets, oldest first; the newest open one carries the pushes. A vector, not
+  // a deque: it holds kMaxSessionSockets at most, and an empty deque already takes a block.
+  std::vector<std::shared_ptr<Http::detail::RuntimeSocket>> sockets_;
   std::uint64_t pollGeneration_ = 0;
   Held held_;
   std::atomic<std::int64_t> lastActivity_{0};

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 
 #include "../http/detail/Exchange.h"
@@ -74,7 +74,9 @@ class SessionLock {
   Http::detail::Executor* executor_;
   mutable std::mutex mutex_;  // the queue and the counter; callables are moved out before use
   std::condition_variable granted_;
-  std::deque<Waiter> queue_;
+  // A list, not a deque: an empty deque already takes a block, and most sessions' locks
+  // are never waited for.
+  std::list<Waiter> queue_;
   std::atomic<Token> holder_{0};
   Token last_ = 0;
   bool closed_ = false;

@@ -284,3 +284,22 @@ TEST(XhtmlFilter, DeepNestingDoesNotExhaustTheStack) {
 }
 
 }  // namespace
+
+// Text without markup is most of what labels and buttons show: it comes out as it went in,
+// and what only looks plain (a '>', a reference, a control or non-ASCII character) takes the
+// whole filter, with the same result as ever.
+TEST(XhtmlFilter, PlainTextComesOutAsItWentIn) {
+  expectRows({
+      {"empty", "", ""},
+      {"a counter", "clicked 12", "clicked 12"},
+      {"white space only", " \t\n ", " \t\n "},
+      {"quotes and punctuation", "it's \"quoted\" = 100% (ok)!", "it's \"quoted\" = 100% (ok)!"},
+      {"lines", "one\ntwo\tthree", "one\ntwo\tthree"},
+      {"a greater-than sign", "a > b", "a &gt; b"},
+      {"a reference", "fish &amp; chips", "fish &amp; chips"},
+      {"a bare ampersand", "fish & chips", "fish &amp; chips"},
+      {"non-ASCII", "na\xc3\xafve caf\xc3\xa9", "na\xc3\xafve caf\xc3\xa9"},
+      {"a control character", "bell\x07", kNotWellFormed},
+      {"a carriage return", "a\r\nb", "a\r\nb"},
+  });
+}

@@ -138,6 +138,15 @@ namespace {
 template <typename Stream>
 constexpr bool isTls = !std::is_same_v<Stream, tcp::socket>;
 
+constexpr std::size_t kSmallRead = 2 * 1024;  // what a read of a head takes at most
+
+// Where a plain connection's read of a head lands: the worker thread's buffer, filled once
+// the socket is readable and copied on before the handler returns.
+char* threadIncoming() {
+  thread_local std::array<char, kSmallRead> buffer;
+  return buffer.data();
+}
+
 template <typename Stream>
 class Connection final : public ConnectionBase {
  public:
@@ -194,6 +203,10 @@ class Connection final : public ConnectionBase {
         core_->options.serverName.empty() ? local.address().to_string() : core_->options.serverName;
     info_.serverPort = std::to_string(local.port());
     info_.scheme = isTls<Stream> ? "https" : "http";
+    if constexpr (!isTls<Stream>) {
+      socket().non_blocking(true, ec);  // the read after a readable wait must not block
+      if (ec) return closeNow();
+    }
     if constexpr (isTls<Stream>) {
       phase_ = Phase::Starting;
       arm(core_->limits.handshakeTimeout);
@@ -220,6 +233,7 @@ class Connection final : public ConnectionBase {
   void startRequest() {
     phase_ = Phase::ReadingHead;
     upload_.reset();
+    uploadHead_.reset();
     parser_.emplace();
     emptyLines_ = 0;
     // The larger limit for now; the head says which one applies.
@@ -234,22 +248,42 @@ class Connection final : public ConnectionBase {
     if (readPending_ || closed_) return;
     const bool answering = phase_ == Phase::Handling || phase_ == Phase::Writing;
     if (answering && buffer_.size() >= core_->limits.pipelineLimit) return;  // until answered
-    // Heads and idle connections read into the small buffer; bodies into a large one
+    // Heads and idle connections read into a small buffer; bodies into a large one
     // that exists only while a body is read, so that an idle connection stays small.
     const bool large = phase_ == Phase::ReadingBody || phase_ == Phase::Lingering;
     if (large && !largeIncoming_) largeIncoming_ = std::make_unique<char[]>(kLargeRead);
     if (!large) largeIncoming_.reset();  // no read is pending: nothing points into it
-    incoming_ = large ? largeIncoming_.get() : smallIncoming_.data();
-    const std::size_t capacity = large ? kLargeRead : smallIncoming_.size();
+    const std::size_t capacity = large ? kLargeRead : kSmallRead;
     const std::size_t room = phase_ == Phase::Lingering
                                  ? capacity
                                  : std::min(capacity, buffer_.max_size() - buffer_.size());
     if (room == 0) return;
     readPending_ = true;
+    if constexpr (!isTls<Stream>) {
+      // A plain connection waits for its next head holding no buffer (an open page keeps
+      // one such connection for its whole life), then reads into the thread's.
+      if (!large) return awaitReadable(room);
+    } else {
+      if (!large && !tlsIncoming_) tlsIncoming_ = std::make_unique<char[]>(kSmallRead);
+    }
+    incoming_ = large ? largeIncoming_.get() : tlsIncoming_.get();
     // Into a buffer of its own: the parser consumes buffer_ while this read is pending.
     stream_.async_read_some(
         net::buffer(incoming_, room),
         [self = shared()](const beast::error_code& ec, std::size_t n) { self->onRead(ec, n); });
+  }
+
+  void awaitReadable(std::size_t room) {
+    socket().async_wait(tcp::socket::wait_read, [self = shared(),
+                                                 room](const beast::error_code& ec) {
+      if (ec || self->closed_) return self->onRead(ec, 0);
+      self->incoming_ = threadIncoming();
+      beast::error_code readError;
+      const std::size_t n = self->socket().read_some(net::buffer(self->incoming_, room), readError);
+      if (readError == net::error::would_block || readError == net::error::try_again)
+        return self->awaitReadable(room);  // woken for nothing
+      self->onRead(readError, n);
+    });
   }
 
   void onRead(const beast::error_code& ec, std::size_t n) {
@@ -379,17 +413,18 @@ class Connection final : public ConnectionBase {
   // body; false when refused (and answered).
   bool openUpload(const Http::detail::EntryPoint& entry) {
     const std::optional<Target> target = parseTarget(target_);
-    uploadHead_ = toRequestData(WireRequest(parser_->get()), *target, info_, core_->proxies);
-    uploadHead_.path = entry.path;
+    uploadHead_ = std::make_unique<RequestData>(
+        toRequestData(WireRequest(parser_->get()), *target, info_, core_->proxies));
+    uploadHead_->path = entry.path;
     int refusal = 404;
     std::shared_ptr<Http::detail::UploadSink> sink =
-        core_->dispatcher->openUpload(entry, uploadHead_, refusal);
+        core_->dispatcher->openUpload(entry, *uploadHead_, refusal);
     if (!sink) {
-      logClient_ = uploadHead_.clientAddress;
+      logClient_ = uploadHead_->clientAddress;
       answerAndClose(refusal ? refusal : 403);
       return false;
     }
-    upload_.emplace(std::move(*parser_));
+    upload_ = std::make_unique<UploadParser>(std::move(*parser_));
     parser_.reset();
     upload_->body_limit(boost::none);
     upload_->eager(true);
@@ -402,7 +437,8 @@ class Connection final : public ConnectionBase {
     keepAlive_ = upload_->get().keep_alive();
     std::shared_ptr<Http::detail::UploadSink> sink = std::move(upload_->get().body());
     upload_.reset();
-    RequestData data = std::move(uploadHead_);
+    RequestData data = std::move(*uploadHead_);
+    uploadHead_.reset();
     logClient_ = data.clientAddress;
     phase_ = Phase::Handling;
     const std::uint64_t seq = ++seq_;
@@ -483,6 +519,10 @@ class Connection final : public ConnectionBase {
     if (enrolled_) core_->leave(id_);
     enrolled_ = false;
     self_.reset();
+    if constexpr (!isTls<Stream>) {
+      beast::error_code ignored;
+      socket().non_blocking(false, ignored);  // as the socket came
+    }
     startWebSocket(core_, std::move(stream_), std::move(upgrade), data, entry);
   }
 
@@ -503,10 +543,10 @@ class Connection final : public ConnectionBase {
   void startWrite(Outgoing answer) {
     phase_ = Phase::Writing;
     status_ = answer.status;
-    response_.emplace(makeResponse(std::move(answer), headRequest_, version_ ? version_ : 11,
-                                   keepAlive_, std::time(nullptr)));
+    response_ = std::make_unique<WireResponse>(makeResponse(
+        std::move(answer), headRequest_, version_ ? version_ : 11, keepAlive_, std::time(nullptr)));
     bytes_ = OutBody::size(response_->body());
-    serializer_.emplace(*response_);
+    serializer_ = std::make_unique<http::response_serializer<OutBody>>(*response_);
     doWrite();
   }
 
@@ -596,16 +636,18 @@ class Connection final : public ConnectionBase {
   net::steady_timer deadline_;
   beast::flat_buffer buffer_;  // what was read and not yet parsed
   static constexpr std::size_t kLargeRead = 256 * 1024;
-  std::array<char, 2 * 1024> smallIncoming_;  // what a read of a head fills
-  std::unique_ptr<char[]> largeIncoming_;     // what a read of a body fills, while one is read
-  char* incoming_ = nullptr;                  // the one the pending read fills
+  std::unique_ptr<char[]> tlsIncoming_;    // what a read of a head fills, over TLS
+  std::unique_ptr<char[]> largeIncoming_;  // what a read of a body fills, while one is read
+  char* incoming_ = nullptr;               // the one the pending read fills
   std::optional<RequestParser> parser_;
-  std::optional<UploadParser> upload_;  // instead of parser_ while an upload's body arrives
-  RequestData uploadHead_;              // that upload's request, without its body
-  int emptyLines_ = 0;                  // ignored before this request's line
+  // What exists only while an upload arrives or an answer is written is allocated then, so
+  // that an idle keep-alive connection (one for every open page) stays small.
+  std::unique_ptr<UploadParser> upload_;     // instead of parser_ while an upload's body arrives
+  std::unique_ptr<RequestData> uploadHead_;  // that upload's request, without its body
+  int emptyLines_ = 0;                       // ignored before this request's line
   net::steady_timer::time_point bodyProgress_{};  // when a piece of the body last arrived
-  std::optional<WireResponse> response_;
-  std::optional<http::response_serializer<OutBody>> serializer_;
+  std::unique_ptr<WireResponse> response_;
+  std::unique_ptr<http::response_serializer<OutBody>> serializer_;
   const std::shared_ptr<std::atomic<bool>> gone_;
   std::shared_ptr<ConnectionBase> self_;
 
