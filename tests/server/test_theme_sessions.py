@@ -18,7 +18,7 @@ def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
 
     def factory(env):
         app = WApplication(env)
-        assert app.theme is None
+        assert isinstance(app.theme, WCssTheme) and app.theme.name() == "default"
         theme = Mine()
         seen["ref"] = weakref.ref(theme)
         app.theme = theme

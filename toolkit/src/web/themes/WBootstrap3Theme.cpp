@@ -15,6 +15,11 @@ constexpr detail::ThemeClasses kClasses = {
     .progress = "progress",
     .progressBar = "progress-bar",
     .badge = "badge",
+    .dialog = "modal-content",
+    .dialogTitleBar = "modal-header",
+    .dialogBody = "modal-body",
+    .dialogFooter = "modal-footer",
+    .dialogCloseIcon = "close",
 };
 
 }  // namespace
