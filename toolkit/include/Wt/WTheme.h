@@ -34,6 +34,9 @@ enum WidgetThemeRole : int {
   DialogFooter,     ///< a dialog's footer
   DialogCloseIcon,  ///< a dialog's close icon
   DialogContent,    ///< a dialog's window, around its title bar, contents and footer
+  PanelTitleBar,    ///< a panel's title bar
+  PanelBody,        ///< a panel's contents
+  PanelRole,        ///< a panel's frame, around its title bar and contents
   PushButtonRole,   ///< a push button
   BadgeRole,        ///< a badge that uses the theme's style
   TableRole,        ///< a table

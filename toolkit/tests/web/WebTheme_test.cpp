@@ -13,6 +13,7 @@
 #include <Wt/WDialog.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WLineEdit.h>
+#include <Wt/WPanel.h>
 #include <Wt/WProgressBar.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WSlider.h>
@@ -219,6 +220,33 @@ TEST(WebTheme, StylesADialogsPartsByTheirRoles) {
   };
   for (const auto& c : cases) {
     const std::string html = renderDialogWith(c.theme);
+    for (const std::string& p : c.present)
+      EXPECT_NE(std::string::npos, html.find(p)) << "no " << p << " in " << html;
+    for (const std::string& a : c.absent)
+      EXPECT_EQ(std::string::npos, html.find(a)) << a << " in " << html;
+  }
+}
+
+TEST(WebTheme, StylesAPanelsPartsByTheirRoles) {
+  const struct {
+    ThemeMaker theme;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {theme<WBootstrap5Theme>(),
+       {"Wt-panel card\"", "Wt-panel-title card-header", "Wt-panel-body card-body"},
+       {"panel-heading", "panel-default"}},
+      {theme<WBootstrap3Theme>(),
+       {"Wt-panel panel panel-default", "Wt-panel-title panel-heading", "Wt-panel-body panel-body"},
+       {"card"}},
+      {theme<WCssTheme>("default"), {"class=\"Wt-panel\"", "class=\"Wt-panel-body\""}, {"card"}},
+  };
+  for (const auto& c : cases) {
+    const std::string html = renderWith(c.theme, [] {
+      auto panel = std::make_unique<WPanel>();
+      panel->setTitle("Title");
+      return panel;
+    });
     for (const std::string& p : c.present)
       EXPECT_NE(std::string::npos, html.find(p)) << "no " << p << " in " << html;
     for (const std::string& a : c.absent)

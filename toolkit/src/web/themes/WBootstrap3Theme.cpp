@@ -20,6 +20,9 @@ constexpr detail::ThemeClasses kClasses = {
     .dialogBody = "modal-body",
     .dialogFooter = "modal-footer",
     .dialogCloseIcon = "close",
+    .panel = "panel panel-default",
+    .panelTitleBar = "panel-heading",
+    .panelBody = "panel-body",
 };
 
 }  // namespace

@@ -22,6 +22,9 @@ constexpr detail::ThemeClasses kClasses = {
     .dialogTitleBar = "modal-header",
     .dialogBody = "modal-body",
     .dialogFooter = "modal-footer",
+    .panel = "card",
+    .panelTitleBar = "card-header",
+    .panelBody = "card-body",
 };
 
 }  // namespace

@@ -27,6 +27,9 @@ struct ThemeClasses {
   const char* dialogBody = nullptr;       ///< its contents
   const char* dialogFooter = nullptr;     ///< its footer
   const char* dialogCloseIcon = nullptr;  ///< the close icon in its title bar
+  const char* panel = nullptr;            ///< a panel's frame
+  const char* panelTitleBar = nullptr;    ///< its title bar
+  const char* panelBody = nullptr;        ///< its contents
 };
 
 /// Adds what classes gives the role widget declares (WWidget::themeRole()) to element, the
