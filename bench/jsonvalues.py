@@ -58,10 +58,11 @@ def run(ctx):
         "JSON values",
         ["operation", "system", "ms per document", "time of the standard library's"],
         notes=(f"A document of {size / 1e6:.1f} MB (objects, arrays, numbers, non-ASCII "
-               "strings), best of several rounds in each run. korvel parses into the "
-               "toolkit's values and converts them to Python objects, and converts Python "
-               "objects to the toolkit's values before serializing: the whole way a program "
-               "would go. Below 1.00x is faster than the standard library."))
+               "strings), best of several rounds in each run. korvel's parse is "
+               "Json.parse_value(text).to_python(), which reads the document straight into "
+               "Python objects; its serialize converts Python objects to the toolkit's values "
+               "(Json.Array) and serializes those: the whole way a program would go. Below "
+               "1.00x is faster than the standard library (the aim: at most 1.00x for both)."))
     for op in ("parse", "serialize"):
         base = Figure(samples[(op, "json")], 2)
         for system in ("korvel", "json", "orjson"):

@@ -5,7 +5,8 @@ Run with `make demo`; stop with Ctrl-C. Options on the command line (the server'
 demo's own `--tiles=URL_TEMPLATE` (with {z}, {x}, {y}) gives its Leaflet map another tile
 source than the tiles it draws itself. The page is a border layout (a header with a clock
 pushed from the server and a theme switcher, an index of the sections, the sections, a
-footer) that follows the window; the header's menu switches the page's theme (the toolkit's
+footer) that follows the window: in a window narrower than 768 px (a phone's) the index folds
+into the header's Sections button. The header's menu switches the page's theme (the toolkit's
 own style sheets, or Bootstrap 5, 3 or 2) while the page stays as it is.
 
 The sections: a form, buttons and a text that changes; fields the server validates; a text
@@ -36,8 +37,8 @@ import time
 
 from korvel import (CallbackResource, EntryPointType, LayoutPosition, WAnchor, WApplication,
                     WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WBorderLayout,
-                    WComboBox, WContainerWidget, WCssTheme, WHBoxLayout, WMemoryResource, WServer,
-                    WText, WVBoxLayout, internal_path)
+                    WComboBox, WContainerWidget, WCssTheme, WHBoxLayout, WMemoryResource,
+                    WPushButton, WServer, WText, WVBoxLayout, internal_path)
 from tour import (data, dialogs, editors, events, forms, layouts, maps, media, menus, painting,
                   server_side, uploads)
 from tour.style import STYLE
@@ -100,6 +101,10 @@ class Demo:
         header = WContainerWidget()
         header.style_class = "header"
         top = WHBoxLayout()
+        # Below 768 px the index folds away (demo.css): this button shows and hides it.
+        menu = top.add_widget(WPushButton("\u2630 Sections"))
+        menu.style_class = "menu-button"
+        menu.clicked.connect(self.toggle_index)
         top.add_widget(WText("<h1>korvel</h1>"), 1)
         self.clock = top.add_widget(WText("The server's clock shows up here within a second."))
         # The theme switcher: the page keeps its widgets; only sheets and classes change.
@@ -113,8 +118,9 @@ class Demo:
         self.app.theme = THEMES["Demo"]()
         page.add_style_class("plain")
         frame.add_widget(header, LayoutPosition.North)
-        index = WContainerWidget()
+        index = self.index_box = WContainerWidget()
         index.style_class = "sections"
+        self.index_open = False
         self.index = WVBoxLayout()
         index.set_layout(self.index)
         frame.add_widget(index, LayoutPosition.West)
@@ -132,7 +138,8 @@ class Demo:
             section = root.add_widget(WContainerWidget())
             section.id = f"section-{number}"
             build(section)
-            self.index.add_widget(WAnchor(f"#section-{number}", title))
+            link = self.index.add_widget(WAnchor(f"#section-{number}", title))
+            link.clicked.connect(self.close_index)  # the browser scrolls to it meanwhile
         self.index.add_stretch(1)
 
         footer.add_widget(WText("Pages (internal paths, try the back button): "))
@@ -142,6 +149,17 @@ class Demo:
         self.where = footer.add_widget(WText(""))
         self.app.on_internal_path_changed(self.show_path)
         self.show_path(self.app.internal_path)
+
+    def toggle_index(self):
+        self.index_open = not self.index_open
+        if self.index_open:
+            self.index_box.add_style_class("open")
+        else:
+            self.close_index()
+
+    def close_index(self):
+        self.index_open = False
+        self.index_box.remove_style_class("open")
 
     def choose_theme(self, name):
         self.app.theme = THEMES[name]()
@@ -228,7 +246,13 @@ def main(argv):
     server_side.SELF_URL = served_address(arguments).replace(
         "://0.0.0.0:", "://127.0.0.1:").replace("://[::]:", "://127.0.0.1:")
     server = WServer()
-    server.set_server_configuration(arguments)
+    try:
+        server.set_server_configuration(arguments)  # --help: the usage, and SystemExit(0)
+    except SystemExit as done:
+        if done.code == 0:
+            print("\nThe demo's own option:\n"
+                  "      --tiles URL_TEMPLATE      the map's tiles ({z}, {x}, {y} in it)")
+        raise
     server.add_entry_point(EntryPointType.Application, factory, "/")
     server.add_resource(WMemoryResource("text/css", STYLE), "/demo.css")
     server.add_resource(CallbackResource(server_side.fortune), "/fortune")

@@ -65,3 +65,22 @@ def context(browser):
 @pytest.fixture
 def page(context):
     return context.new_page()
+
+
+# --- the demo (examples/demo.py), served once for a module's tests ----------------------
+
+@pytest.fixture(scope="module")
+def demo():
+    """The demo served on a free port: its address. Each test's page is a session of its own;
+    the demo must stop cleanly at Ctrl-C once the module's tests are done."""
+    from serving import free_port, interrupt, python_process
+
+    script = Path(__file__).resolve().parent.parent / "examples" / "demo.py"
+    port = free_port()
+    with python_process([script, "--http-port", str(port)], cwd=script.parent) as process:
+        banner = process.stdout.readline()
+        assert "korvel demo on" in banner, (process.stderr.read() if process.poll() is not None
+                                          else banner)
+        yield f"http://127.0.0.1:{port}/"
+        stderr = interrupt(process)
+    assert process.returncode == 0, stderr[-2000:]

@@ -95,7 +95,9 @@ def build_inputs(box):
     def show_level(value):
         level.text = f" {value}%"
 
-    def summarise(*_):
+    # A slot that takes no parameters is called without the signal's arguments, so one
+    # function serves signals that carry an int, a float or nothing.
+    def summarise():
         lines = len(note.text.splitlines())
         summary.text = (f"{cups.value} cups at {price.value:.2f} make {cups.value * price.value:.2f}"
                         f"; volume {volume.value}%; the note has {lines} line(s). ")
@@ -118,19 +120,23 @@ def build_pizza(box):
     """A pizza order: a combo box, a selection box, a radio group and a progress bar."""
     box.add_widget(WText("<h2>Order a pizza</h2>"))
     line = box.add_widget(WContainerWidget())
-    line.add_widget(WText("Pizza: "))
-    pizza = line.add_widget(WComboBox())
+    pizza = WComboBox()
+    line.add_widget(WLabel("Pizza: ")).set_buddy(pizza)
+    line.add_widget(pizza)
     pizza.add_items(["Margherita", "Funghi", "Quattro formaggi", "Diavola"])
+    # string_activated carries the text picked: a slot with a parameter receives it.
     pizza.string_activated.connect(
         lambda name: setattr(order, "text", f" A {name}, good choice."))
 
     line = box.add_widget(WContainerWidget())
-    line.add_widget(WText("Drink: "))
-    drink = line.add_widget(WSelectionBox())
+    drink = WSelectionBox()
+    line.add_widget(WLabel("Drink: ")).set_buddy(drink)
+    line.add_widget(drink)
     drink.add_items(["Water", "Lemonade", "Espresso"])
     drink.vertical_size = 3
 
     line = box.add_widget(WContainerWidget())
+    line.style_class = "choices"
     line.add_widget(WText("Crust: "))
     crust = WButtonGroup()  # a group lives while someone holds it: baked() below does
     for i, name in enumerate(CRUSTS):

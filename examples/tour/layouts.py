@@ -4,9 +4,9 @@ of cards that shows one at a time, and layouts that share out the room the windo
 import datetime
 import html
 
-from korvel import (LayoutPosition, WBorderLayout, WContainerWidget, WDateEdit, WGridLayout,
-                    WHBoxLayout, WLineEdit, WPushButton, WStackedWidget, WTable, WTemplate, WText,
-                    WTimeEdit, WVBoxLayout)
+from korvel import (LayoutPosition, ValidationState, WBorderLayout, WContainerWidget, WDateEdit,
+                    WGridLayout, WHBoxLayout, WLineEdit, WPushButton, WStackedWidget, WTable,
+                    WTemplate, WText, WTimeEdit, WVBoxLayout)
 
 
 def build_planner(box):
@@ -47,7 +47,10 @@ def build_planner(box):
         summary.text = html.escape(text)
 
     def add_stop():
-        if not town.text.strip() or day.date is None or time.time is None:
+        # The date and time edits come with validators of their own (the format, and no day
+        # before today): act only on what they find valid, as the page shows it.
+        checked = (day.validator.validate(day.text), time.validator.validate(time.text))
+        if not town.text.strip() or any(r.state != ValidationState.Valid for r in checked):
             show_count("Give a town, a day from today on and a time (HH:mm) first.")
             return
         when = datetime.datetime.combine(day.date, time.time)

@@ -3,6 +3,7 @@ and a group box; a navigation bar with a popup menu, a tool bar with a split but
 badge."""
 
 import html
+from functools import partial
 
 from korvel import (AlignmentFlag, WBadge, WCheckBox, WContainerWidget, WGroupBox, WMenu, WMenuItem,
                     WNavigationBar, WPanel, WPopupMenu, WPushButton, WSplitButton, WStackedWidget,
@@ -79,8 +80,10 @@ def build_navigation(box):
 
     bar = box.add_widget(WToolBar())
     for name in ("Bold", "Italic"):
-        bar.add_button(WPushButton(name)).clicked.connect(
-            lambda name=name: tell(f"{name} pressed"))
+        # clicked carries the mouse event, and a slot that can take a parameter receives it:
+        # `lambda name=name: ...` would get the event as its name. A partial that takes no
+        # more parameters is called with none.
+        bar.add_button(WPushButton(name)).clicked.connect(partial(tell, f"{name} pressed"))
     bar.add_separator()
     save = bar.add_button(WSplitButton("Save"))
     save_menu = WPopupMenu()

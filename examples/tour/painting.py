@@ -4,6 +4,7 @@ charts of one item model."""
 
 import html
 import math
+from functools import partial
 
 from korvel import (AlignmentFlag, ErrorCorrectionLevel, FontFamily, FontWeight, PenStyle,
                     RenderMethod, WAnchor, WApplication, WBreak, WBrush, WCanvasPaintDevice,
@@ -137,10 +138,14 @@ def build_canvas_and_pdf(box):
     sky.set_height(120)
     sky.add_style_class("landscape")
     chosen = WText(" Click a planet.")
+
+    def show_planet(name):
+        chosen.text = f" That is {name}."
+
     for name, distance, radius, _ in PLANETS:
         area = sky.add_area(WCircleArea(distance, 60, radius + 3))
         area.set_tool_tip(name)
-        area.clicked.connect(lambda e, name=name: setattr(chosen, "text", f" That is {name}."))
+        area.clicked.connect(partial(show_planet, name))  # called with no arguments
     box.add_widget(WBreak())
 
     measure = WMeasurePaintDevice(WCanvasPaintDevice(WLength(230), WLength(120)))
@@ -187,8 +192,8 @@ SOLD = ["Apples", "Pears", "Plums"]
 
 def build_charts(box):
     """Charts drawn from one item model: a bar chart of a fruit stall's sales, with a line of
-    their total, and a pie of the last month. A button sells some more: the model changes,
-    and both charts repaint themselves."""
+    their total, and a pie of each month's share of the total (June's slice pulled out). A
+    button sells some more: the model changes, and both charts repaint themselves."""
     box.add_widget(WText("<h2>Charts</h2>"))
     box.add_widget(WText("<p class=\"hint\">Both charts read the same model. Sell some fruit: "
                          "the model changes and the charts follow it, with no call to "
@@ -214,11 +219,12 @@ def build_charts(box):
     bars.auto_layout_enabled = True
     bars.set_width(460)
     bars.set_height(260)
+    bars.add_style_class("chart")
     box.add_widget(bars)
 
     pie = chart.WPieChart()
     pie.set_model(model)
-    pie.set_title("June")
+    pie.set_title("Crates sold, by month")
     pie.set_labels_column(0)
     pie.set_data_column(4)
     pie.set_display_labels(chart.LabelOption.Outside | chart.LabelOption.TextLabel |
@@ -226,6 +232,7 @@ def build_charts(box):
     pie.set_explode(len(MONTHS) - 1, 0.1)
     pie.set_width(460)
     pie.set_height(260)
+    pie.add_style_class("chart")
     box.add_widget(pie)
 
     state = {"sold": 0}

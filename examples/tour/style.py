@@ -9,13 +9,41 @@ h2 { font-size: 1.15em; margin: 0 0 0.5em; }
 .page { height: 100vh; box-sizing: border-box; }
 .header { background: #24324a; color: #fff; border-radius: 8px; }
 .sections { background: #fff; border: 1px solid #dde1e6; border-radius: 8px; }
+/* In a short window (a phone held sideways) the index scrolls rather than squeeze its links. */
+.sections { overflow-y: auto; }
+.sections > * { flex-shrink: 0 !important; }
 .sections a { display: block; padding: 0.15em 0.4em; color: #24324a; text-decoration: none; }
 .sections a:hover { background: #eef1f5; border-radius: 4px; }
 .main { overflow: auto; scroll-behavior: smooth; }
 .main > div { background: #fff; border: 1px solid #dde1e6; border-radius: 8px;
-              padding: 0.8em 1em; margin: 0 0 1em; max-width: 48em; }
+              padding: 0.8em 1em; margin: 0 0 1em; min-width: 0; overflow-x: auto; }
 .footer { color: #556; }
-input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; }
+.header { align-items: center; flex-wrap: wrap; }
+.menu-button { display: none; }
+input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0;
+                                  max-width: 100%; box-sizing: border-box; }
+textarea, select[size], select[multiple] { vertical-align: top; }
+.choices label { margin-right: 1em; }
+.choices input { margin-right: 0.3em; }
+/* The page's loading indicator: out of the header's way, at the bottom right. */
+.Wt-loading { top: auto !important; bottom: 0.6em; right: 0.6em !important;
+              border-radius: 4px; box-shadow: 0 2px 6px rgba(0, 0, 0, 0.2); }
+/* Phone-sized windows: one column; the index folds into the header's menu button and opens
+   over the sections. The border layout places its regions with inline grid styles, which
+   these rules override. */
+@media (max-width: 767px) {
+  .page { grid-template-columns: minmax(0, 1fr) !important; position: relative; }
+  .header, .main, .footer { grid-column: 1 / -1 !important; }
+  .header h1 { font-size: 1.3em; }
+  .menu-button { display: inline-block; }
+  .sections { display: none !important; }
+  .sections.open { display: flex !important; position: absolute; inset: 0; z-index: 10;
+                   grid-row: 2 !important; grid-column: 1 / -1 !important; overflow: auto;
+                   box-shadow: 0 4px 16px rgba(0, 0, 0, 0.2); }
+  .main > div { padding: 0.6em 0.7em; }
+  .invite { width: auto; }
+  .chart { height: auto !important; }
+}
 .plain button { padding: 0.2em 0.8em; border-radius: 4px; border: 1px solid #8a94a6;
                 background: #eef1f5; cursor: pointer; }
 .plain button:hover { background: #e1e6ee; }
@@ -35,6 +63,9 @@ input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0; 
 .hint { color: #667; font-size: 0.9em; }
 .invite { width: 28em; }
 .landscape { cursor: pointer; border-radius: 6px; overflow: hidden; display: inline-block; }
+/* Pictures of a fixed size shrink, keeping their shape, where the window is narrower. */
+.landscape, .chart { max-width: 100%; }
+.landscape canvas, .chart svg { max-width: 100%; height: auto; }
 .frame { border: 1px solid #ccd3dd; border-radius: 6px; background: #fafbfc; }
 .bar { background: #e9eef6; border-radius: 4px; }
 .tile { background: #dfe8f7; border-radius: 4px; padding: 0.3em 0.5em; }

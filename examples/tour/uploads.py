@@ -3,6 +3,7 @@ the files dropped on it one after the other, each line following its file's prog
 
 import html
 import os
+from functools import partial
 
 from korvel import WBreak, WContainerWidget, WFileDropWidget, WFileUpload, WText
 
@@ -63,8 +64,11 @@ def build_file_drop(box):
             lines[file] = listing.add_widget(WText(""))
             listing.add_widget(WBreak())
             line(file, f"{file.size} bytes, waiting")
-            file.data_received.connect(
-                lambda got, total, f=file: line(f, f"{got} of {total} bytes"))
+            # data_received carries two numbers: the partial takes them after the file.
+            file.data_received.connect(partial(progress, file))
+
+    def progress(file, got, total):
+        line(file, f"{got} of {total} bytes")
 
     def uploaded(file):
         size = os.path.getsize(file.uploaded_file.spool_file_name)

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../toolkit/src/web/ContextExchange.h"
+#include "../../toolkit/src/Embedding.h"
 #include "core/thread_state.h"
 
 namespace nb = nanobind;

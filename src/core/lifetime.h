@@ -23,8 +23,8 @@ namespace korvel {
 void install_lifetime_guard() noexcept;
 
 /// Returns how many stale handles are guarded now: objects the toolkit destroyed while a
-/// Python handle to them was alive (their memory is kept or about to be). Needs the
-/// interpreter lock.
+/// Python handle to them was alive (their memory is kept or about to be), toolkit objects and
+/// model items alike (see core/stale_handles.h). Needs the interpreter lock.
 std::size_t guarded_handle_count() noexcept;
 
 }  // namespace korvel

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "../../toolkit/src/web/SessionObjects.h"
+#include "../../toolkit/src/Embedding.h"
 
 namespace korvel {
 

@@ -28,7 +28,7 @@ namespace korvel {
 [[noreturn]] void raise_wrong_thread(const Wt::WObject *object, const std::type_info &type);
 
 /// Whether object is a Python handle of a toolkit object that the toolkit deleted (see
-/// core/lifetime.h). Needs the interpreter lock.
+/// core/stale_handles.h). Needs the interpreter lock.
 bool is_deleted_handle(PyObject *object) noexcept;
 
 /// Raises the TypeError of a use of such a handle, naming its class.
@@ -52,9 +52,11 @@ struct AnyThread {
 
 namespace nanobind::detail {
 
-template <typename T>
-struct type_caster<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>>
-    : type_caster_base<T> {
+// The converter of a class whose objects the toolkit may delete under a Python handle (see
+// core/stale_handles.h): a stale handle raises the TypeError that says so, and with
+// ThreadChecked, an object the calling thread may not use raises RuntimeError.
+template <typename T, bool ThreadChecked>
+struct guarded_caster : type_caster_base<T> {
   using Base = type_caster_base<T>;
 
   // The self of an __init__ (cast_flags::construct, or trusted from nanobind's own vectorcall)
@@ -80,12 +82,17 @@ struct type_caster<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>>
   operator T *() {
     if (deleted) korvel::raise_deleted(deleted);
     T *object = Base::operator T *();
-    if (!constructing) korvel::check_thread(object);
+    if constexpr (ThreadChecked)
+      if (!constructing) korvel::check_thread(object);
     return object;
   }
   operator T &() { return *operator T *(); }
   operator T &&() { return std::move(*operator T *()); }
 };
+
+template <typename T>
+struct type_caster<T, std::enable_if_t<std::is_base_of_v<Wt::WObject, T>, int>>
+    : guarded_caster<T, /*ThreadChecked=*/true> {};
 
 template <class T>
 struct type_caster<korvel::AnyThread<T>> {

@@ -1,5 +1,5 @@
-// Model cell values (Wt::cpp17::any) to and from Python, and the models' shared-pointer
-// holding, for every binding source that reads or fills a model.
+// Model cell values (Wt::cpp17::any) to and from Python, for every binding source that reads
+// or fills a model (the models, the views, the editors).
 #pragma once
 
 #include <Wt/WAny.h>

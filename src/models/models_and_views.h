@@ -8,11 +8,11 @@ namespace korvel {
 
 namespace nb = nanobind;
 
-/// ItemDataRole and WModelIndex (item_models.cpp).
+/// ItemDataRole and WModelIndex (model_index.cpp).
 void register_model_index(nb::module_ &m);
 /// ModelIndexMouseSignal (item_views.cpp).
 void register_view_signals(nb::module_ &m);
-/// The model classes (item_models.cpp).
+/// The model classes, one register function each (item_models.h).
 void register_item_models(nb::module_ &m);
 /// The view enumerations and classes (item_views.cpp).
 void register_item_views(nb::module_ &m);

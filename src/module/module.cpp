@@ -13,8 +13,7 @@
 #include "core/registry.h"
 #include "module/registration.h"
 // The toolkit's doors for tests (standard headers only).
-#include "../../toolkit/src/http/server/ServerAccess.h"
-#include "../../toolkit/src/web/SessionCount.h"
+#include "../../toolkit/src/Embedding.h"
 
 namespace nb = nanobind;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/properties.h"
-#include "painting/maps.h"
+#include "widgets/maps/maps.h"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
 // register_qr_code_and_maps: QR codes and maps, each family in its own file.
 #include "module/registration.h"
-#include "painting/maps.h"
+#include "widgets/maps/maps.h"
 
 namespace korvel {
 

@@ -13,7 +13,7 @@
 #include "core/casters.h"
 #include "core/properties.h"
 #include "core/signal_wrappers.h"
-#include "http/json_values.h"
+#include "json/json_values.h"
 #include "models/model_values.h"
 #include "widgets/input_extras.h"
 

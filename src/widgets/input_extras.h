@@ -1,5 +1,5 @@
 // Pieces of register_input_extras, in the order the group calls them: WColor
-// (input_extras.cpp), the password and in-place edits (editors.cpp), the suggestion popup
+// (painting/color.cpp), the password and in-place edits (editors.cpp), the suggestion popup
 // (suggestion_popup.cpp), then the colour picker and the rich-text edit (editors.cpp).
 #pragma once
 
@@ -9,6 +9,8 @@ namespace korvel {
 
 namespace nb = nanobind;
 
+/// WColor.
+void register_color(nb::module_ &m);
 /// WPasswordEdit and WInPlaceEdit.
 void register_line_editors(nb::module_ &m);
 /// PopupTrigger, Options, IntFormWidgetSignal and WSuggestionPopup.

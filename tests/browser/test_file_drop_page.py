@@ -5,12 +5,11 @@ queue carries on with the next; hostile names stay data."""
 
 import os
 import re
-from pathlib import Path
 
 import pytest
 from korvel import WApplication, WContainerWidget, WFileDropWidget, WPushButton, WText
 from playwright.sync_api import expect
-from serving import free_port, interrupt, python_process, serving, spool_and_config
+from serving import serving, spool_and_config
 
 LIMIT_KB = 64
 
@@ -108,18 +107,12 @@ def test_dropped_files_arrive_in_python(page, tmp_path, monkeypatch, files, seen
         expect(page.get_by_text("clicks 1")).to_be_visible()
 
 
-def test_the_demo_lists_a_dropped_file_and_its_arrival(page):
-    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
-    port = free_port()
-    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
-        assert "korvel demo on" in process.stdout.readline()
-        page.goto(f"http://127.0.0.1:{port}/")
-        page.get_by_role("heading", name="File drop").wait_for()
-        page.evaluate(DROP.replace(".drop-area", ".drop-zone"),
-                      [[{"name": "<i>a</i>.txt", "type": "text/plain", "text": "12345"}]])
-        expect(page.get_by_text("<i>a</i>.txt: 5 bytes arrived")).to_be_visible()
-        interrupt(process)
-    assert process.returncode == 0
+def test_the_demo_lists_a_dropped_file_and_its_arrival(page, demo):
+    page.goto(demo)
+    page.get_by_role("heading", name="File drop").wait_for()
+    page.evaluate(DROP.replace(".drop-area", ".drop-zone"),
+                  [[{"name": "<i>a</i>.txt", "type": "text/plain", "text": "12345"}]])
+    expect(page.get_by_text("<i>a</i>.txt: 5 bytes arrived")).to_be_visible()
 
 
 @pytest.mark.parametrize("how", ["click", "server"])

@@ -1,9 +1,8 @@
 """Http.Client inside a session, seen in a real browser (headless Chromium)."""
 
-from pathlib import Path
 
 from korvel import CallbackResource, Http, WApplication, WPushButton, WText
-from serving import free_port, interrupt, python_process, serving
+from serving import serving
 
 
 def test_a_client_made_in_a_slot_updates_the_page_in_on_done(page):
@@ -39,13 +38,7 @@ def test_a_client_made_in_a_slot_updates_the_page_in_on_done(page):
         page.get_by_text("fetched 200: data ✓").wait_for()
 
 
-def test_the_demo_fetches_from_its_own_server(page):
-    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
-    port = free_port()
-    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
-        assert "korvel demo on" in process.stdout.readline()
-        page.goto(f"http://127.0.0.1:{port}/")
-        page.get_by_role("button", name="Fetch a fortune").click()
-        page.get_by_text("The server says (200):").wait_for()
-        interrupt(process)
-    assert process.returncode == 0
+def test_the_demo_fetches_from_its_own_server(page, demo):
+    page.goto(demo)
+    page.get_by_role("button", name="Fetch a fortune").click()
+    page.get_by_text("The server says (200):").wait_for()

@@ -4,12 +4,11 @@ and the page; a file past max-request-size fires file_too_large, leaves no spool
 the session goes on."""
 
 import os
-from pathlib import Path
 
 import pytest
 from korvel import WApplication, WFileUpload, WPushButton, WText
 from playwright.sync_api import expect
-from serving import free_port, interrupt, python_process, serving, spool_and_config
+from serving import serving, spool_and_config
 
 LIMIT_KB = 64
 
@@ -84,15 +83,9 @@ def test_a_chosen_file_is_uploaded(page, tmp_path, monkeypatch, multiple, files,
         expect(page.get_by_text("clicks 1")).to_be_visible()
 
 
-def test_the_demo_shows_the_name_and_size_of_an_uploaded_file(page):
-    demo = Path(__file__).resolve().parents[2] / "examples" / "demo.py"
-    port = free_port()
-    with python_process([demo, "--http-port", str(port)], cwd=demo.parent) as process:
-        assert "korvel demo on" in process.stdout.readline()
-        page.goto(f"http://127.0.0.1:{port}/")
-        page.get_by_role("heading", name="Uploads").wait_for()
-        page.locator("input[type=file]").set_input_files(files=[
-            {"name": "<b>x</b>.txt", "mimeType": "text/plain", "buffer": b"12345"}])
-        expect(page.get_by_text("<b>x</b>.txt: 5 bytes")).to_be_visible()
-        interrupt(process)
-    assert process.returncode == 0
+def test_the_demo_shows_the_name_and_size_of_an_uploaded_file(page, demo):
+    page.goto(demo)
+    page.get_by_role("heading", name="Uploads").wait_for()
+    page.locator("input[type=file]").set_input_files(files=[
+        {"name": "<b>x</b>.txt", "mimeType": "text/plain", "buffer": b"12345"}])
+    expect(page.get_by_text("<b>x</b>.txt: 5 bytes")).to_be_visible()

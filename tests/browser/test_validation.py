@@ -50,6 +50,42 @@ def test_the_server_validates_typed_text_on_the_next_event(page):
         assert field.get_attribute("title") is None
 
 
+def test_a_field_is_marked_once_edited_or_validated_not_when_it_appears(page):
+    # A mandatory field showed red as soon as the page appeared, before anything was typed.
+    def factory(env):
+        app = WApplication(env)
+        fields = []
+        for text in ("", "200"):  # each invalid as it stands: empty, then out of range
+            validator = WIntValidator(0, 150)
+            validator.mandatory = True
+            edit = app.root.add_widget(WLineEdit(text))
+            edit.set_validator(validator)
+            fields.append(edit)
+        status = app.root.add_widget(WText("idle"))
+
+        def send():
+            fields[1].placeholder = "written again"  # the server writes the field anew
+            status.text = "sent"
+
+        app.root.add_widget(WPushButton("Send")).clicked.connect(send)
+        return app
+
+    with serving(entry_points=[("/", factory)]) as srv:
+        page.goto(srv.url)
+        first, second = page.get_by_role("textbox").nth(0), page.get_by_role("textbox").nth(1)
+        unmarked = re.compile(r"\bWt-(in)?valid\b")
+        for field in (first, second):
+            expect(field).not_to_have_class(unmarked)
+        first.fill("500")  # edited: marked as the user types
+        expect(first).to_have_class(re.compile(r"\bWt-invalid\b"))
+        expect(second).not_to_have_class(unmarked)
+        page.get_by_role("button", name="Send").click()  # the server validates what changed
+        page.get_by_text("sent").wait_for()
+        expect(second).to_have_attribute("placeholder", "written again")
+        expect(first).to_have_class(re.compile(r"\bWt-invalid\b"))
+        expect(second).not_to_have_class(unmarked)
+
+
 def _mandatory_length():
     v = WLengthValidator(1, 3)
     v.mandatory = True

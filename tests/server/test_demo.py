@@ -48,4 +48,18 @@ def test_command_line_options_replace_the_defaults(arguments, chosen_by_the_syst
             assert page.status == 200 and b"korvel demo" in page.read()
         stderr = interrupt(process)
     assert process.returncode == 0, stderr[-2000:]
-    assert stderr == ""
+    assert stderr == f"[korvel] info: started server: http://127.0.0.1:{served_port}\n"
+
+
+def test_help_lists_the_options_and_an_unknown_one_is_refused_without_a_traceback():
+    # --help ended in a traceback (RuntimeError: unrecognised option '--help').
+    with python_process([DEMO, "--help"], cwd=DEMO.parent) as process:
+        out, err = process.communicate(timeout=60)
+    assert (process.returncode, err) == (0, ""), err[-2000:]
+    assert out.startswith("Usage: demo.py [options]\n") and " --http-port PORT " in out
+    assert " --tiles URL_TEMPLATE " in out  # the demo's own
+    with python_process([DEMO, "--no-such-option"], cwd=DEMO.parent) as process:
+        out, err = process.communicate(timeout=60)
+    assert process.returncode == 2 and out == ""
+    assert err.startswith("error: unrecognised option '--no-such-option'\n\nUsage: demo.py")
+    assert "Traceback" not in err

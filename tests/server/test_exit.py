@@ -117,7 +117,8 @@ def test_interrupted_script_exits_cleanly_without_a_leak_report(tmp_path, script
             assert response.status == 200
         stderr = interrupt(process)
     assert process.returncode == 0, stderr[-2000:]
-    assert stderr == ""
+    # One line says where it serves, and nothing more is said.
+    assert stderr == f"[korvel] info: started server: http://127.0.0.1:{port}\n"
 
 
 # A script as scripts and tests often are: a local HTTP server in a daemon thread, a client in

@@ -8,6 +8,7 @@ import json
 import os
 import threading
 import urllib.parse
+import warnings
 
 import pytest
 
@@ -305,9 +306,12 @@ def test_records_removed_or_of_an_ended_session_raise_instead_of_reading_freed_m
             if step is take_out:
                 assert kept[1].client_file_name == "two.txt"
         srv.server.stop()
-    # Back in the tree, the area went with the session, and its records with it.
-    with pytest.raises(TypeError):
-        kept[1].client_file_name
+    # Back in the tree, the area went with the session, and its records with it: the guard
+    # of every toolkit object's handles says so, with no warning of nanobind's.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(TypeError, match=r"^this WFileDropWidgetFile was deleted by the"):
+            kept[1].client_file_name
     # kept: the first file twice (from drop and from uploaded), then the second.
     assert kept[0] is kept[2]
 

@@ -2,6 +2,8 @@ import gc
 import http.client
 import json
 import socket
+import subprocess
+import sys
 import threading
 import time
 import weakref
@@ -10,7 +12,7 @@ import pytest
 
 import korvel
 from korvel import CallbackResource, EntryPointType, WApplication, WMemoryResource, WServer
-from serving import Served, free_port, serving
+from serving import Served, free_port, python_env, serving
 
 
 def test_server_construction_and_configuration_errors():
@@ -22,10 +24,44 @@ def test_server_construction_and_configuration_errors():
         server.set_server_configuration("prog --http-port 0")
     with pytest.raises(TypeError):
         server.set_server_configuration(["prog", 5])
-    with pytest.raises(RuntimeError, match="unrecognised|unknown|--no-such-option"):
-        WServer().set_server_configuration(["prog", "--no-such-option"])
     assert not server.is_running()
     assert [m.value for m in EntryPointType] == [0, 1, 2]
+
+
+# A program's command line (sys.argv) goes to the server as it is: --help and mistakes must
+# end the program as a command-line tool does, with the options listed and no traceback.
+APP = """
+import sys
+from korvel import WServer
+WServer().set_server_configuration(sys.argv)
+print("configured")
+"""
+
+
+@pytest.mark.parametrize("arguments, status, out, err", [
+    (["--help"], 0, "Usage: app.py [options]\n", ""),
+    (["-h"], 0, "Usage: app.py [options]\n", ""),
+    (["--no-such-option"], 2, "", "error: unrecognised option '--no-such-option'\n"),
+    (["--http-port", "eighty"], 2, "",
+     "error: the argument ('eighty') for option '--http-port' is invalid\n"),
+    (["--threads", "2"], 0, "configured\n", None),
+], ids=["help", "h", "unknown-option", "bad-value", "good"])
+def test_the_command_line_asks_for_the_options_or_is_refused_with_them(
+        tmp_path, arguments, status, out, err):
+    script = tmp_path / "app.py"
+    script.write_text(APP)
+    result = subprocess.run([sys.executable, script, *arguments], env=python_env(),
+                            capture_output=True, text=True, timeout=60)
+    assert result.returncode == status, result.stderr[-2000:]
+    assert "Traceback" not in result.stderr
+    if out == "configured\n":
+        assert (result.stdout, result.stderr) == (out, "")
+        return
+    usage = result.stdout if status == 0 else result.stderr
+    assert usage.startswith(err + ("\n" if err else "") + "Usage: app.py [options]\n")
+    for option in ("--http-address", "--http-port", "--docroot", "--threads", "--config"):
+        assert f" {option} " in usage, option
+    assert (result.stderr if status == 0 else result.stdout) == ""
 
 
 @pytest.mark.parametrize("factory", [42, None, "app"], ids=["int", "none", "str"])

@@ -1,10 +1,12 @@
 """Model indexes and roles, the item models, and Python subclasses of the abstract models."""
 
 import gc
+import warnings
 import weakref
 
 import pytest
 
+import _korvel
 import korvel
 from korvel import (
     ItemDataRole,
@@ -186,14 +188,42 @@ def test_a_tuple_leaves_the_item_with_python():
     ],
     ids=["clear", "set-over", "shrink"],
 )
-def test_handle_of_a_deleted_item_raises(remove):
+@pytest.mark.parametrize(
+    "use",
+    [
+        lambda i: i.text,
+        lambda i: setattr(i, "text", "y"),
+        lambda i: i.child(0),
+        lambda i: WStandardItemModel().set_item(0, 0, i),
+        lambda i: WStandardItemModel().append_row([i]),
+    ],
+    ids=["read", "write", "method", "hand over", "list hand over"],
+)
+def test_handle_of_a_deleted_item_raises_a_type_error_that_says_so(remove, use):
+    """A handle of an item its model deleted gave nanobind's RuntimeWarning and a list of
+    signatures: the TypeError a deleted widget's handle gives, and no warning."""
     model = WStandardItemModel()
     a = WStandardItem("a")
     model.append_row([a])
-    with pytest.warns(RuntimeWarning):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
         remove(model)
-        with pytest.raises(TypeError):
-            a.text
+        with pytest.raises(TypeError, match=r"^this WStandardItem was deleted by the toolkit"):
+            use(a)
+
+
+def test_a_deleted_items_memory_goes_with_its_last_handle():
+    guarded = _korvel._guarded_handle_count()
+    model = WStandardItemModel()
+    a = WStandardItem("a")
+    model.append_row([a])
+    model.clear()
+    assert _korvel._guarded_handle_count() == guarded + 1
+    fresh = [WStandardItem(f"n{i}") for i in range(200)]
+    assert all(f is not a for f in fresh)
+    del a
+    gc.collect()
+    assert _korvel._guarded_handle_count() == guarded
 
 
 def test_item_properties_round_trip():

@@ -133,3 +133,86 @@ def test_text_that_is_not_utf8_never_reaches_python_as_garbage():
     assert Json.parse_value('"\\ud83d\\ude00"').to_python() == "\U0001F600"
     with pytest.raises((RuntimeError, UnicodeDecodeError)):
         Json.parse_value('"\\ud800"').to_python()
+
+
+# Documents parse_value() reads straight into Python objects; the toolkit's tree (Json.parse of
+# the same document as a member) must give the same Python value, member order included.
+DOCUMENTS = [
+    "null", "true", "false", '""', "0", "-0", "-5", "256", "257", "1.5",
+    "18446744073709551615", "-9223372036854775808", "9223372036854775808", "1e400",
+    '"h\\u00e9 \\ud83d\\ude00 \\"q\\" \\\\ \\n\\t\\u0000 </script>"', '"caf\u00e9 \U0001F600"',
+    "[]", "{}", "[[], {}, [[]]]", "[1, 1, 2.5, -3, null, true, \"x\"]",
+    '{"b": 1, "a": 2, "b": 3}',                                  # a name twice keeps its last
+    '{"\u00e9": 1, "z": 2, "Z": 3, "": 4, "\U0001F600": 5, "a\\u0000": 6, "a": 7}',
+    '[{"id": 1, "tags": ["a", "b"]}, {"tags": [], "id": 2}, {"id": 3, "id": 4}]',
+    " \t\n[ 1 ,\r\n 2 ] ",
+]
+
+
+@pytest.mark.parametrize("text", DOCUMENTS)
+def test_parse_value_gives_what_the_toolkits_values_give(text):
+    direct = Json.parse_value(text)
+    tree = Json.parse('{"v": ' + text + "}").to_dict()["v"]
+    assert direct.type == Json.from_python(tree).type
+    assert direct.is_null == (tree is None)
+    first = direct.to_python()
+    assert first == tree
+    assert json.dumps(first) == json.dumps(tree), "the same member order and number types"
+    # Every conversion gives objects of its own: changing one leaves the next untouched.
+    if isinstance(first, (dict, list)):
+        first.clear()
+        again = Json.to_python(direct)
+        assert again == tree and again is not first
+        assert direct.to_python() == tree
+
+
+@pytest.mark.parametrize("text", [
+    "0.1", "1e23", "8.98846567431158e307", "2.2250738585072011e-308", "4.9e-324", "5e-325",
+    "123456789012345678901234567890", "0.30000000000000004", "-1.7976931348623157e308",
+    "1.00000000000000011102230246251565404236316680908203125",
+])
+def test_parse_value_numbers_are_exact(text):
+    assert Json.parse_value(text).to_python() == float(text)
+    assert Json.parse_value("[" + text + "]").to_python() == [float(text)]
+
+
+@pytest.mark.parametrize("text", [
+    "[1,]", "[01]", "[1.]", "[.1]", "[-]", "[1e]", "[+1]", "[0x1]", "{\"a\" 1}", "{'a': 1}",
+    "{\"a\": 1,}", "[\"\\x\"]", "[\"a\tb\"]", "\"\\ud800\"", "\"\\udc00\\ud800\"", "[1] x",
+    "tru", "[Infinity]", "[1 2]", "{\"a\"}", "// c\n[]", "[1]\x00", "[" * 513 + "]" * 513,
+])
+def test_parse_value_refuses_what_parse_refuses(text):
+    with pytest.raises(RuntimeError, match="Json::parse") as direct:
+        Json.parse_value(text)
+    with pytest.raises(RuntimeError, match="Json::parse") as tree:
+        Json.parse(text)  # through the toolkit's values
+    assert str(direct.value) == str(tree.value), "the same reason"
+
+
+def test_parse_value_and_its_conversions_keep_no_objects():
+    import gc
+    import tracemalloc
+    # Distinct names too, each a str of its own in every conversion.
+    text = json.dumps([{"id": i, f"name{i}": f"n\u00e9{i}", "list": [1, 2.5, i]}
+                       for i in range(300)])
+
+    def rounds(n):
+        for _ in range(n):
+            value = Json.parse_value(text)
+            value.to_python()
+            value.to_python()
+            Json.parse_value("[" + text + "]").type
+            with pytest.raises(RuntimeError):
+                Json.parse_value(text[:-1] + ",")
+        gc.collect()
+
+    rounds(20)
+    tracemalloc.start()
+    try:
+        rounds(20)
+        before = tracemalloc.get_traced_memory()[0]
+        rounds(100)
+        grown = tracemalloc.get_traced_memory()[0] - before
+    finally:
+        tracemalloc.stop()
+    assert grown < 100_000, f"{grown} bytes more after 100 rounds"

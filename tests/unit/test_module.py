@@ -111,6 +111,7 @@ def test_exit_leaves_no_leak_report():
         client = Http.Client()
         client.on_done(lambda error, message: (client, settings))
         settings = Json.Object({"a": [1, 2]})
+        parsed = Json.parse_value('[{"a": [1, "x"]}]')  # holds Python objects, never handed over
         """
     )
     assert result.returncode == 0, result.stderr

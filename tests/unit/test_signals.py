@@ -1,3 +1,4 @@
+import functools
 import gc
 
 import pytest
@@ -30,13 +31,15 @@ def _emit(signal, args):
         (IntSignal, (5,), lambda got: (lambda v: got.append(v)), [5]),
         (IntSignal, (5,), lambda got: (lambda v=1: got.append(v)), [5]),
         (IntSignal, (5,), lambda got: (lambda *a: got.append(a)), [(5,)]),
+        (IntSignal, (5,), lambda got: functools.partial(got.append, "bound"), ["bound"]),
         (IntSignal, (5,), lambda got: (lambda v, *, key=0: got.append((v, key))), [(5, 0)]),
         (Signal, (), lambda got: (lambda *a: got.append(a)), [()]),
         (BoolSignal, (True,), lambda got: got.append, [True]),
         (DoubleSignal, (2,), lambda got: (lambda v: got.append(v)), [2.0]),
         (StringSignal, ("Grüße ✓ 😀",), lambda got: (lambda v: got.append(v)), ["Grüße ✓ 😀"]),
     ],
-    ids=["zero-params", "one-param", "default-param", "varargs", "keyword-only-ignored",
+    ids=["zero-params", "one-param", "default-param", "varargs", "partial-all-bound",
+         "keyword-only-ignored",
          "no-args-signal", "builtin-method", "int-to-double", "unicode-string"],
 )
 def test_arity_rule(make, args, callable_factory, expected):

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 namespace widgettest {
 
@@ -31,7 +31,7 @@ inline std::string html(Wt::WWidget& widget) {
 /// The change records of root's subtree since it was rendered or last collected, described.
 inline std::vector<std::string> changes(Wt::WWidget& root) {
   std::vector<Wt::dom::DomChange> records;
-  Wt::dom::collectChanges(root, records);
+  Wt::detail::collectChanges(root, records);
   std::vector<std::string> out;
   for (const Wt::dom::DomChange& c : records) out.push_back(Wt::dom::describe(c));
   return out;

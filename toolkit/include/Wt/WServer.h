@@ -42,6 +42,23 @@ class WServer {
     explicit Exception(const std::string& what);
   };
 
+  /// What setServerConfiguration() throws for a command line that asks for the options (-h,
+  /// --help) or that it cannot use (an unknown option, a missing or invalid value): the
+  /// reason and the usage text that lists the options.
+  class UsageException : public Exception {
+   public:
+    /// An error (helpRequested false) or the answer to -h or --help (what is then "").
+    UsageException(const std::string& what, std::string usage, bool helpRequested);
+    /// Whether -h or --help asked for the usage (rather than an error).
+    bool helpRequested() const { return helpRequested_; }
+    /// "Usage: <program> [options]" and one line per option.
+    const std::string& usage() const { return usage_; }
+
+   private:
+    std::string usage_;
+    bool helpRequested_;
+  };
+
   /// Creates a server; wtConfigurationFile, if not empty, is the wt_config.xml to read.
   explicit WServer(const std::string& applicationPath = std::string(),
                    const std::string& wtConfigurationFile = std::string());
@@ -54,6 +71,7 @@ class WServer {
 
   /// Reads the built-in httpd options from argv (argv[0], the program name, is skipped) and
   /// from serverConfigurationFile (`name = value` lines), the command line taking precedence.
+  /// Throws UsageException for -h, --help and for a command line it cannot use.
   void setServerConfiguration(int argc, char* argv[],
                               const std::string& serverConfigurationFile = std::string());
 

@@ -183,7 +183,7 @@ class WWebWidget : public WWidget {
   }
 
  private:
-  friend class dom::Renderer;
+  friend class detail::Renderer;
 
   EventSignalBase* findEventSignal(const char* name) const;
   void browserDropped(const JavaScriptEvent& event);

@@ -17,11 +17,11 @@ namespace Wt {
 
 namespace dom {
 class DomElement;
-class Renderer;
-struct RenderState;
 }  // namespace dom
 
 namespace detail {
+class Renderer;
+struct RenderState;
 struct WidgetTree;
 struct WidgetTreeAccess;
 }  // namespace detail
@@ -219,14 +219,14 @@ class WWidget : public WObject {
   static void clearParent(WWidget* child) { child->parent_ = nullptr; }
 
  private:
-  friend class dom::Renderer;
+  friend class detail::Renderer;
   friend class WCompositeWidget;
   friend struct detail::WidgetTreeAccess;
 
   WWidget* parent_ = nullptr;
   WWidget* renderedAs_ = nullptr;       // a composite widget's implementation, shown in its place
   detail::WidgetTree* tree_ = nullptr;  // the application tree this widget is in, if any
-  std::unique_ptr<dom::RenderState> render_;
+  std::unique_ptr<detail::RenderState> render_;
   unsigned char themeRole_ = 0;   // a WidgetThemeRole
   bool rendered_ = false;         // the page has this widget's element
   bool dirty_ = false;            // its own element changed since it was rendered

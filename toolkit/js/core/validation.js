@@ -1,6 +1,7 @@
 // Validation in the page (Wt.validator): a form element with a validator is checked as the
-// user types, with the Wt-valid or Wt-invalid class and the message as its tooltip, and the
-// input filter keeps out characters it refuses. The server checks again on every event.
+// user edits it (not before), with the Wt-valid or Wt-invalid class and the message as its
+// tooltip, and the input filter keeps out characters it refuses. The server checks again on
+// every event.
 const validators = new WeakMap();  // element -> { check, filter, title }
 
 function setValidator(element, check, filter) {
@@ -20,7 +21,11 @@ function setValidator(element, check, filter) {
   const before = validators.get(element);
   const title = before ? before.title : element.getAttribute('title');
   validators.set(element, { check: check, filter: pattern, title: title });
-  validate(element);
+  // A field is marked once it was edited or validated, not when it appears: only a mark it
+  // already shows (the server's, or the page's own before the element was written again) is
+  // brought up to date with the new check.
+  if (element.classList.contains('Wt-valid') || element.classList.contains('Wt-invalid'))
+    validate(element);
 }
 
 function validate(element) {

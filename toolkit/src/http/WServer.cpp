@@ -9,6 +9,7 @@
 #include <csignal>
 #include <ctime>
 #include <mutex>
+#include <utility>
 
 #include "http/server/HttpServer.h"
 #include "http/server/Log.h"
@@ -75,6 +76,10 @@ httpd::WtConfig readWtConfig(const std::string& file, const std::string& applica
 
 WServer::Exception::Exception(const std::string& what) : WException(what) {}
 
+WServer::UsageException::UsageException(const std::string& what, std::string usage,
+                                        bool helpRequested)
+    : Exception(what), usage_(std::move(usage)), helpRequested_(helpRequested) {}
+
 WServer::WServer(const std::string& applicationPath, const std::string& wtConfigurationFile)
     : impl_(std::make_unique<Impl>()) {
   impl_->applicationPath = applicationPath;
@@ -100,11 +105,14 @@ void WServer::setServerConfiguration(int argc, char* argv[],
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
     if (argv[i]) args.emplace_back(argv[i]);
+  std::string program = argc > 0 && argv[0] ? argv[0] : "";
+  program.erase(0, program.find_last_of('/') + 1);  // npos + 1 is 0
   const std::string fileText =
       serverConfigurationFile.empty()
           ? std::string()
           : httpd::readConfigurationFile(serverConfigurationFile, "server configuration file");
-  httpd::ServerOptions options = httpd::parseServerOptions(args, fileText, serverConfigurationFile);
+  httpd::ServerOptions options =
+      httpd::parseServerOptions(args, fileText, serverConfigurationFile, program);
   const std::string wtConfigFile =
       options.wtConfig.empty() ? impl_->wtConfigurationFile : options.wtConfig;
   httpd::WtConfig wtConfig = readWtConfig(wtConfigFile, impl_->applicationPath);

@@ -73,7 +73,7 @@ class Writer {
     if (!std::isfinite(d))
       out_ += "null";  // JSON has no NaN or infinity
     else
-      out_ += Wt::detail::formatNumber(d);
+      Wt::detail::appendNumber(out_, d);
   }
 
   void separate(bool& first, int level) {

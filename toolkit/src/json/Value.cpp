@@ -114,8 +114,11 @@ Value& Value::operator=(const Value& other) {
 
 Value& Value::operator=(Value&& other) noexcept {
   if (this != &other) {
-    data_ = std::move(other.data_);
+    // other may live inside what this holds now (a member moved into its own object): empty
+    // it before that is destroyed.
+    Data taken = std::move(other.data_);
     other.data_ = {};
+    data_ = std::move(taken);
   }
   return *this;
 }

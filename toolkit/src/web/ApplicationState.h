@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../widgets/detail/DialogLayer.h"
+#include "../widgets/detail/PageState.h"
 #include "../widgets/detail/WidgetTree.h"
-#include "Selection.h"
 #include "SessionLock.h"
 
 namespace Wt::web {
@@ -63,9 +63,9 @@ struct ApplicationState {
   bool updatesSent = false;      ///< pushWanted() as the page last heard it
   std::atomic<int> deferred{0};  ///< deferRendering() count; resumeRendering() from anywhere
   std::shared_ptr<WTheme> theme;
-  bool themeChanged = false;   ///< the page links another theme's style sheets since
-  std::string selectionOwner;  ///< the focused text field at the last event ("" for none)
-  TextSelection selection;     ///< its selection then
+  bool themeChanged = false;        ///< the page links another theme's style sheets since
+  std::string selectionOwner;       ///< the focused text field at the last event ("" for none)
+  detail::TextSelection selection;  ///< its selection then
   /// An object beyond the widget tree whose signals the page emits (a browser notification):
   /// its id, kept so that looking it up reads nothing of an object since destroyed.
   struct SignalObject {

@@ -1,9 +1,11 @@
 #include "web/Current.h"
 
+#include <Wt/WApplication.h>
 #include <Wt/WObject.h>
 
 #include <utility>
 
+#include "http/client/detail/CurrentSession.h"
 #include "web/ContextExchange.h"
 
 namespace Wt::web {
@@ -51,3 +53,12 @@ CurrentScope::CurrentScope(WApplication* app, std::shared_ptr<SessionLock> lock,
 CurrentScope::~CurrentScope() { currentContext() = std::move(saved_); }
 
 }  // namespace Wt::web
+
+namespace Wt::Http::detail {
+
+std::string currentSessionId() {
+  const WApplication* app = WApplication::instance();
+  return app ? app->sessionId() : std::string();
+}
+
+}  // namespace Wt::Http::detail

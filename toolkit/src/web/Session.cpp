@@ -18,7 +18,6 @@
 #include "core/detail/log.h"
 #include "dom/DomAttributes.h"
 #include "dom/Escape.h"
-#include "dom/Renderer.h"
 #include "http/detail/Spool.h"
 #include "web/Answer.h"
 #include "web/ApplicationState.h"
@@ -33,6 +32,7 @@
 #include "web/RuntimeScript.h"
 #include "web/SessionCount.h"
 #include "web/SessionObjects.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt::web {
 
@@ -465,7 +465,7 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
   ApplicationState& state = ApplicationAccess::state(*app_);
   const detail::WidgetTree& widgets = state.tree;
   state.selectionOwner = std::move(request.selectionOwner);
-  state.selection = TextSelection{request.selectionStart, request.selectionEnd};
+  state.selection = detail::TextSelection{request.selectionStart, request.selectionEnd};
 
   for (const auto& field : request.formValues) {
     auto* widget = dynamic_cast<WWebWidget*>(widgets.find(field.first));
@@ -486,7 +486,7 @@ void Session::handleOne(const std::shared_ptr<Exchange>& exchange, RuntimeReques
       WWidget* widget = widgets.find(request.elementId);
       if (!widget || !widget->isVisible() || !widget->isEnabled() || state.dialogs->blocks(*widget))
         break;
-      EventSignalBase* signal = dom::findEventSignal(*widget, request.signalId);
+      EventSignalBase* signal = detail::findEventSignal(*widget, request.signalId);
       if (!signal || !signal->isExposedSignal()) break;
       detail::logged("a slot",
                      [signal, &request] { signal->processJavaScriptEvent(request.event); });
@@ -623,7 +623,7 @@ void Session::pollTimedOut(std::uint64_t generation) {
 
 std::string Session::collectAnswer(std::uint64_t seq) {
   std::vector<dom::DomChange> changes;
-  dom::collectChanges({app_->root(), ApplicationAccess::state(*app_).dialogs.get()}, changes);
+  detail::collectChanges({app_->root(), ApplicationAccess::state(*app_).dialogs.get()}, changes);
   std::string out = "{\"n\":";
   out += std::to_string(++answers_);
   if (seq) {
@@ -664,8 +664,8 @@ std::string Session::renderPage() {
   ApplicationState& st = ApplicationAccess::state(*app_);
   std::string body;
   std::vector<dom::DomChange> actions;
-  dom::renderHtml(*app_->root(), body, actions);
-  dom::renderHtml(*st.dialogs, body, actions);
+  detail::renderHtml(*app_->root(), body, actions);
+  detail::renderHtml(*st.dialogs, body, actions);
 
   std::string p =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"

@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "core/detail/internal_path.h"
-#include "dom/Renderer.h"
 #include "web/ApplicationState.h"
 #include "web/Current.h"
 #include "web/Session.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt {
 
@@ -143,7 +143,7 @@ void WApplication::setTheme(const std::shared_ptr<WTheme>& theme) {
   state_->tree.theme = theme.get();
   state_->themeChanged = true;
   // Every widget's classes may change: each builds its element again and sends what differs.
-  for (const auto& [id, widget] : state_->tree.byId) dom::Renderer::markDirty(*widget);
+  for (const auto& [id, widget] : state_->tree.byId) detail::Renderer::markDirty(*widget);
 }
 
 std::string WApplication::resourcesUrl() { return "/resources/"; }
@@ -221,7 +221,8 @@ std::vector<StyleSheet> themeStyleSheets(const ApplicationState& state) {
 
 bool hasUnsentChanges(const WApplication& app) {
   const ApplicationState& state = ApplicationAccess::state(app);
-  return dom::hasChanges(*app.root()) || dom::hasChanges(*state.dialogs) || state.hasPending();
+  return detail::hasChanges(*app.root()) || detail::hasChanges(*state.dialogs) ||
+         state.hasPending();
 }
 
 std::string internalPathUrl(const std::string& entryPath, const std::string& internalPath) {

@@ -14,7 +14,7 @@
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 #include "widgets/detail/Text.h"
 
 namespace Wt {
@@ -45,7 +45,7 @@ void WAbstractMedia::clearSources() {
 void WAbstractMedia::reloadSources() {
   // A media element picks its source when it loads: one the page has already looks again
   // once its <source> children have changed.
-  if (dom::Renderer::renderedElement(*this, {})) doJavaScript("this.load();");
+  if (detail::Renderer::renderedElement(*this, {})) doJavaScript("this.load();");
 }
 
 void WAbstractMedia::setAlternativeContent(std::unique_ptr<WWidget> alternative) {

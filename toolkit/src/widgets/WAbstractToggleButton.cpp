@@ -3,7 +3,7 @@
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
 #include "dom/DomProperties.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 #include "widgets/detail/Text.h"
 
 namespace Wt {
@@ -96,7 +96,8 @@ void WAbstractToggleButton::setFormData(const std::string& value) {
     return;
   const bool changed = state_ != state;
   state_ = state;
-  if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0})) showState(*input, state);
+  if (dom::DomElement* input = detail::Renderer::renderedElement(*this, {0}))
+    showState(*input, state);
   if (changed) stateChanged(true);
 }
 

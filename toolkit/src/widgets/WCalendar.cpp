@@ -19,6 +19,46 @@ WDate parseIso(const std::string& text) {
   return WDate::fromString(WString::fromUTF8(text), "yyyy-MM-dd");
 }
 
+// The calendar's head: buttons to the previous year and month, the month shown, buttons to
+// the next month and year.
+void addHead(dom::DomElement& element, const std::string& base, int year, int month) {
+  dom::DomElement& head = element.addChild(dom::DomElement("span"));
+  head.addClass("Wt-cal-head");
+  head.setStyle("display", "block");
+  struct Nav {
+    const char* months;
+    const char* label;
+    const char* glyph;
+  };
+  const Nav before[] = {{"-12", "Previous year", "\u00ab"}, {"-1", "Previous month", "\u2039"}};
+  const Nav after[] = {{"1", "Next month", "\u203a"}, {"12", "Next year", "\u00bb"}};
+  auto addNav = [&head](const Nav& nav) {
+    dom::DomElement button("button");
+    button.setAttribute("type", "button");
+    button.setAttribute(dom::attributes::cal, nav.months);
+    button.setAttribute("aria-label", nav.label);
+    button.setText(nav.glyph);
+    head.addChild(std::move(button));
+  };
+  for (const Nav& nav : before) addNav(nav);
+  dom::DomElement title("span");
+  title.setId(base + "_t");
+  title.addClass("Wt-cal-title");
+  title.setText(WDate::longMonthName(month).toUTF8() + " " + detail::formatInt(year));
+  head.addChild(std::move(title));
+  for (const Nav& nav : after) addNav(nav);
+}
+
+// The grid's first row: the names of the days of the week.
+void addWeekdayNames(dom::DomElement& grid) {
+  for (int weekday = 1; weekday <= 7; ++weekday) {
+    dom::DomElement name("span");
+    name.addClass("Wt-cal-weekday");
+    name.setText(WDate::shortDayName(weekday).toUTF8());
+    grid.addChild(std::move(name));
+  }
+}
+
 }  // namespace
 
 WCalendar::WCalendar() {
@@ -147,43 +187,14 @@ void WCalendar::createDomElement(dom::DomElement& element) {
   element.setStyle("user-select", "none");
   const std::string base = element.id();
 
-  dom::DomElement& head = element.addChild(dom::DomElement("span"));
-  head.addClass("Wt-cal-head");
-  head.setStyle("display", "block");
-  struct Nav {
-    const char* months;
-    const char* label;
-    const char* glyph;
-  };
-  const Nav before[] = {{"-12", "Previous year", "\u00ab"}, {"-1", "Previous month", "\u2039"}};
-  const Nav after[] = {{"1", "Next month", "\u203a"}, {"12", "Next year", "\u00bb"}};
-  auto addNav = [&head](const Nav& nav) {
-    dom::DomElement button("button");
-    button.setAttribute("type", "button");
-    button.setAttribute(dom::attributes::cal, nav.months);
-    button.setAttribute("aria-label", nav.label);
-    button.setText(nav.glyph);
-    head.addChild(std::move(button));
-  };
-  for (const Nav& nav : before) addNav(nav);
-  dom::DomElement title("span");
-  title.setId(base + "_t");
-  title.addClass("Wt-cal-title");
-  title.setText(WDate::longMonthName(month_).toUTF8() + " " + detail::formatInt(year_));
-  head.addChild(std::move(title));
-  for (const Nav& nav : after) addNav(nav);
+  addHead(element, base, year_, month_);
 
   dom::DomElement& grid = element.addChild(dom::DomElement("span"));
   grid.addClass("Wt-cal-grid");
   grid.setAttribute("role", "grid");
   grid.setStyle("display", "grid");
   grid.setStyle("grid-template-columns", "repeat(7, auto)");
-  for (int weekday = 1; weekday <= 7; ++weekday) {
-    dom::DomElement name("span");
-    name.addClass("Wt-cal-weekday");
-    name.setText(WDate::shortDayName(weekday).toUTF8());
-    grid.addChild(std::move(name));
-  }
+  addWeekdayNames(grid);
   const WDate first(year_, month_, 1);
   const WDate start = first.addDays(1 - first.dayOfWeek());
   const WDate today = WDate::currentDate();

@@ -6,7 +6,7 @@
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
 #include "dom/DomProperties.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt {
 
@@ -68,7 +68,7 @@ void WColorPicker::setFormData(const std::string& value) {
   std::optional<WColor> color = parseHex(value);
   if (!color) return;
   color_ = *color;
-  if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
+  if (dom::DomElement* shown = detail::Renderer::renderedElement(*this, {}))
     shown->setProperty(dom::properties::value, hexText(color_));
 }
 

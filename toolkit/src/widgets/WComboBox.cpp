@@ -6,7 +6,7 @@
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
 #include "dom/DomProperties.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt {
 
@@ -137,7 +137,7 @@ void WComboBox::setFormData(const std::string& value) {
   std::set<int> chosen = parseSelection(value, count());
   if (!isMultiple() && chosen.size() > 1) chosen = {*chosen.begin()};
   selection_ = std::move(chosen);
-  if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
+  if (dom::DomElement* shown = detail::Renderer::renderedElement(*this, {}))
     shown->setProperty(dom::properties::selected, selectionText(selection_));
 }
 

@@ -7,7 +7,7 @@
 
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 #include "widgets/detail/WebWidgetExtras.h"
 
 namespace Wt {
@@ -52,7 +52,7 @@ void WContainerWidget::setLayout(std::unique_ptr<WLayout> layout) {
     old.reset();  // with its widgets, which are no children any more
   } else if (layout) {
     // The container's own children leave the page while the layout shows.
-    for (const auto& child : children_) dom::Renderer::childLeft(*this, *child);
+    for (const auto& child : children_) detail::Renderer::childLeft(*this, *child);
   }
   layout_ = std::move(layout);
   if (layout_) {
@@ -86,7 +86,7 @@ void WContainerWidget::layoutChanged(WWidget* widget) {
   if (!widget)
     repaint();
   else if (widget->isRendered())
-    dom::Renderer::markDirty(*widget);
+    detail::Renderer::markDirty(*widget);
 }
 
 std::vector<WWidget*> WContainerWidget::layoutWidgets() const {

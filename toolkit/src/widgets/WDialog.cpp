@@ -10,9 +10,9 @@
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
-#include "dom/Renderer.h"
 #include "widgets/detail/DialogLayer.h"
 #include "widgets/detail/DialogWindow.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt {
 
@@ -201,7 +201,7 @@ void WDialog::setMovable(bool movable) {
   movable_ = movable;
   updateWindow();
   // The title bar's cursor follows (the window styles it).
-  if (titleBar()->isRendered()) dom::Renderer::markDirty(*titleBar());
+  if (titleBar()->isRendered()) detail::Renderer::markDirty(*titleBar());
 }
 
 void WDialog::setHidden(bool hidden, const WAnimation& animation) {

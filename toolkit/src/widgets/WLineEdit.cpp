@@ -5,7 +5,7 @@
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
 #include "dom/DomProperties.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt {
 
@@ -50,7 +50,7 @@ void WLineEdit::setValueText(const WString& value) { setText(value); }
 
 void WLineEdit::setFormData(const std::string& value) {
   text_ = WString::fromUTF8(value);
-  if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
+  if (dom::DomElement* shown = detail::Renderer::renderedElement(*this, {}))
     formElement(*shown).setProperty(dom::properties::value, value);
 }
 

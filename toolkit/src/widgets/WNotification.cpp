@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/detail/js_literal.h"
-#include "web/ApplicationState.h"
+#include "widgets/detail/PageState.h"
 
 namespace Wt {
 
@@ -25,7 +25,7 @@ void WNotification::send() {
   WApplication* app = WApplication::instance();
   if (!app) return;
   app_ = app;
-  web::ApplicationAccess::state(*app).routeSignalsOf(*this);
+  detail::routeSignalsOf(*app, *this);
   using detail::jsStringLiteral;
   const std::string tag = jsStringLiteral(id());
   std::string options = "{body:" + jsStringLiteral(body_.toUTF8()) + ",tag:" + tag +

@@ -10,8 +10,8 @@
 
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
-#include "dom/Renderer.h"
 #include "widgets/detail/DialogLayer.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt {
 
@@ -60,7 +60,8 @@ void WPopupMenu::show(bool anchored) {
 }
 
 void WPopupMenu::positionChanged() {
-  if (WWidget* impl = implementation(); impl && impl->isRendered()) dom::Renderer::markDirty(*impl);
+  if (WWidget* impl = implementation(); impl && impl->isRendered())
+    detail::Renderer::markDirty(*impl);
 }
 
 void WPopupMenu::setButton(WInteractWidget* button) {

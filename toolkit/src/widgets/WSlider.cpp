@@ -6,7 +6,7 @@
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/DomProperties.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt {
 
@@ -61,7 +61,7 @@ void WSlider::setFormData(const std::string& value) {
   if (!detail::parseDouble(value, parsed)) return;
   const double clamped = std::clamp(parsed, static_cast<double>(min_), static_cast<double>(max_));
   value_ = static_cast<int>(clamped);
-  if (dom::DomElement* input = dom::Renderer::renderedElement(*this, {0}))
+  if (dom::DomElement* input = detail::Renderer::renderedElement(*this, {0}))
     input->setProperty(dom::properties::value, value);
   if (value != detail::formatInt(value_)) repaint();  // the page shows another value: correct it
 }

@@ -8,7 +8,7 @@
 
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 #include "widgets/detail/TableParts.h"
 
 namespace Wt {
@@ -46,7 +46,7 @@ void TableRowWidget::removeCell(std::size_t index) {
 void TableRowWidget::setCovered(WTableCell& cell, bool covered) {
   if (cell.covered_ == covered) return;
   // domChildCount() skips covered cells: the page loses the cell first, then the list.
-  if (covered) dom::Renderer::childLeft(*this, cell);
+  if (covered) detail::Renderer::childLeft(*this, cell);
   cell.covered_ = covered;
   if (!covered) repaint();  // the renderer inserts the cell, which it has not rendered
 }

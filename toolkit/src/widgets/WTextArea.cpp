@@ -7,8 +7,8 @@
 #include "core/detail/utf8.h"
 #include "dom/DomElement.h"
 #include "dom/DomProperties.h"
-#include "dom/Renderer.h"
-#include "web/Selection.h"
+#include "widgets/detail/PageState.h"
+#include "widgets/detail/Renderer.h"
 
 namespace Wt {
 
@@ -30,8 +30,8 @@ void WTextArea::setRows(int rows) { assignAndRepaint(rows_, rows); }
 namespace {
 
 // The page's selection of this text area, within its text (the page counts code points).
-web::TextSelection selectionOf(const WTextArea& area) {
-  web::TextSelection selection = web::reportedSelection(area.formName());
+detail::TextSelection selectionOf(const WTextArea& area) {
+  detail::TextSelection selection = detail::reportedSelection(area.formName());
   if (selection.end < 0) return {};
   const int length = static_cast<int>(detail::decodeUtf8(area.text().toUTF8()).size());
   selection.start = std::min(selection.start, length);
@@ -42,12 +42,12 @@ web::TextSelection selectionOf(const WTextArea& area) {
 }  // namespace
 
 int WTextArea::selectionStart() const {
-  const web::TextSelection selection = selectionOf(*this);
+  const detail::TextSelection selection = selectionOf(*this);
   return selection.start < selection.end ? selection.start : -1;
 }
 
 WString WTextArea::selectedText() const {
-  const web::TextSelection selection = selectionOf(*this);
+  const detail::TextSelection selection = selectionOf(*this);
   if (selection.start >= selection.end) return {};
   const std::u32string text = detail::decodeUtf8(text_.toUTF8());
   std::string out;
@@ -63,7 +63,7 @@ int WTextArea::cursorPosition() const { return selectionOf(*this).end; }
 
 void WTextArea::setFormData(const std::string& value) {
   text_ = WString::fromUTF8(value);
-  if (dom::DomElement* shown = dom::Renderer::renderedElement(*this, {}))
+  if (dom::DomElement* shown = detail::Renderer::renderedElement(*this, {}))
     shown->setProperty(dom::properties::value, value);
 }
 

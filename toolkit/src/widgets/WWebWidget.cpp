@@ -11,8 +11,8 @@
 #include "dom/DomAttributes.h"
 #include "dom/DomEvents.h"
 #include "dom/Escape.h"
-#include "dom/Renderer.h"
 #include "dom/XhtmlFilter.h"
+#include "widgets/detail/Renderer.h"
 #include "widgets/detail/Text.h"
 #include "widgets/detail/WebWidgetExtras.h"
 #include "widgets/detail/WidgetTree.h"
@@ -180,7 +180,7 @@ void WWebWidget::propagateSetEnabled(bool enabled) {
   const int n = domChildCount();
   for (int i = 0; i < n; ++i) {
     // A child disabled itself stays disabled whatever its ancestors do.
-    auto* child = dynamic_cast<WWebWidget*>(&dom::Renderer::shown(*domChild(i)));
+    auto* child = dynamic_cast<WWebWidget*>(&detail::Renderer::shown(*domChild(i)));
     if (child && !child->disabled_) child->propagateSetEnabled(enabled);
   }
 }
@@ -210,7 +210,7 @@ void WWebWidget::addStyleClass(const WString& styleClass, bool force) {
   bool changed = false;
   for (std::string& name : detail::splitClasses(styleClass.toUTF8())) {
     if (force && isRendered())
-      dom::Renderer::queueAction(*this, DomChange{DomChange::Kind::AddClass, {}, name, {}, -1});
+      detail::Renderer::queueAction(*this, DomChange{DomChange::Kind::AddClass, {}, name, {}, -1});
     if (std::find(styleClasses_.begin(), styleClasses_.end(), name) == styleClasses_.end()) {
       styleClasses_.push_back(std::move(name));
       changed = true;
@@ -223,7 +223,8 @@ void WWebWidget::removeStyleClass(const WString& styleClass, bool force) {
   bool changed = false;
   for (const std::string& name : detail::splitClasses(styleClass.toUTF8())) {
     if (force && isRendered())
-      dom::Renderer::queueAction(*this, DomChange{DomChange::Kind::RemoveClass, {}, name, {}, -1});
+      detail::Renderer::queueAction(*this,
+                                    DomChange{DomChange::Kind::RemoveClass, {}, name, {}, -1});
     auto it = std::find(styleClasses_.begin(), styleClasses_.end(), name);
     if (it != styleClasses_.end()) {
       styleClasses_.erase(it);
@@ -283,7 +284,7 @@ bool WWebWidget::isInline() const { return inline_; }
 
 void WWebWidget::setFocus(bool focus) {
   hasFocus_ = focus;
-  dom::Renderer::queueAction(
+  detail::Renderer::queueAction(
       *this, DomChange{focus ? DomChange::Kind::Focus : DomChange::Kind::Blur, {}, {}, {}, -1});
 }
 
@@ -300,7 +301,7 @@ void WWebWidget::setTabIndex(int index) {
 int WWebWidget::tabIndex() const { return extras_ ? extras_->tabIndex : 0; }
 
 void WWebWidget::doJavaScript(const std::string& js) {
-  dom::Renderer::queueAction(*this, DomChange{DomChange::Kind::RunJavaScript, {}, {}, js, -1});
+  detail::Renderer::queueAction(*this, DomChange{DomChange::Kind::RunJavaScript, {}, {}, js, -1});
 }
 
 EventSignal<>& WWebWidget::focussed() { return eventSignal<NoClass>(dom::events::focus); }

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "core/detail/ReleaseScope.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 #include "widgets/detail/WidgetTree.h"
 
 namespace Wt {
@@ -85,7 +85,7 @@ WWidget* WWidget::findById(const std::string& id) {
   return nullptr;
 }
 
-void WWidget::htmlText(std::string& out) { dom::Renderer::render(*this, out, nullptr); }
+void WWidget::htmlText(std::string& out) { detail::Renderer::render(*this, out, nullptr); }
 
 void WWidget::htmlText(std::ostream& out) {
   std::string html;
@@ -102,7 +102,7 @@ void WWidget::setThemeRole(int role) {
 }
 
 void WWidget::repaint() {
-  if (rendered_ && !dirty_) dom::Renderer::markDirty(*this);
+  if (rendered_ && !dirty_) detail::Renderer::markDirty(*this);
 }
 
 int WWidget::domChildCount() const { return 0; }
@@ -116,7 +116,7 @@ void WWidget::widgetAdded(WWidget* child) {
 }
 
 void WWidget::widgetRemoved(WWidget* child) {
-  dom::Renderer::childLeft(*this, *child);
+  detail::Renderer::childLeft(*this, *child);
   child->parent_ = nullptr;
   detail::WidgetTreeAccess::join(*child, nullptr);
 }

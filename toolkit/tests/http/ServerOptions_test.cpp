@@ -130,6 +130,42 @@ TEST(ServerOptions, RefusesWhatItCannotUseWithAClearMessage) {
   }
 }
 
+TEST(ServerOptions, HelpAndCommandLineErrorsComeWithTheUsage) {
+  // A program that takes the server's options answers --help with them, and a command line it
+  // cannot use with the reason and them; a file's mistake is the file's, not the usage's.
+  for (const char* help : {"--help", "-h"}) {
+    try {
+      parseServerOptions({"--threads", "2", help}, "", "", "app");
+      ADD_FAILURE() << help << " was taken as a configuration";
+    } catch (const WServer::UsageException& e) {
+      EXPECT_TRUE(e.helpRequested()) << help;
+      EXPECT_EQ(0u, e.usage().rfind("Usage: app [options]\n", 0)) << e.usage();
+    }
+  }
+  try {
+    parseServerOptions({"--foo"}, "", "", "app");
+    ADD_FAILURE() << "--foo was accepted";
+  } catch (const WServer::UsageException& e) {
+    EXPECT_FALSE(e.helpRequested());
+    EXPECT_STREQ("unrecognised option '--foo'", e.what());
+    EXPECT_EQ(Wt::httpd::serverUsage("app"), e.usage());
+  }
+  const std::string usage = Wt::httpd::serverUsage("app");
+  for (const char* option : {"-t, --threads N ", "--docroot DIR ", "--http-address ADDRESS ",
+                             "--http-port PORT ", "--http-listen HOST:PORT ", "-c, --config FILE ",
+                             "--accesslog FILE ", "--deploy-path PATH ", "--https-port PORT ",
+                             "--ssl-certificate FILE ", "--no-compression "})
+    EXPECT_NE(std::string::npos, usage.find(option)) << option << " is not in:\n" << usage;
+  try {
+    parseServerOptions({}, "help = true\n", "wthttpd");
+    ADD_FAILURE() << "help was taken from a file";
+  } catch (const WServer::UsageException&) {
+    ADD_FAILURE() << "a file's option gave the usage";
+  } catch (const WServer::Exception& e) {
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("unrecognised option 'help'"));
+  }
+}
+
 TEST(ServerOptions, FileFillsInWhatTheCommandLineLeavesOut) {
   const std::string file =
       "# the server\ndocroot = /from-file\n\nthreads=3\nno-compression = true\r\n";

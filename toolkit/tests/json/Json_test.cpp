@@ -97,4 +97,60 @@ TEST(Json, ValuesCopyDeeplyAndCheckTheirType) {
   EXPECT_TRUE(Json::Value("nope").toNumber().isNull());
   EXPECT_EQ(std::numeric_limits<int>::max(), static_cast<int>(Json::Value(1e300)))
       << "out of range saturates";
+
+  // A value moved or copied into the object or array that holds it.
+  Json::Value outer(Json::Object{{"a", Json::Array{Json::Value("kept")}}});
+  outer = std::move(static_cast<Json::Object&>(outer)["a"]);
+  ASSERT_EQ(Json::Type::Array, outer.type());
+  outer = static_cast<const Json::Array&>(outer)[0];
+  EXPECT_EQ("kept", outer.asUTF8());
+}
+
+TEST(Json, SerializesNumbersAndTextAsJavaScriptWritesThem) {
+  struct {
+    double in;
+    const char* out;
+  } numbers[] = {
+      {0.1, "0.1"},
+      {-0.0, "0"},
+      {0.37000000000000005, "0.37000000000000005"},
+      {100, "100"},
+      {1e21, "1e+21"},
+      {123456789012345680000.0, "123456789012345680000"},
+      {1.5e-7, "1.5e-7"},
+      {0.000001, "0.000001"},
+      {-2.5e-6, "-0.0000025"},
+      {5e-324, "5e-324"},
+      {-1.7976931348623157e308, "-1.7976931348623157e+308"},
+      {1e300, "1e+300"},
+      {123456.789, "123456.789"},
+      {-42, "-42"},
+      {2251799813685247.5, "2251799813685247.5"},
+      {9007199254740991.0, "9007199254740991"},
+      {9007199254740992.0, "9007199254740992"},
+      {18014398509481984.0, "18014398509481984"},
+      {9.5e-7, "9.5e-7"},
+  };
+  for (const auto& c : numbers)
+    EXPECT_EQ(std::string("[") + c.out + "]", Json::serialize(Json::Array{Json::Value(c.in)}, 0))
+        << c.out;
+
+  struct {
+    std::string in;
+    const char* out;
+  } texts[] = {
+      {"", R"("")"},
+      {"plain text, long enough to be written in one run",
+       R"("plain text, long enough to be written in one run")"},
+      {"a\"b\\c\n\r\t", R"("a\"b\\c\n\r\t")"},
+      {std::string("\x01\x1f\x7f", 3) + std::string(1, '\0'), "\"\\u0001\\u001f\x7f\\u0000\""},
+      {"</script>&", R"("\u003c/script\u003e\u0026")"},
+      {"\xe2\x80\xa8|\xe2\x80\xa9|\xe2\x80\xa0|\xe2\x82\xac",
+       "\"\\u2028|\\u2029|\xe2\x80\xa0|\xe2\x82\xac\""},
+      {"caf\xc3\xa9 \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xf0\x9f\x98\x80\""},
+      {"\xff", "\"\xef\xbf\xbd\""},  // not UTF-8: repaired
+  };
+  for (const auto& c : texts)
+    EXPECT_EQ(std::string("[") + c.out + "]", Json::serialize(Json::Array{Json::Value(c.in)}, 0))
+        << c.out;
 }

@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "dom/DomChange.h"
-#include "dom/Renderer.h"
 #include "web/Answer.h"
 #include "web/ApplicationState.h"
 #include "web/Environment.h"
+#include "widgets/detail/Renderer.h"
 
 using namespace Wt;
 
@@ -67,7 +67,7 @@ std::string renderWith(const ThemeMaker& makeTheme, const WidgetMaker& makeWidge
   app.root()->addWidget(makeWidget());
   std::string html;
   std::vector<dom::DomChange> actions;
-  dom::renderHtml(*app.root(), html, actions);
+  detail::renderHtml(*app.root(), html, actions);
   return html;
 }
 
@@ -195,7 +195,7 @@ std::string renderDialogWith(const ThemeMaker& makeTheme) {
   dialog.show();
   std::string html;
   std::vector<dom::DomChange> actions;
-  dom::renderHtml(*web::ApplicationAccess::state(app).dialogs, html, actions);
+  detail::renderHtml(*web::ApplicationAccess::state(app).dialogs, html, actions);
   return html;
 }
 
@@ -338,14 +338,14 @@ TEST(WebTheme, ChangedAfterRenderingSendsTheSheetsAndTheClassesOnly) {
   app.root()->addNew<WText>("text");
   std::string html;
   std::vector<dom::DomChange> actions;
-  dom::renderHtml(*app.root(), html, actions);
+  detail::renderHtml(*app.root(), html, actions);
   web::ApplicationState& st = web::ApplicationAccess::state(app);
   std::string members;
   web::appendApplicationMembers(members, st, "/", true);
 
   app.setTheme(std::make_shared<WBootstrap5Theme>());
   std::vector<dom::DomChange> changes;
-  dom::collectChanges(*app.root(), changes);
+  detail::collectChanges(*app.root(), changes);
   // The default theme's class off the button, Bootstrap's two on, nothing else.
   std::vector<std::string> swapped;
   for (const dom::DomChange& c : changes) {
@@ -369,7 +369,7 @@ TEST(WebTheme, ChangedAfterRenderingSendsTheSheetsAndTheClassesOnly) {
   EXPECT_EQ(std::string::npos, members.find("theme")) << members;
   app.setTheme(std::make_shared<WCssTheme>("polished"));
   changes.clear();
-  dom::collectChanges(*app.root(), changes);
+  detail::collectChanges(*app.root(), changes);
   std::vector<std::string> seen;
   for (const dom::DomChange& c : changes)
     seen.push_back(std::string(c.kind == dom::DomChange::Kind::AddClass ? "+" : "-") + c.name);

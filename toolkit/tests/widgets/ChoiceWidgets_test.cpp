@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 using namespace Wt;
 using widgettest::changes;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "dom/DomElement.h"
-#include "dom/Renderer.h"
 #include "web/Environment.h"
+#include "widgets/detail/Renderer.h"
 
 using namespace Wt;
 
@@ -23,13 +23,13 @@ namespace {
 std::string html(WWidget& w) {
   std::string out;
   std::vector<dom::DomChange> actions;
-  dom::renderHtml(w, out, actions);
+  detail::renderHtml(w, out, actions);
   return out;
 }
 
 // The page's report of a drop on target: the event its drop listener emits.
 void reportDrop(WWebWidget& target, const std::string& sourceId, const std::string& mimeType) {
-  const dom::DomElement* rendered = dom::Renderer::renderedElement(target, {});
+  const dom::DomElement* rendered = detail::Renderer::renderedElement(target, {});
   ASSERT_NE(nullptr, rendered);
   for (const auto& [event, id] : rendered->listeners()) {
     if (event != "drop") continue;
@@ -38,7 +38,7 @@ void reportDrop(WWebWidget& target, const std::string& sourceId, const std::stri
     e.clientX = 11;
     e.dragSource = sourceId;
     e.dragMimeType = mimeType;
-    dom::findEventSignal(target, id)->processJavaScriptEvent(e);
+    detail::findEventSignal(target, id)->processJavaScriptEvent(e);
     return;
   }
   FAIL() << "no drop listener";

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 using namespace Wt;
 using widgettest::changes;
@@ -257,13 +257,13 @@ TEST(WidgetChanges, TypicalEdits) {
     Page page;
     const std::vector<std::string> expected = r.edit(page);
     if (!expected.empty()) {
-      EXPECT_TRUE(dom::hasChanges(*page.root)) << "row: " << r.row;
+      EXPECT_TRUE(detail::hasChanges(*page.root)) << "row: " << r.row;
     }
     const std::vector<std::string> got = changes(*page.root);
     EXPECT_EQ(got, expected) << "row: " << r.row << "\ngot:" << join(got)
                              << "\nexpected:" << join(expected);
     EXPECT_TRUE(changes(*page.root).empty()) << "row: " << r.row << " (collected twice)";
-    EXPECT_FALSE(dom::hasChanges(*page.root)) << "row: " << r.row;
+    EXPECT_FALSE(detail::hasChanges(*page.root)) << "row: " << r.row;
   }
 }
 
@@ -301,7 +301,7 @@ TEST(WidgetChanges, ScriptQueuedBeforeTheFirstRender) {
   child->doJavaScript("one()");
   std::vector<dom::DomChange> actions;
   html.clear();
-  dom::renderHtml(root, html, actions);
+  detail::renderHtml(root, html, actions);
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_EQ(dom::describe(actions[0]), "RunJavaScript c 'one()'");
   EXPECT_TRUE(changes(root).empty());
@@ -319,9 +319,9 @@ TEST(WidgetChanges, CleanSubtreesAreNotVisited) {
   // Marks go up the parent chain only: a sibling subtree stays unmarked.
   Page page;
   page.deep->setText("x");
-  EXPECT_TRUE(dom::hasChanges(*page.inner));
-  EXPECT_FALSE(dom::hasChanges(*page.other));
-  EXPECT_FALSE(dom::hasChanges(*page.t));
+  EXPECT_TRUE(detail::hasChanges(*page.inner));
+  EXPECT_FALSE(detail::hasChanges(*page.other));
+  EXPECT_FALSE(detail::hasChanges(*page.t));
   EXPECT_EQ(changes(*page.root), std::vector<std::string>{"SetText deep 'x'"});
 }
 

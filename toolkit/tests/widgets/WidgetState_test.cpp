@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 using namespace Wt;
 using widgettest::changes;
@@ -72,8 +72,8 @@ TEST(WidgetState, SignalAccessorsReturnTheSameSignal) {
   EventSignal<WMouseEvent>* clicked = &button.clicked();
   for (int i = 0; i < 3; ++i) button.keyWentDown();
   EXPECT_EQ(&button.clicked(), clicked);
-  EXPECT_EQ(dom::findEventSignal(button, clicked->id()), clicked);
-  EXPECT_EQ(dom::findEventSignal(button, 0), nullptr);
+  EXPECT_EQ(detail::findEventSignal(button, clicked->id()), clicked);
+  EXPECT_EQ(detail::findEventSignal(button, 0), nullptr);
 }
 
 TEST(WidgetState, EnabledAndVisibleFollowAncestors) {

@@ -81,6 +81,8 @@ class WCartesianChart : public WAbstractChart {
   friend class WAxis;
   friend class WDataSeries;
   struct Layout;
+  struct LayoutBuilder;  // layout()'s phases
+  struct ChartPainter;   // paint()'s phases
 
   ChartType type_;
   bool legend_ = false;

@@ -58,6 +58,8 @@ class WPieChart : public WAbstractChart {
   void paint(WPainter& painter, const WRectF& rectangle = WRectF()) const override;
 
  private:
+  struct PiePainter;  // paint()'s phases
+
   int labelsColumn_ = -1;
   int dataColumn_ = -1;
   WFlags<LabelOption> labelOptions_;

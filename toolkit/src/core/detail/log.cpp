@@ -18,6 +18,8 @@ void write(std::string_view level, std::string_view message) {
 
 }  // namespace
 
+void logInfo(std::string_view message) { write("info", message); }
+
 void logError(std::string_view message) { write("error", message); }
 
 void logWarning(std::string_view message) { write("warning", message); }

@@ -8,6 +8,9 @@
 
 namespace Wt::detail {
 
+/// Writes "[korvel] info: <message>".
+void logInfo(std::string_view message);
+
 /// Writes "[korvel] error: <message>".
 void logError(std::string_view message);
 

@@ -24,25 +24,46 @@ std::string formatPlain(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string formatNumber(double value) {
-  if (value == 0.0) return "0";
-  if (!std::isfinite(value))
-    return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+void appendNumber(std::string& out, double value) {
+  if (value == 0.0) {
+    out += '0';
+    return;
+  }
+  if (!std::isfinite(value)) {
+    out += std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+    return;
+  }
+  // From 1e-6 to 2^53 Number#toString writes plain notation, with the shortest round-trip
+  // digits; below 2^53 those are the exact integer part and the fewest fraction digits, which
+  // is what std::to_chars writes in fixed notation.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-6 && magnitude < 9007199254740992.0) {
+    if (value == std::trunc(value)) {
+      appendInt(out, static_cast<long long>(value));
+    } else {
+      char plain[64];
+      const auto result =
+          std::to_chars(plain, plain + sizeof plain, value, std::chars_format::fixed);
+      out.append(plain, result.ptr);
+    }
+    return;
+  }
 
   // Shortest digits and decimal exponent, from "d.ddde+XX".
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  std::string out;
   if (text.front() == '-') {
     out += '-';
     text.remove_prefix(1);
   }
   const std::size_t e = text.find('e');
-  std::string digits;
+  char digitBuffer[32];
+  std::size_t k = 0;
   for (char c : text.substr(0, e))
-    if (c != '.') digits += c;
+    if (c != '.') digitBuffer[k++] = c;
+  const std::string_view digits(digitBuffer, k);
   int exponent = 0;
   std::string_view expText = text.substr(e + 1);
   if (expText.front() == '+') expText.remove_prefix(1);
@@ -50,28 +71,33 @@ std::string formatNumber(double value) {
 
   // value = 0.digits * 10^n
   const int n = exponent + 1;
-  const int k = static_cast<int>(digits.size());
-  if (k <= n && n <= 21) {
+  const auto count = static_cast<int>(k);
+  if (count <= n && n <= 21) {
     out += digits;
-    out.append(static_cast<std::size_t>(n - k), '0');
+    out.append(static_cast<std::size_t>(n - count), '0');
   } else if (0 < n && n <= 21) {
-    out.append(digits, 0, static_cast<std::size_t>(n));
+    out += digits.substr(0, static_cast<std::size_t>(n));
     out += '.';
-    out.append(digits, static_cast<std::size_t>(n));
+    out += digits.substr(static_cast<std::size_t>(n));
   } else if (-6 < n && n <= 0) {
     out += "0.";
     out.append(static_cast<std::size_t>(-n), '0');
     out += digits;
   } else {
     out += digits[0];
-    if (k > 1) {
+    if (count > 1) {
       out += '.';
-      out.append(digits, 1);
+      out += digits.substr(1);
     }
     out += 'e';
     out += n - 1 < 0 ? '-' : '+';
     appendInt(out, std::abs(n - 1));
   }
+}
+
+std::string formatNumber(double value) {
+  std::string out;
+  appendNumber(out, value);
   return out;
 }
 

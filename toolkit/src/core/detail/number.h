@@ -14,6 +14,9 @@ std::string formatPlain(double value);
 /// magnitudes in [1e-6, 1e21), otherwise an exponent ("1e+21", "1.5e-7").
 std::string formatNumber(double value);
 
+/// Appends formatNumber(value) to out.
+void appendNumber(std::string& out, double value);
+
 /// Appends value in decimal, zero-padded to at least minDigits digits (the sign not counted).
 void appendInt(std::string& out, long long value, int minDigits = 1);
 

@@ -8,7 +8,6 @@
 // Every step of a transfer runs on the thread that runs the client's io_context. The public
 // members may be called from any thread: they post to it.
 #include <Wt/Http/Client.h>
-#include <Wt/WApplication.h>
 #include <Wt/WServer.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -37,6 +36,7 @@
 #include "core/detail/log.h"
 #include "http/client/ClientAccess.h"
 #include "http/client/detail/ClientThread.h"
+#include "http/client/detail/CurrentSession.h"
 #include "http/client/detail/HeaderText.h"
 
 namespace Wt::Http {
@@ -664,22 +664,13 @@ bool ClientAccess::idle(const Client& client) { return client.impl_->idle(); }
 
 // --- Client ----------------------------------------------------------------------------------
 
-namespace {
-
-std::string currentSessionId() {
-  const WApplication* app = WApplication::instance();
-  return app ? app->sessionId() : std::string();
-}
-
-}  // namespace
-
 Client::Client()
     : impl_(std::make_shared<detail::ClientImpl>(this, detail::clientIoContext(),
-                                                 currentSessionId())),
+                                                 detail::currentSessionId())),
       timeout_(std::chrono::seconds(10)) {}
 
 Client::Client(boost::asio::io_context& io)
-    : impl_(std::make_shared<detail::ClientImpl>(this, &io, currentSessionId())),
+    : impl_(std::make_shared<detail::ClientImpl>(this, &io, detail::currentSessionId())),
       timeout_(std::chrono::seconds(10)) {}
 
 Client::~Client() { impl_->detach(); }

@@ -109,6 +109,10 @@ void HttpServer::listenAll(const std::vector<ListenAddress>& addresses, bool tls
       }
       int& first = tls ? httpsPort_ : httpPort_;
       if (first == 0) first = listener->port();
+      const std::string host = endpoint.address().to_string();
+      urls_.push_back((tls ? "https://" : "http://") +
+                      (endpoint.address().is_v6() ? "[" + host + "]" : host) + ":" +
+                      std::to_string(listener->port()));
       listeners_.push_back(std::move(listener));
     }
   }
@@ -126,6 +130,7 @@ void HttpServer::start() {
     listenAll(https, true);
   } catch (...) {
     listeners_.clear();  // what was bound is let go: a later start() may bind it again
+    urls_.clear();
     throw;
   }
 
@@ -154,6 +159,9 @@ void HttpServer::start() {
   }
   started_ = true;
   for (const auto& listener : listeners_) listener->run();
+  std::string line = "started server:";
+  for (const std::string& url : urls_) line += " " + url;
+  logInfo(line);
 }
 
 void HttpServer::stop() {

@@ -66,6 +66,7 @@ class HttpServer {
   std::shared_ptr<Http::detail::SessionDispatcher> dispatcher_;
   std::vector<std::shared_ptr<Listener>> listeners_;
   ServerAccess::EntryHandler entryHandler_;
+  std::vector<std::string> urls_;  // what start() listens on, for its log line
   int httpPort_ = 0;
   int httpsPort_ = 0;
   bool started_ = false;

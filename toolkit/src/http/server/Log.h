@@ -14,6 +14,7 @@ namespace Wt::httpd {
 // The server's own messages are the toolkit's lines: "[korvel] <level>: <message>".
 using detail::logError;
 using detail::logged;
+using detail::logInfo;
 using detail::logWarning;
 
 /// One line per answered request, to a file or standard output; safe from any thread.

@@ -91,21 +91,26 @@ struct Option {
   const char* name;
   char shortName;  // 0 when it has none
   Kind kind;
+  const char* value;  // what the usage calls its value (nullptr for a flag)
+  const char* help;   // what the usage says it does
   std::function<void(ServerOptions&, const std::string&)> set;
 };
 
 const std::vector<Option>& optionTable() {
   static const std::vector<Option> table = {
       // General options.
-      {"threads", 't', Kind::Value,
+      {"help", 'h', Kind::Flag, nullptr, "print this text and exit",
+       [](ServerOptions& o, const std::string&) { o.help = true; }},
+      {"threads", 't', Kind::Value, "N", "worker threads (default 10; -1 for the default)",
        [](ServerOptions& o, const std::string& v) {
          const int n = parseInteger<int>(v, -1, 1024);
          if (n == 0) throw BadValue{};
          o.threads = n == -1 ? 10 : n;
        }},
-      {"servername", 0, Kind::Value,
+      {"servername", 0, Kind::Value, "NAME", "the server's name",
        [](ServerOptions& o, const std::string& v) { o.serverName = v; }},
-      {"docroot", 0, Kind::Value,
+      {"docroot", 0, Kind::Value, "DIR",
+       "the folder of static files (\"DIR;/a,/b\": /a and /b are always static)",
        [](ServerOptions& o, const std::string& v) {
          const auto semicolon = v.find(';');
          o.docRoot = v.substr(0, semicolon);
@@ -115,85 +120,100 @@ const std::vector<Option>& optionTable() {
               Http::detail::splitList(std::string_view(v).substr(semicolon + 1)))
            o.staticPaths.push_back(parseMountPath(std::string(item)));
        }},
-      {"resources-dir", 0, Kind::Value,
+      {"resources-dir", 0, Kind::Value, "DIR", "where the toolkit's own resources are",
        [](ServerOptions& o, const std::string& v) { o.resourcesDir = v; }},
-      {"approot", 0, Kind::Value, [](ServerOptions& o, const std::string& v) { o.appRoot = v; }},
-      {"errroot", 0, Kind::Value, [](ServerOptions& o, const std::string& v) { o.errRoot = v; }},
-      {"accesslog", 0, Kind::Value,
+      {"approot", 0, Kind::Value, "DIR", "the application root (the configuration files' folder)",
+       [](ServerOptions& o, const std::string& v) { o.appRoot = v; }},
+      {"errroot", 0, Kind::Value, "DIR", "the folder of error pages (accepted, not used)",
+       [](ServerOptions& o, const std::string& v) { o.errRoot = v; }},
+      {"accesslog", 0, Kind::Value, "FILE", "the access log, \"-\" for standard output",
        [](ServerOptions& o, const std::string& v) { o.accessLog = v; }},
-      {"no-compression", 0, Kind::Flag,
+      {"no-compression", 0, Kind::Flag, nullptr, "accepted (answers are not compressed anyway)",
        [](ServerOptions& o, const std::string&) { o.noCompression = true; }},
-      {"deploy-path", 0, Kind::Value,
+      {"deploy-path", 0, Kind::Value, "PATH", "the path the application is deployed at (default /)",
        [](ServerOptions& o, const std::string& v) { o.deployPath = parseMountPath(v); }},
-      {"session-id-prefix", 0, Kind::Value,
+      {"session-id-prefix", 0, Kind::Value, "PREFIX",
+       "a prefix for session ids (accepted, not used)",
        [](ServerOptions& o, const std::string& v) { o.sessionIdPrefix = v; }},
-      {"pid-file", 'p', Kind::Value, [](ServerOptions& o, const std::string& v) { o.pidFile = v; }},
-      {"config", 'c', Kind::Value, [](ServerOptions& o, const std::string& v) { o.wtConfig = v; }},
-      {"max-memory-request-size", 0, Kind::Value,
+      {"pid-file", 'p', Kind::Value, "FILE", "write the process id to FILE",
+       [](ServerOptions& o, const std::string& v) { o.pidFile = v; }},
+      {"config", 'c', Kind::Value, "FILE", "the wt_config.xml to read",
+       [](ServerOptions& o, const std::string& v) { o.wtConfig = v; }},
+      {"max-memory-request-size", 0, Kind::Value, "BYTES",
+       "requests larger are spooled to disk (accepted, not used)",
        [](ServerOptions& o, const std::string& v) {
          o.maxMemoryRequestSize =
              parseInteger<std::size_t>(v, 0, std::numeric_limits<std::size_t>::max());
        }},
-      {"gdb", 0, Kind::Flag, [](ServerOptions& o, const std::string&) { o.gdb = true; }},
-      {"static-cache-control", 0, Kind::Value,
+      {"gdb", 0, Kind::Flag, nullptr, "accepted, not used",
+       [](ServerOptions& o, const std::string&) { o.gdb = true; }},
+      {"static-cache-control", 0, Kind::Value, "VALUE",
+       "the Cache-Control of static files (default max-age=3600)",
        [](ServerOptions& o, const std::string& v) {
          if (Http::detail::hasControlCharacter(v)) throw BadValue{};
          o.staticCacheControl = v;
        }},
       // HTTP.
-      {"http-listen", 0, Kind::Repeated,
+      {"http-listen", 0, Kind::Repeated, "HOST:PORT",
+       "listen for HTTP there (repeatable; instead of --http-address and --http-port)",
        [](ServerOptions& o, const std::string& v) {
          o.httpListen.push_back(parseListen(v, 8080));
        }},
-      {"http-address", 0, Kind::Value,
+      {"http-address", 0, Kind::Value, "ADDRESS",
+       "the address to listen on for HTTP (default 0.0.0.0)",
        [](ServerOptions& o, const std::string& v) {
          if (v.empty()) throw BadValue{};
          o.httpAddress = v;
          o.httpAddressGiven = true;
        }},
-      {"http-port", 0, Kind::Value,
+      {"http-port", 0, Kind::Value, "PORT", "the HTTP port (default 8080; 0 for any free port)",
        [](ServerOptions& o, const std::string& v) {
          o.httpPort = parsePort(v);
          o.httpAddressGiven = true;
        }},
       // HTTPS.
-      {"https-listen", 0, Kind::Repeated,
+      {"https-listen", 0, Kind::Repeated, "HOST:PORT", "listen for HTTPS there (repeatable)",
        [](ServerOptions& o, const std::string& v) {
          o.httpsListen.push_back(parseListen(v, 8443));
        }},
-      {"https-address", 0, Kind::Value,
+      {"https-address", 0, Kind::Value, "ADDRESS",
+       "the address to listen on for HTTPS (default 0.0.0.0)",
        [](ServerOptions& o, const std::string& v) {
          if (v.empty()) throw BadValue{};
          o.httpsAddress = v;
          o.httpsAddressGiven = true;
        }},
-      {"https-port", 0, Kind::Value,
+      {"https-port", 0, Kind::Value, "PORT", "the HTTPS port (default 8443)",
        [](ServerOptions& o, const std::string& v) {
          o.httpsPort = parsePort(v);
          o.httpsAddressGiven = true;
        }},
-      {"ssl-certificate", 0, Kind::Value,
+      {"ssl-certificate", 0, Kind::Value, "FILE", "the server's certificate chain (PEM)",
        [](ServerOptions& o, const std::string& v) { o.sslCertificate = v; }},
-      {"ssl-private-key", 0, Kind::Value,
+      {"ssl-private-key", 0, Kind::Value, "FILE", "the server's private key (PEM)",
        [](ServerOptions& o, const std::string& v) { o.sslPrivateKey = v; }},
-      {"ssl-tmp-dh", 0, Kind::Value,
+      {"ssl-tmp-dh", 0, Kind::Value, "FILE", "Diffie-Hellman parameters (PEM)",
        [](ServerOptions& o, const std::string& v) { o.sslTmpDh = v; }},
-      {"ssl-enable-v3", 0, Kind::Flag,
+      {"ssl-enable-v3", 0, Kind::Flag, nullptr, "accepted, not used (TLS 1.2 or later only)",
        [](ServerOptions&, const std::string&) {}},  // never: TLS 1.2+
-      {"ssl-client-verification", 0, Kind::Value,
+      {"ssl-client-verification", 0, Kind::Value, "MODE",
+       "none, optional or required (default none)",
        [](ServerOptions& o, const std::string& v) {
          if (v != "none" && v != "optional" && v != "required") throw BadValue{};
          o.sslClientVerification = v;
        }},
-      {"ssl-verify-depth", 0, Kind::Value,
+      {"ssl-verify-depth", 0, Kind::Value, "N",
+       "how deep a client's certificate chain may be (default 1)",
        [](ServerOptions& o, const std::string& v) {
          o.sslVerifyDepth = parseInteger<int>(v, 0, 100);
        }},
-      {"ssl-ca-certificates", 0, Kind::Value,
+      {"ssl-ca-certificates", 0, Kind::Value, "FILE",
+       "the authorities that client certificates are checked against",
        [](ServerOptions& o, const std::string& v) { o.sslCaCertificates = v; }},
-      {"ssl-cipherlist", 0, Kind::Value,
+      {"ssl-cipherlist", 0, Kind::Value, "LIST", "the OpenSSL cipher list",
        [](ServerOptions& o, const std::string& v) { o.sslCipherList = v; }},
-      {"ssl-prefer-server-ciphers", 0, Kind::Value,
+      {"ssl-prefer-server-ciphers", 0, Kind::Value, "BOOL",
+       "prefer the server's cipher order (default false)",
        [](ServerOptions& o, const std::string& v) { o.sslPreferServerCiphers = parseBool(v); }},
   };
   return table;
@@ -266,6 +286,7 @@ std::vector<Given> scanFile(const std::string& text, const std::string& fileName
     const auto equals = trimmed.find('=');
     const std::string name(Http::detail::trimWhitespace(trimmed.substr(0, equals)));
     Given g{findOption(name), std::nullopt, name};
+    if (g.option && std::string_view(g.option->name) == "help") g.option = nullptr;  // a shell's
     if (!g.option) throw Exception("unrecognised option '" + name + "'" + where);
     if (equals != std::string_view::npos)
       g.value = std::string(Http::detail::trimWhitespace(trimmed.substr(equals + 1)));
@@ -404,16 +425,24 @@ std::vector<ListenAddress> ServerOptions::httpsEndpoints() const {
 }
 
 ServerOptions parseServerOptions(const std::vector<std::string>& args, const std::string& fileText,
-                                 const std::string& fileName) {
+                                 const std::string& fileName, const std::string& programName) {
   ServerOptions options;
   std::set<const Option*> seen;
-  apply(options, scanCommandLine(args), seen);
+  const auto usageError = [&programName](const std::string& what) {
+    return WServer::UsageException(what, serverUsage(programName), false);
+  };
+  try {
+    apply(options, scanCommandLine(args), seen);
+  } catch (const Exception& e) {
+    throw usageError(e.what());
+  }
+  if (options.help) throw WServer::UsageException("", serverUsage(programName), true);
   if (!fileText.empty()) apply(options, scanFile(fileText, fileName), seen);
 
   if (!options.httpListen.empty() && options.httpAddressGiven)
-    throw Exception("--http-listen cannot be combined with --http-address or --http-port");
+    throw usageError("--http-listen cannot be combined with --http-address or --http-port");
   if (!options.httpsListen.empty() && options.httpsAddressGiven)
-    throw Exception("--https-listen cannot be combined with --https-address or --https-port");
+    throw usageError("--https-listen cannot be combined with --https-address or --https-port");
   if (!options.httpsEndpoints().empty() &&
       (options.sslCertificate.empty() || options.sslPrivateKey.empty()))
     throw Exception("HTTPS needs --ssl-certificate and --ssl-private-key");
@@ -449,6 +478,25 @@ std::string readConfigurationFile(const std::string& path, const char* what) {
   text << in.rdbuf();
   if (in.bad()) throw Exception(std::string("cannot read ") + what + " '" + path + "'");
   return text.str();
+}
+
+std::string serverUsage(const std::string& programName) {
+  constexpr std::size_t column = 32;  // where the descriptions start
+  std::string text = "Usage: " + (programName.empty() ? std::string("server") : programName) +
+                     " [options]\n\nOptions:\n";
+  for (const Option& option : optionTable()) {
+    std::string left =
+        option.shortName ? std::string("  -") + option.shortName + ", --" : std::string("      --");
+    left += option.name;
+    if (option.value) left += std::string(" ") + option.value;
+    left += left.size() + 2 <= column ? std::string(column - left.size(), ' ')
+                                      : "\n" + std::string(column, ' ');
+    text += left + option.help + "\n";
+  }
+  text +=
+      "\nA server configuration file takes the same options (but help) as `name = value`\n"
+      "lines, without the dashes; the command line wins.\n";
+  return text;
 }
 
 std::string normaliseMountPath(const std::string& path) {

@@ -36,6 +36,7 @@ struct ConnectionLimits {
 
 /// The built-in httpd options.
 struct ServerOptions {
+  bool help = false;                     ///< -h, --help (the command line only)
   int threads = 10;                      ///< -t, --threads (-1: the default)
   std::string serverName;                ///< --servername
   std::string docRoot;                   ///< --docroot, without its static paths
@@ -79,10 +80,15 @@ struct ServerOptions {
 
 /// Parses the command line arguments (without the program name) and the text of a server
 /// configuration file ("" for none) into options; the command line wins. Throws
-/// WServer::Exception naming the option for anything unknown, repeated, missing or invalid.
+/// WServer::UsageException for -h, --help and for a command line it cannot use (naming the
+/// option), WServer::Exception for a file it cannot use.
 ServerOptions parseServerOptions(const std::vector<std::string>& args,
                                  const std::string& fileText = std::string(),
-                                 const std::string& fileName = std::string());
+                                 const std::string& fileName = std::string(),
+                                 const std::string& programName = std::string());
+
+/// The usage text: "Usage: <programName> [options]", then each option and what it does.
+std::string serverUsage(const std::string& programName);
 
 /// Reads a whole file; throws WServer::Exception saying what for when it cannot.
 std::string readConfigurationFile(const std::string& path, const char* what);

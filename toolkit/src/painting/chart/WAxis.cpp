@@ -170,79 +170,91 @@ WString WAxis::label(double value) const {
   return WString::fromUTF8(fixed(value, 0));
 }
 
+namespace {
+
+// The ticks of a log scale over [minimum, maximum], minimum > 0: one a decade.
+std::vector<WAxis::Tick> logTicks(double minimum, double maximum, const WString& labelFormat) {
+  std::vector<WAxis::Tick> result;
+  const int first = static_cast<int>(std::ceil(std::log10(minimum) - 1e-9));
+  const int last = static_cast<int>(std::floor(std::log10(maximum) + 1e-9));
+  for (int e = first; e <= last && result.size() < kMaxTicks; ++e) {
+    const double v = std::pow(10.0, e);
+    result.push_back({v, labelFormat.empty() ? WString::fromUTF8(fixed(v, e < 0 ? -e : 0))
+                                             : asString(cpp17::any(v), labelFormat)});
+  }
+  return result;
+}
+
+// The ticks of a date scale with steps of about s days that fall on the calendar: the first
+// of every 1, 2, 3 or 6 months, or of January every 1, 2, 5, 10... years. False when
+// [minimum, maximum] has no valid dates at its ends.
+bool calendarTicks(double minimum, double maximum, double s, std::vector<WAxis::Tick>& result) {
+  const WDate from = WDate::fromJulianDay(static_cast<int>(std::ceil(minimum)));
+  const WDate to = WDate::fromJulianDay(static_cast<int>(std::floor(maximum)));
+  if (!from.isValid() || !to.isValid()) return false;
+  int months = 0;
+  if (s < 300) {
+    for (int m : {1, 2, 3, 6})
+      if (m * 30.4 >= s * 0.9) {
+        months = m;
+        break;
+      }
+    if (!months) months = 12;
+  } else {
+    const double years = s / 365.25;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(years)));
+    const double r = years / magnitude;
+    months = 12 * static_cast<int>(std::max(1.0, (r <= 1   ? 1
+                                                  : r <= 2 ? 2
+                                                  : r <= 5 ? 5
+                                                           : 10) *
+                                                     magnitude));
+  }
+  int year = from.year(), month = from.month();
+  if (from.day() != 1 && ++month > 12) {
+    month = 1;
+    ++year;
+  }
+  // Align to the step: months to a multiple of the step in the year, years to theirs.
+  if (months < 12) {
+    while ((month - 1) % months != 0)
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+  } else {
+    if (month != 1) {
+      month = 1;
+      ++year;
+    }
+    const int every = months / 12;
+    while (year % every != 0) ++year;
+  }
+  while (result.size() < kMaxTicks) {
+    const WDate d(year, month, 1);
+    if (!d.isValid() || d.toJulianDay() > to.toJulianDay()) break;
+    result.push_back({double(d.toJulianDay()), d.toString(months >= 12 ? "yyyy" : "yyyy-MM")});
+    month += months;
+    year += (month - 1) / 12;
+    month = (month - 1) % 12 + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<WAxis::Tick> WAxis::ticks(double minimum, double maximum, double pixels) const {
   std::vector<Tick> result;
   if (!isFinite(minimum) || !isFinite(maximum) || !(minimum < maximum)) return result;
-  if (scale_ == AxisScale::Log) {
-    if (!(minimum > 0)) return result;
-    const int first = static_cast<int>(std::ceil(std::log10(minimum) - 1e-9));
-    const int last = static_cast<int>(std::floor(std::log10(maximum) + 1e-9));
-    for (int e = first; e <= last && result.size() < kMaxTicks; ++e) {
-      const double v = std::pow(10.0, e);
-      result.push_back({v, labelFormat_.empty() ? WString::fromUTF8(fixed(v, e < 0 ? -e : 0))
-                                                : asString(cpp17::any(v), labelFormat_)});
-    }
-    return result;
-  }
+  if (scale_ == AxisScale::Log)
+    return minimum > 0 ? logTicks(minimum, maximum, labelFormat_) : result;
   double s = step(minimum, maximum, pixels);
   if (scale_ == AxisScale::Date) {
     s = std::max(s, 1.0);  // a label per day at most
-    // Longer steps fall on the calendar: the first of every 1, 2, 3 or 6 months, or of
-    // January every 1, 2, 5, 10... years.
-    if (s >= 14 && labelFormat_.empty() && std::abs(minimum) < 1e8 && std::abs(maximum) < 1e8) {
-      const WDate from = WDate::fromJulianDay(static_cast<int>(std::ceil(minimum)));
-      const WDate to = WDate::fromJulianDay(static_cast<int>(std::floor(maximum)));
-      if (from.isValid() && to.isValid()) {
-        int months = 0;
-        if (s < 300) {
-          for (int m : {1, 2, 3, 6})
-            if (m * 30.4 >= s * 0.9) {
-              months = m;
-              break;
-            }
-          if (!months) months = 12;
-        } else {
-          const double years = s / 365.25;
-          const double magnitude = std::pow(10.0, std::floor(std::log10(years)));
-          const double r = years / magnitude;
-          months = 12 * static_cast<int>(std::max(1.0, (r <= 1   ? 1
-                                                        : r <= 2 ? 2
-                                                        : r <= 5 ? 5
-                                                                 : 10) *
-                                                           magnitude));
-        }
-        int year = from.year(), month = from.month();
-        if (from.day() != 1 && ++month > 12) {
-          month = 1;
-          ++year;
-        }
-        // Align to the step: months to a multiple of the step in the year, years to theirs.
-        if (months < 12) {
-          while ((month - 1) % months != 0)
-            if (++month > 12) {
-              month = 1;
-              ++year;
-            }
-        } else {
-          if (month != 1) {
-            month = 1;
-            ++year;
-          }
-          const int every = months / 12;
-          while (year % every != 0) ++year;
-        }
-        while (result.size() < kMaxTicks) {
-          const WDate d(year, month, 1);
-          if (!d.isValid() || d.toJulianDay() > to.toJulianDay()) break;
-          result.push_back(
-              {double(d.toJulianDay()), d.toString(months >= 12 ? "yyyy" : "yyyy-MM")});
-          month += months;
-          year += (month - 1) / 12;
-          month = (month - 1) % 12 + 1;
-        }
-        return result;
-      }
-    }
+    // Longer steps fall on the calendar.
+    if (s >= 14 && labelFormat_.empty() && std::abs(minimum) < 1e8 && std::abs(maximum) < 1e8 &&
+        calendarTicks(minimum, maximum, s, result))
+      return result;
   }
   const int decimals = decimalsFor(s);
   const double start = std::ceil(minimum / s - 1e-9);

@@ -269,33 +269,88 @@ std::vector<std::pair<double, bool>> yAxisPlaces(const WAxis& axis, const WRectF
 
 }  // namespace
 
-WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, WPainter* painter) const {
-  const detail::LabelMetrics metrics(labelFont(), painter);
+// Builds a Layout in the phases build() runs one after the other; each phase reads what the
+// ones before it left in l.
+struct WCartesianChart::LayoutBuilder {
+  const WCartesianChart& chart;
+  const WRectF& rect;
+  const detail::LabelMetrics metrics;
+  const WAxis& xAxis;
   Layout l;
-  l.rows = rowCount();
-  l.titleHeight = title().empty() ? 0 : 26;
-  const WAxis& xAxis = *axes_[0];
-  l.xScale = type_ == ChartType::Category ? AxisScale::Discrete : xAxis.scale();
-  if (l.xScale == AxisScale::Discrete && type_ == ChartType::Scatter) l.xScale = AxisScale::Linear;
+  double guessHeight = 0, guessWidth = 0;           // a first guess of the plot area's size
+  double top = 0, bottom = 0, left = 0, right = 0;  // the padding around the plot area
+  std::vector<WString> categories;                  // a discrete X axis' categories
+  std::vector<double> categoryWidths;               // their labels' widths
+  double widestCategory = 0;
+
+  LayoutBuilder(const WCartesianChart& owner, const WRectF& rectangle, WPainter* painter)
+      : chart(owner), rect(rectangle), metrics(labelFont(), painter), xAxis(*owner.axes_[0]) {}
+
+  Layout build();
+  void chooseScales();
+  void collectValues();
+  void limitYAxes();
+  void limitXAxis();
+  void measureYLabels();
+  void measureLegend();
+  void padPlotArea();
+  void place(double extraLeft, double extraRight);
+  void measureCategories();
+  void labelXAxis();
+  void fitXLabels();
+};
+
+WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, WPainter* painter) const {
+  return LayoutBuilder(*this, rect, painter).build();
+}
+
+WCartesianChart::Layout WCartesianChart::LayoutBuilder::build() {
+  l.rows = chart.rowCount();
+  l.titleHeight = chart.title().empty() ? 0 : 26;
+  chooseScales();
+  collectValues();
+  // A first guess of the plot area, for the tick density of the limits.
+  guessHeight = std::max(1.0, rect.height() - 60 - l.titleHeight);
+  guessWidth = std::max(1.0, rect.width() - 100);
+  limitYAxes();
+  limitXAxis();
+  measureYLabels();
+  measureLegend();
+  padPlotArea();
+  place(0, 0);
+  measureCategories();
+  labelXAxis();
+  if (chart.isAutoLayoutEnabled() && xAxis.isVisible()) fitXLabels();
+  return std::move(l);
+}
+
+// The scales of the axes as the chart's type allows them.
+void WCartesianChart::LayoutBuilder::chooseScales() {
+  l.xScale = chart.type_ == ChartType::Category ? AxisScale::Discrete : xAxis.scale();
+  if (l.xScale == AxisScale::Discrete && chart.type_ == ChartType::Scatter)
+    l.xScale = AxisScale::Linear;
   for (int a = 0; a < 2; ++a) {
-    l.yScale[a] = axes_[1 + a]->scale();
+    l.yScale[a] = chart.axes_[1 + a]->scale();
     if (l.yScale[a] == AxisScale::Discrete) l.yScale[a] = AxisScale::Linear;
   }
+}
 
-  // The values of every visible series, stacked where asked.
+// The values of every visible series, stacked where asked.
+void WCartesianChart::LayoutBuilder::collectValues() {
   int barSlots = 0;
   double groupWidth = -1;
-  for (const auto& sp : series_) {
+  for (const auto& sp : chart.series_) {
     const WDataSeries& s = *sp;
     if (s.isHidden()) continue;
     Layout::Values v{&s, {}, {}, {}, 0};
     v.x.resize(l.rows);
     v.y.resize(l.rows);
     v.base.assign(l.rows, kNaN);
-    const int xColumn = s.XSeriesColumn() >= 0 ? s.XSeriesColumn() : xColumn_;
+    const int xColumn = s.XSeriesColumn() >= 0 ? s.XSeriesColumn() : chart.xColumn_;
     for (int r = 0; r < l.rows; ++r) {
-      v.x[r] = (type_ == ChartType::Category || xColumn < 0) ? r : modelNumber(r, xColumn);
-      v.y[r] = modelNumber(r, s.modelColumn());
+      v.x[r] =
+          (chart.type_ == ChartType::Category || xColumn < 0) ? r : chart.modelNumber(r, xColumn);
+      v.y[r] = chart.modelNumber(r, s.modelColumn());
     }
     const Layout::Values* below = nullptr;
     if (s.isStacked())
@@ -322,12 +377,10 @@ WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, WPainter* pa
   }
   l.barSlots = barSlots;
   l.barGroupWidth = groupWidth < 0 ? 0.8 : groupWidth;
+}
 
-  // A first guess of the plot area, for the tick density of the limits.
-  const double guessHeight = std::max(1.0, rect.height() - 60 - l.titleHeight);
-  const double guessWidth = std::max(1.0, rect.width() - 100);
-
-  // Y limits from the data of each axis.
+// Y limits from the data of each axis.
+void WCartesianChart::LayoutBuilder::limitYAxes() {
   for (int a = 0; a < 2; ++a) {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     bool zero = false;
@@ -343,7 +396,7 @@ WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, WPainter* pa
         }
       }
     }
-    const WAxis& axis = *axes_[1 + a];
+    const WAxis& axis = *chart.axes_[1 + a];
     auto limits = axis.limitsFor(finite(lo) ? lo : kNaN, finite(hi) ? hi : kNaN, guessHeight,
                                  zero && l.yScale[a] != AxisScale::Log);
     l.yMin[a] = limits.first;
@@ -351,8 +404,10 @@ WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, WPainter* pa
     axis.shownMinimum_ = limits.first;
     axis.shownMaximum_ = limits.second;
   }
+}
 
-  // X limits.
+// X limits.
+void WCartesianChart::LayoutBuilder::limitXAxis() {
   if (l.xScale == AxisScale::Discrete) {
     l.xMin = -0.5;
     l.xMax = std::max(l.rows, 1) - 0.5;
@@ -375,40 +430,48 @@ WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, WPainter* pa
     xAxis.shownMinimum_ = l.xMin;
     xAxis.shownMaximum_ = l.xMax;
   }
+}
 
-  // Label widths of the Y axes.
+// Label widths of the Y axes.
+void WCartesianChart::LayoutBuilder::measureYLabels() {
   for (int a = 0; a < 2; ++a) {
-    const WAxis& axis = *axes_[1 + a];
+    const WAxis& axis = *chart.axes_[1 + a];
     double widest = 0;
     if (axis.isVisible())
       for (const auto& tick : axis.ticks(l.yMin[a], l.yMax[a], guessHeight))
         widest = std::max(widest, metrics.width(tick.label));
     l.yLabelWidth[a] = widest;
   }
+}
 
-  // The legend's size.
-  if (legend_) {
+// The legend's size.
+void WCartesianChart::LayoutBuilder::measureLegend() {
+  if (chart.legend_) {
     double widest = 0;
     int entries = 0;
     for (const auto& v : l.values) {
-      widest = std::max(widest, metrics.width(headerText(v.series->modelColumn())));
+      widest = std::max(widest, metrics.width(chart.headerText(v.series->modelColumn())));
       ++entries;
     }
     l.legendWidth = entries ? 34 + widest + 8 : 0;
     l.legendHeight = entries * kLegendRow;
   }
+}
 
-  // Padding, then the plot area.
-  double top = plotAreaPadding(Side::Top), bottom = plotAreaPadding(Side::Bottom),
-         left = plotAreaPadding(Side::Left), right = plotAreaPadding(Side::Right);
-  if (isAutoLayoutEnabled()) {
-    const bool yTitles = !axes_[1]->title().empty() || !axes_[2]->title().empty();
+// The padding around the plot area.
+void WCartesianChart::LayoutBuilder::padPlotArea() {
+  top = chart.plotAreaPadding(Side::Top);
+  bottom = chart.plotAreaPadding(Side::Bottom);
+  left = chart.plotAreaPadding(Side::Left);
+  right = chart.plotAreaPadding(Side::Right);
+  if (chart.isAutoLayoutEnabled()) {
+    const bool yTitles = !chart.axes_[1]->title().empty() || !chart.axes_[2]->title().empty();
     top = 10 + l.titleHeight + (yTitles ? 20 : 0);
     bottom = (xAxis.isVisible() ? 10 + kLabelFontSize + 6 : 10) + (xAxis.title().empty() ? 0 : 20);
-    left = axes_[1]->isVisible() ? l.yLabelWidth[0] + 16 : 10;
-    right = axes_[2]->isVisible() ? l.yLabelWidth[1] + 16 : 16;
-    if (legend_ && legendLocation_ == LegendLocation::Outside && l.legendWidth > 0) {
-      switch (legendSide_) {
+    left = chart.axes_[1]->isVisible() ? l.yLabelWidth[0] + 16 : 10;
+    right = chart.axes_[2]->isVisible() ? l.yLabelWidth[1] + 16 : 16;
+    if (chart.legend_ && chart.legendLocation_ == LegendLocation::Outside && l.legendWidth > 0) {
+      switch (chart.legendSide_) {
         case Side::Left:
           left += l.legendWidth + 10;
           break;
@@ -423,111 +486,145 @@ WCartesianChart::Layout WCartesianChart::layout(const WRectF& rect, WPainter* pa
       }
     }
   }
-  auto place = [&](double extraLeft, double extraRight) {
-    l.plot = WRectF(rect.x() + left + extraLeft, rect.y() + top,
-                    std::max(0.0, rect.width() - left - right - extraLeft - extraRight),
-                    std::max(0.0, rect.height() - top - bottom));
-  };
-  place(0, 0);
+}
 
-  // The X axis' labels: categories, or the axis' ticks; of those, every so many that each
-  // keeps 8 pixels from the next.
-  std::vector<WString> categories;
-  std::vector<double> categoryWidths;
-  double widestCategory = 0;
+// Places the plot area inside the padding, narrowed by extraLeft and extraRight.
+void WCartesianChart::LayoutBuilder::place(double extraLeft, double extraRight) {
+  l.plot = WRectF(rect.x() + left + extraLeft, rect.y() + top,
+                  std::max(0.0, rect.width() - left - right - extraLeft - extraRight),
+                  std::max(0.0, rect.height() - top - bottom));
+}
+
+// The categories of a discrete X axis, and their labels' widths.
+void WCartesianChart::LayoutBuilder::measureCategories() {
   if (l.xScale == AxisScale::Discrete)
     for (int r = 0; r < l.rows; ++r) {
-      categories.push_back(xColumn_ >= 0 ? modelText(r, xColumn_)
-                                         : WString::fromUTF8(std::to_string(r)));
+      categories.push_back(chart.xColumn_ >= 0 ? chart.modelText(r, chart.xColumn_)
+                                               : WString::fromUTF8(std::to_string(r)));
       categoryWidths.push_back(metrics.width(categories.back()));
       widestCategory = std::max(widestCategory, categoryWidths.back());
     }
-  auto labelX = [&] {
-    l.xTicks.clear();
-    l.xLabelWidth.clear();
-    if (l.xScale == AxisScale::Discrete) {
-      const double slot = l.rows ? l.plot.width() / l.rows : 0;
-      const int every =
-          slot > 0 ? std::max(1, static_cast<int>(std::ceil((widestCategory + 8) / slot))) : 1;
-      for (int r = 0; r < l.rows; r += every) {
-        l.xTicks.push_back({double(r), categories[r]});
-        l.xLabelWidth.push_back(categoryWidths[r]);
-      }
-      return;
-    }
-    const auto ticks = xAxis.ticks(l.xMin, l.xMax, l.plot.width());
-    std::vector<double> widths;
-    double widest = 0, spacing = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-      widths.push_back(metrics.width(ticks[i].label));
-      widest = std::max(widest, widths.back());
-      if (i > 0) spacing = std::min(spacing, l.mapX(ticks[i].value) - l.mapX(ticks[i - 1].value));
-    }
-    const int every = spacing > 0 && finite(spacing)
-                          ? std::max(1, static_cast<int>(std::ceil((widest + 8) / spacing)))
-                          : 1;
-    for (std::size_t i = 0; i < ticks.size(); i += every) {
-      l.xTicks.push_back(ticks[i]);
-      l.xLabelWidth.push_back(widths[i]);
-    }
-  };
-  labelX();
+}
 
-  // Room for the X labels at the ends, inside the widget: the plot area narrows by what the
-  // outermost labels lack (a few times over, since that changes which categories are
-  // labelled), by a quarter of the width at most a side; a label that still lacks room goes.
-  if (isAutoLayoutEnabled() && xAxis.isVisible()) {
-    auto extent = [&] {
-      double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-      for (std::size_t i = 0; i < l.xTicks.size(); ++i) {
-        const double x = l.mapX(l.xTicks[i].value), half = l.xLabelWidth[i] / 2;
-        if (!finite(x)) continue;
-        lo = std::min(lo, x - half);
-        hi = std::max(hi, x + half);
-      }
-      return std::pair(lo, hi);
-    };
-    const double most = rect.width() / 4;
-    double extraLeft = 0, extraRight = 0;
-    for (int pass = 0; pass < 6 && !l.xTicks.empty(); ++pass) {
-      const auto [lo, hi] = extent();
-      const double needLeft = finite(lo) ? rect.left() - lo : 0;
-      const double needRight = finite(hi) ? hi - rect.right() : 0;
-      if (needLeft < 0.5 && needRight < 0.5) break;
-      const double left0 = extraLeft, right0 = extraRight;
-      extraLeft = std::clamp(extraLeft + std::max(0.0, needLeft), 0.0, most);
-      extraRight = std::clamp(extraRight + std::max(0.0, needRight), 0.0, most);
-      if (extraLeft == left0 && extraRight == right0) break;
-      place(extraLeft, extraRight);
-      labelX();
+// The X axis' labels: categories, or the axis' ticks; of those, every so many that each
+// keeps 8 pixels from the next.
+void WCartesianChart::LayoutBuilder::labelXAxis() {
+  l.xTicks.clear();
+  l.xLabelWidth.clear();
+  if (l.xScale == AxisScale::Discrete) {
+    const double slot = l.rows ? l.plot.width() / l.rows : 0;
+    const int every =
+        slot > 0 ? std::max(1, static_cast<int>(std::ceil((widestCategory + 8) / slot))) : 1;
+    for (int r = 0; r < l.rows; r += every) {
+      l.xTicks.push_back({double(r), categories[r]});
+      l.xLabelWidth.push_back(categoryWidths[r]);
     }
-    for (std::size_t i = l.xTicks.size(); i-- > 0;) {
+    return;
+  }
+  const auto ticks = xAxis.ticks(l.xMin, l.xMax, l.plot.width());
+  std::vector<double> widths;
+  double widest = 0, spacing = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    widths.push_back(metrics.width(ticks[i].label));
+    widest = std::max(widest, widths.back());
+    if (i > 0) spacing = std::min(spacing, l.mapX(ticks[i].value) - l.mapX(ticks[i - 1].value));
+  }
+  const int every = spacing > 0 && finite(spacing)
+                        ? std::max(1, static_cast<int>(std::ceil((widest + 8) / spacing)))
+                        : 1;
+  for (std::size_t i = 0; i < ticks.size(); i += every) {
+    l.xTicks.push_back(ticks[i]);
+    l.xLabelWidth.push_back(widths[i]);
+  }
+}
+
+// Room for the X labels at the ends, inside the widget: the plot area narrows by what the
+// outermost labels lack (a few times over, since that changes which categories are
+// labelled), by a quarter of the width at most a side; a label that still lacks room goes.
+void WCartesianChart::LayoutBuilder::fitXLabels() {
+  auto extent = [&] {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (std::size_t i = 0; i < l.xTicks.size(); ++i) {
       const double x = l.mapX(l.xTicks[i].value), half = l.xLabelWidth[i] / 2;
-      if (x - half >= rect.left() - 0.5 && x + half <= rect.right() + 0.5) continue;
-      l.xTicks.erase(l.xTicks.begin() + i);
-      l.xLabelWidth.erase(l.xLabelWidth.begin() + i);
+      if (!finite(x)) continue;
+      lo = std::min(lo, x - half);
+      hi = std::max(hi, x + half);
     }
-
-    // X labels that reach under a Y axis' labels keep clear of its last one (half a line
-    // beyond the plot area's edge): their row moves a few pixels further out.
+    return std::pair(lo, hi);
+  };
+  const double most = rect.width() / 4;
+  double extraLeft = 0, extraRight = 0;
+  for (int pass = 0; pass < 6 && !l.xTicks.empty(); ++pass) {
     const auto [lo, hi] = extent();
-    bool under = false;
-    for (int a = 0; a < 2; ++a) {
-      if (!axes_[1 + a]->isVisible()) continue;
-      for (auto [x, toTheRight] : yAxisPlaces(*axes_[1 + a], l.plot, l.plot.left())) {
-        if (!toTheRight && x <= l.plot.left() && lo < l.plot.left() - kTickLength - 2) under = true;
-        if (toTheRight && x >= l.plot.right() && hi > l.plot.right() + kTickLength + 2)
-          under = true;
-      }
-    }
-    if (under) {
-      l.xLabelShift = std::max(0.0, metrics.height() / 2 + 3 - (kTickLength + 2));
-      bottom += l.xLabelShift;
-      place(extraLeft, extraRight);
+    const double needLeft = finite(lo) ? rect.left() - lo : 0;
+    const double needRight = finite(hi) ? hi - rect.right() : 0;
+    if (needLeft < 0.5 && needRight < 0.5) break;
+    const double left0 = extraLeft, right0 = extraRight;
+    extraLeft = std::clamp(extraLeft + std::max(0.0, needLeft), 0.0, most);
+    extraRight = std::clamp(extraRight + std::max(0.0, needRight), 0.0, most);
+    if (extraLeft == left0 && extraRight == right0) break;
+    place(extraLeft, extraRight);
+    labelXAxis();
+  }
+  for (std::size_t i = l.xTicks.size(); i-- > 0;) {
+    const double x = l.mapX(l.xTicks[i].value), half = l.xLabelWidth[i] / 2;
+    if (x - half >= rect.left() - 0.5 && x + half <= rect.right() + 0.5) continue;
+    l.xTicks.erase(l.xTicks.begin() + i);
+    l.xLabelWidth.erase(l.xLabelWidth.begin() + i);
+  }
+
+  // X labels that reach under a Y axis' labels keep clear of its last one (half a line
+  // beyond the plot area's edge): their row moves a few pixels further out.
+  const auto [lo, hi] = extent();
+  bool under = false;
+  for (int a = 0; a < 2; ++a) {
+    if (!chart.axes_[1 + a]->isVisible()) continue;
+    for (auto [x, toTheRight] : yAxisPlaces(*chart.axes_[1 + a], l.plot, l.plot.left())) {
+      if (!toTheRight && x <= l.plot.left() && lo < l.plot.left() - kTickLength - 2) under = true;
+      if (toTheRight && x >= l.plot.right() && hi > l.plot.right() + kTickLength + 2) under = true;
     }
   }
-  return l;
+  if (under) {
+    l.xLabelShift = std::max(0.0, metrics.height() / 2 + 3 - (kTickLength + 2));
+    bottom += l.xLabelShift;
+    place(extraLeft, extraRight);
+  }
 }
+
+// Paints a chart on its layout, in the phases paint() runs one after the other.
+struct WCartesianChart::ChartPainter {
+  const WCartesianChart& chart;
+  WPainter& painter;
+  const WRectF& rect;
+  const Layout& l;
+  const detail::LabelMetrics metrics;
+  const WAxis& xAxis;
+  const WPen gridPen{WColor(0xd0, 0xd0, 0xd0)};
+  const WPen axisPen{StandardColor::Black};
+  const std::vector<WAxis::Tick>& xTicks;
+  std::vector<WAxis::Tick> yTicks[2];
+  WPainterPath clip;  // the plot area
+
+  ChartPainter(const WCartesianChart& owner, WPainter& p, const WRectF& rectangle,
+               const Layout& layout)
+      : chart(owner),
+        painter(p),
+        rect(rectangle),
+        l(layout),
+        metrics(labelFont(), &p),
+        xAxis(*owner.axes_[0]),
+        xTicks(layout.xTicks) {}
+
+  void paint();
+  void paintGridLines();
+  void paintSeries(const Layout::Values& v);
+  void paintBars(const Layout::Values& v);
+  void paintLine(const Layout::Values& v);
+  void paintMarkers(const Layout::Values& v);
+  void paintXAxis();
+  void paintYAxes();
+  void paintLegend();
+};
 
 void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
   const WRectF rect = paintRectangle(painter, rectangle);
@@ -535,22 +632,27 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
   painter.save();
   paintBackgroundAndTitle(painter, rect);
   const Layout l = layout(rect, &painter);
-  const detail::LabelMetrics metrics(labelFont(), &painter);
-  if (!(l.plot.width() > 1) || !(l.plot.height() > 1)) {
-    painter.restore();
-    return;
-  }
-  const WAxis& xAxis = *axes_[0];
-  const WPen gridPen(WColor(0xd0, 0xd0, 0xd0));
-  const WPen axisPen(StandardColor::Black);
+  ChartPainter chartPainter(*this, painter, rect, l);
+  if (l.plot.width() > 1 && l.plot.height() > 1) chartPainter.paint();
+  painter.restore();
+}
+
+void WCartesianChart::ChartPainter::paint() {
   painter.setFont(labelFont());
-
-  const std::vector<WAxis::Tick>& xTicks = l.xTicks;
-  std::vector<WAxis::Tick> yTicks[2];
   for (int a = 0; a < 2; ++a)
-    yTicks[a] = axes_[1 + a]->ticks(l.yMin[a], l.yMax[a], l.plot.height());
+    yTicks[a] = chart.axes_[1 + a]->ticks(l.yMin[a], l.yMax[a], l.plot.height());
+  paintGridLines();
+  clip.addRect(l.plot);
+  for (const auto& v : l.values) paintSeries(v);
+  // The axes: line, ticks, labels, title.
+  painter.setPen(axisPen);
+  if (xAxis.isVisible()) paintXAxis();
+  paintYAxes();
+  if (chart.legend_ && l.legendWidth > 0) paintLegend();
+}
 
-  // Grid lines.
+// Grid lines.
+void WCartesianChart::ChartPainter::paintGridLines() {
   painter.setPen(gridPen);
   if (xAxis.isGridLinesEnabled())
     for (const auto& tick : xTicks) {
@@ -558,189 +660,207 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
       painter.drawLine(x, l.plot.top(), x, l.plot.bottom());
     }
   for (int a = 0; a < 2; ++a)
-    if (axes_[1 + a]->isGridLinesEnabled())
+    if (chart.axes_[1 + a]->isGridLinesEnabled())
       for (const auto& tick : yTicks[a]) {
         const double y = l.mapY(a, tick.value);
         painter.drawLine(l.plot.left(), y, l.plot.right(), y);
       }
+}
 
-  // The series, clipped to the plot area.
-  WPainterPath clip;
-  clip.addRect(l.plot);
-  for (const auto& v : l.values) {
-    const WDataSeries& s = *v.series;
-    const int a = yIndex(s.axis());
+// A series, clipped to the plot area; then its markers.
+void WCartesianChart::ChartPainter::paintSeries(const Layout::Values& v) {
+  const WDataSeries& s = *v.series;
+  painter.save();
+  painter.setClipPath(clip);
+  painter.setClipping(true);
+  if (s.type() == SeriesType::Bar)
+    paintBars(v);
+  else if (s.type() == SeriesType::Line || s.type() == SeriesType::Curve)
+    paintLine(v);
+  painter.restore();
+  paintMarkers(v);
+}
+
+// A bar series: its bars, in their slot of each row's group.
+void WCartesianChart::ChartPainter::paintBars(const Layout::Values& v) {
+  const WDataSeries& s = *v.series;
+  const int a = yIndex(s.axis());
+  const double slots = std::max(1, l.barSlots);
+  const double margin = chart.barMargin_;
+  double barWidth = l.barGroupWidth / (slots + (slots - 1) * margin);
+  if (!(barWidth > 0) || !finite(barWidth)) barWidth = l.barGroupWidth / slots;
+  painter.setPen(s.pen_ ? *s.pen_ : WPen(PenStyle::None));
+  painter.setBrush(s.brush());
+  for (int r = 0; r < l.rows; ++r) {
+    if (!finite(v.y[r]) || !finite(v.x[r])) continue;
+    const double left = v.x[r] - l.barGroupWidth / 2 + v.slot * barWidth * (1 + margin);
+    const double x0 = l.mapX(left), x1 = l.mapX(left + barWidth);
+    double from = finite(v.base[r]) ? v.base[r] : 0;
+    if (l.yScale[a] == AxisScale::Log && !(from > 0)) from = l.yMin[a];
+    const double y0 = l.clampY(a, from), y1 = l.clampY(a, v.y[r]);
+    if (!finite(x0) || !finite(x1) || !finite(y0) || !finite(y1)) continue;
+    // A cell may give its own bar colours.
+    const WColor brush = chart.modelColor(r, s.modelColumn(), ItemDataRole::BarBrushColor);
+    const WColor pen = chart.modelColor(r, s.modelColumn(), ItemDataRole::BarPenColor);
+    const bool own = !brush.isDefault() || !pen.isDefault();
+    if (own) {
+      painter.save();
+      if (!brush.isDefault()) painter.setBrush(WBrush(brush));
+      if (!pen.isDefault()) painter.setPen(WPen(pen));
+    }
+    painter.drawRect(
+        WRectF(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)));
+    if (own) painter.restore();
+  }
+}
+
+// A line or curve series, and the area it fills.
+void WCartesianChart::ChartPainter::paintLine(const Layout::Values& v) {
+  const WDataSeries& s = *v.series;
+  const int a = yIndex(s.axis());
+  // Runs of consecutive points; a missing value breaks the line.
+  std::vector<std::vector<int>> runs(1);
+  for (int r = 0; r < l.rows; ++r) {
+    const bool ok = finite(v.x[r]) && finite(v.y[r]) &&
+                    (l.yScale[a] != AxisScale::Log || v.y[r] > 0) &&
+                    (l.xScale != AxisScale::Log || v.x[r] > 0);
+    if (ok)
+      runs.back().push_back(r);
+    else if (!runs.back().empty())
+      runs.emplace_back();
+  }
+  WPainterPath line;
+  for (const auto& run : runs) {
+    if (run.empty()) continue;
+    std::vector<WPointF> points;
+    for (int r : run) points.emplace_back(l.mapX(v.x[r]), l.mapY(a, v.y[r]));
+    WPainterPath piece;
+    piece.moveTo(points.front());
+    if (s.type() == SeriesType::Curve)
+      curveThrough(piece, points);
+    else
+      for (std::size_t i = 1; i < points.size(); ++i) piece.lineTo(points[i]);
+    if (s.fillRange() != FillRangeType::None && points.size() > 1) {
+      WPainterPath area = piece;
+      if (s.isStacked() && finite(v.base[run.front()])) {
+        for (auto it = run.rbegin(); it != run.rend(); ++it)
+          area.lineTo(l.mapX(v.x[*it]), l.clampY(a, v.base[*it]));
+      } else {
+        const double to = s.fillRange() == FillRangeType::MinimumValue ? l.yMin[a]
+                          : s.fillRange() == FillRangeType::MaximumValue
+                              ? l.yMax[a]
+                              : (l.yScale[a] == AxisScale::Log ? l.yMin[a] : 0.0);
+        const double y = l.clampY(a, to);
+        area.lineTo(points.back().x(), y);
+        area.lineTo(points.front().x(), y);
+      }
+      area.closeSubPath();
+      WBrush fill = s.brush_ ? *s.brush_ : WBrush();
+      if (!s.brush_) {
+        const WColor color = paletteColor(s.index_);
+        fill = WBrush(WColor(color.red(), color.green(), color.blue(), 96));
+      }
+      painter.fillPath(area, fill);
+    }
+    line.addPath(piece);
+  }
+  painter.strokePath(line, s.pen());
+}
+
+// The series' markers, whole at the plot area's edge.
+void WCartesianChart::ChartPainter::paintMarkers(const Layout::Values& v) {
+  const WDataSeries& s = *v.series;
+  const int a = yIndex(s.axis());
+  const MarkerType marker = s.marker();
+  if (marker != MarkerType::None && s.markerSize() > 0) {
     painter.save();
-    painter.setClipPath(clip);
-    painter.setClipping(true);
-    if (s.type() == SeriesType::Bar) {
-      const double slots = std::max(1, l.barSlots);
-      const double margin = barMargin_;
-      double barWidth = l.barGroupWidth / (slots + (slots - 1) * margin);
-      if (!(barWidth > 0) || !finite(barWidth)) barWidth = l.barGroupWidth / slots;
-      painter.setPen(s.pen_ ? *s.pen_ : WPen(PenStyle::None));
-      painter.setBrush(s.brush());
-      for (int r = 0; r < l.rows; ++r) {
-        if (!finite(v.y[r]) || !finite(v.x[r])) continue;
-        const double left = v.x[r] - l.barGroupWidth / 2 + v.slot * barWidth * (1 + margin);
-        const double x0 = l.mapX(left), x1 = l.mapX(left + barWidth);
-        double from = finite(v.base[r]) ? v.base[r] : 0;
-        if (l.yScale[a] == AxisScale::Log && !(from > 0)) from = l.yMin[a];
-        const double y0 = l.clampY(a, from), y1 = l.clampY(a, v.y[r]);
-        if (!finite(x0) || !finite(x1) || !finite(y0) || !finite(y1)) continue;
-        // A cell may give its own bar colours.
-        const WColor brush = modelColor(r, s.modelColumn(), ItemDataRole::BarBrushColor);
-        const WColor pen = modelColor(r, s.modelColumn(), ItemDataRole::BarPenColor);
-        const bool own = !brush.isDefault() || !pen.isDefault();
-        if (own) {
-          painter.save();
-          if (!brush.isDefault()) painter.setBrush(WBrush(brush));
-          if (!pen.isDefault()) painter.setPen(WPen(pen));
-        }
-        painter.drawRect(
-            WRectF(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)));
-        if (own) painter.restore();
+    painter.setPen(s.markerPen());
+    painter.setBrush(s.markerBrush());
+    for (int r = 0; r < l.rows; ++r) {
+      if (!finite(v.x[r]) || !finite(v.y[r])) continue;
+      if (l.yScale[a] == AxisScale::Log && !(v.y[r] > 0)) continue;
+      if (l.xScale == AxisScale::Log && !(v.x[r] > 0)) continue;
+      double x = l.mapX(v.x[r]);
+      if (s.type() == SeriesType::Bar) {
+        const double slots = std::max(1, l.barSlots);
+        double barWidth = l.barGroupWidth / (slots + (slots - 1) * chart.barMargin_);
+        if (!(barWidth > 0) || !finite(barWidth)) barWidth = l.barGroupWidth / slots;
+        x = l.mapX(v.x[r] - l.barGroupWidth / 2 + v.slot * barWidth * (1 + chart.barMargin_) +
+                   barWidth / 2);
       }
-    } else if (s.type() == SeriesType::Line || s.type() == SeriesType::Curve) {
-      // Runs of consecutive points; a missing value breaks the line.
-      std::vector<std::vector<int>> runs(1);
-      for (int r = 0; r < l.rows; ++r) {
-        const bool ok = finite(v.x[r]) && finite(v.y[r]) &&
-                        (l.yScale[a] != AxisScale::Log || v.y[r] > 0) &&
-                        (l.xScale != AxisScale::Log || v.x[r] > 0);
-        if (ok)
-          runs.back().push_back(r);
-        else if (!runs.back().empty())
-          runs.emplace_back();
+      const double y = l.mapY(a, v.y[r]);
+      const double e = 0.5;
+      if (x < l.plot.left() - e || x > l.plot.right() + e || y < l.plot.top() - e ||
+          y > l.plot.bottom() + e)
+        continue;
+      // A cell may give its own marker: shape, scale and colours.
+      const int column = s.modelColumn();
+      const double type = chart.modelNumber(r, column, ItemDataRole::MarkerType);
+      const double scale = chart.modelNumber(r, column, ItemDataRole::MarkerScaleFactor);
+      const WColor brush = chart.modelColor(r, column, ItemDataRole::MarkerBrushColor);
+      const WColor pen = chart.modelColor(r, column, ItemDataRole::MarkerPenColor);
+      const MarkerType shape = finite(type) && type >= 0 && type <= 10
+                                   ? static_cast<MarkerType>(static_cast<int>(type))
+                                   : marker;
+      const double size =
+          s.markerSize() * (finite(scale) && scale >= 0 ? std::min(scale, 100.0) : 1.0);
+      const bool own = !brush.isDefault() || !pen.isDefault();
+      if (own) {
+        painter.save();
+        if (!brush.isDefault()) painter.setBrush(WBrush(brush));
+        if (!pen.isDefault()) painter.setPen(WPen(pen));
       }
-      WPainterPath line;
-      for (const auto& run : runs) {
-        if (run.empty()) continue;
-        std::vector<WPointF> points;
-        for (int r : run) points.emplace_back(l.mapX(v.x[r]), l.mapY(a, v.y[r]));
-        WPainterPath piece;
-        piece.moveTo(points.front());
-        if (s.type() == SeriesType::Curve)
-          curveThrough(piece, points);
-        else
-          for (std::size_t i = 1; i < points.size(); ++i) piece.lineTo(points[i]);
-        if (s.fillRange() != FillRangeType::None && points.size() > 1) {
-          WPainterPath area = piece;
-          if (s.isStacked() && finite(v.base[run.front()])) {
-            for (auto it = run.rbegin(); it != run.rend(); ++it)
-              area.lineTo(l.mapX(v.x[*it]), l.clampY(a, v.base[*it]));
-          } else {
-            const double to = s.fillRange() == FillRangeType::MinimumValue ? l.yMin[a]
-                              : s.fillRange() == FillRangeType::MaximumValue
-                                  ? l.yMax[a]
-                                  : (l.yScale[a] == AxisScale::Log ? l.yMin[a] : 0.0);
-            const double y = l.clampY(a, to);
-            area.lineTo(points.back().x(), y);
-            area.lineTo(points.front().x(), y);
-          }
-          area.closeSubPath();
-          WBrush fill = s.brush_ ? *s.brush_ : WBrush();
-          if (!s.brush_) {
-            const WColor c = paletteColor(s.index_);
-            fill = WBrush(WColor(c.red(), c.green(), c.blue(), 96));
-          }
-          painter.fillPath(area, fill);
-        }
-        line.addPath(piece);
-      }
-      painter.strokePath(line, s.pen());
+      drawMarker(painter, shape, WPointF(x, y), size);
+      if (own) painter.restore();
     }
     painter.restore();
+  }
+}
 
-    // Markers, whole at the plot area's edge.
-    const MarkerType marker = s.marker();
-    if (marker != MarkerType::None && s.markerSize() > 0) {
-      painter.save();
-      painter.setPen(s.markerPen());
-      painter.setBrush(s.markerBrush());
-      for (int r = 0; r < l.rows; ++r) {
-        if (!finite(v.x[r]) || !finite(v.y[r])) continue;
-        if (l.yScale[a] == AxisScale::Log && !(v.y[r] > 0)) continue;
-        if (l.xScale == AxisScale::Log && !(v.x[r] > 0)) continue;
-        double x = l.mapX(v.x[r]);
-        if (s.type() == SeriesType::Bar) {
-          const double slots = std::max(1, l.barSlots);
-          double barWidth = l.barGroupWidth / (slots + (slots - 1) * barMargin_);
-          if (!(barWidth > 0) || !finite(barWidth)) barWidth = l.barGroupWidth / slots;
-          x = l.mapX(v.x[r] - l.barGroupWidth / 2 + v.slot * barWidth * (1 + barMargin_) +
-                     barWidth / 2);
-        }
-        const double y = l.mapY(a, v.y[r]);
-        const double e = 0.5;
-        if (x < l.plot.left() - e || x > l.plot.right() + e || y < l.plot.top() - e ||
-            y > l.plot.bottom() + e)
-          continue;
-        // A cell may give its own marker: shape, scale and colours.
-        const int column = s.modelColumn();
-        const double type = modelNumber(r, column, ItemDataRole::MarkerType);
-        const double scale = modelNumber(r, column, ItemDataRole::MarkerScaleFactor);
-        const WColor brush = modelColor(r, column, ItemDataRole::MarkerBrushColor);
-        const WColor pen = modelColor(r, column, ItemDataRole::MarkerPenColor);
-        const MarkerType shape = finite(type) && type >= 0 && type <= 10
-                                     ? static_cast<MarkerType>(static_cast<int>(type))
-                                     : marker;
-        const double size =
-            s.markerSize() * (finite(scale) && scale >= 0 ? std::min(scale, 100.0) : 1.0);
-        const bool own = !brush.isDefault() || !pen.isDefault();
-        if (own) {
-          painter.save();
-          if (!brush.isDefault()) painter.setBrush(WBrush(brush));
-          if (!pen.isDefault()) painter.setPen(WPen(pen));
-        }
-        drawMarker(painter, shape, WPointF(x, y), size);
-        if (own) painter.restore();
-      }
-      painter.restore();
+// The X axis: its line (or lines), ticks, labels and title.
+void WCartesianChart::ChartPainter::paintXAxis() {
+  std::vector<double> ys;
+  const int ya = chart.axes_[1]->isVisible() || !chart.axes_[2]->isVisible() ? 0 : 1;
+  switch (xAxis.location()) {
+    case AxisValue::Maximum:
+      ys.push_back(l.plot.top());
+      break;
+    case AxisValue::Zero:
+      ys.push_back(l.clampY(ya, l.yScale[ya] == AxisScale::Log ? l.yMin[ya] : 0.0));
+      break;
+    case AxisValue::Both:
+      ys = {l.plot.bottom(), l.plot.top()};
+      break;
+    default:
+      ys.push_back(l.plot.bottom());
+  }
+  for (double y : ys) {
+    const bool above = y == l.plot.top() && ys.size() == 1 && y != l.plot.bottom();
+    painter.drawLine(l.plot.left(), y, l.plot.right(), y);
+    for (std::size_t i = 0; i < xTicks.size(); ++i) {
+      const auto& tick = xTicks[i];
+      const double x = l.mapX(tick.value);
+      painter.drawLine(x, y, x, above ? y - kTickLength : y + kTickLength);
+      const double w = std::max(l.xLabelWidth[i] + 8, 40.0);
+      painter.drawText(WRectF(x - w / 2,
+                              above ? y - kTickLength - 2 - l.xLabelShift - kLabelFontSize * 1.3
+                                    : y + kTickLength + 2 + l.xLabelShift,
+                              w, kLabelFontSize * 1.3),
+                       AlignmentFlag::Center | AlignmentFlag::Top, tick.label);
     }
   }
+  if (!xAxis.title().empty())
+    painter.drawText(
+        WRectF(l.plot.left(),
+               l.plot.bottom() + kTickLength + 6 + l.xLabelShift + kLabelFontSize * 1.3,
+               l.plot.width(), kLabelFontSize * 1.5),
+        AlignmentFlag::Center | AlignmentFlag::Top, xAxis.title());
+}
 
-  // The axes: line, ticks, labels, title.
-  painter.setPen(axisPen);
-  if (xAxis.isVisible()) {
-    std::vector<double> ys;
-    const int ya = axes_[1]->isVisible() || !axes_[2]->isVisible() ? 0 : 1;
-    switch (xAxis.location()) {
-      case AxisValue::Maximum:
-        ys.push_back(l.plot.top());
-        break;
-      case AxisValue::Zero:
-        ys.push_back(l.clampY(ya, l.yScale[ya] == AxisScale::Log ? l.yMin[ya] : 0.0));
-        break;
-      case AxisValue::Both:
-        ys = {l.plot.bottom(), l.plot.top()};
-        break;
-      default:
-        ys.push_back(l.plot.bottom());
-    }
-    for (double y : ys) {
-      const bool above = y == l.plot.top() && ys.size() == 1 && y != l.plot.bottom();
-      painter.drawLine(l.plot.left(), y, l.plot.right(), y);
-      for (std::size_t i = 0; i < xTicks.size(); ++i) {
-        const auto& tick = xTicks[i];
-        const double x = l.mapX(tick.value);
-        painter.drawLine(x, y, x, above ? y - kTickLength : y + kTickLength);
-        const double w = std::max(l.xLabelWidth[i] + 8, 40.0);
-        painter.drawText(WRectF(x - w / 2,
-                                above ? y - kTickLength - 2 - l.xLabelShift - kLabelFontSize * 1.3
-                                      : y + kTickLength + 2 + l.xLabelShift,
-                                w, kLabelFontSize * 1.3),
-                         AlignmentFlag::Center | AlignmentFlag::Top, tick.label);
-      }
-    }
-    if (!xAxis.title().empty())
-      painter.drawText(
-          WRectF(l.plot.left(),
-                 l.plot.bottom() + kTickLength + 6 + l.xLabelShift + kLabelFontSize * 1.3,
-                 l.plot.width(), kLabelFontSize * 1.5),
-          AlignmentFlag::Center | AlignmentFlag::Top, xAxis.title());
-  }
+// The Y axes: each one's lines, ticks, labels and title.
+void WCartesianChart::ChartPainter::paintYAxes() {
   for (int a = 0; a < 2; ++a) {
-    const WAxis& axis = *axes_[1 + a];
+    const WAxis& axis = *chart.axes_[1 + a];
     if (!axis.isVisible()) continue;
     const double zeroX = l.xScale != AxisScale::Discrete && l.xScale != AxisScale::Log
                              ? l.mapX(std::clamp(0.0, l.xMin, l.xMax))
@@ -767,59 +887,59 @@ void WCartesianChart::paint(WPainter& painter, const WRectF& rectangle) const {
       }
     }
   }
+}
 
-  // The legend.
-  if (legend_ && l.legendWidth > 0) {
-    const double w = l.legendWidth, h = l.legendHeight;
-    const bool outside = legendLocation_ == LegendLocation::Outside;
-    double x = 0, y = 0;
-    const double leftSpace = axes_[1]->isVisible() ? l.yLabelWidth[0] + 12 : 4;
-    const double rightSpace = axes_[2]->isVisible() ? l.yLabelWidth[1] + 12 : 4;
-    if (legendSide_ == Side::Left || legendSide_ == Side::Right) {
-      if (legendSide_ == Side::Right)
-        x = outside ? l.plot.right() + rightSpace + 6 : l.plot.right() - w - 10;
-      else
-        x = outside ? l.plot.left() - leftSpace - w - 6 : l.plot.left() + 10;
-      y = legendAlignment_ == AlignmentFlag::Top      ? l.plot.top() + (outside ? 0 : 10)
-          : legendAlignment_ == AlignmentFlag::Bottom ? l.plot.bottom() - h - (outside ? 0 : 10)
-                                                      : l.plot.center().y() - h / 2;
-    } else {
-      if (legendSide_ == Side::Top)
-        y = outside ? l.plot.top() - h - 10 : l.plot.top() + 10;
-      else
-        y = outside ? l.plot.bottom() + kTickLength + l.xLabelShift + kLabelFontSize * 1.3 + 10 +
-                          (xAxis.title().empty() ? 0 : kLabelFontSize * 1.5)
-                    : l.plot.bottom() - h - 10;
-      x = legendAlignment_ == AlignmentFlag::Left    ? l.plot.left() + (outside ? 0 : 10)
-          : legendAlignment_ == AlignmentFlag::Right ? l.plot.right() - w - (outside ? 0 : 10)
-                                                     : l.plot.center().x() - w / 2;
-    }
-    int row = 0;
-    for (const auto& v : l.values) {
-      const WDataSeries& s = *v.series;
-      const double top = y + row * kLegendRow, middle = top + kLegendRow / 2;
-      painter.save();
-      if (s.type() == SeriesType::Bar) {
-        painter.setPen(s.pen_ ? *s.pen_ : WPen(PenStyle::None));
-        painter.setBrush(s.brush());
-        painter.drawRect(WRectF(x + 4, middle - 5, 20, 10));
-      } else if (s.type() != SeriesType::Point) {
-        painter.setPen(s.pen());
-        painter.drawLine(x + 4, middle, x + 24, middle);
-      }
-      if (s.marker() != MarkerType::None) {
-        painter.setPen(s.markerPen());
-        painter.setBrush(s.markerBrush());
-        drawMarker(painter, s.marker(), WPointF(x + 14, middle), std::min(s.markerSize(), 12.0));
-      }
-      painter.restore();
-      painter.setPen(axisPen);
-      painter.drawText(WRectF(x + 30, top, w - 30, kLegendRow),
-                       AlignmentFlag::Left | AlignmentFlag::Middle, headerText(s.modelColumn()));
-      ++row;
-    }
+// The legend.
+void WCartesianChart::ChartPainter::paintLegend() {
+  const double w = l.legendWidth, h = l.legendHeight;
+  const bool outside = chart.legendLocation_ == LegendLocation::Outside;
+  double x = 0, y = 0;
+  const double leftSpace = chart.axes_[1]->isVisible() ? l.yLabelWidth[0] + 12 : 4;
+  const double rightSpace = chart.axes_[2]->isVisible() ? l.yLabelWidth[1] + 12 : 4;
+  if (chart.legendSide_ == Side::Left || chart.legendSide_ == Side::Right) {
+    if (chart.legendSide_ == Side::Right)
+      x = outside ? l.plot.right() + rightSpace + 6 : l.plot.right() - w - 10;
+    else
+      x = outside ? l.plot.left() - leftSpace - w - 6 : l.plot.left() + 10;
+    y = chart.legendAlignment_ == AlignmentFlag::Top      ? l.plot.top() + (outside ? 0 : 10)
+        : chart.legendAlignment_ == AlignmentFlag::Bottom ? l.plot.bottom() - h - (outside ? 0 : 10)
+                                                          : l.plot.center().y() - h / 2;
+  } else {
+    if (chart.legendSide_ == Side::Top)
+      y = outside ? l.plot.top() - h - 10 : l.plot.top() + 10;
+    else
+      y = outside ? l.plot.bottom() + kTickLength + l.xLabelShift + kLabelFontSize * 1.3 + 10 +
+                        (xAxis.title().empty() ? 0 : kLabelFontSize * 1.5)
+                  : l.plot.bottom() - h - 10;
+    x = chart.legendAlignment_ == AlignmentFlag::Left    ? l.plot.left() + (outside ? 0 : 10)
+        : chart.legendAlignment_ == AlignmentFlag::Right ? l.plot.right() - w - (outside ? 0 : 10)
+                                                         : l.plot.center().x() - w / 2;
   }
-  painter.restore();
+  int row = 0;
+  for (const auto& v : l.values) {
+    const WDataSeries& s = *v.series;
+    const double top = y + row * kLegendRow, middle = top + kLegendRow / 2;
+    painter.save();
+    if (s.type() == SeriesType::Bar) {
+      painter.setPen(s.pen_ ? *s.pen_ : WPen(PenStyle::None));
+      painter.setBrush(s.brush());
+      painter.drawRect(WRectF(x + 4, middle - 5, 20, 10));
+    } else if (s.type() != SeriesType::Point) {
+      painter.setPen(s.pen());
+      painter.drawLine(x + 4, middle, x + 24, middle);
+    }
+    if (s.marker() != MarkerType::None) {
+      painter.setPen(s.markerPen());
+      painter.setBrush(s.markerBrush());
+      drawMarker(painter, s.marker(), WPointF(x + 14, middle), std::min(s.markerSize(), 12.0));
+    }
+    painter.restore();
+    painter.setPen(axisPen);
+    painter.drawText(WRectF(x + 30, top, w - 30, kLegendRow),
+                     AlignmentFlag::Left | AlignmentFlag::Middle,
+                     chart.headerText(s.modelColumn()));
+    ++row;
+  }
 }
 
 }  // namespace Chart

@@ -9,7 +9,7 @@
 
 #include "core/detail/ReleaseScope.h"
 #include "dom/DomElement.h"
-#include "web/ApplicationState.h"
+#include "widgets/detail/PageState.h"
 
 namespace Wt::detail {
 
@@ -32,9 +32,7 @@ DialogLayer* DialogLayer::current() {
   return app ? of(*app) : nullptr;
 }
 
-DialogLayer* DialogLayer::of(WApplication& app) {
-  return web::ApplicationAccess::state(app).dialogs.get();
-}
+DialogLayer* DialogLayer::of(WApplication& app) { return dialogLayerOf(app); }
 
 void DialogLayer::add(WDialog& dialog) {
   if (dialog.parent() == this) return;

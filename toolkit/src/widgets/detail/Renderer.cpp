@@ -1,4 +1,4 @@
-#include "dom/Renderer.h"
+#include "widgets/detail/Renderer.h"
 
 #include <Wt/WSignal.h>
 #include <Wt/WTheme.h>
@@ -11,8 +11,12 @@
 
 #include "widgets/detail/WidgetTree.h"
 
-namespace Wt::dom {
+namespace Wt::detail {
 
+using dom::ContentKind;
+using dom::DomChange;
+using dom::DomElement;
+using dom::isVoidElement;
 using Kind = DomChange::Kind;
 
 namespace {
@@ -262,4 +266,4 @@ EventSignalBase* Renderer::eventSignal(WWebWidget& widget, unsigned signalId) {
   return nullptr;
 }
 
-}  // namespace Wt::dom
+}  // namespace Wt::detail

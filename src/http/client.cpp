@@ -21,7 +21,7 @@
 #include "core/thread_state.h"
 #include "module/registration.h"
 // The toolkit's door to its client thread (standard headers only).
-#include "../../toolkit/src/http/client/ClientAccess.h"
+#include "../../toolkit/src/Embedding.h"
 
 namespace korvel {
 

@@ -1,7 +1,7 @@
 // register_application: the class roots of the widget tree and the
 // application classes, in base-before-derived order.
-#include "app/app_groups.h"
 #include "module/registration.h"
+#include "web/application_groups.h"
 
 namespace korvel {
 

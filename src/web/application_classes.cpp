@@ -1,4 +1,4 @@
-// WEnvironment, WApplication and UpdateLock.
+// WApplication and UpdateLock, the last piece of register_application.
 #include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
 #include <Wt/WEnvironment.h>
@@ -9,11 +9,11 @@
 
 #include <optional>
 
-#include "../../toolkit/src/web/SessionObjects.h"
-#include "app/app_groups.h"
+#include "../../toolkit/src/Embedding.h"
 #include "core/casters.h"
 #include "core/signals.h"
 #include "core/thread_state.h"
+#include "web/application_groups.h"
 
 namespace korvel {
 
@@ -47,20 +47,6 @@ void forget_ended_session(const void *application) noexcept {
 }
 
 }  // namespace
-
-void register_environment(nb::module_ &m) {
-  using Wt::WEnvironment;
-  nb::class_<WEnvironment>(m, "WEnvironment", nb::never_destruct())
-      .def_prop_ro("user_agent", [](const WEnvironment &e) { return e.userAgent(); })
-      .def_prop_ro("host_name", &WEnvironment::hostName)
-      .def_prop_ro("url_scheme", &WEnvironment::urlScheme)
-      .def_prop_ro("client_address", &WEnvironment::clientAddress,
-                   "The browser's IP address: the peer's, or, from a trusted proxy, the one it "
-                   "forwarded.")
-      .def_prop_ro("internal_path", [](const WEnvironment &e) { return e.internalPath(); })
-      .def_prop_ro("supports_cookies", &WEnvironment::supportsCookies)
-      .def_prop_ro("server_signature", &WEnvironment::serverSignature);
-}
 
 void register_application_classes(nb::module_ &m) {
   WApplication::setSessionEndedHook(&forget_ended_session);

@@ -10,16 +10,16 @@ namespace korvel {
 
 namespace nb = nanobind;
 
-/// WEnvironment (first of the group).
+/// WEnvironment, first of the group (environment.cpp).
 void register_environment(nb::module_ &m);
 
-/// WObject, WWidget and WInteractWidget.
+/// WObject, WWidget and WInteractWidget (widgets/widget_bases.cpp).
 void register_object_and_widget_bases(nb::module_ &m);
 
-/// WFormWidget (after the validators, which it names).
+/// WFormWidget, after the validators, which it names (widgets/widget_bases.cpp).
 void register_form_widget_base(nb::module_ &m);
 
-/// WApplication and UpdateLock (last of the group).
+/// WApplication and UpdateLock, last of the group (application_classes.cpp).
 void register_application_classes(nb::module_ &m);
 
 }  // namespace korvel

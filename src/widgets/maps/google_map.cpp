@@ -10,7 +10,7 @@
 #include "core/casters.h"
 #include "core/properties.h"
 #include "core/repr.h"
-#include "painting/maps.h"
+#include "widgets/maps/maps.h"
 
 namespace korvel {
 

@@ -11,7 +11,7 @@
 #include "core/properties.h"
 #include "core/repr.h"
 #include "core/signal_wrappers.h"
-#include "painting/maps.h"
+#include "widgets/maps/maps.h"
 
 namespace korvel {
 

@@ -1,4 +1,5 @@
-// Pieces of register_qr_code_and_maps, in the order the group calls them.
+// Pieces of register_qr_code_and_maps (painting/qr_code_and_maps.cpp), in the order the group
+// calls them.
 #pragma once
 
 #include <nanobind/nanobind.h>
@@ -7,7 +8,7 @@ namespace korvel {
 
 namespace nb = nanobind;
 
-/// ErrorCorrectionLevel and WQrCode (qr_code.cpp).
+/// ErrorCorrectionLevel and WQrCode (painting/qr_code.cpp).
 void register_qr_code(nb::module_ &m);
 /// GoogleMapsVersion, MapTypeControl, GoogleMapCoordinate, WGoogleMap and its alias
 /// (google_map.cpp).

@@ -12,10 +12,10 @@
 
 #include <functional>
 
-#include "app/app_groups.h"
 #include "core/casters.h"
 #include "core/lifetime.h"
 #include "core/signal_wrappers.h"
+#include "web/application_groups.h"
 
 namespace korvel {
 

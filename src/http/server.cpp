@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../toolkit/src/http/server/ServerAccess.h"
+#include "../../toolkit/src/Embedding.h"
 #include "core/casters.h"
 #include "core/error_text.h"
 #include "core/ownership.h"
@@ -196,7 +196,23 @@ void set_server_configuration(PyServer &server, nb::handle argv, const std::stri
   pointers.reserve(arguments.size() + 1);
   for (std::string &argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
-  server.setServerConfiguration(static_cast<int>(arguments.size()), pointers.data(), wt_config);
+  try {
+    server.setServerConfiguration(static_cast<int>(arguments.size()), pointers.data(), wt_config);
+  } catch (const WServer::UsageException &usage) {
+    // As a command-line program does: --help prints the options and exits with 0; a command
+    // line it cannot use prints the reason and the options to standard error and exits with 2.
+    nb::module_ sys = nb::module_::import_("sys");
+    const bool help = usage.helpRequested();
+    const std::string text =
+        help ? usage.usage() : std::string("error: ") + usage.what() + "\n\n" + usage.usage();
+    nb::object stream = sys.attr(help ? "stdout" : "stderr");
+    if (!stream.is_none()) {
+      stream.attr("write")(text);
+      stream.attr("flush")();
+    }
+    PyErr_SetObject(PyExc_SystemExit, nb::int_(help ? 0 : 2).ptr());
+    throw nb::python_error();
+  }
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 #include <Wt/Json/Value.h>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "../../toolkit/src/Embedding.h"
 #include "core/casters.h"
-#include "http/json_values.h"
+#include "json/json_values.h"
 #include "module/registration.h"
 
 namespace korvel {
@@ -44,6 +48,11 @@ std::string utf8_of(nb::handle text) {
 class FromPython {
  public:
   Json::Value value(nb::handle v) {
+    // The common types by their exact type first, which needs no call into Python; their
+    // subclasses, and the rest, below.
+    const PyTypeObject *type = Py_TYPE(v.ptr());
+    if (type == &PyUnicode_Type) return Json::Value(utf8_of(v));
+    if (type == &PyFloat_Type) return Json::Value(PyFloat_AsDouble(v.ptr()));
     if (v.is_none()) return Json::Value();
     if (v.is(Py_True)) return Json::Value(true);
     if (v.is(Py_False)) return Json::Value(false);
@@ -74,7 +83,12 @@ class FromPython {
     PyObject *item = nullptr;
     while (PyDict_Next(d.ptr(), &position, &key, &item)) {
       if (!PyUnicode_Check(key)) throw nb::cast_error();
-      result.insert_or_assign(utf8_of(key), value(item));
+      std::string name = utf8_of(key);
+      // Names that come in order go in at the end, with no search.
+      if (result.empty() || std::prev(result.end())->first < name)
+        result.emplace_hint(result.end(), std::move(name), value(item));
+      else
+        result.insert_or_assign(std::move(name), value(item));
     }
     return result;
   }
@@ -184,27 +198,223 @@ class ToPython {
   std::unordered_map<std::string, nb::object> keys_;
 };
 
-nb::object to_python(const Json::Value &v) { return ToPython().value(v); }
-nb::dict to_dict(const Json::Object &o) { return ToPython().dict(o); }
-nb::list to_list(const Json::Array &a) { return ToPython().list(a); }
+// Python objects straight from a document's text, as ToPython makes them from the toolkit's
+// values: numbers as floats, and each dict's keys in the order of an Object's names (byte-wise),
+// a name given twice keeping its last value. One str per distinct name, as json.loads does.
+class FromText final : public Json::detail::ParseEvents {
+ public:
+  FromText() = default;
+  FromText(const FromText &) = delete;
+  FromText &operator=(const FromText &) = delete;
+  ~FromText() {
+    for (PyObject *v : values_) Py_DECREF(v);
+    for (const Name &n : names_) Py_DECREF(n.key);
+    for (auto &[text, key] : keys_) Py_DECREF(key);
+    for (PyObject *small : small_) Py_XDECREF(small);
+  }
 
-// Parses the UTF-8 text a str holds, where it is (a document may be megabytes long); a str
-// that cannot be UTF-8 (a lone surrogate) is refused as the str conversion of every other
-// parameter refuses it.
-Json::Value parse_text(nb::str input) {
+  // The document's value, once the parser is through.
+  nb::object take() {
+    PyObject *result = values_.back();
+    values_.pop_back();
+    return nb::steal(result);
+  }
+
+  bool objectEnd(std::size_t n) override {
+    PyObject *dict = PyDict_New();
+    if (!dict) return false;
+    const Name *names = names_.data() + (names_.size() - n);
+    PyObject *const *items = values_.data() + (values_.size() - n);
+    const auto before = [names](std::size_t a, std::size_t b) {
+      return names[a].text < names[b].text;
+    };
+    order_.resize(n);
+    std::iota(order_.begin(), order_.end(), std::size_t(0));
+    if (!std::is_sorted(order_.begin(), order_.end(), before))
+      std::stable_sort(order_.begin(), order_.end(), before);
+    for (std::size_t i : order_) {
+      if (PyDict_SetItem(dict, names[i].key, items[i]) != 0) {
+        Py_DECREF(dict);
+        return false;
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      Py_DECREF(items[i]);
+      Py_DECREF(names[i].key);
+    }
+    values_.resize(values_.size() - n);
+    names_.resize(names_.size() - n);
+    return push(dict);
+  }
+
+  bool arrayEnd(std::size_t n) override {
+    PyObject *list = PyList_New(static_cast<Py_ssize_t>(n));
+    if (!list) return false;
+    PyObject *const *items = values_.data() + (values_.size() - n);
+    for (std::size_t i = 0; i < n; ++i)
+      PyList_SetItem(list, static_cast<Py_ssize_t>(i), items[i]);  // steals it
+    values_.resize(values_.size() - n);
+    return push(list);
+  }
+
+  bool name(std::string_view text) override {
+    auto it = keys_.find(text);
+    if (it == keys_.end()) {
+      PyObject *key = decode(text);
+      if (!key) return false;
+      try {
+        it = keys_.emplace(std::string(text), key).first;
+      } catch (...) {
+        Py_DECREF(key);
+        throw;
+      }
+    }
+    Py_INCREF(it->second);
+    try {
+      names_.push_back({it->first, it->second});
+    } catch (...) {
+      Py_DECREF(it->second);
+      throw;
+    }
+    return true;
+  }
+
+  bool string(std::string_view text) override { return push(decode(text)); }
+  bool integer(long long value) override {
+    // Small integers are common, and a float is immutable: one of each per conversion, as
+    // Python keeps one of each small int.
+    if (value < kSmallMin || value > kSmallMax)
+      return push(PyFloat_FromDouble(static_cast<double>(value)));
+    PyObject *&small = small_[value - kSmallMin];
+    if (!small && !(small = PyFloat_FromDouble(static_cast<double>(value)))) return false;
+    Py_INCREF(small);
+    return push(small);
+  }
+  bool number(double value) override { return push(PyFloat_FromDouble(value)); }
+  bool boolean(bool value) override { return push(PyBool_FromLong(value)); }
+  bool null() override {
+    Py_INCREF(Py_None);
+    return push(Py_None);
+  }
+
+ private:
+  struct Name {
+    std::string_view text;  // the key cache's
+    PyObject *key;          // a reference of its own
+  };
+
+  // Takes a new reference (or fails, with the Python error set, on none).
+  bool push(PyObject *v) {
+    if (!v) return false;
+    try {
+      values_.push_back(v);
+    } catch (...) {
+      Py_DECREF(v);
+      throw;
+    }
+    return true;
+  }
+
+  // Strict: text that is not UTF-8 raises UnicodeDecodeError.
+  static PyObject *decode(std::string_view text) {
+    return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
+  }
+
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+
+  // The values of the arrays and objects still open, innermost last, and the names of the
+  // open objects' members: references of their own.
+  std::vector<PyObject *> values_;
+  std::vector<Name> names_;
+  std::vector<std::size_t> order_;
+  std::unordered_map<std::string, PyObject *, Hash, std::equal_to<>> keys_;
+  static constexpr long long kSmallMin = -5;
+  static constexpr long long kSmallMax = 256;
+  std::array<PyObject *, kSmallMax - kSmallMin + 1> small_{};
+};
+
+// The UTF-8 text a str holds, where it is (a document may be megabytes long); a str that
+// cannot be UTF-8 (a lone surrogate) is refused as the str conversion of every other
+// parameter refuses it. What a str holds is valid UTF-8 once it has a UTF-8 form at all, so
+// the parser need not check it again; escapes that would make invalid text (lone
+// surrogates) it still refuses.
+std::string_view utf8_document(nb::handle input) {
   Py_ssize_t size = 0;
   const char *data = PyUnicode_AsUTF8AndSize(input.ptr(), &size);
   if (!data) {
     PyErr_Clear();
     throw nb::type_error("the document is not valid text (it holds a lone surrogate)");
   }
-  // What a str holds is valid UTF-8 once it has a UTF-8 form at all, so the parser need not
-  // check it again; escapes that would make invalid text (lone surrogates) it still refuses.
+  return std::string_view(data, static_cast<std::size_t>(size));
+}
+
+Json::Value parse_text(nb::str input) {
+  const std::string_view text = utf8_document(input);
   Json::Value result;
   Json::ParseError error;
-  if (!Json::parse(data, static_cast<std::size_t>(size), result, error, false)) throw error;
+  if (!Json::parse(text.data(), text.size(), result, error, false)) throw error;
   return result;
 }
+
+Json::Type type_of(nb::handle v) {
+  if (v.is_none()) return Json::Type::Null;
+  if (PyBool_Check(v.ptr())) return Json::Type::Bool;
+  if (PyFloat_Check(v.ptr())) return Json::Type::Number;
+  if (PyUnicode_Check(v.ptr())) return Json::Type::String;
+  if (PyDict_Check(v.ptr())) return Json::Type::Object;
+  return Json::Type::Array;
+}
+
+// A Json.Value: the toolkit's value, or a document parse_value() read. A parsed document mostly
+// goes on to Python as a whole, so it is read straight into Python objects, never becoming a
+// tree of the toolkit's values: the first to_python() hands those over, and every later one
+// reads the document's text (a str is immutable) again, so that each call returns objects of
+// its own, as a conversion of a toolkit's value does.
+class AnyValue {
+ public:
+  AnyValue() = default;
+  explicit AnyValue(Json::Value value) : value_(std::move(value)) {}
+
+  static AnyValue parsed(nb::str input) {
+    AnyValue result;
+    result.made_ = read(input);
+    result.type_ = type_of(result.made_);
+    result.text_ = std::move(input);
+    return result;
+  }
+
+  Json::Type type() const { return text_ ? type_ : value_.type(); }
+
+  nb::object to_python() const {
+    if (!text_) return ToPython().value(value_);
+    if (made_) return std::move(made_);
+    return read(text_);
+  }
+
+ private:
+  static nb::object read(nb::handle input) {
+    const std::string_view text = utf8_document(input);
+    FromText builder;
+    Json::ParseError error;
+    if (!Json::detail::parseEvents(text.data(), text.size(), builder, error, false)) {
+      if (PyErr_Occurred()) throw nb::python_error();
+      throw error;
+    }
+    return builder.take();
+  }
+
+  Json::Value value_;
+  nb::object text_;          // the str of a document read, or none
+  mutable nb::object made_;  // its Python objects, until to_python() hands them over
+  Json::Type type_ = Json::Type::Null;
+};
+
+nb::object to_python(const AnyValue &v) { return v.to_python(); }
+nb::dict to_dict(const Json::Object &o) { return ToPython().dict(o); }
+nb::list to_list(const Json::Array &a) { return ToPython().list(a); }
 
 // A str of the serializer's text (valid UTF-8: it repairs what it writes), made in one step.
 nb::str text_of(const std::string &text) {
@@ -267,18 +477,16 @@ void register_json(nb::module_ &m) {
       .def("__len__", [](const Json::Array &a) { return a.size(); })
       .def("to_list", &to_list);
 
-  nb::class_<Json::Value>(json, "Value")
+  nb::class_<AnyValue>(json, "Value")
       .def(nb::init<>(), "Default-construct a Null value.")
       .def(
           "__init__",
-          [](Json::Value *self, nb::handle value) {
-            new (self) Json::Value(FromPython().value(value));
-          },
+          [](AnyValue *self, nb::handle value) { new (self) AnyValue(FromPython().value(value)); },
           nb::arg("value").none(), nb::sig("def __init__(self, value: object) -> None"),
           "Construct from a Python value. Pass any JSON-compatible Python value (None / bool / "
           "int / float / str / dict / list).")
-      .def_prop_ro("type", &Json::Value::type)
-      .def_prop_ro("is_null", &Json::Value::isNull)
+      .def_prop_ro("type", &AnyValue::type)
+      .def_prop_ro("is_null", [](const AnyValue &v) { return v.type() == Json::Type::Null; })
       .def("to_python", &to_python, "Recursive Python-native view of this Value.");
 
   json.def(
@@ -293,7 +501,8 @@ void register_json(nb::module_ &m) {
       "Parse a JSON document into a Json.Object. Use `.to_dict()` on the result for a "
       "Python-native view.");
   json.def(
-      "parse_value", [](nb::str input) { return parse_text(input); }, nb::arg("input"),
+      "parse_value", [](nb::str input) { return AnyValue::parsed(std::move(input)); },
+      nb::arg("input"),
       "Parse a JSON document into a Json.Value (handles top-level primitives / arrays / objects "
       "equally).");
   json.def(
@@ -309,7 +518,7 @@ void register_json(nb::module_ &m) {
       },
       nb::arg("arr"), nb::arg("indentation") = 1);
   json.def(
-      "from_python", [](nb::handle value) { return FromPython().value(value); },
+      "from_python", [](nb::handle value) { return AnyValue(FromPython().value(value)); },
       nb::arg("value").none(), nb::sig("def from_python(value: object) -> Value"),
       "Convert a Python value to a Json.Value. Recursive for dicts and lists.");
   json.def("to_python", &to_python, nb::arg("value"),

@@ -1,0 +1,20 @@
+// The toolkit's interface for a host that embeds it (the Python binding): what such a host
+// needs beyond Wt's public API, and the one toolkit header it includes from outside
+// toolkit/include. Every header gathered here includes only standard and public headers and
+// its own siblings, so the host needs no other include path.
+//
+//   web/SessionObjects.h     destroying an object in its session; giving up the host's own
+//                            lock while waiting for a session's
+//   web/ContextExchange.h    lending a thread's current application to another thread
+//   web/SessionCount.h       live sessions and heap trims, for tests
+//   http/server/ServerAccess.h  a WServer's limits, options and state
+//   http/client/ClientAccess.h  stopping the client thread; whether a client is idle
+//   json/ParseEvents.h       reading a document as a stream of values, with no tree
+#pragma once
+
+#include "http/client/ClientAccess.h"
+#include "http/server/ServerAccess.h"
+#include "json/ParseEvents.h"
+#include "web/ContextExchange.h"
+#include "web/SessionCount.h"
+#include "web/SessionObjects.h"
