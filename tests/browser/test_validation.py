@@ -49,8 +49,7 @@ def test_the_server_validates_typed_text_on_the_next_event(page):
 
 def test_a_field_is_marked_once_edited_or_validated_not_when_it_appears(page):
     # A mandatory field showed red as soon as the page appeared, before anything was typed.
-    def factory(env):
-        app = WApplication(env)
+    def fill(app):
         fields = []
         for text in ("", "200"):  # each invalid as it stands: empty, then out of range
             validator = WIntValidator(0, 150)
@@ -65,9 +64,8 @@ def test_a_field_is_marked_once_edited_or_validated_not_when_it_appears(page):
             status.text = "sent"
 
         app.root.add_widget(WPushButton("Send")).clicked.connect(send)
-        return app
 
-    with serving(entry_points=[("/", factory)]) as srv:
+    with serving_page(fill) as srv:
         page.goto(srv.url)
         first, second = page.get_by_role("textbox").nth(0), page.get_by_role("textbox").nth(1)
         unmarked = re.compile(r"\bWt-(in)?valid\b")

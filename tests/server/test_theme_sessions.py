@@ -17,7 +17,7 @@ def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
         pass
 
     def fill(app):
-        assert app.theme is None
+        assert isinstance(app.theme, WCssTheme) and app.theme.name() == "default"
         theme = Mine()
         seen["ref"] = weakref.ref(theme)
         app.theme = theme
@@ -39,7 +39,8 @@ def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
 
 
 @pytest.mark.parametrize("make, sheets, button_class", [
-    (None, [], None),
+    (None, ["/resources/themes/common/wt.css", "/resources/themes/common/plain.css",
+            "/resources/themes/default/wt.css"], "Wt-btn"),
     (lambda: WCssTheme("polished"), ["/resources/themes/common/wt.css",
                                      "/resources/themes/common/plain.css",
                                      "/resources/themes/polished/wt.css"], "Wt-btn"),
@@ -47,7 +48,7 @@ def test_the_application_keeps_its_theme_and_gives_the_same_object_back():
                         "/resources/themes/common/wt.css",
                         "/resources/themes/common/bootstrap.css",
                         "/resources/themes/bootstrap5/wt.css"], "btn btn-secondary"),
-], ids=["none", "polished", "bootstrap5"])
+], ids=["unset", "polished", "bootstrap5"])
 def test_the_page_links_the_themes_sheets_first_and_they_are_served(make, sheets, button_class):
     def fill(app):
         app.use_style_sheet("own.css")

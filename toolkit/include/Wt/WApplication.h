@@ -124,7 +124,7 @@ class WApplication : public WObject {
   /// the address the application had, as a key only.
   static void setSessionEndedHook(void (*hook)(const void* application) noexcept) noexcept;
 
-  /// Returns the theme (null by default).
+  /// Returns the theme: WCssTheme("default") until another is set; null after setTheme(nullptr).
   std::shared_ptr<WTheme> theme() const;
   /// Sets the theme: its style sheets replace the previous theme's in the page (before the
   /// application's own), and every widget renders again with its classes.

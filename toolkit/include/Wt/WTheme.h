@@ -21,6 +21,30 @@ enum class ElementThemeRole {
   MainElement,  ///< the widget's own element
 };
 
+/// What a widget is to the theme: the role it declares (WWidget::setThemeRole()), by which
+/// the theme picks the classes of the widget's element. A widget without one (NoThemeRole) is
+/// left as it built itself.
+///
+/// The first roles are the parts of the toolkit's composite widgets, with Wt's names; the
+/// ones after them are the toolkit's own, one for each kind of widget a theme styles.
+enum WidgetThemeRole : int {
+  NoThemeRole = 0,  ///< styled by its own classes only
+  DialogTitleBar,   ///< a dialog's title bar
+  DialogBody,       ///< a dialog's contents
+  DialogFooter,     ///< a dialog's footer
+  DialogCloseIcon,  ///< a dialog's close icon
+  DialogContent,    ///< a dialog's window, around its title bar, contents and footer
+  PanelTitleBar,    ///< a panel's title bar
+  PanelBody,        ///< a panel's contents
+  PanelRole,        ///< a panel's frame, around its title bar and contents
+  PushButtonRole,   ///< a push button
+  BadgeRole,        ///< a badge that uses the theme's style
+  TableRole,        ///< a table
+  ProgressBarRole,  ///< a progress bar
+  FormControlRole,  ///< a form widget: the theme styles its <input>, <select>, ...
+  ThemeRoleCount    ///< (the number of roles)
+};
+
 /// A style sheet a theme links into the page.
 struct WLinkedCssStyleSheet {
   WLink link;                 ///< where the sheet is served
@@ -45,7 +69,8 @@ class WTheme : public WObject {
   /// Returns the style sheets the page links, in order, before the application's own.
   virtual std::vector<WLinkedCssStyleSheet> styleSheets() const = 0;
 
-  /// Adds the theme's classes to an element widget rendered.
+  /// Adds the theme's classes to an element widget rendered, by the role the widget declares
+  /// (WWidget::themeRole()).
   virtual void apply(WWidget* widget, dom::DomElement& element, ElementThemeRole role) const = 0;
 
   /// Returns the class the theme gives a disabled widget.

@@ -54,6 +54,12 @@ class WWidget : public WObject {
   /// Removes this widget from its parent and hands it back; null when it has no parent.
   std::unique_ptr<WWidget> removeFromParent();
 
+  /// Declares what the widget is to the theme (a WidgetThemeRole), by which the application's
+  /// theme picks the classes of its element; NoThemeRole (0) leaves it as it built itself.
+  void setThemeRole(int role);
+  /// Returns the role the widget declared to the theme.
+  int themeRole() const { return themeRole_; }
+
   /// Sets the CSS position scheme.
   virtual void setPositionScheme(PositionScheme scheme) = 0;
   /// Returns the CSS position scheme.
@@ -221,6 +227,7 @@ class WWidget : public WObject {
   WWidget* renderedAs_ = nullptr;       // a composite widget's implementation, shown in its place
   detail::WidgetTree* tree_ = nullptr;  // the application tree this widget is in, if any
   std::unique_ptr<detail::RenderState> render_;
+  unsigned char themeRole_ = 0;   // a WidgetThemeRole
   bool rendered_ = false;         // the page has this widget's element
   bool dirty_ = false;            // its own element changed since it was rendered
   bool descendantDirty_ = false;  // some descendant is dirty

@@ -17,7 +17,30 @@ constexpr std::string_view kRules =
     ".Wt-iv-icon{height:1em;vertical-align:middle;margin-right:4px}"
     // The cover beneath the modal dialog on top (the layer gives its z-index): it dims the
     // page and takes the pointer, so that a click beside the dialog lands on something.
-    ".Wt-dialogcover{position:fixed;inset:0;background:rgba(0,0,0,.4)}";
+    ".Wt-dialogcover{position:fixed;inset:0;background:rgba(0,0,0,.4)}"
+    // A dialog's look, for a theme that gives it none (a program's own CSS theme): without
+    // weight (:where), so that any theme's rules win.
+    ":where(.Wt-dialog){background:#fff;border:1px solid #888;"
+    "box-shadow:0 4px 16px rgba(0,0,0,.3)}"
+    ":where(.Wt-dialog>.titlebar){padding:.4em .6em;background:#eef0f3;"
+    "border-bottom:1px solid #ccc}"
+    ":where(.Wt-dialog>.body){padding:.8em}"
+    ":where(.Wt-dialog>.footer){padding:.4em .6em;text-align:right}"
+    // Likewise a calendar's and a progress bar's look, which its element no longer carries
+    // inline (a calendar's were six declarations on each of its 42 days).
+    ":where(.Wt-calendar){background:#fff;border:1px solid #bbb;padding:4px}"
+    ":where(.Wt-cal-weekday){text-align:right;padding:2px 5px;font-weight:600}"
+    ":where(.Wt-cal-day){text-align:right;padding:2px 5px;cursor:pointer}"
+    ":where(.Wt-cal-other){color:#888}"
+    ":where(.Wt-cal-today){font-weight:700}"
+    ":where(.Wt-cal-selected){background:#cfe0ff}"
+    ":where(.Wt-cal-disabled){color:#ccc;cursor:default}"
+    ":where(.Wt-progressbar){border:1px solid #888;border-radius:3px}"
+    ":where(.Wt-pgb-bar){background-color:#4a90d9}"
+    ":where(.Wt-itemview){border:1px solid #ccc}"
+    ":where(.Wt-iv-header){background:#f3f3f3;border-bottom:1px solid #ccc;font-weight:600}"
+    ":where(.Wt-popup){background:#fff;border:1px solid #bbb;"
+    "box-shadow:0 2px 8px rgba(0,0,0,.25)}";
 
 }  // namespace
 

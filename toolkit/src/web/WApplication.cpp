@@ -1,5 +1,6 @@
 #include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
+#include <Wt/WCssTheme.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WLink.h>
 #include <Wt/WTheme.h>
@@ -41,6 +42,9 @@ WApplication::WApplication(const WEnvironment& env)
       c.token = 0;
     }
   }
+  // Until the program sets another, the toolkit's plain CSS theme styles its widgets.
+  state_->theme = std::make_shared<WCssTheme>("default");
+  state_->tree.theme = state_->theme.get();
   root_ = std::make_unique<WContainerWidget>();
   if (state_->session) {
     // From now on only the thread holding the session may use its tree (see

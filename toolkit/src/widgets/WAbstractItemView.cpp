@@ -70,6 +70,9 @@ std::vector<WWidget*> ItemViewCanvas::children() const {
 void ItemViewCanvas::createDomElement(dom::DomElement& element) {
   WWebWidget::createDomElement(element);
   element.addClass("Wt-iv-canvas");
+  // The rows' parity in the model, for a theme's alternating rows (nth-child counts from the
+  // first row shown).
+  if (first_ % 2) element.addClass("Wt-iv-odd-first");
   const double rowh = view_->rowPixels();
   element.setAttribute(dom::attributes::first, detail::formatInt(first_));
   element.setAttribute(dom::attributes::total, detail::formatInt(view_->viewRowCount()));
@@ -663,7 +666,6 @@ void WAbstractItemView::createDomElement(dom::DomElement& element) {
   element.setStyle("--wt-rowh", px(rowPixels()));
   element.setStyle("display", "flex");
   element.setStyle("flex-direction", "column");
-  element.setStyle("border", "1px solid #ccc");
   element.setStyle("user-select", "none");
   if (height().isAuto()) element.setStyle("height", px(kDefaultViewHeight));
   const bool tree = viewClass() == std::string("Wt-treeview");
@@ -678,9 +680,6 @@ void WAbstractItemView::renderHeader(dom::DomElement& element, const std::string
   element.setStyle("grid-template-columns", "var(--wt-cols)");
   element.setStyle("overflow", "hidden");
   element.setStyle("flex", "0 0 auto");
-  element.setStyle("background", "#f3f3f3");
-  element.setStyle("border-bottom", "1px solid #ccc");
-  element.setStyle("font-weight", "600");
   const std::string h =
       headerHeight_.unit() == LengthUnit::Pixel ? px(headerHeight_.value()) : std::string("20px");
   for (int c = 0; c < columnCount(); ++c) {

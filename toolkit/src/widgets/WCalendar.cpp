@@ -54,9 +54,6 @@ void addWeekdayNames(dom::DomElement& grid) {
   for (int weekday = 1; weekday <= 7; ++weekday) {
     dom::DomElement name("span");
     name.addClass("Wt-cal-weekday");
-    name.setStyle("text-align", "right");
-    name.setStyle("padding", "2px 5px");
-    name.setStyle("font-weight", "600");
     name.setText(WDate::shortDayName(weekday).toUTF8());
     grid.addChild(std::move(name));
   }
@@ -184,11 +181,8 @@ void WCalendar::createDomElement(dom::DomElement& element) {
   element.setTag("span");
   element.addClass("Wt-calendar");
   element.setKind("calendar");
-  // Enough style to be usable, and to float above the page as a date edit's popup.
+  // Enough style to float above the page as a date edit's popup; its look is the theme's.
   element.setStyle("display", "inline-block");
-  element.setStyle("background", "#fff");
-  element.setStyle("border", "1px solid #bbb");
-  element.setStyle("padding", "4px");
   element.setStyle("z-index", "10");
   element.setStyle("user-select", "none");
   const std::string base = element.id();
@@ -211,28 +205,21 @@ void WCalendar::createDomElement(dom::DomElement& element) {
     cell.setId(base + "_d" + detail::formatInt(i));
     cell.setAttribute("data-date", day.toString("yyyy-MM-dd").toUTF8());
     cell.addClass("Wt-cal-day");
-    cell.setStyle("text-align", "right");
-    cell.setStyle("padding", "2px 5px");
     const bool enabled = inRange(day);
-    cell.setStyle("cursor", enabled ? "pointer" : "default");
     if (day.month() != month_) {
       cell.addClass("Wt-cal-other");
-      cell.setStyle("color", "#888");
     }
     if (day == today) {
       cell.addClass("Wt-cal-today");
       cell.setAttribute("aria-current", "date");
-      cell.setStyle("font-weight", "700");
     }
     if (selection_.count(day)) {
       cell.addClass("Wt-cal-selected");
       cell.setAttribute("aria-selected", "true");
-      cell.setStyle("background", "#cfe0ff");
     }
     if (!enabled) {
       cell.addClass("Wt-cal-disabled");
       cell.setAttribute("aria-disabled", "true");
-      cell.setStyle("color", "#ccc");
     }
     cell.setText(detail::formatInt(day.day()));
     grid.addChild(std::move(cell));

@@ -1,6 +1,7 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WDialog.h>
 #include <Wt/WText.h>
+#include <Wt/WTheme.h>
 
 #include <string>
 #include <utility>
@@ -33,9 +34,13 @@ DialogWindow::DialogWindow(WDialog& dialog)
       titleBar_(std::make_unique<WContainerWidget>()),
       contents_(std::make_unique<WContainerWidget>()),
       footer_(std::make_unique<WContainerWidget>()) {
+  setThemeRole(DialogContent);
   titleBar_->setStyleClass("titlebar");
+  titleBar_->setThemeRole(DialogTitleBar);
   contents_->setStyleClass("body");
+  contents_->setThemeRole(DialogBody);
   footer_->setStyleClass("footer");
+  footer_->setThemeRole(DialogFooter);
   for (WContainerWidget* part : {titleBar_.get(), contents_.get(), footer_.get()})
     widgetAdded(part);
 }
@@ -90,9 +95,7 @@ void DialogWindow::createDomElement(dom::DomElement& element) {
   defaultStyle(element, "left", "50%");
   defaultStyle(element, "top", "50%");
   defaultStyle(element, "transform", "translate(-50%, -50%)");
-  defaultStyle(element, "background", "#fff");
-  defaultStyle(element, "border", "1px solid #888");
-  defaultStyle(element, "box-shadow", "0 4px 16px rgba(0, 0, 0, 0.3)");
+  // Its look (background, border, shadow, the parts' padding) is the theme's.
   defaultStyle(element, "min-width", "12em");
   defaultStyle(element, "max-width", "calc(100vw - 2em)");
   defaultStyle(element, "max-height", "calc(100vh - 2em)");
@@ -101,16 +104,8 @@ void DialogWindow::createDomElement(dom::DomElement& element) {
 
 void DialogWindow::styleChildElement(const WWidget& child, dom::DomElement& element) const {
   if (&child == titleBar_.get()) {
-    defaultStyle(element, "padding", "0.4em 0.6em");
-    defaultStyle(element, "background", "#eef0f3");
-    defaultStyle(element, "border-bottom", "1px solid #ccc");
     defaultStyle(element, "user-select", "none");
     if (dialog_.movable_) defaultStyle(element, "cursor", "move");
-  } else if (&child == contents_.get()) {
-    defaultStyle(element, "padding", "0.8em");
-  } else if (&child == footer_.get()) {
-    defaultStyle(element, "padding", "0.4em 0.6em");
-    defaultStyle(element, "text-align", "right");
   }
 }
 
@@ -127,6 +122,7 @@ WDialog::WDialog(const WString& windowTitle) {
   caption_->setStyleClass("Wt-dialog-caption");
   closeIcon_ = bar->addNew<WText>(WString::fromUTF8("\u00d7"), TextFormat::Plain);
   closeIcon_->setStyleClass("closeicon");
+  closeIcon_->setThemeRole(DialogCloseIcon);
   closeIcon_->setToolTip("Close");
   closeIcon_->setAttributeValue("style",
                                 "float: right; cursor: pointer; margin-left: 1em; line-height: 1");

@@ -1,4 +1,5 @@
 #include <Wt/WFormWidget.h>
+#include <Wt/WTheme.h>
 
 #include "core/detail/js_literal.h"
 #include "dom/DomElement.h"
@@ -6,7 +7,7 @@
 
 namespace Wt {
 
-WFormWidget::WFormWidget() = default;
+WFormWidget::WFormWidget() { setThemeRole(FormControlRole); }
 
 WFormWidget::~WFormWidget() {
   if (validator_) validator_->removeFormWidget(this);

@@ -10,6 +10,7 @@
 #include <Wt/WApplication.h>
 #include <Wt/WAudio.h>
 #include <Wt/WContainerWidget.h>
+#include <Wt/WIcon.h>
 #include <Wt/WMediaPlayer.h>
 #include <Wt/WProgressBar.h>
 #include <Wt/WPushButton.h>
@@ -63,19 +64,20 @@ constexpr const char* kButtonRoles[] = {"videoplay",     "play",     "pause",   
                                         "mute",          "unmute",   "volumemax", "fullscreen",
                                         "restorescreen", "repeaton", "repeatoff"};
 
-// The player's own buttons: label and tool tip, in MediaPlayerButtonId's order ("" for none:
-// the program may set its own).
-constexpr const char* kButtonLabels[][2] = {{"", ""},
-                                            {"\u25B6", "Play"},
-                                            {"\u23F8", "Pause"},
-                                            {"\u23F9", "Stop"},
-                                            {"\U0001F50A", "Mute"},
-                                            {"\U0001F507", "Unmute"},
-                                            {"", ""},
-                                            {"", ""},
-                                            {"", ""},
-                                            {"", ""},
-                                            {"", ""}};
+// The player's own buttons: icon (a name of the icon font WIcon shows) and tool tip, in
+// MediaPlayerButtonId's order ("" for none: the program may set its own). Icons, not
+// characters: the browser's fonts need not have the media symbols.
+constexpr const char* kButtonIcons[][2] = {{"", ""},
+                                           {"play", "Play"},
+                                           {"pause", "Pause"},
+                                           {"stop", "Stop"},
+                                           {"volume-up", "Mute"},
+                                           {"volume-off", "Unmute"},
+                                           {"", ""},
+                                           {"", ""},
+                                           {"", ""},
+                                           {"", ""},
+                                           {"", ""}};
 
 }  // namespace
 
@@ -89,6 +91,8 @@ class MediaPlayerView : public WContainerWidget {
 
  protected:
   void createDomElement(dom::DomElement& element) override {
+    // The buttons' icons; a player made before its application links the font when drawn.
+    WIcon::loadIconFont();
     WContainerWidget::createDomElement(element);
     element.setKind("mediaplayer");
     element.setAttribute(dom::attributes::player, player_.config());
@@ -121,8 +125,10 @@ WMediaPlayer::WMediaPlayer(MediaType mediaType) : mediaType_(mediaType) {
   auto* controls = view_->addNew<WContainerWidget>();
   controls->addStyleClass("Wt-mediaplayer-controls");
   auto addButton = [&](MediaPlayerButtonId id) {
-    const auto& [label, tip] = kButtonLabels[static_cast<int>(id)];
-    auto* button = controls->addNew<WPushButton>(WString::fromUTF8(label));
+    const auto& [icon, tip] = kButtonIcons[static_cast<int>(id)];
+    const std::string label =
+        std::string("<i class=\"fa fa-") + icon + "\" aria-hidden=\"true\"></i>";
+    auto* button = controls->addNew<WPushButton>(WString::fromUTF8(label), TextFormat::XHTML);
     button->setToolTip(WString::fromUTF8(tip));
     button->addStyleClass("Wt-mediaplayer-button");
     ownButtons_[static_cast<int>(id)] = button;

@@ -1,4 +1,5 @@
 #include <Wt/WContainerWidget.h>
+#include <Wt/WIcon.h>
 #include <Wt/WMessageBox.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
@@ -13,16 +14,18 @@ constexpr StandardButton kButtons[] = {
     StandardButton::Ignore, StandardButton::YesAll, StandardButton::NoAll,
 };
 
-const char* iconGlyph(Icon icon) {
+// The icon's name in the icon font WIcon shows: a browser's fonts need not have the
+// symbols (Debian's have no "no entry" sign).
+const char* iconName(Icon icon) {
   switch (icon) {
     case Icon::Information:
-      return "\u2139";
+      return "info-circle";
     case Icon::Warning:
-      return "\u26a0";
+      return "exclamation-triangle";
     case Icon::Critical:
-      return "\u26d4";
+      return "times-circle";
     case Icon::Question:
-      return "?";
+      return "question-circle";
     case Icon::None:
       break;
   }
@@ -33,7 +36,7 @@ const char* iconGlyph(Icon icon) {
 
 WMessageBox::WMessageBox() {
   addStyleClass("Wt-messagebox");
-  iconText_ = contents()->addNew<WText>(WString(), TextFormat::Plain);
+  iconText_ = contents()->addNew<WText>(WString(), TextFormat::XHTML);
   iconText_->setStyleClass("Wt-msgbox-icon");
   iconText_->setAttributeValue("style", "font-size: 1.6em; margin-right: 0.5em");
   iconText_->setHidden(true);
@@ -59,7 +62,11 @@ WString WMessageBox::text() const { return text_->text(); }
 
 void WMessageBox::setIcon(Icon icon) {
   icon_ = icon;
-  iconText_->setText(WString::fromUTF8(iconGlyph(icon)));
+  if (icon != Icon::None) {
+    WIcon::loadIconFont();
+    iconText_->setText(WString::fromUTF8(std::string("<i class=\"fa fa-") + iconName(icon) +
+                                         "\" aria-hidden=\"true\"></i>"));
+  }
   iconText_->setHidden(icon == Icon::None);
 }
 

@@ -1,6 +1,7 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WPanel.h>
 #include <Wt/WText.h>
+#include <Wt/WTheme.h>
 
 #include <utility>
 
@@ -17,9 +18,11 @@ const char* const kCollapsedIcon = "\u25b8";  // a small right-pointing triangle
 
 WPanel::WPanel() {
   frame_ = setNewImplementation<WContainerWidget>();
-  frame_->setStyleClass("Wt-panel card");
+  frame_->setStyleClass("Wt-panel");
+  frame_->setThemeRole(PanelRole);
   titleBar_ = frame_->addNew<WContainerWidget>();
-  titleBar_->setStyleClass("Wt-panel-title card-header");
+  titleBar_->setStyleClass("Wt-panel-title");
+  titleBar_->setThemeRole(PanelTitleBar);
   titleBar_->hide();
   collapseButton_ =
       titleBar_->addNew<detail::IconButton>(WString::fromUTF8(kExpandedIcon), "Collapse");
@@ -32,7 +35,8 @@ WPanel::WPanel() {
     if (collapsible_) toggledByUser();
   });
   body_ = frame_->addNew<WContainerWidget>();
-  body_->setStyleClass("Wt-panel-body card-body");
+  body_->setStyleClass("Wt-panel-body");
+  body_->setThemeRole(PanelBody);
 }
 
 WPanel::~WPanel() = default;

@@ -45,10 +45,6 @@ class PopupWindow : public WContainerWidget {
     if (!element.style("z-index")) element.setStyle("z-index", "1000");
     if (!element.style("left")) element.setStyle("left", "0");
     if (!element.style("top")) element.setStyle("top", "0");
-    if (!element.style("background")) element.setStyle("background", "#fff");
-    if (!element.style("border")) element.setStyle("border", "1px solid #bbb");
-    if (!element.style("box-shadow"))
-      element.setStyle("box-shadow", "0 2px 8px rgba(0, 0, 0, 0.25)");
   }
 
  private:

@@ -1,4 +1,5 @@
 #include <Wt/WProgressBar.h>
+#include <Wt/WTheme.h>
 
 #include <algorithm>
 #include <array>
@@ -136,7 +137,10 @@ std::string formatProgress(std::string_view format, double value) {
 
 }  // namespace
 
-WProgressBar::WProgressBar() : format_(WString::fromUTF8("%.0f %%")) { setInline(true); }
+WProgressBar::WProgressBar() : format_(WString::fromUTF8("%.0f %%")) {
+  setInline(true);
+  setThemeRole(ProgressBarRole);
+}
 
 WProgressBar::~WProgressBar() = default;
 
@@ -195,7 +199,6 @@ void WProgressBar::createDomElement(dom::DomElement& element) {
   bar.setStyle("left", "0");
   bar.setStyle("top", "0");
   bar.setStyle("bottom", "0");
-  bar.setStyle("background-color", "#4a90d9");
   bar.setStyle("width", detail::formatPlain(percentage()) + "%");
   dom::DomElement& label = element.addChild(dom::DomElement("span"));
   label.setId(id + "_label");
@@ -215,8 +218,7 @@ void WProgressBar::createDomElement(dom::DomElement& element) {
   if (!element.style("position")) element.setStyle("position", "relative");
   if (!element.style("width")) element.setStyle("width", "12em");
   element.setStyle("text-align", "center");
-  element.setStyle("border", "1px solid #888");
-  element.setStyle("border-radius", "3px");
+  // Its border and the bar's colour are the theme's.
   element.setStyle("overflow", "hidden");
 }
 

@@ -1,4 +1,5 @@
 #include <Wt/WPushButton.h>
+#include <Wt/WTheme.h>
 
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
@@ -6,12 +7,16 @@
 
 namespace Wt {
 
-WPushButton::WPushButton() { setInline(true); }
+WPushButton::WPushButton() {
+  setInline(true);
+  setThemeRole(PushButtonRole);
+}
 
 WPushButton::WPushButton(const WString& text) : WPushButton(text, TextFormat::Plain) {}
 
 WPushButton::WPushButton(const WString& text, TextFormat textFormat) : textFormat_(textFormat) {
   setInline(true);
+  setThemeRole(PushButtonRole);
   setText(text);
 }
 

@@ -1,6 +1,7 @@
 // WTable, WTableRow, WTableColumn, WTableCell and the <tbody> and <tr> between them.
 #include <Wt/WException.h>
 #include <Wt/WTable.h>
+#include <Wt/WTheme.h>
 
 #include <algorithm>
 #include <string>
@@ -190,6 +191,7 @@ int WTableColumn::columnNum() const {
 
 WTable::WTable() : body_(std::make_unique<detail::TableSectionWidget>(this)) {
   widgetAdded(body_.get());
+  setThemeRole(TableRole);
 }
 
 WTable::~WTable() {

@@ -93,6 +93,14 @@ void WWidget::htmlText(std::ostream& out) {
   out << html;
 }
 
+void WWidget::setThemeRole(int role) {
+  // A role no theme knows is none.
+  const auto stored = static_cast<unsigned char>(role > 0 && role <= 255 ? role : 0);
+  if (stored == themeRole_) return;
+  themeRole_ = stored;
+  repaint();
+}
+
 void WWidget::repaint() {
   if (rendered_ && !dirty_) detail::Renderer::markDirty(*this);
 }

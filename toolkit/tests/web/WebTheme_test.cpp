@@ -10,8 +10,10 @@
 #include <Wt/WContainerWidget.h>
 #include <Wt/WCssTheme.h>
 #include <Wt/WDateEdit.h>
+#include <Wt/WDialog.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WLineEdit.h>
+#include <Wt/WPanel.h>
 #include <Wt/WProgressBar.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WSlider.h>
@@ -79,7 +81,16 @@ struct ClassCase {
 
 TEST(WebTheme, GivesEachWidgetItsThemesClasses) {
   const ClassCase cases[] = {
-      {"no theme: a button", nullptr, widget<WPushButton>(), {"<button"}, {"btn", "Wt-btn"}},
+      {"no theme set: the default theme's button",
+       nullptr,
+       widget<WPushButton>(),
+       {"class=\"Wt-btn\""},
+       {"btn "}},
+      {"no theme at all: a bare button",
+       [] { return std::shared_ptr<WTheme>(); },
+       widget<WPushButton>(),
+       {"<button"},
+       {"btn", "Wt-btn"}},
       {"bs5 button",
        theme<WBootstrap5Theme>(),
        widget<WPushButton>(),
@@ -173,6 +184,100 @@ TEST(WebTheme, GivesEachWidgetItsThemesClasses) {
   }
 }
 
+// The HTML of the page's dialogs, one dialog with a footer button shown, under the theme.
+std::string renderDialogWith(const ThemeMaker& makeTheme) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  app.setTheme(makeTheme());
+  WDialog dialog("Title");
+  dialog.setClosable(true);
+  dialog.footer()->addNew<WPushButton>("OK");
+  dialog.show();
+  std::string html;
+  std::vector<dom::DomChange> actions;
+  detail::renderHtml(*web::ApplicationAccess::state(app).dialogs, html, actions);
+  return html;
+}
+
+TEST(WebTheme, StylesADialogsPartsByTheirRoles) {
+  const struct {
+    ThemeMaker theme;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {theme<WBootstrap5Theme>(),
+       {"Wt-dialog modal-content", "titlebar modal-header", "body modal-body",
+        "footer modal-footer", "btn btn-secondary"},
+       {"closeicon close"}},
+      {theme<WBootstrap3Theme>(),
+       {"Wt-dialog modal-content", "titlebar modal-header", "closeicon close", "btn btn-default"},
+       {}},
+      // Bootstrap 2's modal is a fixed box of its own size: the theme's sheet styles the window.
+      {theme<WBootstrap2Theme>(),
+       {"titlebar modal-header", "footer modal-footer"},
+       {"modal-content"}},
+      {theme<WCssTheme>("default"), {"class=\"titlebar\"", "Wt-btn"}, {"modal-"}},
+  };
+  for (const auto& c : cases) {
+    const std::string html = renderDialogWith(c.theme);
+    for (const std::string& p : c.present)
+      EXPECT_NE(std::string::npos, html.find(p)) << "no " << p << " in " << html;
+    for (const std::string& a : c.absent)
+      EXPECT_EQ(std::string::npos, html.find(a)) << a << " in " << html;
+  }
+}
+
+TEST(WebTheme, StylesAPanelsPartsByTheirRoles) {
+  const struct {
+    ThemeMaker theme;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {theme<WBootstrap5Theme>(),
+       {"Wt-panel card\"", "Wt-panel-title card-header", "Wt-panel-body card-body"},
+       {"panel-heading", "panel-default"}},
+      {theme<WBootstrap3Theme>(),
+       {"Wt-panel panel panel-default", "Wt-panel-title panel-heading", "Wt-panel-body panel-body"},
+       {"card"}},
+      {theme<WCssTheme>("default"), {"class=\"Wt-panel\"", "class=\"Wt-panel-body\""}, {"card"}},
+  };
+  for (const auto& c : cases) {
+    const std::string html = renderWith(c.theme, [] {
+      auto panel = std::make_unique<WPanel>();
+      panel->setTitle("Title");
+      return panel;
+    });
+    for (const std::string& p : c.present)
+      EXPECT_NE(std::string::npos, html.find(p)) << "no " << p << " in " << html;
+    for (const std::string& a : c.absent)
+      EXPECT_EQ(std::string::npos, html.find(a)) << a << " in " << html;
+  }
+}
+
+TEST(WebTheme, AWidgetIsStyledByTheRoleItDeclares) {
+  // Any widget may take a role; one no theme knows is none.
+  const struct {
+    int role;
+    const char* html;
+  } cases[] = {
+      {DialogBody, "<div id=\"w\" data-wt class=\"modal-body\"></div>"},
+      {TableRole, "<div id=\"w\" data-wt class=\"table\"></div>"},
+      {NoThemeRole, "<div id=\"w\" data-wt></div>"},
+      {ThemeRoleCount, "<div id=\"w\" data-wt></div>"},
+      {-1, "<div id=\"w\" data-wt></div>"},
+      {1000, "<div id=\"w\" data-wt></div>"},
+  };
+  for (const auto& c : cases) {
+    const std::string html = renderWith(theme<WBootstrap5Theme>(), [&] {
+      auto w = std::make_unique<WContainerWidget>();
+      w->setId("w");
+      w->setThemeRole(c.role);
+      return w;
+    });
+    EXPECT_NE(std::string::npos, html.find(c.html)) << c.role << ": " << html;
+  }
+}
+
 TEST(WebTheme, NamesItsStyleSheets) {
   const char* const kCommon = "/resources/themes/common/wt.css";
   const char* const kPlain = "/resources/themes/common/plain.css";
@@ -241,11 +346,13 @@ TEST(WebTheme, ChangedAfterRenderingSendsTheSheetsAndTheClassesOnly) {
   app.setTheme(std::make_shared<WBootstrap5Theme>());
   std::vector<dom::DomChange> changes;
   detail::collectChanges(*app.root(), changes);
-  ASSERT_EQ(2u, changes.size());  // two classes on the button, nothing else
+  // The default theme's class off the button, Bootstrap's two on, nothing else.
+  std::vector<std::string> swapped;
   for (const dom::DomChange& c : changes) {
-    EXPECT_EQ(dom::DomChange::Kind::AddClass, c.kind);
     EXPECT_EQ(button->id(), c.id);
+    swapped.push_back(std::string(c.kind == dom::DomChange::Kind::AddClass ? "+" : "-") + c.name);
   }
+  EXPECT_EQ((std::vector<std::string>{"-Wt-btn", "+btn", "+btn-secondary"}), swapped);
   members.clear();
   web::appendApplicationMembers(members, st, "/", false);
   EXPECT_NE(std::string::npos,

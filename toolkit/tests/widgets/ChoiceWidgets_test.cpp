@@ -110,11 +110,11 @@ TEST(ChoiceWidgets, Render) {
       {"the progress bar at 0 of 0 ... 100", [] { return make<WProgressBar>("p"); },
        [](WWidget&) {
          return "<span id=\"p\" data-wt class=\"Wt-progressbar\" style=\"display:inline-block;"
-                "position:relative;width:12em;text-align:center;border:1px solid #888;"
-                "border-radius:3px;overflow:hidden\" role=\"progressbar\" aria-valuemin=\"0\" "
+                "position:relative;width:12em;text-align:center;overflow:hidden\" "
+                "role=\"progressbar\" aria-valuemin=\"0\" "
                 "aria-valuemax=\"100\" aria-valuenow=\"0\"><span id=\"p_bar\" data-wt "
                 "class=\"Wt-pgb-bar\" style=\"position:absolute;left:0;top:0;bottom:0;"
-                "background-color:#4a90d9;width:0%\"></span><span id=\"p_label\" data-wt "
+                "width:0%\"></span><span id=\"p_label\" data-wt "
                 "class=\"Wt-pgb-label\" style=\"position:relative\">0 %</span></span>";
        }},
       {"a progress bar's own width wins, its text is escaped",
@@ -127,11 +127,11 @@ TEST(ChoiceWidgets, Render) {
        },
        [](WWidget&) {
          return "<span id=\"p\" data-wt class=\"Wt-progressbar\" style=\"width:200px;"
-                "display:inline-block;position:relative;text-align:center;border:1px solid "
-                "#888;border-radius:3px;overflow:hidden\" role=\"progressbar\" "
+                "display:inline-block;position:relative;text-align:center;overflow:hidden\""
+                " role=\"progressbar\" "
                 "aria-valuemin=\"0\" aria-valuemax=\"100\" aria-valuenow=\"12.25\"><span "
                 "id=\"p_bar\" data-wt class=\"Wt-pgb-bar\" style=\"position:absolute;left:0;"
-                "top:0;bottom:0;background-color:#4a90d9;width:12.25%\"></span><span "
+                "top:0;bottom:0;width:12.25%\"></span><span "
                 "id=\"p_label\" data-wt class=\"Wt-pgb-label\" style=\"position:relative\">"
                 "&lt;12.2&gt;</span></span>";
        }},

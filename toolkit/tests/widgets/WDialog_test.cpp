@@ -1,15 +1,18 @@
 // WDialog and WMessageBox: the dialog layer they live in, what a modal dialog keeps out of
-// reach, how they close, and what becomes of them when their application goes first.
+// reach, how they close, what becomes of them when their application goes first, and the
+// icons they (and a media player) draw.
 #include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
 #include <Wt/WDialog.h>
 #include <Wt/WEnvironment.h>
 #include <Wt/WJavaScript.h>
+#include <Wt/WMediaPlayer.h>
 #include <Wt/WMessageBox.h>
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +272,37 @@ TEST(WDialog, TitleIsPlainTextAndMessageTextIsFilteredMarkup) {
   EXPECT_EQ(std::string::npos, page.find("script")) << page;
   EXPECT_NE(std::string::npos, page.find("&lt;img src=x onerror=alert(1)&gt;")) << page;
   EXPECT_NE(std::string::npos, page.find("<p>First</p><p><b>Second</b></p>")) << page;
+}
+
+// The player's buttons and a message box's icons are icons of the icon font, not symbol
+// characters a browser's fonts may lack; drawing them links the font's sheet.
+TEST(WMessageBox, IconsAndAPlayersButtonsAreIconsOfTheIconFont) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  const struct {
+    Icon icon;
+    const char* name;
+  } cases[] = {{Icon::Information, "fa-info-circle"},
+               {Icon::Warning, "fa-exclamation-triangle"},
+               {Icon::Critical, "fa-times-circle"},
+               {Icon::Question, "fa-question-circle"}};
+  for (const auto& c : cases) {
+    WMessageBox box("T", "text", c.icon, StandardButton::Ok);
+    box.show();
+    const std::string page = widgettest::html(layerOf(app));
+    EXPECT_NE(std::string::npos, page.find(std::string("<i class=\"fa ") + c.name + "\"")) << page;
+  }
+  WMediaPlayer* player = app.root()->addNew<WMediaPlayer>(MediaType::Audio);
+  const std::string page = widgettest::html(*player);
+  for (const char* icon : {"fa-play", "fa-pause", "fa-stop", "fa-volume-up", "fa-volume-off"})
+    EXPECT_NE(std::string::npos, page.find(std::string("<i class=\"fa ") + icon + "\""))
+        << icon << " in " << page;
+  for (const char* glyph : {"\u25B6", "\u23F8", "\u23F9", "\U0001F50A", "\U0001F507"})
+    EXPECT_EQ(std::string::npos, page.find(glyph)) << page;
+  const auto& sheets = web::ApplicationAccess::state(app).styleSheets;
+  EXPECT_EQ(1, std::count_if(sheets.begin(), sheets.end(), [](const auto& s) {
+              return s.link.url().find("font-awesome.min.css") != std::string::npos;
+            }));
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ constexpr detail::ThemeClasses kClasses = {
     .progress = "progress",
     .progressBar = "bar",
     .badge = "badge",
+    .dialogTitleBar = "modal-header",
+    .dialogBody = "modal-body",
+    .dialogFooter = "modal-footer",
+    .dialogCloseIcon = "close",
 };
 
 }  // namespace

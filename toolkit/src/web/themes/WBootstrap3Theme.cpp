@@ -15,6 +15,14 @@ constexpr detail::ThemeClasses kClasses = {
     .progress = "progress",
     .progressBar = "progress-bar",
     .badge = "badge",
+    .dialog = "modal-content",
+    .dialogTitleBar = "modal-header",
+    .dialogBody = "modal-body",
+    .dialogFooter = "modal-footer",
+    .dialogCloseIcon = "close",
+    .panel = "panel panel-default",
+    .panelTitleBar = "panel-heading",
+    .panelBody = "panel-body",
 };
 
 }  // namespace

@@ -18,6 +18,13 @@ constexpr detail::ThemeClasses kClasses = {
     .progress = "progress",
     .progressBar = "progress-bar",
     .badge = "badge bg-secondary",
+    .dialog = "modal-content",
+    .dialogTitleBar = "modal-header",
+    .dialogBody = "modal-body",
+    .dialogFooter = "modal-footer",
+    .panel = "card",
+    .panelTitleBar = "card-header",
+    .panelBody = "card-body",
 };
 
 }  // namespace

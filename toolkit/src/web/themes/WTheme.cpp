@@ -1,9 +1,6 @@
 #include <Wt/WApplication.h>
-#include <Wt/WBadge.h>
-#include <Wt/WProgressBar.h>
-#include <Wt/WPushButton.h>
-#include <Wt/WTable.h>
 #include <Wt/WTheme.h>
+#include <Wt/WWidget.h>
 
 #include <string_view>
 
@@ -47,34 +44,21 @@ void add(dom::DomElement& element, const char* c) {
   if (has(c)) element.addClass(c);
 }
 
-}  // namespace
+// The rest of what a role adds, beyond its row's class on the widget's own element.
+using Extra = void (*)(const ThemeClasses&, dom::DomElement&);
 
-void applyThemeClasses(const ThemeClasses& classes, const WWidget* widget, dom::DomElement& element,
-                       ElementThemeRole role) {
-  if (role != ElementThemeRole::MainElement || !widget) return;
-  if (dynamic_cast<const WPushButton*>(widget)) {
-    add(element, classes.button);
-    if (has(classes.buttonVariant)) {
-      const std::string_view variant = classes.buttonVariant;
-      if (!hasClassWithPrefix(element, variant.substr(0, variant.find('-') + 1)))
-        element.addClass(variant);
-    }
-    return;
-  }
-  if (const auto* badge = dynamic_cast<const WBadge*>(widget)) {
-    if (badge->useDefaultStyle()) add(element, classes.badge);
-    return;
-  }
-  if (dynamic_cast<const WTable*>(widget)) {
-    add(element, classes.table);
-    return;
-  }
-  if (dynamic_cast<const WProgressBar*>(widget)) {
-    add(element, classes.progress);
-    if (!element.children().empty()) add(element.children().front(), classes.progressBar);
-    return;
-  }
-  if (!dynamic_cast<const WFormWidget*>(widget)) return;
+void addButtonVariant(const ThemeClasses& classes, dom::DomElement& element) {
+  if (!has(classes.buttonVariant)) return;
+  const std::string_view variant = classes.buttonVariant;
+  if (!hasClassWithPrefix(element, variant.substr(0, variant.find('-') + 1)))
+    element.addClass(variant);
+}
+
+void addProgressBarClass(const ThemeClasses& classes, dom::DomElement& element) {
+  if (!element.children().empty()) add(element.children().front(), classes.progressBar);
+}
+
+void addFormControlClasses(const ThemeClasses& classes, dom::DomElement& element) {
   dom::DomElement* control = formControl(element);
   if (!control) return;
   if (control->tag() == "select") {
@@ -93,6 +77,51 @@ void applyThemeClasses(const ThemeClasses& classes, const WWidget* widget, dom::
       add(*control, classes.textControl);
     }
   }
+}
+
+// One row per role, in WidgetThemeRole's order: the class of the widget's own element, and
+// what else the role adds. A new themed widget declares its role and gets its row here.
+struct RoleRow {
+  WidgetThemeRole role;
+  const char* ThemeClasses::*main = nullptr;
+  Extra extra = nullptr;
+};
+
+constexpr RoleRow kRoles[] = {
+    {NoThemeRole},
+    {DialogTitleBar, &ThemeClasses::dialogTitleBar},
+    {DialogBody, &ThemeClasses::dialogBody},
+    {DialogFooter, &ThemeClasses::dialogFooter},
+    {DialogCloseIcon, &ThemeClasses::dialogCloseIcon},
+    {DialogContent, &ThemeClasses::dialog},
+    {PanelTitleBar, &ThemeClasses::panelTitleBar},
+    {PanelBody, &ThemeClasses::panelBody},
+    {PanelRole, &ThemeClasses::panel},
+    {PushButtonRole, &ThemeClasses::button, &addButtonVariant},
+    {BadgeRole, &ThemeClasses::badge},
+    {TableRole, &ThemeClasses::table},
+    {ProgressBarRole, &ThemeClasses::progress, &addProgressBarClass},
+    {FormControlRole, nullptr, &addFormControlClasses},
+};
+
+constexpr bool rowsInRoleOrder() {
+  int i = 0;
+  for (const RoleRow& row : kRoles)
+    if (row.role != i++) return false;
+  return i == ThemeRoleCount;
+}
+static_assert(rowsInRoleOrder(), "one row per role, in WidgetThemeRole's order");
+
+}  // namespace
+
+void applyThemeClasses(const ThemeClasses& classes, const WWidget* widget, dom::DomElement& element,
+                       ElementThemeRole role) {
+  if (role != ElementThemeRole::MainElement || !widget) return;
+  const int r = widget->themeRole();
+  if (r <= NoThemeRole || r >= ThemeRoleCount) return;
+  const RoleRow& row = kRoles[r];
+  if (row.main) add(element, classes.*row.main);
+  if (row.extra) row.extra(classes, element);
 }
 
 std::string themeResource(const std::string& path) { return WApplication::resourcesUrl() + path; }
