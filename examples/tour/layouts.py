@@ -13,6 +13,7 @@ def build_planner(box):
     """A trip planner: the form is one template whose text has places for its widgets (a
     date edit with a calendar that pops up, a time edit, buttons), and the stops go into a
     table that grows and shrinks a row at a time."""
+    box.add_style_class("planner")
     box.add_widget(WText("<h2>Plan a trip</h2>"))
     form = box.add_widget(WTemplate(
         "<p class='hint'>This form is a template: its text has places for the widgets. "
@@ -29,7 +30,7 @@ def build_planner(box):
     day.date = today
     time = form.bind_widget("time", WTimeEdit())
     time.set_format("HH:mm")
-    time.set_width(60)
+    time.add_style_class("time-field")
     time.time = datetime.time(9, 0)
     add = form.bind_widget("add", WPushButton("Add stop"))
     remove = form.bind_widget("remove", WPushButton("Remove last"))

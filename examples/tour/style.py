@@ -20,8 +20,10 @@ h2 { font-size: 1.15em; margin: 0 0 0.5em; }
 .footer { color: #556; }
 .header { align-items: center; flex-wrap: wrap; }
 .menu-button { display: none; }
-input, textarea, select, button { font: inherit; margin: 0.15em 0.3em 0.15em 0;
-                                  max-width: 100%; box-sizing: border-box; }
+input, textarea, select, button { margin: 0.15em 0.3em 0.15em 0; max-width: 100%; }
+/* The demo's own look sizes fields by their border box; Bootstrap 2 sizes them by their
+   content. :where() keeps these as weak as the element rules above. */
+:where(.plain) :is(input, textarea, select, button) { font: inherit; box-sizing: border-box; }
 textarea, select[size], select[multiple] { vertical-align: top; }
 .choices label { margin-right: 1em; }
 .choices input { margin-right: 0.3em; }
@@ -58,8 +60,8 @@ textarea, select[size], select[multiple] { vertical-align: top; }
 .drop-zone.Wt-dropzone-hover { background: #e6f4ea; border-color: #3a3; }
 .long-list { height: 7em; overflow: auto; border: 1px solid #dde1e6; border-radius: 6px;
              padding: 0 0.6em; margin-top: 0.5em; }
-.Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
-.Wt-valid { border: 1px solid #3a3; }
+.plain .Wt-invalid { border: 1px solid #d33; background: #fff4f4; outline-color: #d33; }
+.plain .Wt-valid { border: 1px solid #3a3; }
 .hint { color: #667; font-size: 0.9em; }
 .invite { width: 28em; }
 .landscape { cursor: pointer; border-radius: 6px; overflow: hidden; display: inline-block; }
@@ -74,28 +76,31 @@ textarea, select[size], select[multiple] { vertical-align: top; }
 .Wt-gmap-nokey { display: flex; align-items: center; justify-content: center; padding: 1em;
                  background: #eef1f5; color: #556; text-align: center; }
 .scroll { overflow: auto; }
+/* The trip planner's fields sit in a line of text, in every theme. */
+.planner input { width: auto; display: inline-block; }
+.planner input.time-field { width: 6em; }
 .stops { border-collapse: collapse; margin-top: 0.5em; }
 .stops td { border-bottom: 1px solid #dde1e6; padding: 0.2em 0.8em 0.2em 0; }
-.Wt-calendar { box-shadow: 0 4px 12px rgba(0, 0, 0, 0.15); border-radius: 6px; }
-.Wt-calendar button { padding: 0 0.5em; }
-.Wt-cal-title { display: inline-block; min-width: 9em; text-align: center; font-weight: 600; }
-.Wt-cal-day:not(.Wt-cal-disabled):hover { background: #e1e6ee; }
-.Wt-menu:not(.Wt-popupmenu) { list-style: none; display: flex; gap: 0.3em; margin: 0 0 0.5em;
+.plain .Wt-calendar { box-shadow: 0 4px 12px rgba(0, 0, 0, 0.15); border-radius: 6px; }
+.plain .Wt-calendar button { padding: 0 0.5em; }
+.plain .Wt-cal-title { display: inline-block; min-width: 9em; text-align: center; font-weight: 600; }
+.plain .Wt-cal-day:not(.Wt-cal-disabled):hover { background: #e1e6ee; }
+.plain .Wt-menu:not(.Wt-popupmenu) { list-style: none; display: flex; gap: 0.3em; margin: 0 0 0.5em;
                               padding: 0; border-bottom: 1px solid #dde1e6; }
-.Wt-menu:not(.Wt-popupmenu) .nav-link { display: block; padding: 0.25em 0.8em; color: #24324a;
+.plain .Wt-menu:not(.Wt-popupmenu) .nav-link { display: block; padding: 0.25em 0.8em; color: #24324a;
                                         text-decoration: none; border: 1px solid transparent;
                                         border-radius: 4px 4px 0 0; margin-bottom: -1px; }
-.Wt-menu:not(.Wt-popupmenu) .nav-link.active { border-color: #dde1e6 #dde1e6 #fff;
+.plain .Wt-menu:not(.Wt-popupmenu) .nav-link.active { border-color: #dde1e6 #dde1e6 #fff;
                                                background: #fff; font-weight: 600; }
-.Wt-menu .nav-link.disabled { color: #aab; pointer-events: none; }
-.Wt-closeicon { cursor: pointer; color: #889; margin-left: 0.2em; }
-.Wt-closeicon:hover { color: #d33; }
-.Wt-menu .nav-item { display: flex; align-items: center; }
-.Wt-panel { border: 1px solid #ccd3dd; border-radius: 6px; margin: 0.8em 0; }
-.Wt-panel-title { background: #e9eef6; padding: 0.3em 0.6em; font-weight: 600; }
-.Wt-panel-title-text { cursor: pointer; }
-.Wt-collapse-button { cursor: pointer; display: inline-block; width: 1.2em; }
-.Wt-panel-body { padding: 0.5em 0.8em; }
+.plain .Wt-menu .nav-link.disabled { color: #aab; pointer-events: none; }
+.plain .Wt-closeicon { cursor: pointer; color: #889; margin-left: 0.2em; }
+.plain .Wt-closeicon:hover { color: #d33; }
+.plain .Wt-menu .nav-item { display: flex; align-items: center; }
+.plain .Wt-panel { border: 1px solid #ccd3dd; border-radius: 6px; margin: 0.8em 0; }
+.plain .Wt-panel-title { background: #e9eef6; padding: 0.3em 0.6em; font-weight: 600; }
+.plain .Wt-panel-title-text { cursor: pointer; }
+.plain .Wt-collapse-button { cursor: pointer; display: inline-block; width: 1.2em; }
+.plain .Wt-panel-body { padding: 0.5em 0.8em; }
 fieldset { border: 1px solid #ccd3dd; border-radius: 6px; }
 .Wt-in-place-text { border-bottom: 1px dashed #8a94a6; cursor: pointer; }
 .Wt-in-place-empty { color: #889; }

@@ -123,9 +123,13 @@ def test_the_tour_walks_every_section_and_each_one_does_what_it_says(page, demo)
         expect(page.locator(f"#section-{number} h2")).to_be_in_viewport()
 
     # Labels sit at the top of the tall fields they name; radio buttons keep apart.
+    # Both boxes are read in one step: the index's links scroll the page smoothly, so two
+    # separate reads can fall at different points of a scroll.
     for label, field in (("Note:", "#section-2 textarea"), ("Drink:", "#section-3 select[size]")):
-        top = page.get_by_text(label, exact=True).bounding_box()["y"]
-        assert abs(top - page.locator(field).bounding_box()["y"]) <= 6, label
+        gap = page.get_by_text(label, exact=True).evaluate(
+            "(e, field) => e.getBoundingClientRect().top"
+            " - document.querySelector(field).getBoundingClientRect().top", field)
+        assert abs(gap) <= 6, label
     thin = page.locator("#section-3 label", has_text="thin").bounding_box()
     thick = page.locator("#section-3 label", has_text="thick").bounding_box()
     assert thick["x"] - (thin["x"] + thin["width"]) >= 8
