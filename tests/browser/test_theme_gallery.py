@@ -57,6 +57,13 @@ def gallery(app, make_theme, log):
     tabs = root.add_widget(WTabWidget())
     tabs.add_tab(WText("first tab"), "First")
     tabs.add_tab(WText("second tab"), "Second")
+    tabs.add_tab(WText("third tab"), "Closeable")
+    tabs.set_tab_closeable(2, True)
+
+    plain_menu = root.add_widget(WMenu())
+    plain_menu.add_style_class("plainmenu")
+    plain_menu.add_items(["One", "Two"])
+    plain_menu.select(0)
 
     panel = root.add_widget(WPanel())
     panel.title = "Panel"
@@ -161,6 +168,16 @@ def test_every_widget_is_styled_by_the_theme(page, make_theme, request, tmp_path
         track = css(page.locator("#player .Wt-mediaplayer-bar").first, "background-color",
                     "border-top-left-radius")
         assert track["background-color"] != TRANSPARENT
+        # A closeable tab keeps its close icon on its own line; a plain menu is a row whose
+        # current item is marked.
+        tab = page.get_by_role("link", name="Closeable").bounding_box()
+        close = page.locator(".Wt-tabs .Wt-closeicon").bounding_box()
+        assert tab["y"] <= close["y"] + close["height"] / 2 <= tab["y"] + tab["height"]
+        one, two = (page.locator(".plainmenu").get_by_text(t, exact=True) for t in ("One", "Two"))
+        assert one.bounding_box()["y"] == two.bounding_box()["y"]
+        current = css(page.locator(".plainmenu .active").first, "background-color", "color")
+        other = css(two, "background-color", "color")
+        assert current != other
         page.screenshot(path=tmp_path / f"{name}.png", full_page=True)
 
         # The calendar's selected day and the suggestion popup's current item are marked.
