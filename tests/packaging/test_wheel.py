@@ -29,7 +29,9 @@ def test_wheel_is_stable_abi_and_imports(tmp_path):
     subprocess.run(
         [sys.executable, "-m", "pip", "wheel", str(ROOT), "--no-deps", "--no-build-isolation",
          "-q", "-w", str(tmp_path / "dist"), *settings_of_the_main_build()],
-        check=True, timeout=600,
+        # With ccache the wheel is a link; without a compiler cache it is a second build of
+        # everything, which takes a 2-core machine about a quarter of an hour.
+        check=True, timeout=1800,
     )
     (wheel,) = (tmp_path / "dist").glob("*.whl")
     assert "-cp312-abi3-" in wheel.name
