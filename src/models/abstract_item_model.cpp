@@ -144,6 +144,16 @@ struct ModelAccess : WAbstractItemModel {
   using WAbstractItemModel::endResetModel;
 };
 
+// The constructor of an abstract model class: only a Python subclass may be made, as the
+// trampoline `Py` that carries its overrides.
+template <class Model, class Py>
+auto subclass_only_init(const char *message) {
+  return [message](nb::pointer_and_handle<Model> v) {
+    if (!nb::detail::nb_inst_python_derived(v.h.ptr())) throw nb::type_error(message);
+    ::new (static_cast<void *>(v.p)) Py();
+  };
+}
+
 }  // namespace
 
 // --- Registration --------------------------------------------------------------------------
@@ -155,15 +165,11 @@ void register_abstract_item_model(nb::module_ &m) {
   nb::class_<WAbstractItemModel, Wt::WObject, PyAbstractItemModel> model(
       m, "WAbstractItemModel", nb::is_weak_referenceable());
   model
-      .def(
-          "__init__",
-          [](nb::pointer_and_handle<WAbstractItemModel> v) {
-            if (!nb::detail::nb_inst_python_derived(v.h.ptr()))
-              throw nb::type_error("WAbstractItemModel cannot be instantiated: derive from it");
-            ::new (static_cast<void *>(v.p)) PyAbstractItemModel();
-          },
-          "Derive from this class to write a model in Python: override row_count, "
-          "column_count, index, parent_of and data (and header_data, set_data if wanted).")
+      .def("__init__",
+           subclass_only_init<WAbstractItemModel, PyAbstractItemModel>(
+               "WAbstractItemModel cannot be instantiated: derive from it"),
+           "Derive from this class to write a model in Python: override row_count, "
+           "column_count, index, parent_of and data (and header_data, set_data if wanted).")
       .def("row_count", &WAbstractItemModel::rowCount,
            nb::arg("parent").sig("WModelIndex()") = root,
            "Number of rows under `parent` (top-level when parent is the default invalid index).")
@@ -267,15 +273,11 @@ void register_abstract_item_model(nb::module_ &m) {
 
 void register_abstract_list_model(nb::module_ &m) {
   nb::class_<WAbstractListModel, WAbstractItemModel, PyAbstractListModel>(m, "WAbstractListModel")
-      .def(
-          "__init__",
-          [](nb::pointer_and_handle<WAbstractListModel> v) {
-            if (!nb::detail::nb_inst_python_derived(v.h.ptr()))
-              throw nb::type_error("WAbstractListModel cannot be instantiated: derive from it");
-            ::new (static_cast<void *>(v.p)) PyAbstractListModel();
-          },
-          "Derive from this class to write a list model in Python: override row_count and "
-          "data.");
+      .def("__init__",
+           subclass_only_init<WAbstractListModel, PyAbstractListModel>(
+               "WAbstractListModel cannot be instantiated: derive from it"),
+           "Derive from this class to write a list model in Python: override row_count and "
+           "data.");
 }
 
 }  // namespace korvel
