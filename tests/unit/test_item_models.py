@@ -522,3 +522,14 @@ def test_a_negative_row_count_reads_as_empty():
     proxy.sort(0)
     assert proxy.row_count() == 0
     assert not proxy.index(0, 0).is_valid
+
+
+@pytest.mark.parametrize("abstract", [korvel.WAbstractItemModel, korvel.WAbstractListModel])
+def test_an_abstract_model_is_made_only_as_a_python_subclass(abstract):
+    with pytest.raises(TypeError, match=f"{abstract.__name__} cannot be instantiated: derive"):
+        abstract()
+
+    class Model(abstract):
+        pass
+
+    assert isinstance(Model(), abstract)
