@@ -60,6 +60,37 @@ def test_click_changes_a_text(page, transport):
         page.get_by_text("after").wait_for()
 
 
+# Each click sets the next text; the page then shows (textContent, the markup of the text).
+TEXT_UPDATES = [
+    ("<b>bold</b> start", "bold start", "<b>bold</b> start"),
+    ("plain after markup", "plain after markup", "plain after markup"),
+    ("fish &amp; chips", "fish & chips", "fish &amp; chips"),
+    ("1 > 0, \"quoted\"", "1 > 0, \"quoted\"", "1 &gt; 0, \"quoted\""),
+    ("<i>x</i><script>alert(1)</script>", "x", "<i>x</i>"),
+]
+
+
+def test_text_updates_show_as_markup_or_text(page):
+    """An XHTML text's update shows its markup; one with nothing to parse shows as text, and
+    takes the place of the markup before it."""
+    def build(app):
+        text = app.root.add_widget(WText("first"))
+        text.id = "shown"
+        button = app.root.add_widget(WPushButton("Next"))
+        step = iter(TEXT_UPDATES)
+        button.clicked.connect(lambda: setattr(text, "text", next(step)[0]))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.get_by_text("first").wait_for()
+        for _, shown, markup in TEXT_UPDATES:
+            page.get_by_role("button", name="Next").click()
+            page.wait_for_function("(s) => document.getElementById('shown').textContent === s",
+                                   arg=shown)
+            assert page.eval_on_selector("#shown", "e => e.innerHTML") == markup
+
+
 def test_typed_text_reaches_python_unchanged(page, transport):
     def build(app):
         edit = app.root.add_widget(WLineEdit())

@@ -38,6 +38,13 @@ bool contains(const std::vector<DomElement::Listener>& list, const DomElement::L
   return std::find(list.begin(), list.end(), l) != list.end();
 }
 
+// Markup in which the HTML parser would find no tag, no character reference, no carriage
+// return to fold and no NUL to drop reads as the same text: the page sets such content as
+// text, which takes it without parsing.
+bool isPlainText(std::string_view markup) {
+  return markup.find_first_of(std::string_view("<&\r\0", 4)) == std::string_view::npos;
+}
+
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -397,8 +404,10 @@ void appendDifferences(const DomElement& before, const DomElement& after,
       add(K::AddListener, l.first, Wt::detail::formatInt(l.second));
 
   if (before.contentKind() != after.contentKind() || before.content() != after.content())
-    add(after.contentKind() == ContentKind::Markup ? K::SetInnerHtml : K::SetText, {},
-        after.content());
+    add(after.contentKind() == ContentKind::Markup && !isPlainText(after.content())
+            ? K::SetInnerHtml
+            : K::SetText,
+        {}, after.content());
 
   for (std::size_t i = 0; i < after.children().size(); ++i)
     appendDifferences(before.children()[i], after.children()[i], out);

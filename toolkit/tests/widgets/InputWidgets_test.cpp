@@ -231,7 +231,7 @@ TEST(InputWidgets, Changes) {
       {"label text: its text child's content",
        [](Page& p) {
          p.l->setText("Other");
-         return Lines{"SetInnerHtml * 'Other'"};
+         return Lines{"SetText * 'Other'"};
        }},
       {"label image: inserted before the text",
        [](Page& p) {

@@ -82,7 +82,7 @@ TEST(WCompositeWidget, EditsReachThePageAsSmallChanges) {
       {"hiding the composite hides the implementation", [](Page& p) { p.box->hide(); },
        "Hide impl\n"},
       {"a change inside the implementation", [](Page& p) { p.box->text->setText("U"); },
-       "SetInnerHtml t 'U'\n"},
+       "SetText t 'U'\n"},
       {"removing the composite removes the implementation's element",
        [](Page& p) { p.root->removeWidget(p.box); }, "Remove impl\n"},
       {"destroying the composite removes the implementation's element",
@@ -106,7 +106,7 @@ TEST(WCompositeWidget, EverySecondEditIsSentToo) {
   page.box->text->setText("U");
   EXPECT_EQ(changes(*page.root).size(), 1u);
   page.box->text->setText("V");
-  EXPECT_EQ(joined(changes(*page.root)), "SetInnerHtml t 'V'\n");
+  EXPECT_EQ(joined(changes(*page.root)), "SetText t 'V'\n");
 }
 
 TEST(WCompositeWidget, DisablingAnAncestorReachesTheImplementation) {

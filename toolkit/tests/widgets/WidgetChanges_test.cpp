@@ -80,6 +80,21 @@ TEST(WidgetChanges, TypicalEdits) {
          p.x->setText("<i>y</i>");
          return std::vector<std::string>{"SetInnerHtml x '<i>y</i>'"};
        }},
+      {"xhtml text with nothing the page would parse is sent as text",
+       [](Page& p) {
+         p.x->setText("y, z");
+         return std::vector<std::string>{"SetText x 'y, z'"};
+       }},
+      {"xhtml text with a character reference is markup",
+       [](Page& p) {
+         p.x->setText("y &amp; z");
+         return std::vector<std::string>{"SetInnerHtml x 'y &amp; z'"};
+       }},
+      {"xhtml text with a carriage return is markup (the page folds it)",
+       [](Page& p) {
+         p.x->setText("y\r\nz");
+         return std::vector<std::string>{"SetInnerHtml x 'y\r\nz'"};
+       }},
       {"add a style class",
        [](Page& p) {
          p.t->addStyleClass("big");
