@@ -8,7 +8,16 @@ script inside every page clicks the button N times in a row and times each
 click from the moment before `click()` to the moment a MutationObserver sees
 the text become "clicked N", so Playwright's own round trips never count.
 With 10 pages every page starts at the same instant and they click
-concurrently. A run is a fresh set of pages on a server that stays up; the
+concurrently.
+
+Two paces of clicking. After a frame: the next click comes once the page has drawn the
+last answer, as a person's next click does (nobody clicks at a text before it is on the
+screen), so every system's click meets a page that is laid out, as a real click's hit
+test leaves it. Back to back: the next click comes in the next task, before the browser
+has laid out the text the last answer changed; a system whose click handler reads the
+page's geometry (korvel's runtime reads the widget's box for the mouse event's
+widget-relative position) then makes the browser lay it out before the event is sent.
+A run is a fresh set of pages on a server that stays up; the
 figures are p50 and p99 over all clicks of a run, as median (min-max) over
 the runs.
 
@@ -26,22 +35,28 @@ from common import (APPS, PEER_PYTHON, Figure, Section, chromium, free_port, kor
                     percentile, ratio, server_process)
 
 PAGE_COUNTS = (1, 10)
+AFTER_FRAME, BACK_TO_BACK = "after a frame", "back to back"
+PACES = (AFTER_FRAME, BACK_TO_BACK)
 WARM_UP = 10           # clicks per page before the counted ones
 CLICK_TIMEOUT_MS = 10_000
 
 # Installed in every page. `prepare()` finds the button and the text; `clicks(n, warm,
-# startAt, timeoutMs)` waits for the common start time (Date.now() ms), then clicks
-# warm + n times, one after the other, and resolves with the n counted latencies in ms
-# (it rejects when a click's text does not come within timeoutMs). A click is `button.click()`,
-# which dispatches the click event a user's click ends with; both pages act on that
-# event alone. Between clicks the page yields one task, as a user's next click would
-# come in a task of its own.
+# startAt, timeoutMs, afterFrame)` waits for the common start time (Date.now() ms), then
+# clicks warm + n times, one after the other, and resolves with the n counted latencies in
+# ms (it rejects when a click's text does not come within timeoutMs). A click is
+# `button.click()`, which dispatches the click event a user's click ends with; both pages
+# act on that event alone. Between clicks the page waits for the next frame to be drawn
+# and then yields one task (afterFrame), or only yields one task, so that each click comes
+# in a task of its own.
 PAGE_SCRIPT = r"""
 () => {
   const textOf = (el) => (el && el.isConnected ? el.textContent.trim() : '');
   const findText = () => Array.from(document.body.querySelectorAll('*')).find(
     (el) => el.children.length === 0 && /^clicked \d+$/.test(el.textContent.trim()));
   const yieldTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+  // A frame callback runs before the frame is laid out and drawn; the task after it, after.
+  const afterNextFrame = () => new Promise((resolve) =>
+    requestAnimationFrame(() => setTimeout(resolve, 0)));
 
   window.__bench = {
     prepare() {
@@ -77,13 +92,13 @@ PAGE_SCRIPT = r"""
         self.button.click();
       });
     },
-    async clicks(n, warm, startAt, timeoutMs) {
+    async clicks(n, warm, startAt, timeoutMs, afterFrame) {
       while (Date.now() < startAt) await new Promise((r) => setTimeout(r, startAt - Date.now()));
       const samples = [];
       for (let i = 0; i < warm + n; i++) {
         const elapsed = await this.clickOnce(timeoutMs);
         if (i >= warm) samples.push(elapsed);
-        await yieldTask();
+        await (afterFrame ? afterNextFrame() : yieldTask());
       }
       return samples;
     },
@@ -121,16 +136,17 @@ def _open_pages(browser, url, count):
     return contexts, pages
 
 
-def measure(browser, url, pages, clicks):
-    """One run: fresh pages, all clicking at once. Returns (p50, p99) in ms."""
+def measure(browser, url, pages, clicks, pace):
+    """One run: fresh pages, all clicking at once at that pace. Returns (p50, p99) in ms."""
     contexts, opened = _open_pages(browser, url, pages)
     try:
         start_at = int(time.time() * 1000) + 200 + 5 * pages
         for page in opened:  # started without waiting: the pages run side by side
             page.evaluate(
-                "([n, warm, at, limit]) => { window.__run = window.__bench.clicks(n, warm, at, limit);"
+                "([n, warm, at, limit, frame]) => {"
+                " window.__run = window.__bench.clicks(n, warm, at, limit, frame);"
                 " window.__run.catch(() => {}); }",
-                [clicks, WARM_UP, start_at, CLICK_TIMEOUT_MS])
+                [clicks, WARM_UP, start_at, CLICK_TIMEOUT_MS, pace == AFTER_FRAME])
         samples = []
         for page in opened:
             samples += page.evaluate("() => window.__run")
@@ -154,29 +170,34 @@ def _servers():
 
 def run(ctx):
     systems = ("korvel", "NiceGUI", FLOOR)
-    p50 = {(s, n): [] for s in systems for n in PAGE_COUNTS}
-    p99 = {(s, n): [] for s in systems for n in PAGE_COUNTS}
+    cases = [(pages, pace) for pages in PAGE_COUNTS for pace in PACES]
+    p50 = {(s, c): [] for s in systems for c in cases}
+    p99 = {(s, c): [] for s in systems for c in cases}
     with _servers() as urls, chromium() as browser:
         for repeat in range(ctx.repeats):
-            for pages in PAGE_COUNTS:
+            for case in cases:
+                pages, pace = case
                 for system in systems:
                     median, tail = measure(browser, urls[system], pages,
-                                           _clicks_per_page(ctx, pages))
-                    p50[system, pages].append(median)
-                    p99[system, pages].append(tail)
-                    log(f"clicks: run {repeat + 1}, {system}, {pages} page(s): "
+                                           _clicks_per_page(ctx, pages), pace)
+                    p50[system, case].append(median)
+                    p99[system, case].append(tail)
+                    log(f"clicks: run {repeat + 1}, {system}, {pages} page(s), {pace}: "
                         f"p50 {median:.2f} ms, p99 {tail:.2f} ms")
 
     section = Section(
         "Click-to-update latency in Chromium",
-        ["pages", "system", "p50 ms", "p99 ms", "p50 NiceGUI/korvel", "p99 NiceGUI/korvel",
+        ["pages", "next click", "system", "p50 ms", "p99 ms", "p50 NiceGUI/korvel", "p99 NiceGUI/korvel",
          "p50 korvel/floor (aim: at most 1.2x at 1 page)"],
         notes=(
             f"Headless Chromium through Playwright; each page in its own browser context (its own "
             f"session), all pages of a run clicking at the same time. A script in the page clicks "
             f"with `button.click()` (the click event a user's click dispatches) and times each "
-            f"click until a MutationObserver sees the text become \"clicked N\", then yields one "
-            f"task and clicks again. Per page: {WARM_UP} warm-up clicks, then "
+            f"click until a MutationObserver sees the text become \"clicked N\". The next click "
+            f"comes after a frame (once the page has drawn the answer, as a person's next click "
+            f"does: the aims are for this pace) or back to back (in the next task, before the "
+            f"browser has laid the answer out; korvel's runtime then makes it lay the page out "
+            f"before sending, to give the mouse event its position in the widget). Per page: {WARM_UP} warm-up clicks, then "
             f"{_clicks_per_page(ctx, 1)} counted clicks with 1 page and "
             f"{_clicks_per_page(ctx, 10)} with 10 pages. p50 and p99 over all counted clicks of "
             f"a run; median (min-max) over {ctx.repeats} runs, each with fresh pages. Both "
@@ -184,13 +205,14 @@ def run(ctx):
             f"runs with the default settings). Aim: korvel at least 3x faster at 10 pages. The floor: "
             f"the same button and text, whose page sends a WebSocket message on the click and sets "
             f"the text from the reply of a bare Starlette echo handler (uvicorn, one worker)."))
-    for pages in PAGE_COUNTS:
-        figures = {s: (Figure(p50[s, pages], 2), Figure(p99[s, pages], 2)) for s in systems}
+    for case in cases:
+        pages, pace = case
+        figures = {s: (Figure(p50[s, case], 2), Figure(p99[s, case], 2)) for s in systems}
         for system in systems:
             median, tail = figures[system]
             is_peer = system == "NiceGUI"
             section.rows.append([
-                pages, system, median, tail,
+                pages, pace, system, median, tail,
                 ratio(median, figures["korvel"][0]) if is_peer else "",
                 ratio(tail, figures["korvel"][1]) if is_peer else "",
                 ratio(median, figures[FLOOR][0]) if system == "korvel" else "",
