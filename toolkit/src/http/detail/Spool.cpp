@@ -192,8 +192,8 @@ int writeAll(int fd, const char* data, std::size_t size) {
 // or for the end), never the other way round.
 class SpoolFile::Writer {
  public:
-  static constexpr std::size_t kBufferSize = 1 << 20;
-  static constexpr std::size_t kBuffers = 4;  // being filled, queued and being written
+  static constexpr std::size_t kBufferSize = 256 << 10;
+  static constexpr std::size_t kBuffers = 8;  // being filled, queued and being written
 
   // Holds one of the process's writer slots, taken by the caller; gives it back once joined.
   explicit Writer(int fd) : fd_(fd) {
