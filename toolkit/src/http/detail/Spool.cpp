@@ -213,6 +213,7 @@ class SpoolFile::Writer {
 
   // Takes a copy of the bytes; false once a write has failed.
   bool put(const char* data, std::size_t size) {
+    if (failed_.load(std::memory_order_relaxed)) return false;
     while (size > 0) {
       if (!filling_.data && !takeBuffer()) return false;
       const std::size_t n = std::min(size, kBufferSize - filling_.size);
@@ -282,6 +283,7 @@ class SpoolFile::Writer {
       free_.push_back(std::move(piece));
       if (error) {
         error_ = error;
+        failed_.store(true, std::memory_order_relaxed);
         queue_.clear();  // nothing after a failed write is written
       }
       changed_.notify_one();
@@ -299,7 +301,8 @@ class SpoolFile::Writer {
   std::size_t made_ = 0;
   bool writing_ = false;
   bool stop_ = false;
-  int error_ = 0;  // the errno of a failed write
+  int error_ = 0;                    // the errno of a failed write
+  std::atomic<bool> failed_{false};  // error_ is set: the caller's next put() sees it unlocked
   std::thread thread_;
 };
 
