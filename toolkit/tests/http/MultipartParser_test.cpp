@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "http/detail/Spool.h"
@@ -400,6 +402,41 @@ TEST(SpoolFile, WriterThreadsAreBoundedAndTheRestWrittenInline) {
     ::unlink(path.c_str());
   }
   EXPECT_EQ(0u, SpoolFile::writers());
+}
+
+// Files written at once by many callers (uploads on several connections): each arrives
+// whole, and no more writer threads run than the bound.
+TEST(SpoolFile, FilesWrittenAtOnceEachArriveWholeWithinTheBound) {
+  using Wt::Http::detail::SpoolFile;
+  const std::size_t callers = SpoolFile::kMaxWriters + 2;
+  std::vector<std::string> paths(callers), expected(callers);
+  std::atomic<std::size_t> mostWriters{0};
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < callers; ++i) {
+    expected[i] = patterned(3 * SpoolFile::kWriteBehindAfter + 1000 * i, static_cast<unsigned>(i));
+    threads.emplace_back([&, i] {
+      std::string error;
+      auto file = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
+      if (!file) return;
+      for (std::size_t at = 0; at < expected[i].size(); at += 100000) {
+        if (!file->write(expected[i].data() + at,
+                         std::min<std::size_t>(100000, expected[i].size() - at)))
+          return;
+        std::size_t seen = SpoolFile::writers(), most = mostWriters.load();
+        while (seen > most && !mostWriters.compare_exchange_weak(most, seen)) {
+        }
+      }
+      paths[i] = file->release();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_LE(mostWriters.load(), SpoolFile::kMaxWriters);
+  EXPECT_EQ(0u, SpoolFile::writers());
+  for (std::size_t i = 0; i < callers; ++i) {
+    ASSERT_FALSE(paths[i].empty()) << "caller " << i;
+    EXPECT_TRUE(contentsOf(paths[i]) == expected[i]) << "caller " << i;
+    ::unlink(paths[i].c_str());
+  }
 }
 
 // A disk that fills (the file's descriptor pointed at /dev/full): the caller's own write
