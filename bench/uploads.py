@@ -12,7 +12,8 @@ import http.client
 import json
 import os
 import re
-import threading
+import subprocess
+import sys
 import time
 
 import common
@@ -68,25 +69,23 @@ def _post(port: int, target: str, headers: dict, megabytes: int) -> float:
 
 
 def _measure(pid: int, send) -> tuple[float, int]:
-    """Runs send() while reading the server's resident memory; the seconds it took and the
-    peak above the resident memory before, in KiB."""
+    """Runs send() while another process reads the server's resident memory; the seconds it
+    took and the peak above the resident memory before, in KiB."""
     before = common.rss_kib(pid)
-    peak = [before]
-    done = threading.Event()
-
-    def sample():
-        while not done.is_set():
-            peak[0] = max(peak[0], common.rss_kib(pid))
-            time.sleep(SAMPLE_S)
-
-    sampler = threading.Thread(target=sample)
-    sampler.start()
+    sampler = subprocess.Popen(
+        [sys.executable, str(common.BENCH / "peak_rss.py"), str(pid), str(SAMPLE_S)],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:
+        if sampler.stdout.readline().strip() != "ready":
+            raise RuntimeError("the memory sampler did not start")
         seconds = send()
+        sampler.stdin.write("\n")
+        sampler.stdin.flush()
+        peak = int(sampler.stdout.readline())
     finally:
-        done.set()
-        sampler.join()
-    return seconds, peak[0] - before
+        sampler.stdin.close()
+        sampler.wait(timeout=10)
+    return seconds, max(before, peak) - before
 
 
 def _systems(ports):
@@ -131,7 +130,9 @@ def run(ctx):
             "throughput counts from the request's first byte to its answer, so it includes "
             "spooling the file and the slot (korvel) or handler (Starlette) that reads its "
             "size. Peak memory is the server's resident memory, read every "
-            f"{SAMPLE_S * 1000:.0f} ms during the upload, above what it was just before. "
+            f"{SAMPLE_S * 1000:.0f} ms during the upload by a separate process (so that the "
+            "sampling does not share the client's interpreter), above what it was just "
+            "before. "
             "korvel's server has 4 worker threads; uvicorn runs one worker. Both spool to "
             "the same temporary directory. Aim: at least 2x Starlette's throughput, with "
             "memory that does not grow with the file."),

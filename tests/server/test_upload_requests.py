@@ -16,6 +16,7 @@ from serving import serving_page, spool_and_config
 
 LIMIT_KB = 256
 LIMIT = LIMIT_KB * 1024
+LARGE_LIMIT_KB = 16 * 1024
 BODY_DEADLINE_MS = 2000  # the longest the server waits for the next piece of a body
 BOUNDARY = "korvelTestBoundary"
 
@@ -65,11 +66,10 @@ def spooled(directory):
     return sorted(n for n in os.listdir(directory) if n.startswith("korvel-upload-"))
 
 
-@pytest.fixture
-def server(tmp_path, monkeypatch):
-    """A server with a WFileUpload per page, max-request-size LIMIT, spooling into its own
+def serve(tmp_path, monkeypatch, limit_kb):
+    """A server with a WFileUpload per page, max-request-size limit_kb, spooling into its own
     directory; yields (served, spool directory, what the slots saw, the uploads)."""
-    spool, config = spool_and_config(tmp_path, monkeypatch, LIMIT_KB)
+    spool, config = spool_and_config(tmp_path, monkeypatch, limit_kb)
     log, uploads = [], []
 
     def fill(app):
@@ -96,6 +96,18 @@ def server(tmp_path, monkeypatch):
     with serving_page(fill, extra_args=["--config", str(config)],
                       configure=deadlines) as srv:
         yield srv, spool, log, uploads
+
+
+
+@pytest.fixture
+def server(tmp_path, monkeypatch):
+    yield from serve(tmp_path, monkeypatch, LIMIT_KB)
+
+
+@pytest.fixture
+def large_server(tmp_path, monkeypatch):
+    """As server, with room for files that pass the spool's write-behind threshold."""
+    yield from serve(tmp_path, monkeypatch, LARGE_LIMIT_KB)
 
 
 def files_of(log):
@@ -325,3 +337,28 @@ def test_an_upload_the_program_did_not_start_is_not_taken(server):
     assert page.upload(body_of(part("data", "again.txt", b"b")), choose=False) == 200
     assert [f[0][0] for f in files_of(log)] == ["asked.txt"]
     assert len(spooled(spool)) == 1
+
+
+def test_a_large_file_arrives_whole_and_one_cut_off_leaves_nothing(large_server):
+    # Past its first MiB a spooled file is written by a thread of its own: what the slot
+    # reads is every byte in order, and a body cut off while that thread writes leaves no
+    # file behind.
+    srv, spool, log, _ = large_server
+    page = Page(srv.port)
+    data = os.urandom(6 * 1024 * 1024 + 12345)
+    assert page.upload(body_of(part("data", "large.bin", data))) == 200
+    [[(_, _, received, path)]] = files_of(log)
+    assert received == data and spooled(spool) == [os.path.basename(path)]
+
+    assert page.choose() == 200
+    with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
+        head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
+        s.sendall((f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
+                   f"Content-Length: {12 * 1024 * 1024}\r\n{head}\r\n").encode()
+                  + part("data", "cut.bin", data))
+    deadline = time.monotonic() + 10
+    while (len(files_of(log)) < 2 or spooled(spool)) and time.monotonic() < deadline:
+        assert page.event() == 200
+        time.sleep(0.01)
+    # The first file went when the next upload began; the cut one with its sink.
+    assert files_of(log)[1] == [] and spooled(spool) == []

@@ -218,10 +218,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   bool partData(const char* data, std::size_t size) override {
     if (!current_) return true;  // a plain field: not kept
     if (!charge_.add(size)) return refuseSpoolFull();
-    if (current_->write(data, size)) return true;
-    spoolFailed_ = true;
-    detail::logError("cannot spool an upload: the write failed");
-    return false;
+    return current_->write(data, size) || spoolWriteFailed();
   }
 
   bool partEnd() override {
@@ -231,11 +228,20 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
       charge_.giveBack();
       return true;
     }
-    files_.push_back(
-        Http::detail::UploadedFileAccess::adopt(current_->release(), std::move(head_.fileName),
-                                                std::move(head_.contentType), std::move(charge_)));
+    // Once everything queued for the file's writer is on disk.
+    std::string path = current_->release();
     current_.reset();
+    if (path.empty()) return spoolWriteFailed();
+    files_.push_back(
+        Http::detail::UploadedFileAccess::adopt(std::move(path), std::move(head_.fileName),
+                                                std::move(head_.contentType), std::move(charge_)));
     return true;
+  }
+
+  bool spoolWriteFailed() {
+    spoolFailed_ = true;
+    detail::logError("cannot spool an upload: the write failed");
+    return false;
   }
 
   // What the session keeps spooled is at its bound: this upload fails (its files go), the
