@@ -27,8 +27,11 @@ def settings_of_the_main_build():
 
 def test_wheel_is_stable_abi_and_imports(tmp_path):
     subprocess.run(
-        [sys.executable, "-m", "pip", "wheel", str(ROOT), "--no-deps", "--no-build-isolation",
-         "-q", "-w", str(tmp_path / "dist"), *settings_of_the_main_build()],
+        # At the lowest priority: the browser suites run beside this test, and a compiler
+        # that takes their cores from them makes their pages miss their time limits.
+        ["nice", "-n", "19", sys.executable, "-m", "pip", "wheel", str(ROOT), "--no-deps",
+         "--no-build-isolation", "-q", "-w", str(tmp_path / "dist"),
+         *settings_of_the_main_build()],
         # With ccache the wheel is a link; without a compiler cache it is a second build of
         # everything, which takes a 2-core machine about a quarter of an hour.
         check=True, timeout=1800,

@@ -466,7 +466,9 @@ TEST(SpoolFile, AFailedWriteIsReportedLaterAndTheFileRemoved) {
     std::size_t failedAt = 0;
     for (std::size_t i = 1; i <= c.pieces && !failedAt; ++i)
       if (!file->write(piece.data(), piece.size())) failedAt = i;
-    if (!c.behind) EXPECT_EQ(1u, failedAt) << "written by the caller, it fails at once";
+    if (!c.behind) {
+      EXPECT_EQ(1u, failedAt) << "written by the caller, it fails at once";
+    }
     if (c.pieces > 1) {
       EXPECT_NE(0u, failedAt) << "a write reports the thread's failure";
       EXPECT_FALSE(file->write("x", 1)) << "and every write after it";
