@@ -461,7 +461,9 @@ TEST(SpoolFile, AFailedWriteIsReportedLaterAndTheFileRemoved) {
     auto file = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
     ASSERT_TRUE(file) << error;
     const std::string path = file->path();
-    if (c.behind) ASSERT_TRUE(file->write(head.data(), head.size()));
+    if (c.behind) {
+      ASSERT_TRUE(file->write(head.data(), head.size()));
+    }
     ASSERT_GE(::dup2(full, descriptorOf(path)), 0);
     std::size_t failedAt = 0;
     for (std::size_t i = 1; i <= c.pieces && !failedAt; ++i)
