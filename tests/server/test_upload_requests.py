@@ -98,7 +98,6 @@ def serve(tmp_path, monkeypatch, limit_kb):
         yield srv, spool, log, uploads
 
 
-
 @pytest.fixture
 def server(tmp_path, monkeypatch):
     yield from serve(tmp_path, monkeypatch, LIMIT_KB)
