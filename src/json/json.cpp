@@ -127,6 +127,41 @@ class FromPython {
   std::vector<PyObject *> open_;
 };
 
+// Strict: text that is not UTF-8 raises UnicodeDecodeError. A new reference, or null with the
+// Python error set.
+PyObject *decode(std::string_view text) {
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
+}
+
+// The str of each distinct member name of one conversion (names repeat: every object of a
+// list has the same ones), made once, as json.loads does.
+class NameKeys {
+ public:
+  // A name and its str, both kept by the cache (the str borrowed); str is null, with the
+  // Python error set, when the name is not UTF-8.
+  struct Key {
+    std::string_view name;
+    PyObject *str;
+  };
+
+  Key key(std::string_view name) {
+    auto it = keys_.find(name);
+    if (it == keys_.end()) {
+      nb::object made = nb::steal(decode(name));
+      if (!made) return {{}, nullptr};
+      it = keys_.emplace(std::string(name), std::move(made)).first;
+    }
+    return {it->first, it->second.ptr()};
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, nb::object, Hash, std::equal_to<>> keys_;
+};
+
 // Python objects for the toolkit's values. Member names repeat (every object of a list has
 // the same ones), so each conversion makes one str per distinct name, as json.loads does.
 class ToPython {
@@ -166,7 +201,8 @@ class ToPython {
     if (!result) throw nb::python_error();
     for (const auto &[name, member] : o) {
       nb::object item = nb::steal(make(member));
-      if (PyDict_SetItem(result.ptr(), key(name), item.ptr()) != 0) throw nb::python_error();
+      PyObject *key = keys_.key(name).str;
+      if (!key || PyDict_SetItem(result.ptr(), key, item.ptr()) != 0) throw nb::python_error();
     }
     return result.release().ptr();
   }
@@ -179,23 +215,7 @@ class ToPython {
     return result.release().ptr();
   }
 
-  // Strict: text that is not UTF-8 raises UnicodeDecodeError.
-  static PyObject *decode(const std::string &text) {
-    return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
-  }
-
-  // A borrowed reference, kept by the cache.
-  PyObject *key(const std::string &name) {
-    auto it = keys_.find(name);
-    if (it == keys_.end()) {
-      PyObject *made = decode(name);
-      if (!made) throw nb::python_error();
-      it = keys_.emplace(name, nb::steal(made)).first;
-    }
-    return it->second.ptr();
-  }
-
-  std::unordered_map<std::string, nb::object> keys_;
+  NameKeys keys_;
 };
 
 // Python objects straight from a document's text, as ToPython makes them from the toolkit's
@@ -209,7 +229,6 @@ class FromText final : public Json::detail::ParseEvents {
   ~FromText() {
     for (PyObject *v : values_) Py_DECREF(v);
     for (const Name &n : names_) Py_DECREF(n.key);
-    for (auto &[text, key] : keys_) Py_DECREF(key);
     for (PyObject *small : small_) Py_XDECREF(small);
   }
 
@@ -258,22 +277,13 @@ class FromText final : public Json::detail::ParseEvents {
   }
 
   bool name(std::string_view text) override {
-    auto it = keys_.find(text);
-    if (it == keys_.end()) {
-      PyObject *key = decode(text);
-      if (!key) return false;
-      try {
-        it = keys_.emplace(std::string(text), key).first;
-      } catch (...) {
-        Py_DECREF(key);
-        throw;
-      }
-    }
-    Py_INCREF(it->second);
+    const NameKeys::Key key = keys_.key(text);
+    if (!key.str) return false;
+    Py_INCREF(key.str);
     try {
-      names_.push_back({it->first, it->second});
+      names_.push_back({key.name, key.str});
     } catch (...) {
-      Py_DECREF(it->second);
+      Py_DECREF(key.str);
       throw;
     }
     return true;
@@ -315,22 +325,12 @@ class FromText final : public Json::detail::ParseEvents {
     return true;
   }
 
-  // Strict: text that is not UTF-8 raises UnicodeDecodeError.
-  static PyObject *decode(std::string_view text) {
-    return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "strict");
-  }
-
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-
   // The values of the arrays and objects still open, innermost last, and the names of the
   // open objects' members: references of their own.
   std::vector<PyObject *> values_;
   std::vector<Name> names_;
   std::vector<std::size_t> order_;
-  std::unordered_map<std::string, PyObject *, Hash, std::equal_to<>> keys_;
+  NameKeys keys_;
   static constexpr long long kSmallMin = -5;
   static constexpr long long kSmallMax = 256;
   std::array<PyObject *, kSmallMax - kSmallMin + 1> small_{};
