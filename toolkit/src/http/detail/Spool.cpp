@@ -327,19 +327,9 @@ bool SpoolFile::write(const char* data, std::size_t size) {
       runningWriters.fetch_sub(1);  // no thread: written here, as before
     }
   }
-  if (writer_) {
-    if (!writer_->put(data, size)) return failed_ = true, false;
-    size_ += size;
-    return true;
-  }
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return failed_ = true, false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    size_ += static_cast<std::size_t>(n);
-  }
+  const bool taken = writer_ ? writer_->put(data, size) : writeAll(fd_, data, size) == 0;
+  if (!taken) return failed_ = true, false;
+  size_ += size;
   return true;
 }
 
