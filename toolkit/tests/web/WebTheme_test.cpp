@@ -26,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dom/DomChange.h"
@@ -69,6 +70,16 @@ std::string renderWith(const ThemeMaker& makeTheme, const WidgetMaker& makeWidge
   std::vector<dom::DomChange> actions;
   detail::renderHtml(*app.root(), html, actions);
   return html;
+}
+
+// Expects every text of present in html and none of absent; row names the case.
+void expectMarkup(const std::string& html, const std::vector<std::string>& present,
+                  const std::vector<std::string>& absent, std::string_view row = {}) {
+  const std::string at = row.empty() ? std::string() : std::string(row) + ": ";
+  for (const std::string& p : present)
+    EXPECT_NE(std::string::npos, html.find(p)) << at << "no " << p << " in " << html;
+  for (const std::string& a : absent)
+    EXPECT_EQ(std::string::npos, html.find(a)) << at << a << " in " << html;
 }
 
 struct ClassCase {
@@ -176,11 +187,7 @@ TEST(WebTheme, GivesEachWidgetItsThemesClasses) {
        {"badge"}},
   };
   for (const ClassCase& c : cases) {
-    const std::string html = renderWith(c.theme, c.widget);
-    for (const std::string& p : c.present)
-      EXPECT_NE(std::string::npos, html.find(p)) << c.row << ": no " << p << " in " << html;
-    for (const std::string& a : c.absent)
-      EXPECT_EQ(std::string::npos, html.find(a)) << c.row << ": " << a << " in " << html;
+    expectMarkup(renderWith(c.theme, c.widget), c.present, c.absent, c.row);
   }
 }
 
@@ -219,11 +226,7 @@ TEST(WebTheme, StylesADialogsPartsByTheirRoles) {
       {theme<WCssTheme>("default"), {"class=\"titlebar\"", "Wt-btn"}, {"modal-"}},
   };
   for (const auto& c : cases) {
-    const std::string html = renderDialogWith(c.theme);
-    for (const std::string& p : c.present)
-      EXPECT_NE(std::string::npos, html.find(p)) << "no " << p << " in " << html;
-    for (const std::string& a : c.absent)
-      EXPECT_EQ(std::string::npos, html.find(a)) << a << " in " << html;
+    expectMarkup(renderDialogWith(c.theme), c.present, c.absent);
   }
 }
 
@@ -247,10 +250,7 @@ TEST(WebTheme, StylesAPanelsPartsByTheirRoles) {
       panel->setTitle("Title");
       return panel;
     });
-    for (const std::string& p : c.present)
-      EXPECT_NE(std::string::npos, html.find(p)) << "no " << p << " in " << html;
-    for (const std::string& a : c.absent)
-      EXPECT_EQ(std::string::npos, html.find(a)) << a << " in " << html;
+    expectMarkup(html, c.present, c.absent);
   }
 }
 
