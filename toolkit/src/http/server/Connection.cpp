@@ -25,8 +25,10 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "http/detail/HeaderText.h"
+#include "http/server/RequestTrace.h"
 #include "http/server/WebSocket.h"
 
 namespace Wt::httpd {
@@ -166,11 +168,14 @@ class Connection final : public ConnectionBase {
   }
 
   void deliver(std::uint64_t seq, Outgoing answer) override {
+    std::optional<RequestTrace::Clock::time_point> answered;
+    if (core_->trace) answered = RequestTrace::Clock::now();
     std::lock_guard<std::mutex> lock(core_->ioMutex);
     if (!core_->ioAlive) return;
-    net::post(stream_.get_executor(), [self = shared(), seq, answer = std::move(answer)]() mutable {
-      self->onAnswer(seq, std::move(answer));
-    });
+    net::post(stream_.get_executor(),
+              [self = shared(), seq, answer = std::move(answer), answered]() mutable {
+                self->onAnswer(seq, std::move(answer), answered);
+              });
   }
 
  private:
@@ -434,6 +439,7 @@ class Connection final : public ConnectionBase {
 
   void onUploadBody() {
     disarm();
+    traceArrived();
     keepAlive_ = upload_->get().keep_alive();
     std::shared_ptr<Http::detail::UploadSink> sink = std::move(upload_->get().body());
     upload_.reset();
@@ -446,8 +452,10 @@ class Connection final : public ConnectionBase {
     readSome();
     auto exchange =
         std::make_shared<ServerExchange>(std::move(data), shared_from_this(), seq, gone_);
+    if (traceId_) traceTimes_.queued = RequestTrace::Clock::now();
     core_->pool->post(
-        [sink = std::move(sink), exchange = std::move(exchange)]() mutable {
+        [sink = std::move(sink), exchange = std::move(exchange), self = shared()]() mutable {
+          if (self->core_->trace) self->traceStarted_.set();
           try {
             sink->finish(std::move(exchange));
           } catch (const std::exception& e) {
@@ -473,6 +481,7 @@ class Connection final : public ConnectionBase {
 
   void onRequest() {
     disarm();
+    traceArrived();
     WireRequest request = parser_->release();
     parser_.reset();
     keepAlive_ = request.keep_alive();
@@ -504,9 +513,13 @@ class Connection final : public ConnectionBase {
 
     // Not inside this handler: the read ahead is under way first, and an idle worker takes
     // the request if this connection's own is busy.
+    if (traceId_) traceTimes_.queued = RequestTrace::Clock::now();
     core_->pool->post(
-        [core = core_, self = shared_from_this(), seq, data = std::move(data), path = target->path,
-         gone = gone_]() mutable { serveRequest(core, self, seq, std::move(data), path, gone); },
+        [core = core_, self = shared(), seq, data = std::move(data), path = target->path,
+         gone = gone_]() mutable {
+          if (core->trace) self->traceStarted_.set();
+          serveRequest(core, self, seq, std::move(data), path, gone);
+        },
         IoPool::Overflow::Own);
   }
 
@@ -519,6 +532,7 @@ class Connection final : public ConnectionBase {
     if (enrolled_) core_->leave(id_);
     enrolled_ = false;
     self_.reset();
+    traceFinish(101, 0);
     if constexpr (!isTls<Stream>) {
       beast::error_code ignored;
       socket().non_blocking(false, ignored);  // as the socket came
@@ -532,8 +546,10 @@ class Connection final : public ConnectionBase {
     startWrite(statusResponse(status));
   }
 
-  void onAnswer(std::uint64_t seq, Outgoing answer) {
+  void onAnswer(std::uint64_t seq, Outgoing answer,
+                std::optional<RequestTrace::Clock::time_point> answered) {
     if (closed_ || phase_ != Phase::Handling || seq != seq_) return;
+    traceTimes_.answered = answered;
     if (gone_->load()) return closeNow();  // nobody left to read it
     startWrite(std::move(answer));
   }
@@ -566,6 +582,7 @@ class Connection final : public ConnectionBase {
                             method_.empty() ? "-" : method_, target_.empty() ? "-" : target_,
                             version_ ? version_ : 11, status_, headRequest_ ? 0 : bytes_);
     }
+    if (sent) traceFinish(status_, headRequest_ ? 0 : bytes_);
     if (closed_) return;
     if (ec) return closeNow();
     if (!sent) return doWrite();
@@ -591,6 +608,24 @@ class Connection final : public ConnectionBase {
     arm(core_->limits.lingerTimeout);
     drained_ = 0;
     readSome();
+  }
+
+  // --- trace
+  //
+  // A request counts as arrived once the server has all of it: how long its body takes
+  // to come is up to the client.
+
+  void traceArrived() {
+    if (!core_->trace) return;
+    traceId_ = core_->trace->arrive(method_, target_);
+    traceTimes_ = {};
+    traceStarted_.reset();
+  }
+
+  void traceFinish(int status, std::uint64_t bytes) {
+    if (!traceId_) return;
+    traceTimes_.started = traceStarted_.get();
+    core_->trace->finish(std::exchange(traceId_, 0), traceTimes_, status, bytes);
   }
 
   // --- deadline
@@ -621,7 +656,8 @@ class Connection final : public ConnectionBase {
   void closeNow() {
     if (closed_) return;
     closed_ = true;
-    upload_.reset();  // an upload cut short: its sink discards what it spooled
+    traceFinish(0, 0);  // unanswered, or cut off while written
+    upload_.reset();    // an upload cut short: its sink discards what it spooled
     gone_->store(true);
     deadline_.cancel();
     beast::error_code ignored;
@@ -666,6 +702,9 @@ class Connection final : public ConnectionBase {
   std::uint64_t bytes_ = 0;
   std::size_t drained_ = 0;
   std::string method_, target_, logClient_;  // for the access log
+  std::uint64_t traceId_ = 0;                // the request's number in the trace, 0 for none
+  RequestTrace::Times traceTimes_;
+  RequestTrace::StartMark traceStarted_;  // set by the worker that takes the request
 };
 
 }  // namespace

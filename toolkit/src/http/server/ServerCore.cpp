@@ -51,6 +51,7 @@ ServerCore::ServerCore(ServerOptions o, ConnectionLimits l, WtConfig config,
   if (!options.resourcesDir.empty() && !resourcesRoot.valid())
     logWarning("resources directory '" + options.resourcesDir + "' is not a directory");
   if (!options.accessLog.empty()) accessLog = std::make_unique<AccessLog>(options.accessLog);
+  trace = RequestTrace::fromEnvironment();
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // What every connection of a running server shares: configuration, routes, static roots,
-// the access log, the web layer, and the registry of open connections.
+// the access log and request trace, the web layer, and the registry of open connections.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "http/server/Log.h"
 #include "http/server/Message.h"
 #include "http/server/Options.h"
+#include "http/server/RequestTrace.h"
 #include "http/server/Router.h"
 #include "http/server/StaticFiles.h"
 #include "http/server/WtConfig.h"
@@ -56,6 +57,7 @@ struct ServerCore {
   const StaticRoot docRoot;
   const StaticRoot resourcesRoot;                         ///< --resources-dir, served at /resources
   std::unique_ptr<AccessLog> accessLog;                   ///< null for none
+  std::unique_ptr<RequestTrace> trace;                    ///< null unless KORVEL_REQUEST_TRACE
   Http::detail::SessionDispatcher* dispatcher = nullptr;  ///< set before the first connection
   IoPool* pool = nullptr;                                 ///< where work is posted
 

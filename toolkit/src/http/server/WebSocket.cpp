@@ -106,7 +106,9 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
         ws_(std::move(stream)),
         deadline_(ws_.get_executor()),
         upgrade_(std::move(upgrade)),
-        client_(std::move(client)) {}
+        client_(std::move(client)) {
+    if (core_->trace) traceTarget_ = std::string(upgrade_.target());
+  }
 
   void setHandler(std::shared_ptr<Http::detail::SocketHandler> handler) {
     handler_ = std::move(handler);
@@ -221,14 +223,27 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
     }
     std::string frame = beast::buffers_to_string(buffer_.data());
     buffer_.clear();
+    // In the trace, a frame is answered once the web layer has handled it.
+    std::uint64_t traceId = 0;
+    RequestTrace::Times times;
+    if (core_->trace) {
+      traceId = core_->trace->arrive("WS", traceTarget_);
+      times.queued = RequestTrace::Clock::now();
+    }
     // Placed as a request is: this socket's own worker when it is idle, else an idle one.
     core_->pool->post(
-        [self = shared(), handler = handler_, frame = std::move(frame)]() mutable {
+        [self = shared(), handler = handler_, frame = std::move(frame), traceId, times]() mutable {
+          if (traceId) times.started = RequestTrace::Clock::now();
+          const std::size_t size = frame.size();
           try {
             handler->message(std::move(frame));
           } catch (const std::exception& e) {
             logError(std::string("a socket frame could not be handled: ") + e.what());
             self->closeWith(Http::detail::RuntimeSocket::kInternalError);
+          }
+          if (traceId) {
+            times.answered = RequestTrace::Clock::now();
+            self->core_->trace->finish(traceId, times, 0, size);
           }
           self->onStrand([](SocketConnection& s) { s.read(); });
         },
@@ -319,6 +334,7 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
   net::steady_timer deadline_;
   WireRequest upgrade_;        // until accepted
   const std::string client_;   // for the access log
+  std::string traceTarget_;    // the upgrade's target, for the request trace
   unsigned answerStatus_ = 0;  // of the answer to the upgrade
   std::uint64_t answerBytes_ = 0;
   std::shared_ptr<Http::detail::SocketHandler> handler_;

@@ -1,0 +1,137 @@
+#include "http/server/RequestTrace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "http/server/Log.h"
+
+namespace Wt::httpd {
+
+namespace {
+
+// Numbers unique in the process, whatever server writes them.
+std::atomic<std::uint64_t> nextId{1};
+
+void appendTime(std::string& out, RequestTrace::Clock::time_point at) {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch());
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%lld.%06lld",
+                              static_cast<long long>(us.count() / 1'000'000),
+                              static_cast<long long>(us.count() % 1'000'000));
+  out.append(text, static_cast<std::size_t>(n));
+}
+
+void appendField(std::string& out, const char* name,
+                 const std::optional<RequestTrace::Clock::time_point>& at) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  if (at)
+    appendTime(out, *at);
+  else
+    out += "null";
+}
+
+// As a JSON string's contents: printable ASCII as it is, anything else as \u00XX.
+void appendJsonText(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+}
+
+// The target's path, and of its query only the request= parameter.
+void appendTarget(std::string& out, std::string_view target) {
+  const std::size_t q = target.find('?');
+  appendJsonText(out, target.substr(0, std::min(q, std::size_t{512})));
+  if (q == std::string_view::npos) return;
+  std::string_view query = target.substr(q + 1);
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    if (pair.starts_with("request=")) {
+      out += '?';
+      appendJsonText(out, pair.substr(0, 40));
+      return;
+    }
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+}
+
+std::string idText(std::uint64_t id) {
+  return std::to_string(::getpid()) + '-' + std::to_string(id);
+}
+
+}  // namespace
+
+std::optional<RequestTrace::Clock::time_point> RequestTrace::StartMark::get() const {
+  const Clock::rep at = at_.load(std::memory_order_acquire);
+  if (at == 0) return std::nullopt;
+  return Clock::time_point(Clock::duration(at));
+}
+
+std::unique_ptr<RequestTrace> RequestTrace::fromEnvironment() {
+  const char* path = std::getenv("KORVEL_REQUEST_TRACE");
+  if (!path || !*path) return nullptr;
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    logWarning(std::string("cannot open the request trace '") + path +
+               "': " + std::strerror(errno));
+    return nullptr;
+  }
+  return std::make_unique<RequestTrace>(fd);
+}
+
+RequestTrace::RequestTrace(int fd) : fd_(fd) {}
+
+RequestTrace::~RequestTrace() { ::close(fd_); }
+
+std::uint64_t RequestTrace::arrive(std::string_view method, std::string_view target) {
+  const std::uint64_t id = nextId.fetch_add(1, std::memory_order_relaxed);
+  std::string line = "{\"in\":\"" + idText(id) + "\",\"at\":";
+  appendTime(line, Clock::now());
+  line += ",\"req\":\"";
+  appendJsonText(line, method.substr(0, 32));
+  line += ' ';
+  appendTarget(line, target);
+  line += "\"}\n";
+  write(line);
+  return id;
+}
+
+void RequestTrace::finish(std::uint64_t id, const Times& times, int status, std::uint64_t bytes) {
+  std::string line = "{\"out\":\"" + idText(id) + "\",\"at\":";
+  appendTime(line, Clock::now());
+  appendField(line, "queued", times.queued);
+  appendField(line, "started", times.started);
+  appendField(line, "answered", times.answered);
+  line += ",\"status\":";
+  line += status ? std::to_string(status) : std::string("null");
+  line += ",\"bytes\":";
+  line += std::to_string(bytes);
+  line += "}\n";
+  write(line);
+}
+
+// One write of the whole line to a file opened for appending, so that the lines of several
+// servers (and processes) sharing the file never mix.
+void RequestTrace::write(const std::string& line) {
+  const ssize_t n = ::write(fd_, line.data(), line.size());
+  (void)n;  // a trace that cannot be written is no reason to fail a request
+}
+
+}  // namespace Wt::httpd
