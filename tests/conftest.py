@@ -1,3 +1,4 @@
+import contextlib
 import gc
 import os
 import shutil
@@ -9,7 +10,10 @@ from pathlib import Path
 sys.path.append(str(Path(__file__).resolve().parent.parent / "build"))
 
 import pytest
-from playwright.sync_api import sync_playwright
+from playwright.sync_api import Error as PlaywrightError
+from playwright.sync_api import expect, sync_playwright
+
+import watch
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 CHROMIUM_ARGS = [
@@ -41,6 +45,34 @@ def _clean_registry():
 
 
 # --- a real browser (Debian's headless Chromium, driven by Playwright) ---------------
+#
+# Time limits and what a failed test's pages waited on: tests/watch.py.
+
+expect.set_options(timeout=watch.TIMEOUT * 1000)
+
+
+@pytest.fixture(scope="session")
+def request_trace():
+    """The request trace of every server started from now on, in this process or another."""
+    return watch.Trace(watch.trace_file())
+
+
+def pytest_configure(config):
+    config.addinivalue_line(
+        "markers", "holds_requests: the test's server holds requests on purpose (no stall watch)")
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    # The call failed (or its set-up did): its pages are still open, so say what they
+    # waited on while the fixtures can still tell.
+    page_watch = getattr(item, "_page_watch", None)
+    if page_watch is not None and report.failed and call.when in ("setup", "call"):
+        item._page_watch_failed = True
+        report.sections.append(("what the pages waited on", page_watch.report()))
+
 
 @pytest.fixture(scope="session")
 def browser():
@@ -55,11 +87,45 @@ def browser():
 
 
 @pytest.fixture
-def context(browser):
-    context = browser.new_context()
-    context.set_default_timeout(10_000)
-    yield context
-    context.close()
+def page_watch(request_trace, request):
+    """The test's watch over its pages (tests/watch.py)."""
+    holds = request.node.get_closest_marker("holds_requests") is not None
+    page_watch = watch.Watch(request_trace, request.node.nodeid, stall_watch=not holds)
+    request.node._page_watch = page_watch
+    yield page_watch
+    page_watch.stop()
+
+
+@pytest.fixture
+def new_context(browser, page_watch, request):
+    """Opens browser contexts for the test, each with the suite's time limits and watched;
+    a failed test keeps their Playwright traces under build/test-results/."""
+    opened = []
+
+    def open_context(**options):
+        context = page_watch.context(browser.new_context(**options))
+        # Actions, console and network only: DOM snapshots and screenshots made every
+        # browser test two to three times slower on 2 cores.
+        context.tracing.start(snapshots=False, screenshots=False)
+        opened.append(context)
+        return context
+
+    yield open_context
+    failed = getattr(request.node, "_page_watch_failed", False)
+    for i, context in enumerate(opened):
+        # A test may have closed a context itself; then its trace is gone with it.
+        with contextlib.suppress(PlaywrightError):
+            if failed:
+                path = watch.RESULTS / f"{watch.result_name(request.node.nodeid)}-{i}.zip"
+                context.tracing.stop(path=str(path))
+            else:
+                context.tracing.stop()
+        context.close()
+
+
+@pytest.fixture
+def context(new_context):
+    return new_context()
 
 
 @pytest.fixture
@@ -70,7 +136,7 @@ def page(context):
 # --- the demo (examples/demo.py), served once for a module's tests ----------------------
 
 @pytest.fixture(scope="module")
-def demo():
+def demo(request_trace):
     """The demo served on a free port: its address. Each test's page is a session of its own;
     the demo must stop cleanly at Ctrl-C once the module's tests are done."""
     from serving import free_port, interrupt, python_process

@@ -315,7 +315,7 @@ def test_item_views_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
 
 
-def test_a_model_shared_by_two_sessions_reaches_the_other_view_on_its_own_thread(browser):
+def test_a_model_shared_by_two_sessions_reaches_the_other_view_on_its_own_thread(new_context):
     """An edit of a model shown in two sessions must not run the other session's view on the
     editing session's thread: the other view updates in its own session, by server push."""
     shared = WStringListModel(["first"])
@@ -331,7 +331,7 @@ def test_a_model_shared_by_two_sessions_reaches_the_other_view_on_its_own_thread
         app.root.add_widget(WText("ready"))
 
     with serving_page(fill) as srv:
-        pages = [browser.new_context().new_page() for _ in range(2)]
+        pages = [new_context().new_page() for _ in range(2)]
         for page in pages:
             page.goto(srv.url)
             page.get_by_text("ready").wait_for()

@@ -106,7 +106,7 @@ def act_own_controls(page):
     # The player's own play button is hidden in favour of the program's.
     expect(page.locator(".Wt-mediaplayer").get_by_title("Play", exact=True)).to_be_hidden()
     page.get_by_role("button", name="My play").click()
-    expect(page.locator("#my-clock")).to_have_text("00:01", timeout=5000)
+    expect(page.locator("#my-clock")).to_have_text("00:01")
     expect(page.get_by_role("button", name="My play")).to_be_hidden()
     page.evaluate("Wt.idle()")
 

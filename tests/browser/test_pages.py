@@ -302,10 +302,10 @@ def test_defer_rendering_holds_the_answer(page):
             holder.clear()
 
 
-def test_two_browsers_get_independent_sessions(browser):
+def test_two_browsers_get_independent_sessions(new_context):
     server, apps = served_app(click_app("fresh", "Mark", "marked"))
     with server as srv:
-        one, two = browser.new_context(), browser.new_context()
+        one, two = new_context(), new_context()
         try:
             p1, p2 = one.new_page(), two.new_page()
             p1.goto(srv.url)
@@ -364,9 +364,12 @@ def test_events_go_over_the_socket_unless_it_fails_or_is_off(page, tmp_path, cas
 
     if case == "socket-fails":
         page.add_init_script(DROP_SOCKET_AFTER_EVENT)
-    posts, sockets = [], []
+    posts, sockets, sent = [], [], []
     page.on("request", lambda r: posts.append(r.url) if r.method == "POST" else None)
     page.on("websocket", sockets.append)
+    # From the socket's first event on: the frame may be dispatched before the test's own
+    # wait for it begins.
+    page.on("websocket", lambda socket: socket.on("framesent", sent.append))
     # No configuration: <web-sockets> is on unless it says false.
     server, _ = served_app(build, transport=websocket_args(tmp_path, on=False)
                            if case == "off" else ())
@@ -376,7 +379,8 @@ def test_events_go_over_the_socket_unless_it_fails_or_is_off(page, tmp_path, cas
         else:
             with page.expect_websocket() as opened:
                 page.goto(srv.url)
-            opened.value.wait_for_event("framesent")  # the keep-alive it starts with
+            if not sent:
+                opened.value.wait_for_event("framesent")  # the keep-alive it starts with
         for n in (1, 2, 3):
             page.get_by_role("button", name="Count").click()
             page.get_by_text(f"clicks {n}").wait_for()
@@ -557,7 +561,7 @@ def boot_of(page):
 # A page load in a second tab set a new session cookie over the first tab's, which then
 # showed "The session has ended" at its next event: every tab of one browser keeps its own
 # session (clicks and pushes), also after a reload of either, and only that browser gets in.
-def test_tabs_of_one_browser_keep_their_sessions(browser, context, transport):
+def test_tabs_of_one_browser_keep_their_sessions(new_context, context, transport):
     pushed_texts = {}
     server, _ = served_app(tab_app(pushed_texts), transport=transport)
     with server as srv:
@@ -598,7 +602,7 @@ def test_tabs_of_one_browser_keep_their_sessions(browser, context, transport):
             assert not any(tab.evaluate("Wt.isEnded()") for tab in tabs)
 
             # Another browser with the first tab's id and token, but its own cookie, or none.
-            stranger = browser.new_context()
+            stranger = new_context()
             try:
                 other = stranger.new_page()
                 other.goto(srv.url)

@@ -152,10 +152,6 @@ ROWS = [
 
 
 @pytest.mark.parametrize("build, act, touch, expected", ROWS)
-def test_events_reach_python(browser, build, act, touch, expected):
-    context = browser.new_context(has_touch=touch)
-    context.set_default_timeout(10_000)
-    try:
-        assert run_browser_row(context.new_page(), build, act) == expected
-    finally:
-        context.close()
+def test_events_reach_python(new_context, build, act, touch, expected):
+    context = new_context(has_touch=touch)
+    assert run_browser_row(context.new_page(), build, act) == expected
