@@ -10,12 +10,18 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 def settings_of_the_main_build():
     """The wheel's build settings that make it compile as build/ did (its compiler and build
     type, in a tree as deep as build/): ccache then answers every compilation from what
-    build/ left, and the wheel costs a link, not a second build of everything."""
+    build/ left, and the wheel costs a link, not a second build of everything. With the
+    compiler cache off, the wheel packs build/'s module instead of compiling it again."""
     cache = ROOT / "build" / "CMakeCache.txt"
     if not cache.is_file():
         return []
-    wanted = {"CMAKE_CXX_COMPILER", "CMAKE_BUILD_TYPE"}
     settings = ["-C", "build-dir=build-wheel"]
+    if os.environ.get("CCACHE_DISABLE", "").lower() not in ("", "0", "false", "no") and \
+            (ROOT / "build" / "_korvel.abi3.so").is_file():
+        return settings + ["-C", f"cmake.define.KORVEL_PREBUILT_DIR={ROOT / 'build'}"]
+    # Said each time: build-wheel/ keeps what an earlier run defined.
+    settings += ["-C", "cmake.define.KORVEL_PREBUILT_DIR="]
+    wanted = {"CMAKE_CXX_COMPILER", "CMAKE_BUILD_TYPE"}
     for line in cache.read_text().splitlines():
         name, _, value = line.partition("=")
         name = name.split(":")[0]
@@ -27,13 +33,13 @@ def settings_of_the_main_build():
 
 def test_wheel_is_stable_abi_and_imports(tmp_path):
     subprocess.run(
-        # At the lowest priority: the browser suites run beside this test, and a compiler
-        # that takes their cores from them makes their pages miss their time limits.
+        # At the lowest priority: the unit, server and stress suites run beside this test
+        # (scripts/test-python.sh), and a compiler must not take their cores from them.
         ["nice", "-n", "19", sys.executable, "-m", "pip", "wheel", str(ROOT), "--no-deps",
          "--no-build-isolation", "-q", "-w", str(tmp_path / "dist"),
          *settings_of_the_main_build()],
-        # With ccache the wheel is a link; without a compiler cache it is a second build of
-        # everything, which takes a 2-core machine about a quarter of an hour.
+        # With ccache the wheel is a link, and with the cache off a copy of build/'s module;
+        # a compile of everything (no build/ yet) takes a 2-core machine a quarter of an hour.
         check=True, timeout=1800,
     )
     (wheel,) = (tmp_path / "dist").glob("*.whl")
