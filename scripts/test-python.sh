@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Runs the pytest suites (make test-python) as three processes at once: the browser suite,
-# which mostly waits on Chromium and the pages, in two halves (every other file, each half
-# with a browser of its own), and every other suite. Each process writes to a log of its
-# own, printed when all have finished; exits non-zero if any failed.
+# Runs the pytest suites (make test-python) in two phases, sized to the cores this process
+# may use (nproc, which follows taskset):
+#
+#   1. what must not run beside the browser suite, beside the plain suites: the wheel (a
+#      second compiler when the compiler cache misses), the stress suite (Python threads
+#      that spin beside a page), and the unit and server suites. Three processes on 4 cores
+#      or more; on fewer, the wheel beside one process for the rest.
+#   2. the browser suite, which mostly waits on Chromium and its pages, in lanes of every
+#      n-th file, each with a browser of its own: one lane per two cores, 1 to 4
+#      (KORVEL_TEST_LANES sets the number).
+#
+# Each process writes to a log of its own, printed with its time once its phase has
+# finished; exits non-zero if any failed.
 #
 #   bash scripts/test-python.sh PYTHON [PYTEST-ARGS...]
 set -uo pipefail
@@ -16,34 +25,65 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$root"
 
-browser=(tests/browser/test_*.py)
-halves=([0]="" [1]="")
-for i in "${!browser[@]}"; do halves[i % 2]+="${browser[i]} "; done
-
-lanes=(other browser-1 browser-2)
-declare -A args=(
-  [other]="tests --ignore=tests/browser"
-  [browser-1]="${halves[0]}"
-  [browser-2]="${halves[1]}"
-)
-declare -A pids
-for lane in "${lanes[@]}"; do
-  [ -n "${args[$lane]}" ] || continue
-  # Each process keeps its own pytest cache, so that they never write the same file.
-  # shellcheck disable=SC2086  # the lane's arguments are words
-  "$python" -m pytest -q -o cache_dir=".pytest_cache/$lane" "$@" ${args[$lane]} \
-    >"$work/$lane.log" 2>&1 &
-  pids[$lane]=$!
-done
+cores="$(nproc)"
+lanes="${KORVEL_TEST_LANES:-$((cores / 2))}"
+((lanes < 1)) && lanes=1
+((lanes > 4)) && lanes=4
 
 status=0
-for lane in "${lanes[@]}"; do
-  [ -n "${pids[$lane]:-}" ] || continue
-  wait "${pids[$lane]}" || status=1
+declare -A args
+
+# Runs the named lanes at once (their arguments in args), then prints their logs.
+run_phase() {
+  local lane
+  local -A pids
+  for lane in "$@"; do
+    [ -n "${args[$lane]}" ] || continue
+    (
+      start=$(date +%s)
+      # Each process keeps its own pytest cache, so that they never write the same file.
+      # shellcheck disable=SC2086  # the lane's arguments are words
+      "$python" -m pytest -q -o cache_dir=".pytest_cache/$lane" "${pytest_args[@]}" \
+        ${args[$lane]} >"$work/$lane.log" 2>&1
+      code=$?
+      echo $(($(date +%s) - start)) >"$work/$lane.seconds"
+      exit "$code"
+    ) &
+    pids[$lane]=$!
+  done
+  for lane in "$@"; do
+    [ -n "${pids[$lane]:-}" ] || continue
+    wait "${pids[$lane]}" || status=1
+  done
+  for lane in "$@"; do
+    [ -n "${pids[$lane]:-}" ] || continue
+    printf '=== pytest, %s (%s s): %s\n' "$lane" "$(cat "$work/$lane.seconds")" "${args[$lane]}"
+    cat "$work/$lane.log"
+  done
+}
+
+pytest_args=("$@")
+
+# --- 1. beside the plain suites
+args[wheel]="tests/packaging"
+plain="tests --ignore=tests/browser --ignore=tests/packaging"
+if ((cores >= 4)); then
+  args[plain]="$plain --ignore=tests/stress"
+  args[stress]="tests/stress"
+  run_phase wheel plain stress
+else
+  args[plain]="$plain"
+  run_phase wheel plain
+fi
+
+# --- 2. the browser suite
+browser=(tests/browser/test_*.py)
+names=()
+for ((i = 0; i < lanes; i++)); do
+  names+=("browser-$((i + 1))")
+  args[browser-$((i + 1))]=""
 done
-for lane in "${lanes[@]}"; do
-  [ -f "$work/$lane.log" ] || continue
-  printf '=== pytest, %s: %s\n' "$lane" "${args[$lane]}"
-  cat "$work/$lane.log"
-done
+for i in "${!browser[@]}"; do args[browser-$((i % lanes + 1))]+="${browser[i]} "; done
+run_phase "${names[@]}"
+
 exit "$status"
