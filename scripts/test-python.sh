@@ -2,13 +2,14 @@
 # Runs the pytest suites (make test-python) in two phases, sized to the cores this process
 # may use (nproc, which follows taskset):
 #
-#   1. what must not run beside the browser suite, beside the plain suites: the wheel (a
-#      second compiler when the compiler cache misses), the stress suite (Python threads
-#      that spin beside a page), and the unit and server suites. Three processes on 4 cores
-#      or more; on fewer, the wheel beside one process for the rest.
+#   1. what must not run beside the browser suite: the wheel (a second compiler when the
+#      compiler cache misses) and the stress suite (Python threads that spin beside a page).
 #   2. the browser suite, which mostly waits on Chromium and its pages, in lanes of every
 #      n-th file, each with a browser of its own: one lane per two cores, 1 to 4
 #      (KORVEL_TEST_LANES sets the number).
+#
+# The unit and server suites run beside the browser lanes on 4 cores or more; on fewer, in
+# the first phase, with the stress suite, so that a browser lane has the machine to itself.
 #
 # Each process writes to a log of its own, printed with its time once its phase has
 # finished; exits non-zero if any failed.
@@ -64,19 +65,8 @@ run_phase() {
 
 pytest_args=("$@")
 
-# --- 1. beside the plain suites
-args[wheel]="tests/packaging"
 plain="tests --ignore=tests/browser --ignore=tests/packaging"
-if ((cores >= 4)); then
-  args[plain]="$plain --ignore=tests/stress"
-  args[stress]="tests/stress"
-  run_phase wheel plain stress
-else
-  args[plain]="$plain"
-  run_phase wheel plain
-fi
-
-# --- 2. the browser suite
+args[wheel]="tests/packaging"
 browser=(tests/browser/test_*.py)
 names=()
 for ((i = 0; i < lanes; i++)); do
@@ -84,6 +74,16 @@ for ((i = 0; i < lanes; i++)); do
   args[browser-$((i + 1))]=""
 done
 for i in "${!browser[@]}"; do args[browser-$((i % lanes + 1))]+="${browser[i]} "; done
-run_phase "${names[@]}"
+
+if ((cores >= 4)); then
+  args[stress]="tests/stress"
+  args[plain]="$plain --ignore=tests/stress"
+  run_phase wheel stress
+  run_phase plain "${names[@]}"
+else
+  args[plain]="$plain"
+  run_phase wheel plain
+  run_phase "${names[@]}"
+fi
 
 exit "$status"
