@@ -48,13 +48,19 @@ log="$run/ci.log"
 printf 'small-machine: %s on cores %s, %s, log in %s\n' "$commit" "$cores" \
   "$( ((ccache)) && echo "empty compiler cache" || echo "no compiler cache")" "$log"
 start=$(date +%s)
-(cd "$clone" && env "${env_args[@]}" taskset -c "$cores" bash .ci/run) >"$log" 2>&1
-status=$?
+# Each line of the log starts with the minutes and seconds since the run began.
+(cd "$clone" && env "${env_args[@]}" taskset -c "$cores" bash .ci/run) 2>&1 |
+  while IFS= read -r line; do
+    printf -v now '%(%s)T' -1
+    now=$((now - start))
+    printf '%3d:%02d %s\n' $((now / 60)) $((now % 60)) "$line"
+  done >"$log"
+status=${PIPESTATUS[0]}
 elapsed=$(($(date +%s) - start))
 printf 'small-machine: %s in %d min %02d s (exit %d)\n' \
   "$( ((status == 0)) && echo passed || echo FAILED)" $((elapsed / 60)) $((elapsed % 60)) "$status"
 if ((status != 0)); then
-  grep -E '^(FAILED|ERROR) |[0-9]+ (passed|failed)' "$log" | tail -n 30
+  grep -E ' (FAILED|ERROR) |[0-9]+ (passed|failed)' "$log" | tail -n 30
 elif ((!keep)); then
   rm -rf "$clone" "$run/ccache"
 fi
