@@ -57,11 +57,6 @@ def request_trace():
     return watch.Trace(watch.trace_file())
 
 
-def pytest_configure(config):
-    config.addinivalue_line(
-        "markers", "holds_requests: the test's server holds requests on purpose (no stall watch)")
-
-
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     outcome = yield
@@ -89,8 +84,7 @@ def browser():
 @pytest.fixture
 def page_watch(request_trace, request):
     """The test's watch over its pages (tests/watch.py)."""
-    holds = request.node.get_closest_marker("holds_requests") is not None
-    page_watch = watch.Watch(request_trace, request.node.nodeid, stall_watch=not holds)
+    page_watch = watch.Watch(request_trace, request.node.nodeid)
     request.node._page_watch = page_watch
     yield page_watch
     page_watch.stop()
@@ -104,8 +98,8 @@ def new_context(browser, page_watch, request):
 
     def open_context(**options):
         context = page_watch.context(browser.new_context(**options))
-        # Actions, console and network only: DOM snapshots and screenshots made every
-        # browser test two to three times slower on 2 cores.
+        # The actions and the console only: DOM snapshots and screenshots (which bring the
+        # network log with them) made every browser test two to three times slower.
         context.tracing.start(snapshots=False, screenshots=False)
         opened.append(context)
         return context

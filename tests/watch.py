@@ -6,18 +6,18 @@ Two settings, in seconds, both from the environment:
   (every Playwright action, navigation and expect). 10 s on a machine of 4 cores or more;
   30 s on a smaller one, where the suite's own processes can keep a page from the CPU for
   seconds with nothing wrong.
-- KORVEL_TEST_STALL: how long the server may hold one request of a watched page (anything
-  but a long poll) before the test fails at once and names it: half the time-out. A slow
+- KORVEL_TEST_STALL: how long a server may hold one request that arrived while a browser
+  test ran (anything but a long poll) before the test fails: half the time-out. A slow
   machine makes everything slow; a request the server never answers is a stall, and it
   fails the test at this limit, not at the time-out, with the request in the message.
 
-Every server a browser test process starts writes the request trace (KORVEL_REQUEST_TRACE)
-to one file of that process's; the in-process servers and the subprocesses (the demo) alike. When a
-browser test fails, its report gets the server's timing of each request made while it ran
-(queued for a worker, on the worker, written) beside the browser's timing of the same page
-loads, so that a page that waited on the server reads differently from a browser that was
-starved of the CPU; and the Playwright trace of its pages is kept under
-build/test-results/.
+Every server that a browser test process starts writes the request trace
+(KORVEL_REQUEST_TRACE) to one file of that process's: the in-process servers and the
+subprocesses (the demo) alike. When a browser test fails, its report gets the server's
+timing of each request made while it ran (queued for a worker, on the worker, written)
+beside the browser's timing of its pages' requests, so that a page that waited on the
+server reads differently from a browser that was starved of the CPU; and the Playwright
+trace of its pages (actions and console) is kept under build/test-results/.
 """
 
 import atexit
@@ -117,7 +117,7 @@ class Watch:
     """One browser test's pages: their requests as the browser saw them, and a watchdog
     that closes them, naming the request, once the server has held one past STALL."""
 
-    def __init__(self, trace, name, stall_watch=True):
+    def __init__(self, trace, name):
         self.trace = trace
         self.name = name
         self.start = time.monotonic()
@@ -128,8 +128,7 @@ class Watch:
         trace.forget_before(self.start)
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._watch, name="stall watch", daemon=True)
-        if stall_watch:
-            self._thread.start()
+        self._thread.start()
 
     # --- the pages
 
@@ -174,10 +173,10 @@ class Watch:
             now = time.monotonic()
             for request in self.trace.since(self.start):
                 entry = request["in"]
-                if request["out"] is None and now - entry["at"] > STALL \
-                        and not _HELD.search(entry["req"]):
-                    self.stall = (f"the server has held {entry['req']} for {now - entry['at']:.1f} s"
-                                  f" without answering it (the stall limit is {STALL:g} s)")
+                held = now - entry["at"]
+                if request["out"] is None and held > STALL and not _HELD.search(entry["req"]):
+                    self.stall = (f"the server has held {entry['req']} for {held:.1f} s without "
+                                  f"answering it (the stall limit is {STALL:g} s)")
                     self._close_pages(self.stall)
                     return
 
@@ -193,8 +192,7 @@ class Watch:
 
     def stop(self):
         self._stop.set()
-        if self._thread.is_alive():
-            self._thread.join()
+        self._thread.join()
 
     # --- the report
 
