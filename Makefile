@@ -48,8 +48,8 @@ build: setup configure
 test-toolkit: build
 	@PATH="$(VENV)/bin:$$PATH" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The browser suite (in two halves) and the others run as three processes at once
-# (scripts/test-python.sh).
+# In two phases sized to the cores: the wheel and the stress suite, then the browser suite in
+# one lane per two cores (scripts/test-python.sh).
 test-python: build
 	@bash scripts/test-python.sh $(PY)
 
