@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/detail/js_literal.h"
+#include "core/detail/number.h"
 #include "http/server/Log.h"
 
 namespace Wt::httpd {
@@ -20,11 +21,9 @@ std::atomic<std::uint64_t> nextId{1};
 
 void appendTime(std::string& out, RequestTrace::Clock::time_point at) {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch());
-  char text[32];
-  const int n = std::snprintf(text, sizeof text, "%lld.%06lld",
-                              static_cast<long long>(us.count() / 1'000'000),
-                              static_cast<long long>(us.count() % 1'000'000));
-  out.append(text, static_cast<std::size_t>(n));
+  Wt::detail::appendInt(out, us.count() / 1'000'000);
+  out += '.';
+  Wt::detail::appendInt(out, us.count() % 1'000'000, 6);
 }
 
 void appendField(std::string& out, const char* name,
@@ -38,38 +37,26 @@ void appendField(std::string& out, const char* name,
     out += "null";
 }
 
-// As a JSON string's contents: printable ASCII as it is, anything else as \u00XX.
-void appendJsonText(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-}
-
-// The target's path, and of its query only the request= parameter.
-void appendTarget(std::string& out, std::string_view target) {
+// "METHOD path", and of the target's query only the request= parameter.
+std::string requestText(std::string_view method, std::string_view target) {
   const std::size_t q = target.find('?');
-  appendJsonText(out, target.substr(0, std::min(q, std::size_t{512})));
-  if (q == std::string_view::npos) return;
+  std::string text(method.substr(0, 32));
+  text += ' ';
+  text += target.substr(0, std::min(q, std::size_t{512}));
+  if (q == std::string_view::npos) return text;
   std::string_view query = target.substr(q + 1);
   while (!query.empty()) {
     const std::size_t amp = query.find('&');
     const std::string_view pair = query.substr(0, amp);
     if (pair.starts_with("request=")) {
-      out += '?';
-      appendJsonText(out, pair.substr(0, 40));
-      return;
+      text += '?';
+      text += pair.substr(0, 40);
+      break;
     }
     if (amp == std::string_view::npos) break;
     query.remove_prefix(amp + 1);
   }
+  return text;
 }
 
 std::string idText(std::uint64_t id) {
@@ -104,11 +91,9 @@ std::uint64_t RequestTrace::arrive(std::string_view method, std::string_view tar
   const std::uint64_t id = nextId.fetch_add(1, std::memory_order_relaxed);
   std::string line = "{\"in\":\"" + idText(id) + "\",\"at\":";
   appendTime(line, Clock::now());
-  line += ",\"req\":\"";
-  appendJsonText(line, method.substr(0, 32));
-  line += ' ';
-  appendTarget(line, target);
-  line += "\"}\n";
+  line += ",\"req\":";
+  Wt::detail::appendJsStringLiteral(line, requestText(method, target));
+  line += "}\n";
   write(line);
   return id;
 }
