@@ -452,10 +452,16 @@ class Connection final : public ConnectionBase {
     readSome();
     auto exchange =
         std::make_shared<ServerExchange>(std::move(data), shared_from_this(), seq, gone_);
-    if (traceId_) traceTimes_.queued = RequestTrace::Clock::now();
+    // Only a traced upload keeps its connection for the worker: the exchange holds it weakly.
+    std::shared_ptr<Connection> traced;
+    if (traceId_) {
+      traceTimes_.queued = RequestTrace::Clock::now();
+      traced = shared();
+    }
     core_->pool->post(
-        [sink = std::move(sink), exchange = std::move(exchange), self = shared()]() mutable {
-          if (self->core_->trace) self->traceStarted_.set();
+        [sink = std::move(sink), exchange = std::move(exchange),
+         traced = std::move(traced)]() mutable {
+          if (traced) traced->traceStarted_.set();
           try {
             sink->finish(std::move(exchange));
           } catch (const std::exception& e) {
@@ -513,11 +519,16 @@ class Connection final : public ConnectionBase {
 
     // Not inside this handler: the read ahead is under way first, and an idle worker takes
     // the request if this connection's own is busy.
-    if (traceId_) traceTimes_.queued = RequestTrace::Clock::now();
+    // The mark lives as long as self, which the task holds.
+    RequestTrace::StartMark* started = nullptr;
+    if (traceId_) {
+      traceTimes_.queued = RequestTrace::Clock::now();
+      started = &traceStarted_;
+    }
     core_->pool->post(
-        [core = core_, self = shared(), seq, data = std::move(data), path = target->path,
-         gone = gone_]() mutable {
-          if (core->trace) self->traceStarted_.set();
+        [core = core_, self = shared_from_this(), seq, data = std::move(data), path = target->path,
+         gone = gone_, started]() mutable {
+          if (started) started->set();
           serveRequest(core, self, seq, std::move(data), path, gone);
         },
         IoPool::Overflow::Own);
