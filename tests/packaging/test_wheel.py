@@ -16,7 +16,7 @@ def settings_of_the_main_build():
     if not cache.is_file():
         return []
     settings = ["-C", "build-dir=build-wheel"]
-    if os.environ.get("CCACHE_DISABLE", "").lower() not in ("", "0", "false", "no") and \
+    if os.environ.get("CCACHE_DISABLE", "").lower() not in ("", "0", "false", "no", "disable") and \
             (ROOT / "build" / "_korvel.abi3.so").is_file():
         return settings + ["-C", f"cmake.define.KORVEL_PREBUILT_DIR={ROOT / 'build'}"]
     # Said each time: build-wheel/ keeps what an earlier run defined.
