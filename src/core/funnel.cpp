@@ -49,6 +49,10 @@ enum : int {
 // and gives the role to a combiner.
 constexpr auto kPatience = std::chrono::milliseconds(1);
 
+// How long a combiner waits parked for a term before its thread ends: a burst of slots that
+// block leaves as many combiners behind as it deposed holders.
+constexpr auto kParkedLife = std::chrono::seconds(2);
+
 // Polls of a waiter before it sleeps: a queued call is usually done within a few
 // microseconds, sooner than a sleep and a wake-up would take.
 constexpr int kSpins = 512;
@@ -81,7 +85,7 @@ bool held = false;                   // some thread holds the role
 // role. A holder whose term has passed was deposed (or left the role before blocking) and
 // serves nothing more once its running call returns.
 std::uint64_t term = 0;
-std::vector<Combiner *> idle;            // parked combiners (they live as long as the process)
+std::vector<Combiner *> idle;            // parked combiners (each for kParkedLife at most)
 thread_local std::uint64_t holding = 0;  // the term this thread holds the role for, 0 for none
 std::atomic<unsigned long> progress{0};  // calls started by holders: what waiters watch
 std::atomic<unsigned long> combined{0}, handed{0}, takenOver{0};
@@ -112,6 +116,33 @@ void cpuRelax() noexcept {
 
 void serve(std::uint64_t term);
 
+// Waits parked until self is given a term; false when none came for kParkedLife and self
+// left the idle list (its thread ends).
+bool awaitTerm(Combiner &self) {
+  Clock::time_point deadline = Clock::now() + kParkedLife;
+  while (self.word.load(std::memory_order_acquire) == 0) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      {
+        std::lock_guard lock(mutex);
+        const auto it = std::find(idle.begin(), idle.end(), &self);
+        if (it != idle.end()) {
+          idle.erase(it);
+          return false;
+        }
+      }
+      // Chosen just now: its word is set right after the choice.
+      while (self.word.load(std::memory_order_acquire) == 0) futexWait(self.word, 0, nullptr);
+      return true;
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
+    const timespec timeout{static_cast<time_t>(ns / 1000000000),
+                           static_cast<long>(ns % 1000000000)};
+    futexWait(self.word, 0, &timeout);
+  }
+  return true;
+}
+
 // A combiner's thread: serves each term it is given, parked in between.
 void combinerMain(std::uint64_t first) {
   Combiner self;
@@ -123,7 +154,7 @@ void combinerMain(std::uint64_t first) {
       self.word.store(0, std::memory_order_relaxed);
       idle.push_back(&self);
     }
-    while (self.word.load(std::memory_order_acquire) == 0) futexWait(self.word, 0, nullptr);
+    if (!awaitTerm(self)) return;
     t = self.term;
   }
 }

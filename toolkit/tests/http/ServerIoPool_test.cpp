@@ -1,6 +1,7 @@
 // The server's worker contexts: where work that leaves a connection runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <boost/asio/post.hpp>
 #include <future>
 #include <memory>
@@ -199,4 +200,95 @@ TEST(ServerIoPool, WorkThatWaitsForWorkItPostedOnItsOwnBusyContextIsNotStuck) {
   auto outcome = result.get_future();
   ASSERT_EQ(std::future_status::ready, outcome.wait_for(2 * kBound));
   EXPECT_TRUE(outcome.get()) << "the task waited behind the work waiting for it";
+}
+
+namespace {
+
+// Polls until done() holds, for kBound at most.
+template <typename F>
+bool eventually(F done) {
+  const auto deadline = std::chrono::steady_clock::now() + 2 * kBound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(ServerIoPool, ThreadsLentForABurstOfBlockedWorkEndOnceItIsOver) {
+  // Regression: every thread made to lend a context stayed parked for good, so one burst of
+  // slots that blocked took the process from 8 threads to 139, and it stayed there.
+  RunningPool running(2, 2ms);
+  IoPool& pool = running.pool;
+  const std::size_t idle = pool.threads();
+  constexpr int kBlocked = 12;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> started{0}, finished{0};
+  for (int i = 0; i < kBlocked; ++i)
+    pool.post(
+        [&, released] {
+          ++started;
+          released.wait();
+          ++finished;
+        },
+        IoPool::Overflow::Queue);
+  ASSERT_TRUE(eventually([&] { return started == kBlocked; }));
+  EXPECT_GE(pool.threads(), idle + kBlocked - 2);
+  release.set_value();
+  ASSERT_TRUE(eventually([&] { return finished == kBlocked; }));
+  EXPECT_TRUE(eventually([&] { return pool.threads() == idle; }))
+      << pool.threads() << " threads, " << idle << " before the burst";
+  // The pool still lends once its parked threads are gone.
+  std::promise<void> again;
+  pool.post([&] { again.set_value(); }, IoPool::Overflow::Queue);
+  EXPECT_EQ(std::future_status::ready, again.get_future().wait_for(kBound));
+}
+
+TEST(ServerIoPool, ApplicationWorkPastItsBoundWaitsAndToolkitWorkDoesNot) {
+  // Regression: once the lent threads reached their bound, every context kept its blocked
+  // thread: the connections' own I/O and a static file waited for a slot to return, and
+  // nothing said why.
+  RunningPool running(1, 2ms);
+  IoPool& pool = running.pool;
+  const std::size_t bound = pool.workBound();
+  ASSERT_EQ(1 + IoPool::kMaxLentThreads, bound);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<std::size_t> started{0};
+  testing::internal::CaptureStderr();
+  for (std::size_t i = 0; i < bound + 2; ++i)
+    pool.post(
+        [&, released] {
+          ++started;
+          released.wait();
+        },
+        IoPool::Overflow::Own);
+  const bool filled = eventually([&] { return started == bound; });
+  std::promise<void> toolkit;
+  pool.post([&] { toolkit.set_value(); }, IoPool::Overflow::Own, IoPool::Work::Toolkit);
+  std::promise<void> handler;  // a connection's own handler: its context was lent away
+  boost::asio::post(pool.nextContext(), [&] { handler.set_value(); });
+  const bool toolkitRan = toolkit.get_future().wait_for(kBound) == std::future_status::ready;
+  const bool handlerRan = handler.get_future().wait_for(kBound) == std::future_status::ready;
+  const std::size_t startedAtBound = started;
+  const std::size_t held = pool.heldWork();
+  release.set_value();
+  const bool allRan = eventually([&] { return started == bound + 2; });
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(filled) << started << " of " << bound << " started";
+  EXPECT_TRUE(toolkitRan) << "the toolkit's work waited for the application's";
+  EXPECT_TRUE(handlerRan) << "a context's own handler waited for the application's work";
+  EXPECT_EQ(bound, startedAtBound);
+  EXPECT_EQ(2u, held);
+  EXPECT_TRUE(allRan) << "held work did not run once the bound had room";
+  EXPECT_EQ(0u, pool.heldWork());
+  EXPECT_TRUE(eventually([&] { return pool.applicationWork() == 0; }));
+  // One warning, naming the bound and what raises it, however many pieces waited.
+  const std::string warning = "warning: all " + std::to_string(bound) + " threads";
+  ASSERT_NE(std::string::npos, log.find(warning)) << log;
+  EXPECT_EQ(log.find(warning), log.rfind(warning)) << log;
+  EXPECT_NE(std::string::npos, log.find("--threads")) << log;
 }

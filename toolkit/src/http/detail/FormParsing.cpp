@@ -76,6 +76,17 @@ std::string percentDecode(std::string_view text, bool plusAsSpace) {
   return result;
 }
 
+std::string_view requestKind(std::string_view query) {
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    if (pair.starts_with("request=")) return pair.substr(8);
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+  return {};
+}
+
 void addUrlEncoded(FormData& form, std::string_view text, const FormLimits& limits) {
   while (!text.empty()) {
     const std::size_t amp = text.find('&');

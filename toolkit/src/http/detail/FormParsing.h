@@ -54,6 +54,10 @@ std::string percentDecode(std::string_view text, bool plusAsSpace);
 /// a piece without '=' is a name with an empty value, names and values decoded with '+' as space.
 void addUrlEncoded(FormData& form, std::string_view text, const FormLimits& limits);
 
+/// The value of a query's first `request=` parameter, as received (empty when it has none):
+/// what the runtime asks an entry point for ("script", "event", "ws", "upload", ...).
+std::string_view requestKind(std::string_view query);
+
 /// Adds the fields (as parameters) and files of a multipart/form-data body.
 void addMultipart(FormData& form, std::string_view body, std::string_view boundary,
                   const FormLimits& limits);

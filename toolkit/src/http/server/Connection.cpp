@@ -27,11 +27,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "http/detail/FormParsing.h"
 #include "http/detail/HeaderText.h"
 #include "http/server/RequestTrace.h"
 #include "http/server/WebSocket.h"
 
 namespace Wt::httpd {
+
+using Http::detail::requestKind;
 
 namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
@@ -86,6 +89,21 @@ class ServerExchange final : public Http::detail::Exchange {
 }  // namespace
 
 // --- routing ---------------------------------------------------------------------------------
+
+namespace {
+
+// Whether serveRequest() answers path and query with none of the application's code: a
+// static file, one of the toolkit's resources, the runtime script (in serveRequest()'s
+// order). Such a request is never held behind the application's work.
+bool servedByToolkit(const ServerCore& core, const std::string& path, std::string_view query) {
+  const Route route = core.router->match(path);
+  if (route.mount && route.mount->resource) return false;
+  if (core.listsStatic(path)) return true;
+  if (route.mount && route.mount->entry && core.dispatcher) return requestKind(query) == "script";
+  return true;
+}
+
+}  // namespace
 
 void serveRequest(const std::shared_ptr<ServerCore>& core,
                   const std::shared_ptr<ConnectionBase>& connection, std::uint64_t seq,
@@ -404,15 +422,7 @@ class Connection final : public ConnectionBase {
     return route.mount->entry;
   }
 
-  static bool isUploadQuery(std::string_view query) {
-    while (!query.empty()) {
-      const std::size_t amp = query.find('&');
-      if (query.substr(0, amp) == "request=upload") return true;
-      if (amp == std::string_view::npos) break;
-      query.remove_prefix(amp + 1);
-    }
-    return false;
-  }
+  static bool isUploadQuery(std::string_view query) { return requestKind(query) == "upload"; }
 
   // Asks the web layer for the upload's sink and turns the parser into one that hands it the
   // body; false when refused (and answered).
@@ -525,13 +535,16 @@ class Connection final : public ConnectionBase {
       traceTimes_.queued = RequestTrace::Clock::now();
       started = &traceStarted_;
     }
+    const IoPool::Work work = servedByToolkit(*core_, target->path, target->query)
+                                  ? IoPool::Work::Toolkit
+                                  : IoPool::Work::Application;
     core_->pool->post(
         [core = core_, self = shared_from_this(), seq, data = std::move(data), path = target->path,
          gone = gone_, started]() mutable {
           if (started) started->set();
           serveRequest(core, self, seq, std::move(data), path, gone);
         },
-        IoPool::Overflow::Own);
+        IoPool::Overflow::Own, work);
   }
 
   // Gives the stream to the runtime's WebSocket; this connection is done.

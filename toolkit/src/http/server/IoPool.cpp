@@ -1,7 +1,10 @@
 #include "http/server/IoPool.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
+
+#include "core/detail/log.h"
 
 namespace Wt::httpd {
 
@@ -19,7 +22,9 @@ thread_local bool lentAway = false;
 }  // namespace
 
 IoPool::IoPool(std::size_t workers, std::chrono::milliseconds stallCheck)
-    : listener_(std::make_unique<Context>()), stallCheck_(stallCheck) {
+    : listener_(std::make_unique<Context>()),
+      workBound_(std::max<std::size_t>(workers, 1) + kMaxLentThreads),
+      stallCheck_(stallCheck) {
   if (workers == 0) workers = 1;
   slots_.reserve(workers);
   for (std::size_t i = 0; i < workers; ++i) {
@@ -33,12 +38,17 @@ IoPool::IoPool(std::size_t workers, std::chrono::milliseconds stallCheck)
 IoPool::~IoPool() {
   // Queued work first, while every context is whole; then each context's pending handlers,
   // before any context is destroyed.
-  std::deque<std::function<void()>> queued;
+  std::deque<std::function<void()>> queued, held;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
     queued.swap(queue_);
   }
+  {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    held.swap(held_);
+  }
   queued.clear();
+  held.clear();
   for (auto& slot : slots_) slot->context.shutdown();
   listener_->shutdown();
 }
@@ -128,6 +138,70 @@ void IoPool::runQueued(Slot& slot) {
   work();
 }
 
+// --- the bound of application work
+
+// Takes a place within the bound; work already waiting for one goes first.
+bool IoPool::admit() {
+  if (heldCount_.load() > 0) return false;
+  std::size_t placed = jobs_.load();
+  while (placed < workBound_)
+    if (jobs_.compare_exchange_weak(placed, placed + 1)) return true;
+  return false;
+}
+
+void IoPool::hold(std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    held_.push_back(std::move(work));
+    heldCount_.fetch_add(1);
+  }
+  warnBound();
+  placeHeld();  // a piece may have returned since admit() looked
+}
+
+void IoPool::workReturned() {
+  jobs_.fetch_sub(1);
+  placeHeld();
+}
+
+// Places held work while there is room: each taker of a place (admit() and here) sees
+// either the other's count or its push, so nothing stays held beside a free place.
+void IoPool::placeHeld() {
+  while (heldCount_.load() > 0) {
+    std::function<void()> work;
+    {
+      std::lock_guard<std::mutex> lock(heldMutex_);
+      if (held_.empty()) return;
+      std::size_t placed = jobs_.load();
+      do {
+        if (placed >= workBound_) return;
+      } while (!jobs_.compare_exchange_weak(placed, placed + 1));
+      work = std::move(held_.front());
+      held_.pop_front();
+      heldCount_.fetch_sub(1);
+    }
+    place(Counted<std::function<void()>>{this, std::move(work)}, Overflow::Queue);
+  }
+}
+
+void IoPool::warnBound() {
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    if (lastWarning_ != std::chrono::steady_clock::time_point{} &&
+        now - lastWarning_ < kBoundWarningInterval)
+      return;
+    lastWarning_ = now;
+  }
+  detail::logWarning(
+      "all " + std::to_string(workBound_) + " threads for the application's code (" +
+      std::to_string(slots_.size()) + " workers and " + std::to_string(kMaxLentThreads) +
+      " lent beside them) are inside slots, page loads or resources that have not returned; "
+      "requests and events of every session wait until one does (static files do not). "
+      "Raise --threads, or hand long waits to a thread of your own and post the result "
+      "back to the session");
+}
+
 // --- threads
 
 void IoPool::start(std::function<void(const char*)> onError) {
@@ -190,17 +264,41 @@ void IoPool::runListeners() {
   }
 }
 
+// Null when released, or when nothing was lent for kParkedLife (the thread has retired).
 IoPool::Slot* IoPool::awaitLoan() {
   std::unique_lock<std::mutex> lock(threadsMutex_);
   ++parked_;
-  loanOffered_.wait(lock, [this] { return !loans_.empty() || released_; });
-  if (loans_.empty()) {  // released: nothing will be lent any more
+  const bool offered =
+      loanOffered_.wait_for(lock, kParkedLife, [this] { return !loans_.empty() || released_; });
+  if (loans_.empty()) {  // released, or a burst of blocked work is over
     --parked_;
+    if (!offered && !released_) {
+      lock.unlock();
+      retire();
+    }
     return nullptr;
   }
   Slot* slot = loans_.front();  // the lender counted this thread out of parked_
   loans_.pop_front();
   return slot;
+}
+
+// Takes this thread out of threads_, leaving it to be joined by the next thread that
+// retires or by join(), and joins the one that retired before it.
+void IoPool::retire() {
+  std::thread previous;
+  {
+    std::lock_guard<std::mutex> lock(threadsMutex_);
+    const auto self = std::find_if(threads_.begin(), threads_.end(), [](const std::thread& t) {
+      return t.get_id() == std::this_thread::get_id();
+    });
+    if (self == threads_.end()) return;  // join() has it already
+    previous = std::exchange(retired_, std::move(*self));
+    threads_.erase(self);
+  }
+  // Outside the lock: the thread may still be letting go of what it kept (the interpreter's
+  // state for it, which waits for the interpreter's lock).
+  if (previous.joinable()) previous.join();
 }
 
 void IoPool::threadEnded() {
@@ -227,7 +325,9 @@ void IoPool::inspect(Slot& slot) {
   {
     std::lock_guard<std::mutex> lock(threadsMutex_);
     const bool parkedOne = parked_ > 0;
-    if (!parkedOne && threads_.size() >= slots_.size() + 1 + kMaxLentThreads) return;
+    // The bound of application work keeps the stuck threads within workBound_; this bound
+    // is for the rest (a handler of the toolkit's own that blocked).
+    if (!parkedOne && threads_.size() >= slots_.size() + 1 + workBound_) return;
     std::uint64_t expected = running;
     // Under the lock, while the stuck thread is surely alive: alive_ cannot have reached 0.
     if (!slot.running.compare_exchange_strong(expected, 0, std::memory_order_acq_rel))
@@ -282,10 +382,16 @@ void IoPool::join() {
   {
     std::lock_guard<std::mutex> lock(threadsMutex_);
     threads.swap(threads_);
+    if (retired_.joinable()) threads.push_back(std::move(retired_));
   }
   for (auto& thread : threads) thread.join();
 }
 
 bool IoPool::onPoolThread() const { return currentPool == this; }
+
+std::size_t IoPool::threads() const {
+  std::lock_guard<std::mutex> lock(threadsMutex_);
+  return alive_;
+}
 
 }  // namespace Wt::httpd

@@ -14,9 +14,16 @@
 // inside the same piece of work twice in a row leaves its context to another thread (a
 // parked one, or a new one), which runs the context's other handlers from then on; the
 // stuck thread finishes its piece of work, runs nothing more of that context, and parks,
-// to be lent in its turn. A context is still run by one thread at a time, apart from the
-// pieces of work still finishing on the threads it left: work runs beside any connection's
-// handlers anyway, since post() may place it on any worker.
+// to be lent in its turn. A thread parked for kParkedLife ends. A context is still run by
+// one thread at a time, apart from the pieces of work still finishing on the threads it
+// left: work runs beside any connection's handlers anyway, since post() may place it on
+// any worker.
+//
+// Application work (what may run the application's code) is bounded: at most
+// workers + kMaxLentThreads pieces are placed at once; past that, new pieces wait in order
+// until one returns, and a warning says so. So the pieces that block hold at most that
+// many threads, a context always finds a thread to be lent, and the toolkit's own work
+// (static files, the runtime script), which is never held, is not kept waiting by them.
 #pragma once
 
 #include <atomic>
@@ -51,8 +58,19 @@ class IoPool {
   /// How often the watchdog looks at the workers: one inside the same piece of work at two
   /// looks in a row (so for kStallCheck at least) counts as stuck.
   static constexpr std::chrono::milliseconds kStallCheck{5};
-  /// Threads beyond the workers and the listeners' that the pool makes at most, to lend.
+  /// Pieces of application work placed at once beyond one per worker; the threads lent to
+  /// the contexts that such pieces hold are as many at most.
   static constexpr std::size_t kMaxLentThreads = 64;
+  /// How long a thread waits parked for a context to be lent before it ends.
+  static constexpr std::chrono::seconds kParkedLife{2};
+  /// The least time between two warnings that application work waits for the bound.
+  static constexpr std::chrono::seconds kBoundWarningInterval{60};
+
+  /// What a piece of work placed by post() may run.
+  enum class Work {
+    Application,  ///< the application's code: counted against the bound, held past it
+    Toolkit,      ///< the toolkit's alone, short, never blocking: never held
+  };
 
   /// Makes workers contexts for the workers and one for the listeners; stallCheck is the
   /// watchdog's period (kStallCheck but in tests).
@@ -78,16 +96,13 @@ class IoPool {
   /// connections' turn, so that timers leave the connections evenly spread).
   boost::asio::io_context& timerContext();
 
-  /// Runs work on a worker thread, placed as the header says.
+  /// Runs work on a worker thread, placed as the header says; application work past the
+  /// bound waits until a piece returns, then is placed as if overflow were Queue.
   template <typename F>
-  void post(F&& work, Overflow overflow) {
-    Slot* own = ownSlot();
-    if (Slot* slot = claimIdle(own)) return postTo(*slot, std::forward<F>(work));
-    if (overflow == Overflow::Own && own) {
-      own->busy.fetch_add(1);
-      return postTo(*own, std::forward<F>(work));
-    }
-    enqueue(std::function<void()>(std::forward<F>(work)));
+  void post(F&& work, Overflow overflow, Work kind = Work::Application) {
+    if (kind == Work::Toolkit) return place(std::forward<F>(work), overflow);
+    if (!admit()) return hold(std::function<void()>(std::forward<F>(work)));
+    place(Counted<std::decay_t<F>>{this, std::forward<F>(work)}, overflow);
   }
 
   /// Starts a thread per worker context, one for the listeners' context and the watchdog, on
@@ -110,6 +125,13 @@ class IoPool {
   bool onPoolThread() const;
   /// How many times a stuck worker's context was lent to another thread.
   std::size_t lendings() const { return lendings_.load(std::memory_order_relaxed); }
+  /// The threads of the pool that have not ended (the watchdog's aside).
+  std::size_t threads() const;
+  /// Pieces of application work placed and not returned, and those waiting for the bound.
+  std::size_t applicationWork() const { return jobs_.load(); }
+  std::size_t heldWork() const { return heldCount_.load(); }
+  /// The most pieces of application work placed at once.
+  std::size_t workBound() const { return workBound_; }
 
  private:
   // An io_context whose pending handlers can be destroyed while every other context still
@@ -160,6 +182,37 @@ class IoPool {
     bool ended_ = false;
   };
 
+  // Application work, which tells the pool when it returns (however it returns).
+  template <typename F>
+  struct Counted {
+    IoPool* pool;
+    F work;
+    void operator()() {
+      struct Done {
+        IoPool* pool;
+        ~Done() { pool->workReturned(); }
+      } done{pool};
+      work();
+    }
+  };
+
+  template <typename F>
+  void place(F&& work, Overflow overflow) {
+    Slot* own = ownSlot();
+    if (Slot* slot = claimIdle(own)) return postTo(*slot, std::forward<F>(work));
+    if (overflow == Overflow::Own && own) {
+      own->busy.fetch_add(1);
+      return postTo(*own, std::forward<F>(work));
+    }
+    enqueue(std::function<void()>(std::forward<F>(work)));
+  }
+
+  bool admit();
+  void hold(std::function<void()> work);
+  void workReturned();
+  void placeHeld();
+  void warnBound();
+
   Slot* ownSlot() const;
   Slot* claimIdle(Slot* own);
   static bool claim(Slot& slot);
@@ -183,6 +236,7 @@ class IoPool {
   bool runWorker(Slot& slot);
   void runListeners();
   Slot* awaitLoan();
+  void retire();
   void threadEnded();
   void watch();
   void inspect(Slot& slot);
@@ -200,12 +254,20 @@ class IoPool {
   std::deque<std::function<void()>> queue_;
   std::atomic<std::size_t> queued_{0};
 
+  const std::size_t workBound_;
+  std::atomic<std::size_t> jobs_{0};  // application work placed and not returned
+  std::mutex heldMutex_;              // held_ and lastWarning_; work is moved out before it runs
+  std::deque<std::function<void()>> held_;  // application work waiting for the bound
+  std::atomic<std::size_t> heldCount_{0};   // held_.size()
+  std::chrono::steady_clock::time_point lastWarning_{};
+
   const std::chrono::milliseconds stallCheck_;
   std::function<void(const char*)> onError_;
-  std::mutex threadsMutex_;  // the members below; never held while a handler runs
+  mutable std::mutex threadsMutex_;  // the members below; never held while a handler runs
   std::condition_variable threadEnded_;
   std::condition_variable loanOffered_;  // or the release came
   std::vector<std::thread> threads_;     // the workers', the listeners', the lent ones
+  std::thread retired_;                  // the last thread that ended parked, to be joined
   std::deque<Slot*> loans_;              // contexts waiting for a parked thread
   std::size_t parked_ = 0;               // threads waiting for a loan, less loans_
   std::size_t alive_ = 0;                // threads that have not returned

@@ -10,9 +10,12 @@
 
 #include "core/detail/js_literal.h"
 #include "core/detail/number.h"
+#include "http/detail/FormParsing.h"
 #include "http/server/Log.h"
 
 namespace Wt::httpd {
+
+using Http::detail::requestKind;
 
 namespace {
 
@@ -44,17 +47,10 @@ std::string requestText(std::string_view method, std::string_view target) {
   text += ' ';
   text += target.substr(0, std::min(q, std::size_t{512}));
   if (q == std::string_view::npos) return text;
-  std::string_view query = target.substr(q + 1);
-  while (!query.empty()) {
-    const std::size_t amp = query.find('&');
-    const std::string_view pair = query.substr(0, amp);
-    if (pair.starts_with("request=")) {
-      text += '?';
-      text += pair.substr(0, 40);
-      break;
-    }
-    if (amp == std::string_view::npos) break;
-    query.remove_prefix(amp + 1);
+  const std::string_view query = target.substr(q + 1);
+  if (query.starts_with("request=") || query.find("&request=") != std::string_view::npos) {
+    text += "?request=";
+    text += requestKind(query).substr(0, 32);
   }
   return text;
 }

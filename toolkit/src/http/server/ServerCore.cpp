@@ -66,6 +66,12 @@ Outgoing serveFrom(const StaticRoot& root, std::string_view urlPath,
 
 }  // namespace
 
+bool ServerCore::listsStatic(const std::string& path) const {
+  if (resourcesRoot.valid() && pathIsUnder(path, "/resources")) return true;
+  return std::any_of(options.staticPaths.begin(), options.staticPaths.end(),
+                     [&](const std::string& listed) { return pathIsUnder(path, listed); });
+}
+
 std::optional<Outgoing> ServerCore::serveListedStatic(
     const std::string& path, const Http::detail::RequestData& request) const {
   if (resourcesRoot.valid() && pathIsUnder(path, "/resources"))

@@ -61,6 +61,10 @@ struct ServerCore {
   Http::detail::SessionDispatcher* dispatcher = nullptr;  ///< set before the first connection
   IoPool* pool = nullptr;                                 ///< where work is posted
 
+  /// Whether path is one of --docroot's static paths or lies under /resources (with
+  /// --resources-dir): what serveListedStatic() serves.
+  bool listsStatic(const std::string& path) const;
+
   /// Serves path from a static root if it is one of --docroot's static paths or lies under
   /// /resources (with --resources-dir); nothing otherwise.
   std::optional<Outgoing> serveListedStatic(const std::string& path,

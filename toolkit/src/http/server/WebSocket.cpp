@@ -21,9 +21,12 @@
 #include <exception>
 #include <string>
 
+#include "http/detail/FormParsing.h"
 #include "http/detail/HeaderText.h"
 
 namespace Wt::httpd {
+
+using Http::detail::requestKind;
 
 namespace websocket = boost::beast::websocket;
 namespace ssl = boost::asio::ssl;
@@ -37,15 +40,7 @@ constexpr std::chrono::seconds kIdleTimeout{60};
 // Answers waiting to be written beyond this: the peer does not read, and the socket closes.
 constexpr std::size_t kMaxQueuedBytes = 8 * 1024 * 1024;
 
-bool asksForRuntimeSocket(std::string_view query) {
-  while (!query.empty()) {
-    const std::size_t amp = query.find('&');
-    if (query.substr(0, amp) == "request=ws") return true;
-    if (amp == std::string_view::npos) break;
-    query.remove_prefix(amp + 1);
-  }
-  return false;
-}
+bool asksForRuntimeSocket(std::string_view query) { return requestKind(query) == "ws"; }
 
 std::string_view headerOf(const RequestData& data, std::string_view name) {
   const std::string* value = Http::detail::findHeader(data, name);
