@@ -1,10 +1,12 @@
 """The paint devices from Python: construction and its refusals, the measuring device's box,
 and the SVG and PDF images painted, answered as resources and written to files."""
 
+import base64
 import gc
 import locale
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -12,8 +14,9 @@ import zlib
 
 import pytest
 from korvel import (
-    AlignmentFlag, FontFamily, LengthUnit, PaintDeviceFeatureFlag, WCanvasPaintDevice, WFont, WLength,
-    WMeasurePaintDevice, WPaintDevice, WPainter, WPdfImage, WResource, WSvgImage, WVectorImage,
+    AlignmentFlag, FontFamily, LengthUnit, PainterImage, PaintDeviceFeatureFlag, PenStyle, WBrush,
+    WCanvasPaintDevice, WColor, WFont, WLength, WMeasurePaintDevice, WPaintDevice, WPainter, WPdfImage,
+    WPen, WRectF, WResource, WSvgImage, WVectorImage,
 )
 
 
@@ -238,6 +241,113 @@ def test_pdf_text_beyond_latin1_is_kept():
     body = serve(pdf)[2]
     assert b"/FontFile2" in body  # a font that has the letters, embedded
     assert page_count(body) == 1
+
+
+# --- what the PDF library refuses: no one call costs the rest of the page ----------------------
+
+LONG = ("0123456789" * 6554)[:65536]  # one character past the library's longest string
+CYRILLIC = "Жук " * 9000  # 63,000 characters, 117,000 bytes of UTF-8
+
+
+def page_operators(pdf):
+    """The page's content stream, inflated: the document's first stream."""
+    return zlib.decompress(re.search(rb"stream\r?\n(.*?)\r?\nendstream", pdf, re.S).group(1))
+
+
+def shown_text(operators):
+    """What the Tj operators show, in order: a standard font's literal strings and an embedded
+    font's hex strings (UTF-16BE codes)."""
+    shown = re.findall(rb"(?:\(((?:[^()\\]|\\.)*)\)|<([0-9A-Fa-f]*)>) Tj", operators)
+    return "".join(bytes.fromhex(codes.decode()).decode("utf-16-be") if codes else literal.decode("latin-1")
+                   for literal, codes in shown)
+
+
+def invoice(tmp_path, middle):
+    """A page of "Invoice 42", what middle draws, and "Total": its bytes and pdftotext's text."""
+    pdf = WPdfImage(px(800), px(300))
+
+    def draw(p):
+        p.draw_text(10, 10, 300, 20, 0, "Invoice 42")
+        p.save()
+        middle(p)
+        p.restore()
+        p.draw_text(10, 250, 300, 20, 0, "Total")
+
+    paint(pdf, draw)
+    status, headers, body = serve(pdf)
+    assert status == 200
+    (tmp_path / "invoice.pdf").write_bytes(body)
+    text = subprocess.run(["pdftotext", str(tmp_path / "invoice.pdf"), "-"], capture_output=True,
+                          text=True, check=True, timeout=30).stdout
+    return body, text
+
+
+def font_of(size):
+    font = WFont()
+    font.set_size(px(size))
+    return font
+
+
+def dashed_pen(width):
+    pen = WPen(WColor(0, 0, 0))
+    pen.set_width(px(width))
+    pen.set_style(PenStyle.DashLine)
+    return pen
+
+
+def alpha_squares(p):
+    for i in range(5000):  # more fill and stroke alpha pairs than a page holds graphics states
+        p.set_brush(WBrush(WColor(255, 0, 0, i % 256)))
+        p.set_pen(WPen(WColor(0, 0, 255, i // 256)))
+        p.draw_rect(i % 700, 100, 2, 2)
+
+
+@pytest.mark.skipif(not shutil.which("pdftotext"), reason="pdftotext is not installed")
+@pytest.mark.parametrize("middle, check", [
+    (lambda p: p.draw_text(10, 40, 300, 20, 0, LONG),
+     lambda ops: shown_text(ops) == "Invoice 42" + LONG + "Total"),
+    (lambda p: p.draw_text(10, 40, 300, 20, 0, CYRILLIC),
+     lambda ops: shown_text(ops) == "Invoice 42" + CYRILLIC + "Total"),
+    (lambda p: (p.set_font(font_of(900)), p.draw_text(10, 40, 300, 20, 0, "Big")),
+     lambda ops: re.search(rb" 600 Tf\n1\.5 0 0 1\.5 ", ops) and "Big" in shown_text(ops)),
+    (lambda p: (p.set_pen(dashed_pen(30)), p.draw_line(0, 150, 800, 150)),
+     lambda ops: re.search(rb"\[100 50 ?\] 0 d", ops)),  # scaled from 120 and 60 to fit
+    (alpha_squares, lambda ops: ops.count(b" re\n") == 5000),
+], ids=["65,536 characters", "117,000 bytes of UTF-8", "a 900 px font", "30 px dashes",
+        "5,000 alpha pairs"])
+def test_what_passes_a_limit_of_the_pdf_library_keeps_the_page_whole(tmp_path, capfd, middle, check):
+    body, text = invoice(tmp_path, middle)
+    assert "Invoice 42" in text and "Total" in text
+    assert check(page_operators(body))
+    assert "[korvel]" not in capfd.readouterr().err
+
+
+def png(red, green, blue):
+    """A PNG of one pixel."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes([0, red, green, blue]))) + chunk(b"IEND", b""))
+
+
+@pytest.mark.skipif(not shutil.which("pdftotext"), reason="pdftotext is not installed")
+def test_an_image_the_pdf_library_refuses_is_left_out_and_logged_and_the_page_goes_on(tmp_path, capfd):
+    # A page holds 4,095 images: the ones past that are refused one by one.
+    pictures = [PainterImage("data:image/png;base64," + base64.b64encode(png(0, i % 256, i // 256)).decode(),
+                             1, 1) for i in range(4100)]
+
+    def images(p):
+        for i, picture in enumerate(pictures):
+            p.draw_image(WRectF(i % 700, 60 + i // 700, 1, 1), picture)
+
+    body, text = invoice(tmp_path, images)
+    assert "Invoice 42" in text and "Total" in text
+    operators = page_operators(body)
+    refused = capfd.readouterr().err.count("[korvel] warning: WPdfImage: ")
+    assert refused > 0
+    assert operators.count(b" Do\n") + refused == len(pictures)  # each image drawn or logged
+    assert operators.count(b"q\n") == operators.count(b"Q\n")  # a refused image leaves no state open
 
 
 def test_a_pdf_served_while_python_paints_it_again_is_always_a_whole_document():

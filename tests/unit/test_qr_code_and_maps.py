@@ -196,3 +196,22 @@ def test_qr_code_state_and_errors():
                  lambda: WQrCode("m", ErrorCorrectionLevel.Low)):
         with pytest.raises(TypeError):
             call()
+
+
+# The largest QR code's capacity in each of the modes qrcodegen picks for a message.
+@pytest.mark.parametrize("message, level, unit, largest", [
+    ("x" * 2954, ErrorCorrectionLevel.Low, "bytes", 2953),
+    ("x" + "é" * 1165 + "x", ErrorCorrectionLevel.Medium, "bytes", 2331),  # two bytes a letter
+    ("7" * 3994, ErrorCorrectionLevel.Quartile, "digits", 3993),
+    (("KORVEL 42" * 206)[:1853], ErrorCorrectionLevel.High, "characters", 1852),
+], ids=["bytes", "UTF-8", "digits", "alphanumeric"])
+def test_a_message_no_qr_code_holds_is_logged_with_the_length_that_fits(capfd, message, level, unit,
+                                                                       largest):
+    code = WQrCode(message[:-1], level, 1.0)
+    assert not code.error  # the largest that fits
+    code.message = message
+    assert code.error
+    code.square_size = 2  # the same message again: no second line
+    assert capfd.readouterr().err == (
+        f"[korvel] warning: WQrCode: the message is {len(message.encode())} {unit} long, and a QR code "
+        f"at the {level.name} error correction level holds at most {largest}\n")

@@ -62,6 +62,7 @@ class WQrCode : public WPaintedWidget {
   std::vector<bool> modules_;  // size_ * size_, row by row
 
   void encode();
+  void layOut();  // the size from the squares, and a repaint
 };
 
 }  // namespace Wt

@@ -1,11 +1,15 @@
 // The QR code widget: the message is encoded by qrcodegen when it or the level changes, and
-// painted as one path of the dark squares (a rectangle per run of them in a row).
+// painted as one path of the dark squares (a rectangle per run of them in a row). A message
+// that no QR code holds is logged with the length that fits.
 #include <Wt/WLength.h>
 #include <Wt/WPainter.h>
 #include <Wt/WPainterPath.h>
 #include <Wt/WQrCode.h>
 
 #include <qrcodegen/qrcodegen.hpp>
+#include <string>
+
+#include "core/detail/log.h"
 
 namespace Wt {
 
@@ -23,6 +27,24 @@ qrcodegen::QrCode::Ecc eccOf(WQrCode::ErrorCorrectionLevel level) {
       break;
   }
   return qrcodegen::QrCode::Ecc::LOW;
+}
+
+// The warning for a message that does not fit the largest code (version 40) at level, in
+// the mode qrcodegen encodes it in: digits, the alphanumeric set, or bytes.
+std::string tooLong(const std::string& message, WQrCode::ErrorCorrectionLevel level) {
+  static const char* const levels[] = {"Low", "Medium", "Quartile", "High"};
+  // Version 40's capacity at Low, Medium, Quartile and High, from the QR code standard.
+  static const int digits[] = {7089, 5596, 3993, 3057};
+  static const int characters[] = {4296, 3391, 2420, 1852};
+  static const int bytes[] = {2953, 2331, 1663, 1273};
+  const int l = static_cast<int>(level);
+  const bool numeric = qrcodegen::QrSegment::isNumeric(message.c_str());
+  const bool alphanumeric = !numeric && qrcodegen::QrSegment::isAlphanumeric(message.c_str());
+  const char* unit = numeric ? "digits" : alphanumeric ? "characters" : "bytes";
+  const int largest = numeric ? digits[l] : alphanumeric ? characters[l] : bytes[l];
+  return "WQrCode: the message is " + std::to_string(message.size()) + " " + unit +
+         " long, and a QR code at the " + levels[l] + " error correction level holds at most " +
+         std::to_string(largest);
 }
 
 }  // namespace
@@ -48,7 +70,7 @@ void WQrCode::setMessage(const std::string& message) {
 void WQrCode::setSquareSize(double size) {
   if (squareSize_ == size) return;
   squareSize_ = size;
-  encode();
+  layOut();
 }
 
 void WQrCode::setErrorCorrectionLevel(ErrorCorrectionLevel ecl) {
@@ -81,9 +103,14 @@ void WQrCode::encode() {
         for (int x = 0; x < size_; ++x)
           modules_[static_cast<std::size_t>(y) * size_ + x] = code.getModule(x, y);
     } catch (const qrcodegen::data_too_long&) {
-      error_ = true;  // nothing to paint; the flag says why
+      error_ = true;  // nothing to paint; the flag and the log say why
+      detail::logWarning(tooLong(message_, ecl_));
     }
   }
+  layOut();
+}
+
+void WQrCode::layOut() {
   const double side = size_ * (squareSize_ > 0 ? squareSize_ : 0);
   resize(WLength(side), WLength(side));
   update();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/detail/log.h"
 #include "core/detail/utf8.h"
 
 namespace Wt::painting::detail {
@@ -97,6 +98,14 @@ void PdfDocument::clearError() {
   error_.clear();
 }
 
+bool PdfDocument::settle(unsigned long status, const char* what) {
+  if (status == HPDF_OK && !failed()) return true;
+  if (!failed()) onError(status, 0, this);
+  Wt::detail::logWarning(std::string("WPdfImage: ") + what + " was left out: " + error_);
+  clearError();
+  return false;
+}
+
 PdfPage& PdfDocument::addPage(double widthPt, double heightPt) {
   HPDF_Page page = HPDF_AddPage(docOf(doc_));
   if (page) {
@@ -110,6 +119,7 @@ PdfPage& PdfDocument::addPage(double widthPt, double heightPt) {
 PdfFont PdfDocument::baseFont(const std::string& name) {
   PdfFont font;
   font.handle = HPDF_GetFont(docOf(doc_), name.c_str(), "WinAnsiEncoding");
+  if (!settle(HPDF_OK, "a text's font")) font.handle = nullptr;
   return font;
 }
 
@@ -189,110 +199,145 @@ PdfPage::PdfPage(PdfDocument& document, void* page) : document_(document), page_
 bool PdfPage::ok() const { return page_ && !document_.failed(); }
 
 void PdfPage::save() {
-  if (ok()) HPDF_Page_GSave(pageOf(page_));
+  if (ok()) settle(HPDF_Page_GSave(pageOf(page_)), "a graphics state's save");
 }
 
 void PdfPage::restore() {
-  if (ok()) HPDF_Page_GRestore(pageOf(page_));
+  if (ok()) settle(HPDF_Page_GRestore(pageOf(page_)), "a graphics state's restore");
 }
 
 void PdfPage::concat(double a, double b, double c, double d, double e, double f) {
-  if (ok()) HPDF_Page_Concat(pageOf(page_), real(a), real(b), real(c), real(d), real(e), real(f));
+  if (ok())
+    settle(HPDF_Page_Concat(pageOf(page_), real(a), real(b), real(c), real(d), real(e), real(f)),
+           "a transform");
 }
 
 void PdfPage::setStrokeColor(double r, double g, double b) {
-  if (ok()) HPDF_Page_SetRGBStroke(pageOf(page_), real(unit(r)), real(unit(g)), real(unit(b)));
+  if (ok())
+    settle(HPDF_Page_SetRGBStroke(pageOf(page_), real(unit(r)), real(unit(g)), real(unit(b))),
+           "a stroke colour");
 }
 
 void PdfPage::setFillColor(double r, double g, double b) {
-  if (ok()) HPDF_Page_SetRGBFill(pageOf(page_), real(unit(r)), real(unit(g)), real(unit(b)));
+  if (ok())
+    settle(HPDF_Page_SetRGBFill(pageOf(page_), real(unit(r)), real(unit(g)), real(unit(b))),
+           "a fill colour");
 }
 
 void PdfPage::setAlpha(double stroke, double fill) {
   if (!ok()) return;
-  // Alphas in 1/1000ths share a state, so a page sets up few of them.
+  // Alphas in 1/1000ths share a state, so a page sets up few of them. A page's resources
+  // hold at most HPDF_LIMIT_MAX_DICT_ELEMENT states: past that, the nearest one is reused.
   auto key = std::make_pair(static_cast<int>(std::lround(unit(stroke) * 1000)),
                             static_cast<int>(std::lround(unit(fill) * 1000)));
+  if (!alphaStates_.contains(key) && alphaStates_.size() >= HPDF_LIMIT_MAX_DICT_ELEMENT) {
+    auto distance = [&](const auto& entry) {
+      return std::abs(entry.first.first - key.first) + std::abs(entry.first.second - key.second);
+    };
+    key = std::min_element(alphaStates_.begin(), alphaStates_.end(),
+                           [&](const auto& a, const auto& b) { return distance(a) < distance(b); })
+              ->first;
+  }
   void*& state = alphaStates_[key];
   if (!state) {
     HPDF_ExtGState created = HPDF_CreateExtGState(docOf(document_.handle()));
-    if (!created) return;
-    HPDF_ExtGState_SetAlphaStroke(created, real(key.first / 1000.0));
-    HPDF_ExtGState_SetAlphaFill(created, real(key.second / 1000.0));
+    if (!settle(created ? HPDF_OK : HPDF_FAILD_TO_ALLOC_MEM, "an alpha") ||
+        !settle(HPDF_ExtGState_SetAlphaStroke(created, real(key.first / 1000.0)), "an alpha") ||
+        !settle(HPDF_ExtGState_SetAlphaFill(created, real(key.second / 1000.0)), "an alpha")) {
+      alphaStates_.erase(key);
+      return;
+    }
     state = created;
   }
-  HPDF_Page_SetExtGState(pageOf(page_), static_cast<HPDF_ExtGState>(state));
+  settle(HPDF_Page_SetExtGState(pageOf(page_), static_cast<HPDF_ExtGState>(state)), "an alpha");
 }
 
 void PdfPage::setLineWidth(double width) {
-  if (ok()) HPDF_Page_SetLineWidth(pageOf(page_), real(std::max(0.0, width)));
+  if (ok())
+    settle(HPDF_Page_SetLineWidth(pageOf(page_), real(std::max(0.0, width))), "a line width");
 }
 
 void PdfPage::setLineCap(int cap) {
-  if (ok()) HPDF_Page_SetLineCap(pageOf(page_), static_cast<HPDF_LineCap>(std::clamp(cap, 0, 2)));
+  if (ok())
+    settle(HPDF_Page_SetLineCap(pageOf(page_), static_cast<HPDF_LineCap>(std::clamp(cap, 0, 2))),
+           "a line cap");
 }
 
 void PdfPage::setLineJoin(int join) {
   if (ok())
-    HPDF_Page_SetLineJoin(pageOf(page_), static_cast<HPDF_LineJoin>(std::clamp(join, 0, 2)));
+    settle(HPDF_Page_SetLineJoin(pageOf(page_), static_cast<HPDF_LineJoin>(std::clamp(join, 0, 2))),
+           "a line join");
 }
 
 void PdfPage::setDash(const std::vector<double>& lengths, double phase) {
   if (!ok()) return;
-  // libharu takes whole numbers, at most eight of them; a length rounds to at least 1.
+  // libharu takes whole numbers from 1 to HPDF_MAX_DASH_PATTERN, at most eight of them: a
+  // pattern with a longer length is scaled down to fit, keeping its proportions, and a
+  // length rounds to at least 1.
+  const std::size_t count = std::min<std::size_t>(lengths.size(), 8);
+  double longest = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::isfinite(lengths[i])) longest = std::max(longest, lengths[i]);
+  const double fit = longest > HPDF_MAX_DASH_PATTERN ? HPDF_MAX_DASH_PATTERN / longest : 1;
   HPDF_UINT16 pattern[8];
-  HPDF_UINT count = 0;
-  for (double length : lengths) {
-    if (count == 8) break;
-    double rounded = std::isfinite(length) ? std::round(length) : 1;
-    pattern[count++] = static_cast<HPDF_UINT16>(std::clamp(rounded, 1.0, 65535.0));
+  HPDF_UINT used = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double rounded = std::isfinite(lengths[i]) ? std::round(lengths[i] * fit) : 1;
+    pattern[used++] =
+        static_cast<HPDF_UINT16>(std::clamp(rounded, 1.0, 1.0 * HPDF_MAX_DASH_PATTERN));
   }
-  if (count % 2 == 1 && count < 8) pattern[count] = pattern[count - 1], ++count;
-  HPDF_Page_SetDash(pageOf(page_), count ? pattern : nullptr, count,
-                    static_cast<HPDF_UINT>(std::isfinite(phase) ? std::max(0.0, phase) : 0));
+  if (used % 2 == 1 && used < 8) pattern[used] = pattern[used - 1], ++used;
+  // A solid line has no phase.
+  const double shift = used && std::isfinite(phase) ? std::round(std::max(0.0, phase) * fit) : 0;
+  settle(HPDF_Page_SetDash(pageOf(page_), used ? pattern : nullptr, used,
+                           static_cast<HPDF_UINT>(std::min(shift, 1e9))),
+         "a dash pattern");
 }
 
 void PdfPage::moveTo(double x, double y) {
-  if (ok()) HPDF_Page_MoveTo(pageOf(page_), real(x), real(y));
+  if (ok()) settle(HPDF_Page_MoveTo(pageOf(page_), real(x), real(y)), "a path's point");
 }
 
 void PdfPage::lineTo(double x, double y) {
-  if (ok()) HPDF_Page_LineTo(pageOf(page_), real(x), real(y));
+  if (ok()) settle(HPDF_Page_LineTo(pageOf(page_), real(x), real(y)), "a path's line");
 }
 
 void PdfPage::curveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (ok())
-    HPDF_Page_CurveTo(pageOf(page_), real(x1), real(y1), real(x2), real(y2), real(x3), real(y3));
+    settle(HPDF_Page_CurveTo(pageOf(page_), real(x1), real(y1), real(x2), real(y2), real(x3),
+                             real(y3)),
+           "a path's curve");
 }
 
 void PdfPage::closePath() {
-  if (ok()) HPDF_Page_ClosePath(pageOf(page_));
+  if (ok()) settle(HPDF_Page_ClosePath(pageOf(page_)), "a path's close");
 }
 
 void PdfPage::rectangle(double x, double y, double w, double h) {
-  if (ok()) HPDF_Page_Rectangle(pageOf(page_), real(x), real(y), real(w), real(h));
+  if (ok())
+    settle(HPDF_Page_Rectangle(pageOf(page_), real(x), real(y), real(w), real(h)), "a rectangle");
 }
 
 void PdfPage::stroke() {
-  if (ok()) HPDF_Page_Stroke(pageOf(page_));
+  if (ok()) settle(HPDF_Page_Stroke(pageOf(page_)), "a stroke");
 }
 
 void PdfPage::fill() {
-  if (ok()) HPDF_Page_Fill(pageOf(page_));
+  if (ok()) settle(HPDF_Page_Fill(pageOf(page_)), "a fill");
 }
 
 void PdfPage::fillStroke() {
-  if (ok()) HPDF_Page_FillStroke(pageOf(page_));
+  if (ok()) settle(HPDF_Page_FillStroke(pageOf(page_)), "a fill and stroke");
 }
 
 void PdfPage::endPath() {
-  if (ok()) HPDF_Page_EndPath(pageOf(page_));
+  if (ok()) settle(HPDF_Page_EndPath(pageOf(page_)), "a path's end");
 }
 
 void PdfPage::clip() {
   if (!ok()) return;
-  HPDF_Page_Clip(pageOf(page_));
-  HPDF_Page_EndPath(pageOf(page_));
+  settle(HPDF_Page_Clip(pageOf(page_)), "a clip");
+  settle(HPDF_Page_EndPath(pageOf(page_)), "a clip");
 }
 
 std::string PdfPage::encode(const PdfFont& font, std::string_view utf8) const {
@@ -304,30 +349,67 @@ std::string PdfPage::encode(const PdfFont& font, std::string_view utf8) const {
   return toWinAnsi(utf8);
 }
 
+namespace {
+
+// Encoded text in pieces of at most HPDF_LIMIT_MAX_STRING_LEN bytes, the longest string
+// libharu takes; a piece of UTF-8 ends at a character's end.
+std::vector<std::string> pieces(std::string_view text, bool utf8) {
+  std::vector<std::string> out;
+  while (!text.empty()) {
+    std::size_t size = std::min<std::size_t>(text.size(), HPDF_LIMIT_MAX_STRING_LEN);
+    if (utf8 && size < text.size())
+      while (size > 1 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    out.emplace_back(text.substr(0, size));
+    text.remove_prefix(size);
+  }
+  return out;
+}
+
+}  // namespace
+
 double PdfPage::textWidth(const PdfFont& font, double size, std::string_view utf8) {
   if (!ok() || !font) return 0;
-  const std::string text = encode(font, utf8);
-  HPDF_TextWidth width = HPDF_Font_TextWidth(static_cast<HPDF_Font>(font.handle),
-                                             reinterpret_cast<const HPDF_BYTE*>(text.data()),
-                                             static_cast<HPDF_UINT>(text.size()));
-  return width.width * size / 1000.0;
+  double width = 0;
+  for (const std::string& piece : pieces(encode(font, utf8), font.unicode)) {
+    HPDF_TextWidth w = HPDF_Font_TextWidth(static_cast<HPDF_Font>(font.handle),
+                                           reinterpret_cast<const HPDF_BYTE*>(piece.data()),
+                                           static_cast<HPDF_UINT>(piece.size()));
+    if (!settle(HPDF_OK, "a text's width")) return 0;
+    width += w.width;
+  }
+  return width * size / 1000.0;
 }
 
 void PdfPage::text(const PdfFont& font, double size, double x, double y, std::string_view utf8) {
   if (!ok() || !font) return;
   const std::string text = encode(font, utf8);
   if (text.empty()) return;
-  HPDF_Page_BeginText(pageOf(page_));
-  HPDF_Page_SetFontAndSize(pageOf(page_), static_cast<HPDF_Font>(font.handle),
-                           real(std::max(0.1, size)));
-  HPDF_Page_TextOut(pageOf(page_), real(x), real(y), text.c_str());
-  HPDF_Page_EndText(pageOf(page_));
+  // libharu takes font sizes up to HPDF_MAX_FONTSIZE: a larger text is set at that size and
+  // scaled up by the text matrix.
+  const double wanted = std::isfinite(size) ? std::max(0.1, size) : 0.1;
+  const double set = std::min(wanted, 1.0 * HPDF_MAX_FONTSIZE);
+  const double scale = wanted / set;
+  HPDF_Page page = pageOf(page_);
+  if (!settle(HPDF_Page_BeginText(page), "a text")) return;
+  // The pieces follow each other: each starts where the one before it ended.
+  if (settle(HPDF_Page_SetFontAndSize(page, static_cast<HPDF_Font>(font.handle), real(set)),
+             "a text") &&
+      settle(HPDF_Page_SetTextMatrix(page, real(scale), 0, 0, real(scale), real(x), real(y)),
+             "a text"))
+    for (const std::string& piece : pieces(text, font.unicode))
+      if (!settle(HPDF_Page_ShowText(page, piece.c_str()), "a text")) break;
+  settle(HPDF_Page_EndText(page), "a text");
 }
 
 void PdfPage::drawImage(const PdfImage& image, double x, double y, double w, double h) {
-  if (ok() && image)
-    HPDF_Page_DrawImage(pageOf(page_), static_cast<HPDF_Image>(image.handle), real(x), real(y),
-                        real(w), real(h));
+  if (!ok() || !image) return;
+  // Step by step rather than through HPDF_Page_DrawImage, which returns from an image the
+  // page refuses with its q still open: Q always follows q here.
+  HPDF_Page page = pageOf(page_);
+  if (!settle(HPDF_Page_GSave(page), "an image")) return;
+  if (settle(HPDF_Page_Concat(page, real(w), 0, 0, real(h), real(x), real(y)), "an image"))
+    settle(HPDF_Page_ExecuteXObject(page, static_cast<HPDF_Image>(image.handle)), "an image");
+  settle(HPDF_Page_GRestore(page), "an image");
 }
 
 }  // namespace Wt::painting::detail

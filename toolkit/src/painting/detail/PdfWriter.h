@@ -4,8 +4,12 @@
 // Sections: the document; the page.
 //
 // libharu reports errors through a C callback. The callback only records the first error
-// (nothing is thrown through the library's C frames); the operators after it do nothing,
-// and save() throws the recorded error as a WException.
+// (nothing is thrown through the library's C frames). An operator the library refuses (a
+// limit of its own: a string's length, a font size, a dash length, the entries of a page's
+// resources) is logged as left out and the error cleared, so that the page goes on without
+// it; the arguments it takes are fitted to those limits first, so that none is met by what
+// a painter draws. An error left recorded (a page that cannot be added) stops the operators
+// after it, and save() throws it as a WException.
 #pragma once
 
 #include <map>
@@ -73,6 +77,9 @@ class PdfDocument {
   void recordError(std::string text);
   /// Clears libharu's error state and the recorded error that a tolerated failure left.
   void clearError();
+  /// Whether a call that returned status went through. When it did not, the error is logged
+  /// with what was left out (what names it) and cleared, and the document goes on.
+  bool settle(unsigned long status, const char* what);
 
  private:
   void* doc_ = nullptr;
@@ -135,6 +142,7 @@ class PdfPage {
  private:
   std::string encode(const PdfFont& font, std::string_view utf8) const;
   bool ok() const;
+  bool settle(unsigned long status, const char* what) { return document_.settle(status, what); }
 
   PdfDocument& document_;
   void* page_;
