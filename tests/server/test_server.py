@@ -12,7 +12,8 @@ import pytest
 
 import korvel
 from korvel import CallbackResource, EntryPointType, WApplication, WMemoryResource, WServer
-from serving import Served, free_port, python_env, serving, serving_page
+from serving import (Served, free_port, interrupt, python_env, python_process, serving,
+                     serving_page)
 
 
 def test_server_construction_and_configuration_errors():
@@ -62,6 +63,34 @@ def test_the_command_line_asks_for_the_options_or_is_refused_with_them(
     for option in ("--http-address", "--http-port", "--docroot", "--threads", "--config"):
         assert f" {option} " in usage, option
     assert (result.stderr if status == 0 else result.stdout) == ""
+
+
+SERVE_ARGV = """
+import sys
+from korvel import WServer
+server = WServer()
+server.set_server_configuration(sys.argv)
+server.run()
+"""
+
+
+def test_without_an_address_the_server_listens_on_loopback_only(tmp_path):
+    # It listened on every interface (0.0.0.0), so a development run was open to the network.
+    script = tmp_path / "app.py"
+    script.write_text(SERVE_ARGV)
+    port = free_port()
+    with python_process([script, "--http-port", port, "--docroot", "."]) as process:
+        line = process.stderr.readline()
+        assert line == f"[korvel] info: started server: http://127.0.0.1:{port}\n", (
+            line + process.stderr.read() if process.poll() is not None else line)
+        with socket.create_connection(("127.0.0.1", port), timeout=10):
+            pass
+        # Any other address of the machine is not listened on; 127.0.0.2 reaches this
+        # machine as 127.0.0.1 does, so only the address bound tells them apart.
+        with pytest.raises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.2", port), timeout=10).close()
+        stderr = interrupt(process)
+    assert process.returncode == 0, stderr[-2000:]
 
 
 @pytest.mark.parametrize("factory", [42, None, "app"], ids=["int", "none", "str"])

@@ -259,6 +259,19 @@ def test_a_cut_or_malformed_body_keeps_nothing(server):
     assert files_of(log)[-1][0][:3] == ("after.txt", "application/octet-stream", b"a")
 
 
+@pytest.mark.parametrize("coding", ["gzip, chunked", "foo, chunked", "identity, chunked"])
+def test_an_upload_in_a_coding_the_server_does_not_know_is_refused(server, coding):
+    # The codings before chunked were left on: the body reached the spool still coded.
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    body = body_of(part("data", "coded.txt", b"x"))
+    assert page.upload([body], chunked=True, **{"Transfer-Encoding": coding}) == 501
+    assert page.event() == 200
+    assert files_of(log) == [] and spooled(spool) == []
+    assert page.upload(body_of(part("data", "plain.txt", b"y"))) == 200
+    assert files_of(log)[-1][0][:3] == ("plain.txt", "application/octet-stream", b"y")
+
+
 def test_spool_files_go_when_replaced_and_when_the_session_ends(server):
     srv, spool, log, _ = server
     page = Page(srv.port)

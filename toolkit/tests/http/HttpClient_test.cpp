@@ -125,4 +125,57 @@ TEST(HttpClient, DestroyedInFlightEmitsNothing) {
   EXPECT_EQ(ec, asio::error::eof) << "the connection was closed";
 }
 
+// A 1xx answer is interim: the client reads past any number of them (and their headers) to the
+// final answer, which alone reaches headersReceived and done. A 101 was not asked for (the
+// client sends no Upgrade): what follows it is no HTTP, so the request fails.
+TEST(HttpClient, InterimAnswersAreReadPastToTheFinalOne) {
+  const std::string final = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Final: 1\r\n\r\nhello";
+  const struct {
+    const char* row;
+    std::string answer;
+    bool fails;
+  } cases[] = {
+      {"100 then 200", "HTTP/1.1 100 Continue\r\n\r\n" + final, false},
+      {"100 and 103 with headers, then 200",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\n"
+       "Link: </style.css>; rel=preload; as=style\r\nX-Hint: a\r\n\r\n" +
+           final,
+       false},
+      {"a 1xx of no known meaning", "HTTP/1.1 199 Whatever\r\nX-Hint: b\r\n\r\n" + final, false},
+      {"101 unasked",
+       "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\nConnection: Upgrade\r\n\r\n\x01\x02",
+       true},
+  };
+  for (const auto& c : cases) {
+    asio::io_context io;
+    ScriptedServer server(io, c.answer);
+    Client client(io);
+    std::vector<int> heads;
+    boost::system::error_code result;
+    Message response;
+    bool finished = false;
+    client.headersReceived().connect([&](const Message& m) { heads.push_back(m.status()); });
+    client.done().connect([&](boost::system::error_code ec, const Message& m) {
+      result = ec;
+      response = m;
+      finished = true;
+    });
+    ASSERT_TRUE(client.get(server.url())) << c.row;
+    runUntil(io, finished);
+    ASSERT_TRUE(finished) << c.row;
+    if (c.fails) {
+      EXPECT_TRUE(result) << c.row;
+      EXPECT_TRUE(heads.empty()) << c.row;
+      continue;
+    }
+    EXPECT_FALSE(result) << c.row << ": " << result.message();
+    EXPECT_EQ(std::vector<int>{200}, heads) << c.row;
+    EXPECT_EQ(200, response.status()) << c.row;
+    EXPECT_EQ("hello", response.body()) << c.row;
+    ASSERT_NE(nullptr, response.getHeader("X-Final")) << c.row;
+    EXPECT_EQ(nullptr, response.getHeader("Link")) << c.row;
+    EXPECT_EQ(nullptr, response.getHeader("X-Hint")) << c.row;
+  }
+}
+
 }  // namespace

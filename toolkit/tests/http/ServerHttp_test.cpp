@@ -557,6 +557,26 @@ TEST(ServerWire, MalformedRequestsAreAnsweredAndClosedWithoutHarmingOthers) {
        400},
       {"unknown coding", "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\nabc",
        400},
+      {"a coding after chunked",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked, gzip\r\n\r\nabc", 400},
+      // A coding before a final chunked was left on: the handler got the bytes still coded.
+      // The server knows chunked only; any other is not implemented.
+      {"gzip, then chunked",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
+       "3\r\nabc\r\n0\r\n\r\n",
+       501},
+      {"an unknown coding, then chunked",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: foo, chunked\r\n\r\n"
+       "3\r\nabc\r\n0\r\n\r\n",
+       501},
+      {"identity, then chunked",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: identity, chunked\r\n\r\n"
+       "3\r\nabc\r\n0\r\n\r\n",
+       501},
+      {"a coding and chunked on two lines",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: "
+       "chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+       501},
       {"coding and length",
        "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nContent-Length: "
        "3\r\n\r\n0\r\n\r\n",
@@ -615,6 +635,10 @@ TEST(ServerWire, BodiesChunkedOrNotAndExpectContinue) {
       {"chunked",
        "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n"
        "3\r\nhel\r\n2;ext=1\r\nlo\r\n0\r\nTrailer: x\r\n\r\n",
+       "hello"},
+      {"chunked in capitals, empty list items around it",
+       "POST /echo HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: , CHUNKED ,\r\n\r\n"
+       "5\r\nhello\r\n0\r\n\r\n",
        "hello"},
       {"empty", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", ""},
   };

@@ -41,10 +41,28 @@ struct GoodOptions {
 
 TEST(ServerOptions, AcceptsWtsOptionsAndForms) {
   const GoodOptions cases[] = {
+      // Without an address it listens on loopback only (it was every interface), as a
+      // development server does: every interface is asked for by name.
       {{},
        [](const ServerOptions& o) {
-         return o.threads == 10 && o.httpEndpoints().size() == 1 && o.httpPort == 8080 &&
-                o.httpAddress == "0.0.0.0" && o.httpsEndpoints().empty() && o.deployPath == "/";
+         const auto e = o.httpEndpoints();
+         return o.threads == 10 && e.size() == 1 && e[0].host == "127.0.0.1" && e[0].port == 8080 &&
+                o.httpsEndpoints().empty() && o.deployPath == "/";
+       }},
+      {{"--http-port", "9000"},
+       [](const ServerOptions& o) {
+         const auto e = o.httpEndpoints();
+         return e.size() == 1 && e[0].host == "127.0.0.1" && e[0].port == 9000;
+       }},
+      {{"--http-address", "0.0.0.0"},
+       [](const ServerOptions& o) {
+         const auto e = o.httpEndpoints();
+         return e.size() == 1 && e[0].host == "0.0.0.0" && e[0].port == 8080;
+       }},
+      {{"--http-listen", ":9000"},
+       [](const ServerOptions& o) {
+         const auto e = o.httpEndpoints();
+         return e.size() == 1 && e[0].host == "0.0.0.0" && e[0].port == 9000;
        }},
       {{"--docroot", "/srv"},
        [](const ServerOptions& o) { return o.docRoot == "/srv" && o.staticPaths.empty(); }},
@@ -79,7 +97,9 @@ TEST(ServerOptions, AcceptsWtsOptionsAndForms) {
       // HTTPS alone: no HTTP listener unless one is asked for too.
       {{"--https-port", "8443", "--ssl-certificate", "c.pem", "--ssl-private-key", "k.pem"},
        [](const ServerOptions& o) {
-         return o.httpEndpoints().empty() && o.httpsEndpoints().size() == 1;
+         const auto e = o.httpsEndpoints();
+         return o.httpEndpoints().empty() && e.size() == 1 && e[0].host == "127.0.0.1" &&
+                e[0].port == 8443;
        }},
       {{"--https-listen", "0.0.0.0:1", "--http-port", "2", "--ssl-certificate", "c",
         "--ssl-private-key", "k"},
@@ -156,6 +176,8 @@ TEST(ServerOptions, HelpAndCommandLineErrorsComeWithTheUsage) {
                              "--accesslog FILE ", "--deploy-path PATH ", "--https-port PORT ",
                              "--ssl-certificate FILE ", "--no-compression "})
     EXPECT_NE(std::string::npos, usage.find(option)) << option << " is not in:\n" << usage;
+  // What it listens on without an address, said where the options are listed.
+  EXPECT_NE(std::string::npos, usage.find("(default 127.0.0.1; 0.0.0.0 for every")) << usage;
   try {
     parseServerOptions({}, "help = true\n", "wthttpd");
     ADD_FAILURE() << "help was taken from a file";

@@ -52,7 +52,7 @@ namespace {
 
 // --- ClientErrors ----------------------------------------------------------------------------
 
-enum class ClientError { tooManyRedirects = 1, badRedirect = 2 };
+enum class ClientError { tooManyRedirects = 1, badRedirect = 2, unaskedSwitch = 3 };
 
 class ClientErrorCategory final : public boost::system::error_category {
  public:
@@ -63,6 +63,8 @@ class ClientErrorCategory final : public boost::system::error_category {
         return "too many redirects";
       case ClientError::badRedirect:
         return "redirect to a URL that is not http or https";
+      case ClientError::unaskedSwitch:
+        return "the server switched protocols (101) without being asked to";
     }
     return "HTTP client error";
   }
@@ -328,22 +330,36 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
 
   void onWrite(error_code ec) {
     if (failed(ec)) return;
+    doReadHeader();
+  }
+
+  // Reads the head of an answer into a parser of its own; what the interim answers before it
+  // took counts against the head limit, so that a peer cannot send them without end.
+  void doReadHeader() {
     parser_.emplace();
-    parser_->header_limit(headLimit);
+    parser_->header_limit(static_cast<std::uint32_t>(headLimit - interimBytes_));
     parser_->body_limit(boost::none);
     if (method_ == Method::Head) parser_->skip(true);
     expire();
     withStream([this](auto& stream) {
       bhttp::async_read_header(
           stream, buffer_, *parser_,
-          [self = shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
+          [self = shared_from_this()](error_code ec, std::size_t n) { self->onHeader(ec, n); });
     });
   }
 
-  void onHeader(error_code ec) {
+  void onHeader(error_code ec, std::size_t headBytes) {
     if (failed(ec)) return;
     const auto& head = parser_->get();
     const unsigned status = head.result_int();
+    // A 1xx is interim (100 Continue, 103 Early Hints, ...): the final answer follows it on
+    // the connection. A 101 ends HTTP on it, and the client never asks for that (it sends
+    // "Connection: close", no upgrade): what follows is no answer to read.
+    if (status == 101) return finish(makeError(ClientError::unaskedSwitch));
+    if (status / 100 == 1) {
+      interimBytes_ += headBytes;
+      return doReadHeader();
+    }
     // A redirect without a Location is an answer like any other.
     if (settings_.followRedirect && isRedirect(status) &&
         head.find(bhttp::field::location) != head.end())
@@ -580,6 +596,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   std::optional<bhttp::response_parser<bhttp::buffer_body>> parser_;
   std::array<char, chunkSize> chunk_;
   std::size_t received_ = 0;
+  std::size_t interimBytes_ = 0;  // the heads of the interim answers read so far
   Message response_;
   bool aborted_ = false;
   bool timedOut_ = false;

@@ -153,6 +153,20 @@ std::uint64_t bodyLimitFor(const WireRequest& head, std::uint64_t maxRequestSize
   return equalsIgnoreCase(type.value, "multipart/form-data") ? maxFormDataSize : maxRequestSize;
 }
 
+namespace {
+
+// Whether every transfer coding the head lists, on all its Transfer-Encoding lines, is
+// chunked: the parser takes off a final chunked only, and the server knows no other coding.
+bool onlyChunked(const WireRequest& head) {
+  const auto [first, last] = head.equal_range(http::field::transfer_encoding);
+  for (auto field = first; field != last; ++field)
+    for (const std::string_view coding : Http::detail::splitList(field->value()))
+      if (!equalsIgnoreCase(coding, "chunked")) return false;
+  return true;
+}
+
+}  // namespace
+
 int checkHead(RequestParser& parser, std::uint64_t maxRequestSize, std::uint64_t maxFormDataSize) {
   const WireRequest& head = parser.get();
   if (head.version() / 10 != 1) return 505;
@@ -163,6 +177,8 @@ int checkHead(RequestParser& parser, std::uint64_t maxRequestSize, std::uint64_t
   if (head.find(http::field::transfer_encoding) != head.end() &&
       (!parser.chunked() || head.find(http::field::content_length) != head.end()))
     return 400;
+  // Its end is clear, but a coding before the chunked one would reach the handler still on.
+  if (!onlyChunked(head)) return 501;
   const std::uint64_t limit = bodyLimitFor(head, maxRequestSize, maxFormDataSize);
   if (const auto length = parser.content_length(); length && *length > limit) return 413;
   parser.body_limit(limit);

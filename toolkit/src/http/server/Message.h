@@ -157,8 +157,8 @@ std::uint64_t bodyLimitFor(const WireRequest& head, std::uint64_t maxRequestSize
 
 /// Checks a parsed head and sets the parser's body limit; returns the status to refuse the
 /// request with (505: not HTTP/1.x; 400: HTTP/1.1 without Host, a body whose end is
-/// unclear, or more than one Host line; 413: a declared length beyond the limit), or 0 to
-/// read on.
+/// unclear, or more than one Host line; 501: a transfer coding other than chunked; 413: a
+/// declared length beyond the limit), or 0 to read on.
 int checkHead(RequestParser& parser, std::uint64_t maxRequestSize, std::uint64_t maxFormDataSize);
 
 /// A request target split into its decoded path and its raw query.

@@ -160,7 +160,7 @@ const std::vector<Option>& optionTable() {
          o.httpListen.push_back(parseListen(v, 8080));
        }},
       {"http-address", 0, Kind::Value, "ADDRESS",
-       "the address to listen on for HTTP (default 0.0.0.0)",
+       "the address to listen on for HTTP (default 127.0.0.1; 0.0.0.0 for every interface)",
        [](ServerOptions& o, const std::string& v) {
          if (v.empty()) throw BadValue{};
          o.httpAddress = v;
@@ -177,7 +177,7 @@ const std::vector<Option>& optionTable() {
          o.httpsListen.push_back(parseListen(v, 8443));
        }},
       {"https-address", 0, Kind::Value, "ADDRESS",
-       "the address to listen on for HTTPS (default 0.0.0.0)",
+       "the address to listen on for HTTPS (default 127.0.0.1; 0.0.0.0 for every interface)",
        [](ServerOptions& o, const std::string& v) {
          if (v.empty()) throw BadValue{};
          o.httpsAddress = v;

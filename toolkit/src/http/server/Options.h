@@ -55,12 +55,14 @@ struct ServerOptions {
   std::string staticCacheControl = "max-age=3600";  ///< --static-cache-control
 
   std::vector<ListenAddress> httpListen;  ///< --http-listen (repeatable)
-  std::string httpAddress = "0.0.0.0";    ///< --http-address
+  // Loopback unless told otherwise, as development servers do: a program run to try it out
+  // is not reachable from the network. Every interface is asked for by name (0.0.0.0).
+  std::string httpAddress = "127.0.0.1";  ///< --http-address
   unsigned short httpPort = 8080;         ///< --http-port
   bool httpAddressGiven = false;          ///< --http-address or --http-port was given
 
   std::vector<ListenAddress> httpsListen;      ///< --https-listen (repeatable)
-  std::string httpsAddress = "0.0.0.0";        ///< --https-address
+  std::string httpsAddress = "127.0.0.1";      ///< --https-address (loopback, as HTTP's)
   unsigned short httpsPort = 8443;             ///< --https-port
   bool httpsAddressGiven = false;              ///< --https-address or --https-port was given
   std::string sslCertificate;                  ///< --ssl-certificate (a PEM chain file)
