@@ -1,14 +1,17 @@
-"""One korvel page, driven as toolkit/js/runtime.js drives it: the page load, then click
-events on the page's button and keep-alives, over one keep-alive connection.
+"""One korvel page, driven as toolkit/js/runtime.js drives it: the page load and the
+keep-alive that confirms its session, then click events on the page's button and
+keep-alives, over one keep-alive connection.
 
 The page load is what a browser's navigation sends (Accept with text/html,
 Sec-Fetch-Dest: document). The session id and token come from the page's wt-boot object,
 the button's signal from its data-wt-ev attribute, the session cookie from Set-Cookie. A
 click is the body runtime.js builds for a mouse click on the button, field for field:
 
-    sid, tok, ck=1 (first event only), seq (1, 2, ...), ack (highest answer number
-    received), sig, el, type=click, mod, cx cy px py sx sy wx wy, dx dy (a mousedown came
-    first), btn
+    sid, tok, seq (1, 2, ...), ack (highest answer number received), sig, el, type=click,
+    mod, cx cy px py sx sy wx wy, dx dy (a mousedown came first), btn
+
+The keep-alive the runtime sends as it starts (sid, tok, ck=1) comes first: the server
+keeps a session whose page never sent anything only for its bootstrap time-out.
 
 POSTed urlencoded to <entry>?request=event. Each answer is read and checked: JSON with the
 event's seq, an answer number, and an operation that sets the text to "clicked N".
@@ -75,12 +78,15 @@ class KorvelSession:
         self._keepalive_target = entry + b"?request=keepalive"
         self._base = f"sid={self.sid}&tok={self.tok}"
         self._click = f"&sig={signals[b'click'].decode()}&el={button.group(1).decode()}&type=click{_POINTER}"
+        status, _, _ = await self.connection.request(
+            b"POST", self._keepalive_target, self._headers, (self._base + "&ck=1").encode())
+        if status != 200:
+            raise ProtocolError(f"the first keep-alive answered {status}")
 
     async def click(self) -> None:
         """Sends one click and checks its answer."""
         self.seq += 1
-        ck = "&ck=1" if self.seq == 1 else ""
-        body = f"{self._base}{ck}&seq={self.seq}&ack={self.received}{self._click}".encode()
+        body = f"{self._base}&seq={self.seq}&ack={self.received}{self._click}".encode()
         status, _, payload = await self.connection.request(
             b"POST", self._event_target, self._headers, body)
         if status != 200:

@@ -1,5 +1,6 @@
 """What a person sees and does in a real browser (headless Chromium)."""
 
+import http.client
 import threading
 
 import pytest
@@ -390,6 +391,30 @@ def test_events_go_over_the_socket_unless_it_fails_or_is_off(page, tmp_path, cas
     assert len(events) == (0 if case == "default" else 3)
     if case == "off":
         assert sockets == []
+
+
+# Without a socket the runtime sent nothing until the first event or keep-alive, so an open
+# page the user had not touched yet left its session unconfirmed: the first to go when the
+# sessions reach max-sessions. The runtime confirms it as it starts, with a keep-alive.
+def test_an_open_page_confirms_its_session_before_any_event(page, tmp_path):
+    config = tmp_path / "wt_config.xml"
+    config.write_text('<server><application-settings location="*">'
+                      "<web-sockets>false</web-sockets><session-management>"
+                      "<max-sessions>1</max-sessions></session-management>"
+                      "</application-settings></server>")
+    server, _ = served_app(click_app(), transport=["--config", str(config)])
+    with server as srv:
+        with page.expect_response(lambda r: "request=keepalive" in r.url) as confirmed:
+            page.goto(srv.url)
+        assert confirmed.value.status == 200
+        connection = http.client.HTTPConnection("127.0.0.1", srv.port, timeout=10)
+        try:
+            connection.request("GET", "/", headers={"Accept": "text/html"})
+            assert connection.getresponse().status == 503  # the one place is the page's
+        finally:
+            connection.close()
+        page.get_by_role("button", name="Change").click()
+        page.get_by_text("after").wait_for()
 
 
 # --- markup in a text cannot take over the page -----------------------------------------------

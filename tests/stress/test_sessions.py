@@ -9,6 +9,8 @@ given back to the system (the count of trims rises).
 import concurrent.futures
 import gc
 import http.client
+import json
+import re
 import time
 
 import _korvel
@@ -32,16 +34,28 @@ def counts():
     }
 
 
-def open_sessions(port, n):
-    """GET / n times over one keep-alive connection; returns the statuses."""
+def open_sessions(port, n, confirm=False):
+    """GET / n times over one keep-alive connection; returns the statuses. With confirm, each
+    page that came is confirmed as its runtime would, by a keep-alive with its id and token,
+    and its status is "confirmed" when the keep-alive is answered 200."""
     statuses = []
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
     try:
         for _ in range(n):
             connection.request("GET", "/", headers={"Accept": "text/html"})
             response = connection.getresponse()
-            response.read()
+            html = response.read().decode()
             statuses.append(response.status)
+            if confirm and response.status == 200:
+                boot = json.loads(re.search(r'id="wt-boot">(.*?)</script>', html).group(1))
+                connection.request(
+                    "POST", "/?request=keepalive", body=f"sid={boot['sid']}&tok={boot['tok']}",
+                    headers={"Content-Type": "application/x-www-form-urlencoded",
+                             "Cookie": response.getheader("Set-Cookie", "").split(";")[0]})
+                confirmed = connection.getresponse()
+                confirmed.read()
+                if confirmed.status == 200:
+                    statuses[-1] = "confirmed"
     finally:
         connection.close()
     return statuses
@@ -96,8 +110,12 @@ def test_a_thousand_sessions_time_out_and_leave_nothing_behind(tmp_path):
 
 
 # Any page load made a session, kept for the whole time-out, and nothing bounded them: a
-# flood of page loads from many connections at once makes exactly <max-sessions> sessions.
-def test_a_flood_of_page_loads_stops_at_max_sessions(tmp_path):
+# flood of page loads from many connections at once makes at most <max-sessions> sessions.
+# Pages that confirm their sessions take the places, and the rest are refused (503) once
+# they are taken (a page that came before may have given way to another before its client
+# confirmed it); pages that never confirm give way to the next, and every load gets its page.
+@pytest.mark.parametrize("confirm", [True, False], ids=["confirmed", "unconfirmed"])
+def test_a_flood_of_page_loads_stops_at_max_sessions(tmp_path, confirm):
     cap, loads = 50, 400
     config = tmp_path / "wt_config.xml"
     config.write_text(
@@ -112,9 +130,16 @@ def test_a_flood_of_page_loads_stops_at_max_sessions(tmp_path):
     with serving(entry_points=[("/", factory)], extra_args=["--config", str(config)]) as srv:
         baseline = _korvel._live_session_count()
         with concurrent.futures.ThreadPoolExecutor(CLIENTS) as pool:
-            batches = pool.map(open_sessions, [srv.port] * CLIENTS, [loads // CLIENTS] * CLIENTS)
+            batches = pool.map(open_sessions, [srv.port] * CLIENTS, [loads // CLIENTS] * CLIENTS,
+                               [confirm] * CLIENTS)
             statuses = [status for batch in batches for status in batch]
-        assert statuses.count(200) == cap
-        assert statuses.count(503) == loads - cap
-        assert len(made) == cap
+        refused = statuses.count(503)
+        assert refused + statuses.count(200) + statuses.count("confirmed") == loads
+        assert statuses.count("confirmed") == (cap if confirm else 0)
+        assert (refused > 0) == confirm
+        assert len(made) == loads - refused
+        # A session that gave way may still be being destroyed.
+        deadline = time.monotonic() + SETTLE_BOUND
+        while _korvel._live_session_count() - baseline > cap and time.monotonic() < deadline:
+            time.sleep(0.2)
         assert _korvel._live_session_count() - baseline <= cap

@@ -26,6 +26,7 @@ function request(kind, body, eventSeq) {
 /** POSTs body as a request of kind; resolves with the answer's JSON or null. */
 function send(kind, body, attempt) {
   lastRequest = Date.now();
+  confirmed = true;
   return fetch(entry + '?request=' + kind, {
     method: 'POST',
     headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
@@ -165,6 +166,15 @@ function poll() {
     if (answer) poll();
     else setTimeout(poll, 1000);
   });
+}
+
+// The server keeps the session of a page that has sent nothing only briefly (and lets it go
+// first when it has too many): a keep-alive tells it the runtime runs, unless a request has
+// gone already. With a socket, its first frame does; CONFIRM_WAIT ms after the start, or
+// once the socket is lost, a keep-alive goes over HTTP if nothing did.
+const CONFIRM_WAIT = 2000;
+function confirmSession() {
+  if (!confirmed && !ended) request('keepalive', baseFields().toString());
 }
 
 function keepAlive(interval) {

@@ -38,6 +38,7 @@ function openSocket() {
 /** Sends one frame on the socket; it counts as a request, as a POST would. */
 function sendFrame(body) {
   lastRequest = Date.now();
+  confirmed = true;
   socket.send(body);
 }
 
@@ -58,5 +59,8 @@ function socketLost() {
     if (ended) pending.resolve(null);
     else send('event', pending.body, 0).then(pending.resolve);
   }
-  if (!ended) poll();
+  if (!ended) {
+    confirmSession();
+    poll();
+  }
 }

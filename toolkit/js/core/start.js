@@ -41,6 +41,8 @@ function start() {
   window.addEventListener('popstate', guard('history', onPopState));
 
   if (boot.ws === true && typeof WebSocket === 'function') openSocket();
+  if (socket) setTimeout(guard('confirming the session', confirmSession), CONFIRM_WAIT);
+  else confirmSession();
   const interval = Math.max(200, boot.keepAlive || 200000);
   keepAliveTimer = setInterval(guard('keep-alive', function () { keepAlive(interval); }), interval);
   lastRequest = Date.now();

@@ -68,6 +68,7 @@ let updates = false;
 let polling = false;
 let cookiesReported = false;
 let lastRequest = 0;
+let confirmed = false;         // a request went: the server keeps the session as a visitor's
 let keepAliveTimer = null;
 let socket = null;             // the WebSocket, while it is opening or open
 let socketOpen = false;

@@ -71,6 +71,10 @@ Admission admitRuntimeRequest(DispatcherCore& core, RuntimeRequestKind kind, std
     out.refusal = errorResponse(403, "forbidden");
     return out;
   }
+  if (!session->confirm()) {  // it gave way to a new session since it was found
+    out.refusal = endedResponse();
+    return out;
+  }
   session->touch();
   if (out.request.cookiesEnabled) EnvironmentAccess::cookiesEnabled(session->environment());
   out.session = std::move(session);

@@ -25,7 +25,8 @@ struct Admission {
 
 /// Checks and decodes body as a runtime request of kind; carrier is the HTTP request it came
 /// with (the POST, or a WebSocket's upgrade request), for its cookies. An admitted request
-/// counts as activity of its session, and reports whether the browser keeps cookies.
+/// counts as activity of its session, confirms it (its page's runtime runs), and reports
+/// whether the browser keeps cookies.
 Admission admitRuntimeRequest(DispatcherCore& core, RuntimeRequestKind kind, std::string_view body,
                               const Http::detail::RequestData& carrier);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "core/detail/log.h"
@@ -82,12 +83,35 @@ std::shared_ptr<Session> DispatcherCore::find(const std::string& id) {
 }
 
 DispatcherCore::Refusal DispatcherCore::add(const std::shared_ptr<Session>& session) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (shuttingDown_) return Refusal::ShuttingDown;
-  // An ending session has left the map already: its place is free for a new one.
-  if (settings.maxSessions > 0 && sessions_.size() >= settings.maxSessions) return Refusal::Full;
-  sessions_.emplace(session->id(), session);
+  std::shared_ptr<Session> givesWay;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (shuttingDown_) return Refusal::ShuttingDown;
+    // An ending session has left the map already: its place is free for a new one.
+    if (settings.maxSessions > 0 && sessions_.size() >= settings.maxSessions) {
+      // A page that never ran its runtime is no visitor yet: the oldest such session makes
+      // room, so that a flood of page loads cannot lock real visitors out.
+      const std::optional<std::string> oldest = unconfirmed_.takeOldest();
+      const auto it = oldest ? sessions_.find(*oldest) : sessions_.end();
+      if (it == sessions_.end()) return Refusal::Full;
+      givesWay = std::move(it->second);
+      sessions_.erase(it);
+    }
+    sessions_.emplace(session->id(), session);
+  }
+  if (givesWay) givesWay->end();  // it has left the map: its end finds nothing to forget
   return Refusal::None;
+}
+
+void DispatcherCore::awaitConfirmation(const std::string& id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (sessions_.count(id)) unconfirmed_.add(id);
+}
+
+bool DispatcherCore::confirmed(const std::string& id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unconfirmed_.remove(id);
+  return sessions_.count(id) != 0;
 }
 
 void DispatcherCore::forget(const std::string& id) {
@@ -97,6 +121,7 @@ void DispatcherCore::forget(const std::string& id) {
   if (it == sessions_.end()) return;
   dropped = std::move(it->second);
   sessions_.erase(it);
+  unconfirmed_.remove(id);
   // `dropped` goes after the lock: it was declared first.
 }
 
@@ -107,6 +132,7 @@ std::vector<std::shared_ptr<Session>> DispatcherCore::takeAll() {
   all.reserve(sessions_.size());
   for (auto& [id, session] : sessions_) all.push_back(std::move(session));
   sessions_.clear();
+  unconfirmed_.clear();
   return all;
 }
 
@@ -166,6 +192,11 @@ Session::~Session() {
 
 void Session::touch() noexcept { lastActivity_.store(nowTicks(), std::memory_order_relaxed); }
 
+bool Session::confirm() {
+  if (isConfirmed() || confirmed_.exchange(true, std::memory_order_acq_rel)) return true;
+  return core_->confirmed(id_);
+}
+
 bool Session::heldByCurrentThread() const noexcept {
   const CurrentContext& c = currentContext();
   return c.lock == lock_ && lock_->isHeld(c.token);
@@ -212,9 +243,15 @@ void Session::start(const EntryPoint& entry, const std::shared_ptr<Exchange>& ex
   }
 
   app_ = std::move(app);
-  if (settings().sessionTimeout.count() > 0)  // none: the session lasts until it quits
-    scheduleTimeoutCheck(
-        std::chrono::duration_cast<std::chrono::milliseconds>(settings().sessionTimeout));
+  // From now on the session may give way to a new one, until its page confirms it: the page
+  // that carries its token goes out after this.
+  core_->awaitConfirmation(id_);
+  const std::chrono::seconds timeout = settings().sessionTimeout;
+  const std::chrono::seconds bootstrap = settings().bootstrapTimeout;
+  if (bootstrap.count() > 0 && (timeout.count() <= 0 || bootstrap < timeout))
+    scheduleTimeoutCheck(std::chrono::duration_cast<std::chrono::milliseconds>(bootstrap), true);
+  else if (timeout.count() > 0)  // none: the session lasts until it quits
+    scheduleTimeoutCheck(std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
   run(token, [this, &exchange] {
     if (ApplicationAccess::state(*app_).deferred.load() > 0) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -267,15 +304,23 @@ void Session::finish(Token token) {
   sessionMemoryFreed(core_->executor);
 }
 
-void Session::scheduleTimeoutCheck(std::chrono::milliseconds delay) {
+void Session::scheduleTimeoutCheck(std::chrono::milliseconds delay, bool bootstrap) {
   std::weak_ptr<Session> weak = weak_from_this();
-  core_->executor.postAfter(delay, [weak] {
-    if (auto self = weak.lock()) self->checkTimeout();
+  core_->executor.postAfter(delay, [weak, bootstrap] {
+    if (auto self = weak.lock()) self->checkTimeout(bootstrap);
   });
 }
 
-void Session::checkTimeout() {
+void Session::checkTimeout(bool bootstrap) {
   if (isEnding()) return;
+  if (bootstrap) {
+    // The page never ran its runtime (or never arrived): no one will use the session.
+    if (!isConfirmed()) {
+      end();
+      return;
+    }
+    if (settings().sessionTimeout.count() <= 0) return;  // none: it lasts until it quits
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // An open poll or socket is a page that is still there.

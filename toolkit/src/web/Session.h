@@ -20,6 +20,7 @@
 #include "../http/detail/Exchange.h"
 #include "RuntimeRequest.h"
 #include "SessionLock.h"
+#include "UnconfirmedSessions.h"
 #include "http/detail/SessionDispatcher.h"
 
 namespace Wt {
@@ -58,8 +59,14 @@ struct DispatcherCore {
   std::shared_ptr<Session> find(const std::string& id);
   /// Why add() refused a session.
   enum class Refusal { None, ShuttingDown, Full };
-  /// Adds a session, unless shutting down or settings.maxSessions are there already.
+  /// Adds a session, unless shutting down. When settings.maxSessions are there already, the
+  /// oldest session its page has not confirmed ends to make room; with none, it is refused.
   Refusal add(const std::shared_ptr<Session>& session);
+  /// Counts the session of that id, whose page is on its way, as unconfirmed.
+  void awaitConfirmation(const std::string& id);
+  /// The page of the session of that id confirmed it: it no longer gives way to new ones.
+  /// Returns false when it gave way already.
+  bool confirmed(const std::string& id);
   /// Removes a session from the map (it is dropped after unlocking).
   void forget(const std::string& id);
   /// Takes every session out of the map and refuses new ones from now on.
@@ -75,8 +82,9 @@ struct DispatcherCore {
   bool waitForSessions(std::chrono::milliseconds timeout);
 
  private:
-  std::mutex mutex_;  // sessions_ and shuttingDown_; nothing is dropped under it
+  std::mutex mutex_;  // sessions_, unconfirmed_ and shuttingDown_; nothing is dropped under it
   std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
+  UnconfirmedSessions unconfirmed_;  // of sessions_, those that give way first
   bool shuttingDown_ = false;
 
   std::mutex countMutex_;
@@ -149,6 +157,12 @@ class Session : public std::enable_shared_from_this<Session> {
   }
   /// Records a request of the page (keeps the session alive).
   void touch() noexcept;
+  /// Records that the page's runtime runs (its first admitted request or socket frame): the
+  /// session no longer ends after the bootstrap time-out, nor gives way to new sessions.
+  /// Returns false when it gave way to a new one first (the request finds it ended).
+  bool confirm();
+  /// Whether confirm() was called.
+  bool isConfirmed() const noexcept { return confirmed_.load(std::memory_order_acquire); }
 
   /// Asks for a push of pending changes (resumed rendering, triggerUpdate, a released
   /// UpdateLock); holding the lock on this thread, the end of the task does it.
@@ -190,8 +204,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string renderPage();
   void park(const std::shared_ptr<Http::detail::Exchange>& exchange);
   void pollTimedOut(std::uint64_t generation);
-  void scheduleTimeoutCheck(std::chrono::milliseconds delay);
-  void checkTimeout();
+  /// Schedules checkTimeout(); bootstrap: the check at the end of the bootstrap time-out.
+  void scheduleTimeoutCheck(std::chrono::milliseconds delay, bool bootstrap = false);
+  void checkTimeout(bool bootstrap);
   void finish(SessionLock::Token token);
 
   const std::shared_ptr<DispatcherCore> core_;
@@ -223,6 +238,7 @@ class Session : public std::enable_shared_from_this<Session> {
   Held held_;
   std::atomic<std::int64_t> lastActivity_{0};
   std::atomic<bool> ending_{false};
+  std::atomic<bool> confirmed_{false};
   std::atomic<int> runningTimers_{0};
   bool counted_ = false;  // sessionStarted() was called
   std::string favicon_;   // the entry point's, set before any request can come

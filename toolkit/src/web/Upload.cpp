@@ -330,6 +330,10 @@ std::shared_ptr<Http::detail::UploadSink> openUpload(DispatcherCore& core, const
     refusal = 403;
     return nullptr;
   }
+  if (!session->confirm()) {  // it gave way to a new session since it was found
+    refusal = 404;
+    return nullptr;
+  }
   session->touch();
   std::optional<std::uint64_t> declared;
   if (const std::string* length = header(head, "Content-Length")) {

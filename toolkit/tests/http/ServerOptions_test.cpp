@@ -223,7 +223,8 @@ TEST(ServerWtConfig, ReadsTheSettingsTheServerAndSessionsUse) {
          return c.sessionTimeout.count() == 600 && c.serverPushTimeout.count() == 50 &&
                 c.cookieTracking && c.maxRequestSize == 128 * 1024 &&
                 c.maxFormDataSize == 5 * 1024 * 1024 && !c.proxy.trustAll &&
-                c.proxy.proxies.empty() && c.maxSessions == 10'000 && c.webSockets;
+                c.proxy.proxies.empty() && c.maxSessions == 10'000 &&
+                c.bootstrapTimeout.count() == 10 && c.webSockets;
        }},
       {"timeout", appSettings("<session-management><timeout>30</timeout></session-management>"),
        [](const WtConfig& c) { return c.sessionTimeout.count() == 30; }},
@@ -246,6 +247,10 @@ TEST(ServerWtConfig, ReadsTheSettingsTheServerAndSessionsUse) {
       {"no bound on sessions",
        appSettings("<session-management><max-sessions>0</max-sessions></session-management>"),
        [](const WtConfig& c) { return c.maxSessions == 0; }},
+      {"bootstrap timeout",
+       appSettings(
+           "<session-management><bootstrap-timeout>3</bootstrap-timeout></session-management>"),
+       [](const WtConfig& c) { return c.bootstrapTimeout.count() == 3; }},
       {"sizes in kB",
        appSettings(
            "<max-request-size>2</max-request-size><max-formdata-size>10</max-formdata-size>"),

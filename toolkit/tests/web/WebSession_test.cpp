@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -123,6 +124,7 @@ struct Options {
   int pushTimeout = 5;
   bool cookies = false;
   int maxSessions = 0;                          // 0 for the default
+  int bootstrapTimeout = 0;                     // seconds; 0 for the default
   std::chrono::milliseconds earlyEventWait{0};  // 0 for the default
   std::function<void(TestApp&)> setup{};
   std::function<void(WServer&)> mount{};
@@ -139,6 +141,10 @@ class WebServer {
         (options.cookies ? "Auto" : "URL") + "</tracking>" +
         (options.maxSessions
              ? "<max-sessions>" + std::to_string(options.maxSessions) + "</max-sessions>"
+             : "") +
+        (options.bootstrapTimeout
+             ? "<bootstrap-timeout>" + std::to_string(options.bootstrapTimeout) +
+                   "</bootstrap-timeout>"
              : "") +
         "</session-management></application-settings></server>";
     configure(server, loopbackArgs(dir_.write("wt_config.xml", config).string()));
@@ -1036,6 +1042,7 @@ TEST(WebSession, TabsOfOneBrowserKeepTheirSessions) {
 
 // Any page load made a session and nothing bounded them: past max-sessions a page load is
 // refused with 503 while the sessions there keep working, and a place that frees is taken.
+// The sessions here are confirmed (their pages' runtimes sent a request): none gives way.
 TEST(WebSession, MaxSessionsRefusesNewPagesOnly) {
   Probe probe;
   WebServer web(probe, {.maxSessions = 2});
@@ -1044,6 +1051,8 @@ TEST(WebSession, MaxSessionsRefusesNewPagesOnly) {
   Page second = load(web.port);
   ASSERT_EQ(200, first.status);
   ASSERT_EQ(200, second.status);
+  for (const Page* page : {&first, &second})
+    ASSERT_EQ(200, post(web.port, "keepalive", page->fields())->status);
 
   Client client(web.port);
   const auto busy = client.get("/app");
@@ -1060,8 +1069,63 @@ TEST(WebSession, MaxSessionsRefusesNewPagesOnly) {
   EXPECT_TRUE(contains(post(web.port, "event", first.event(click)), "clicked 1"));
 
   web.server.post(second.sid, [] { WApplication::instance()->quit(); });
-  EXPECT_TRUE(eventually([&web] { return load(web.port).status == 200; }));
+  Page third;
+  EXPECT_TRUE(eventually([&web, &third] {
+    third = load(web.port);
+    return third.status == 200;
+  }));
+  ASSERT_EQ(200, post(web.port, "keepalive", third.fields())->status);
   EXPECT_EQ(503, load(web.port).status);  // full again
+}
+
+// Every page load made a session that held its place for the whole time-out, whether or not
+// its page ever ran its script: a flood of page loads took every place, and each new visitor
+// got 503 for ten minutes. A session its page has not confirmed goes first when the sessions
+// reach max-sessions, oldest first: a visitor after the flood gets a working page, and a
+// session confirmed before it goes on.
+TEST(WebSession, UnconfirmedSessionsGiveWayAtMaxSessions) {
+  Probe probe;
+  WebServer web(probe, {.maxSessions = 4});
+  ASSERT_TRUE(web.started);
+  Page confirmed = load(web.port);
+  ASSERT_EQ(200, post(web.port, "keepalive", confirmed.fields())->status);
+
+  constexpr int kFlood = 40;
+  std::map<int, int> statuses;
+  std::vector<Page> flood;
+  for (int i = 0; i < kFlood; ++i) {
+    flood.push_back(load(web.port));
+    ++statuses[flood.back().status];
+  }
+  EXPECT_EQ((std::map<int, int>{{200, kFlood}}), statuses);
+
+  Page visitor = load(web.port);
+  ASSERT_EQ(200, visitor.status);
+  const auto click = [](Page& page) {
+    return page.event("&sig=" + page.signal("b", "click") + "&el=b&type=click");
+  };
+  EXPECT_TRUE(contains(post(web.port, "event", click(visitor)), "clicked 1"));
+  EXPECT_TRUE(contains(post(web.port, "event", click(confirmed)), "clicked 1"));
+
+  // The flood's oldest pages lost their sessions; its newest two still have theirs.
+  EXPECT_EQ(404, post(web.port, "keepalive", flood.front().fields())->status);
+  EXPECT_EQ(200, post(web.port, "keepalive", flood.back().fields())->status);
+  EXPECT_TRUE(probe.waitFor([](Probe& p) { return p.created - p.destroyed == 4; }, 10s));
+}
+
+// An unconfirmed session lived for the whole session time-out: it ends after
+// bootstrap-timeout, while one its page confirmed lives on.
+TEST(WebSession, AnUnconfirmedSessionEndsAfterTheBootstrapTimeOut) {
+  Probe probe;
+  WebServer web(probe, {.bootstrapTimeout = 1});
+  ASSERT_TRUE(web.started);
+  Page confirmed = load(web.port);
+  const Page unconfirmed = load(web.port);
+  ASSERT_EQ(200, post(web.port, "keepalive", confirmed.fields())->status);
+  EXPECT_TRUE(probe.waitFor([](Probe& p) { return p.destroyed == 1; }, 15s));
+  EXPECT_EQ(404, post(web.port, "keepalive", unconfirmed.fields())->status);
+  const std::string click = "&sig=" + confirmed.signal("b", "click") + "&el=b&type=click";
+  EXPECT_TRUE(contains(post(web.port, "event", confirmed.event(click)), "clicked 1"));
 }
 
 TEST(WebSession, StopEndsEverySessionAndAnswersItsPoll) {

@@ -73,6 +73,7 @@ struct Options {
   bool cookies = false;
   bool tls = false;
   int sessionTimeout = 0;  // seconds; 0 for the default
+  int maxSessions = 0;     // 0 for the default
   bool accessLog = false;  // to accessLogPath()
   std::function<void(SocketApp&)> setup{};
 };
@@ -89,6 +90,8 @@ class WebServer {
     config += "</tracking>";
     if (options.sessionTimeout)
       config += "<timeout>" + std::to_string(options.sessionTimeout) + "</timeout>";
+    if (options.maxSessions)
+      config += "<max-sessions>" + std::to_string(options.maxSessions) + "</max-sessions>";
     config += "</session-management><max-request-size>4</max-request-size>";
     config += "</application-settings></server>";
     std::vector<std::string> args = loopbackArgs(dir_.write("wt_config.xml", config).string());
@@ -554,6 +557,24 @@ TEST(WebSocketLife, AnOpenSocketKeepsItsPageAlivePastTheSessionTimeOut) {
   ASSERT_TRUE(client.write(kept.click()));
   EXPECT_TRUE(has(client.read(), "clicked 1"));
   EXPECT_EQ(1, web.destroyed.load());
+}
+
+// A page whose runtime talks over its socket only confirms its session with the socket's
+// first frame: a flood of page loads that never ran their script, past max-sessions, takes
+// the places of the flood's own sessions and leaves it alone.
+TEST(WebSocketLife, APageOnItsSocketKeepsItsSessionThroughAFloodOfPageLoads) {
+  WebServer web({.maxSessions = 2});
+  ASSERT_TRUE(web.started);
+  Page kept = load(web.port);
+  SocketClient client(web.port);
+  ASSERT_EQ(101, client.open(web.origin()));
+  ASSERT_TRUE(client.write(kept.fields()));  // the runtime's first frame
+  ASSERT_TRUE(client.write(kept.click()));
+  ASSERT_TRUE(has(client.read(), "clicked 1"));
+
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(load(web.port).sid.empty()) << "page load " << i;
+  ASSERT_TRUE(client.write(kept.click()));
+  EXPECT_TRUE(has(client.read(), "clicked 2"));
 }
 
 TEST(WebSocketEnd, QuitAnswersThenSaysEndedAndClosesNormally) {

@@ -34,8 +34,11 @@ struct ServerSettings {
   std::size_t maxFormDataSize = 5 * 1024 * 1024;  ///< <max-formdata-size>, in bytes
   bool webSockets = true;                         ///< <web-sockets>: the page opens a WebSocket
   std::size_t maxSessions = 10'000;               ///< <max-sessions>: 0 for no bound
-  std::size_t spooledFiles = 1000;                ///< upload files one session keeps at once
-  std::uint64_t spooledBytes = 1ull << 30;        ///< upload bytes one session keeps at once
+  /// <bootstrap-timeout>: how long a session waits for its page to confirm it (the runtime's
+  /// first request); 0 or less for no wait of its own (the session time-out alone).
+  std::chrono::seconds bootstrapTimeout{10};
+  std::size_t spooledFiles = 1000;          ///< upload files one session keeps at once
+  std::uint64_t spooledBytes = 1ull << 30;  ///< upload bytes one session keeps at once
   /// How long an event that came ahead of its predecessors waits for them.
   std::chrono::milliseconds earlyEventWait{5'000};
   std::map<std::string, std::string> properties;  ///< <properties>

@@ -364,6 +364,8 @@ void applySettings(WtConfig& config, const pugi::xml_node& app, const std::strin
       s.sessionTimeout = seconds(node, "timeout", fileName);
     if (const auto node = session.child("server-push-timeout"))
       s.serverPushTimeout = seconds(node, "server-push-timeout", fileName);
+    if (const auto node = session.child("bootstrap-timeout"))
+      s.bootstrapTimeout = seconds(node, "bootstrap-timeout", fileName);
     if (const auto node = session.child("max-sessions"))
       s.maxSessions = xmlValue(node, "max-sessions", fileName, [](const std::string& text) {
         return parseInteger<std::size_t>(text, 0, std::numeric_limits<std::size_t>::max());

@@ -18,6 +18,7 @@ Http::detail::ServerSettings settingsFor(const ServerOptions& options, const WtC
   settings.maxFormDataSize = config.maxFormDataSize;
   settings.webSockets = config.webSockets;
   settings.maxSessions = config.maxSessions;
+  settings.bootstrapTimeout = config.bootstrapTimeout;
   settings.spooledFiles = limits.spooledFiles;
   settings.spooledBytes = limits.spooledBytes
                               ? limits.spooledBytes

@@ -25,6 +25,7 @@ struct WtConfig {
   std::size_t maxRequestSize = 128 * 1024;        ///< <max-request-size>, given in kB
   std::size_t maxFormDataSize = 5 * 1024 * 1024;  ///< <max-formdata-size>, given in kB
   std::size_t maxSessions = 10'000;               ///< <session-management><max-sessions>
+  std::chrono::seconds bootstrapTimeout{10};      ///< <session-management><bootstrap-timeout>
   bool webSockets = true;                         ///< <web-sockets>: requests over a WebSocket
   std::map<std::string, std::string> properties;  ///< <properties><property name=...>
   ProxyTrust proxy;                               ///< whom to believe about the client
