@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/detail/utf8.h"
+#include "http/detail/SpoolTestHook.h"
 
 namespace Wt::Http {
 
@@ -163,6 +165,18 @@ namespace {
 
 std::atomic<std::size_t> runningWriters{0};
 
+std::mutex testHookMutex;
+std::shared_ptr<const std::function<void()>> testHook;
+
+void runTestHook() {
+  std::shared_ptr<const std::function<void()>> hook;
+  {
+    std::lock_guard<std::mutex> lock(testHookMutex);
+    hook = testHook;
+  }
+  if (hook) (*hook)();
+}
+
 bool takeWriterSlot() {
   std::size_t running = runningWriters.load();
   do {
@@ -173,6 +187,7 @@ bool takeWriterSlot() {
 
 // Writes all of it; 0, or the errno of the failure.
 int writeAll(int fd, const char* data, std::size_t size) {
+  runTestHook();
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
@@ -185,6 +200,12 @@ int writeAll(int fd, const char* data, std::size_t size) {
 }
 
 }  // namespace
+
+void setSpoolWriteHookForTests(std::function<void()> hook) {
+  auto shared = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+  std::lock_guard<std::mutex> lock(testHookMutex);
+  testHook = std::move(shared);
+}
 
 // The thread that writes one file, and the queue of copies between it and the caller. The
 // caller fills one buffer at a time and queues it once full; the thread writes them in order
