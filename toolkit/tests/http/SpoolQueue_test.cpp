@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -92,8 +93,8 @@ bool eventually(const std::function<bool()>& condition) {
   return true;
 }
 
-// A disk that has stopped: every spool write waits until open() (or the end of the test);
-// before it waits, before(), if set, runs in its place.
+// A disk that has stopped: every spool write waits until open() (or the end of the test),
+// or until let() lets it through.
 class StalledDisk {
  public:
   StalledDisk() {
@@ -112,6 +113,14 @@ class StalledDisk {
     }
     changed_.notify_all();
   }
+  // Lets the next count writes through.
+  void let(std::size_t count) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      allowed_ += count;
+    }
+    changed_.notify_all();
+  }
   // Waits until count writes are held; false when they never were.
   bool holds(std::size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -124,7 +133,8 @@ class StalledDisk {
     ++inside_;
     ++held_;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
+    changed_.wait(lock, [this] { return open_ || allowed_ > 0; });
+    if (!open_) --allowed_;
     --held_;
     --inside_;
     changed_.notify_all();
@@ -133,6 +143,7 @@ class StalledDisk {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool open_ = false;
+  std::size_t allowed_ = 0;
   std::size_t held_ = 0;
   std::size_t inside_ = 0;
 };
@@ -213,6 +224,10 @@ TEST(SpoolQueue, TheOwnerNeverWaitsOnTheDiskAndIsCalledBackWhenThereIsRoom) {
   EXPECT_EQ(SpoolQueue::kMaxBlocks, queue->blocks());
   EXPECT_TRUE(disk.holds(1));
   EXPECT_FALSE(ready.isSet()) << "no write is done";
+  auto other = SpoolQueue::create();
+  EXPECT_TRUE(other->reserve(piece.size(), nullptr))
+      << "a queue that waits for its own blocks holds up no other";
+  other->reserve(0, nullptr);
 
   disk.open();
   ASSERT_TRUE(ready.wait()) << "called back once a block is written";
@@ -244,24 +259,20 @@ TEST(SpoolQueue, AllQueuesHoldAtMostTheirBoundAndWaitersGetRoomInOrder) {
   }
   EXPECT_EQ(SpoolQueue::kMaxAllBlocks, SpoolQueue::allBlocks());
 
-  std::mutex mutex;
-  std::vector<int> served;
-  Signal both;
   std::vector<std::shared_ptr<SpoolQueue>> waiters = {SpoolQueue::create(), SpoolQueue::create()};
-  for (int w = 0; w < 2; ++w) {
-    EXPECT_FALSE(waiters[w]->reserve(piece.size(),
-                                     [&, w] {
-                                       std::lock_guard<std::mutex> lock(mutex);
-                                       served.push_back(w);
-                                       if (served.size() == 2) both.set();
-                                     }))
-        << "waiter " << w;
-  }
+  Signal served[2];
+  for (int w = 0; w < 2; ++w)
+    EXPECT_FALSE(waiters[w]->reserve(piece.size(), served[w].setter())) << "waiter " << w;
   EXPECT_EQ(SpoolQueue::kMaxAllBlocks, SpoolQueue::allBlocks());
 
+  // One write at a time: each gives one block back, to the first waiter in line.
+  disk.let(1);
+  ASSERT_TRUE(served[0].wait());
+  EXPECT_FALSE(served[1].isSet()) << "the second in line got the first block";
+  disk.let(1);
+  ASSERT_TRUE(served[1].wait());
+  EXPECT_EQ(SpoolQueue::kMaxAllBlocks, SpoolQueue::allBlocks());
   disk.open();
-  ASSERT_TRUE(both.wait());
-  EXPECT_EQ((std::vector<int>{0, 1}), served);
   for (auto& queue : queues) {
     queue->discard();
     EXPECT_TRUE(finished(*queue));

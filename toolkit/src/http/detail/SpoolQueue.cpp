@@ -75,7 +75,8 @@ struct Spool {
     for (auto it = waiting.begin(); it != waiting.end();) {
       SpoolQueue& queue = **it;
       const SpoolQueue::Hold held = queue.hold(queue.waitingFor_, true);
-      if (held == SpoolQueue::Hold::AllBound) break;
+      queue.wantsAll_ = held == SpoolQueue::Hold::AllBound;
+      if (queue.wantsAll_) break;
       if (held == SpoolQueue::Hold::OwnBound) {
         ++it;
         continue;
@@ -281,8 +282,12 @@ bool SpoolQueue::reserve(std::size_t size, std::function<void()> ready) {
     giveBack(spare_);
     return true;
   }
-  // Behind the queues that wait already.
-  if (hold(size, spool.waiting.empty()) == Hold::Held) return true;
+  // Behind the queues that wait for room in all; not behind one that waits for its own
+  // blocks to be written.
+  const bool behind = std::any_of(spool.waiting.begin(), spool.waiting.end(),
+                                  [](const auto& queue) { return queue->wantsAll_; });
+  const Hold held = hold(size, !behind);
+  if (held == Hold::Held) return true;
   // It waits holding nothing that needs this upload to move: the spare blocks go back, and
   // the block being filled is left to the spool's threads, which free it once written.
   unpin();
@@ -290,6 +295,7 @@ bool SpoolQueue::reserve(std::size_t size, std::function<void()> ready) {
   waitingFor_ = size;
   ready_ = std::move(ready);
   waiting_ = true;
+  wantsAll_ = held == Hold::AllBound;
   spool.waiting.push_back(shared_from_this());
   return false;
 }

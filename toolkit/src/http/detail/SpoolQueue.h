@@ -115,6 +115,7 @@ class SpoolQueue : public std::enable_shared_from_this<SpoolQueue> {
   std::size_t waitingFor_ = 0;   // the size a waiting reserve() asked room for
   std::function<void()> ready_;  // its call
   bool waiting_ = false;         // in the spool's list of queues waiting for room
+  bool wantsAll_ = false;        // waiting, for room in all (not for its own blocks)
   std::function<void()> done_;   // whenDone()'s
   bool busy_ = false;            // a spool thread does ops_.front()
   bool runnable_ = false;        // in the spool's list of queues with work
