@@ -158,11 +158,11 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     }
     concluded_ = true;
     auto files = std::make_shared<std::vector<Http::UploadedFile>>();
-    for (Part& part : parts_)
+    for (SpooledFile& file : spooled_)
       files->push_back(Http::detail::UploadedFileAccess::adopt(
-          spool_->release(part.file), std::move(part.head.fileName),
-          std::move(part.head.contentType), std::move(part.charge)));
-    parts_.clear();
+          spool_->release(file.file), std::move(file.head.fileName),
+          std::move(file.head.contentType), std::move(file.charge)));
+    spooled_.clear();
     const std::uint64_t received = received_;
     const std::uint64_t total = declared_.value_or(received);
     session_->whenLocked(
@@ -180,7 +180,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
 
  private:
   // A file part: its spool file, its head and its share of the session's budget.
-  struct Part {
+  struct SpooledFile {
     Http::detail::SpoolQueue::File file;
     PartHead head;
     Http::detail::SpoolCharge charge;
@@ -207,7 +207,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     // done.
     conclude([size](auto& target) { target.tooLarge(size); });
     spool_->discard();
-    parts_.clear();
+    spooled_.clear();
     current_.reset();
     return false;
   }
@@ -242,12 +242,12 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     dropCurrent();
     // A file input with nothing chosen sends a part with an empty name and no content.
     if (!head.isFile) return true;
-    if (parts_.size() >= kMaxFiles) return false;
+    if (spooled_.size() >= kMaxFiles) return false;
     Http::detail::SpoolCharge charge = Http::detail::SpoolBudget::takeFile(session_->spoolBudget());
     if (!charge) return refuseSpoolFull();
     // Made by the spool's thread; a file that cannot be made fails a later write, or the
     // end.
-    current_ = Part{spool_->open(), head, std::move(charge)};
+    current_ = SpooledFile{spool_->open(), head, std::move(charge)};
     return true;
   }
 
@@ -266,7 +266,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
       return true;
     }
     spool_->close(current_->file);
-    parts_.push_back(std::move(*current_));
+    spooled_.push_back(std::move(*current_));
     current_.reset();
     return true;
   }
@@ -306,8 +306,8 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   const std::size_t carry_;
   MultipartParser parser_;
   const std::shared_ptr<Http::detail::SpoolQueue> spool_;  // the files, written in order
-  std::optional<Part> current_;                            // the file part being written
-  std::vector<Part> parts_;                                // the file parts complete so far
+  std::optional<SpooledFile> current_;                     // the file part being written
+  std::vector<SpooledFile> spooled_;                       // the file parts complete so far
   std::uint64_t received_ = 0;
   std::uint64_t reported_ = 0;
   const std::shared_ptr<std::atomic<bool>> progress_;  // a progress report is queued
