@@ -74,15 +74,16 @@ class Served:
 
 
 @contextlib.contextmanager
-def serving(entry_points=(), resources=(), extra_args=(), config="", configure=None):
-    """Serves `entry_points` ((path, factory) pairs) and `resources` ((path, resource)).
+def serving(entry_points=(), resources=(), extra_args=(), config="", configure=None, threads=4):
+    """Serves `entry_points` ((path, factory) pairs) and `resources` ((path, resource)) on
+    that many worker threads.
 
     `configure`, if given, is called with the server just before it starts."""
     port = free_port()
     server = korvel.WServer()
     server.set_server_configuration(
         ["korvel-test", "--http-address", "127.0.0.1", "--http-port", str(port),
-         "--docroot", ".", "--threads", "4", *extra_args], config)
+         "--docroot", ".", "--threads", str(threads), *extra_args], config)
     for path, factory in entry_points:
         server.add_entry_point(korvel.EntryPointType.Application, factory, path)
     for path, resource in resources:

@@ -6,6 +6,9 @@
 #include <nanobind/stl/string.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "core/casters.h"
 #include "core/funnel.h"
@@ -76,6 +79,34 @@ Wt::WServer &toolkit_server(nb::handle server_type, nb::handle server) {
   return *nb::inst_ptr<Wt::WServer>(server);
 }
 
+// What the spool's test hook does for the Python tests: each write to a spooled file waits
+// while writes are held, then sleeps for the delay. Never destroyed: a spool thread may be
+// in it at exit.
+struct SpoolWriteHook {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool hold = false;
+  int held = 0;  // writes waiting now
+  std::chrono::milliseconds delay{0};
+
+  static SpoolWriteHook &instance() {
+    static SpoolWriteHook *hook = new SpoolWriteHook;
+    return *hook;
+  }
+
+  void run() {
+    std::chrono::milliseconds sleep;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ++held;
+      released.wait(lock, [this] { return !hold; });
+      --held;
+      sleep = delay;
+    }
+    std::this_thread::sleep_for(sleep);
+  }
+};
+
 // Private functions for tests: counts of what the toolkit and the binding hold, and a way
 // to shorten a server's connection deadlines. Not part of the API.
 void define_test_functions(nb::module_ &m) {
@@ -131,6 +162,34 @@ void define_test_functions(nb::module_ &m) {
       "Set what the uploads of one session may keep spooled at once from the server's next "
       "start(): files and bytes (1000 files and 1 GiB, or twice max-request-size, by "
       "default).");
+  m.def(
+      "_set_spool_write_hook",
+      [](int delay_ms, bool hold) {
+        if (delay_ms < 0) throw nb::value_error("the delay must not be negative");
+        SpoolWriteHook &hook = SpoolWriteHook::instance();
+        {
+          std::lock_guard<std::mutex> lock(hook.mutex);
+          hook.delay = std::chrono::milliseconds(delay_ms);
+          hook.hold = hold;
+        }
+        hook.released.notify_all();
+        if (delay_ms == 0 && !hold)
+          Wt::Http::detail::setSpoolWriteHookForTests(nullptr);
+        else
+          Wt::Http::detail::setSpoolWriteHookForTests([] { SpoolWriteHook::instance().run(); });
+      },
+      nb::arg("delay_ms") = 0, nb::arg("hold") = false,
+      "Test hook: every write of an upload to its spool file first waits while hold is true, "
+      "then sleeps delay_ms, as on a slow or stalled disk (no arguments: writes as usual).");
+  m.def(
+      "_spool_writes_held",
+      [] {
+        SpoolWriteHook &hook = SpoolWriteHook::instance();
+        std::lock_guard<std::mutex> lock(hook.mutex);
+        return hook.held;
+      },
+      "Test hook: the writes to spool files waiting now because _set_spool_write_hook holds "
+      "them.");
 }
 
 void define_module_functions(nb::module_ &m) {

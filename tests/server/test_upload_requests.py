@@ -5,6 +5,7 @@ and which spool files are left behind."""
 import os
 import re
 import socket
+import threading
 import time
 
 import pytest
@@ -66,9 +67,10 @@ def spooled(directory):
     return sorted(n for n in os.listdir(directory) if n.startswith("korvel-upload-"))
 
 
-def serve(tmp_path, monkeypatch, limit_kb):
-    """A server with a WFileUpload per page, max-request-size limit_kb, spooling into its own
-    directory; yields (served, spool directory, what the slots saw, the uploads)."""
+def serve(tmp_path, monkeypatch, limit_kb, threads=4):
+    """A server with a WFileUpload per page, max-request-size limit_kb and that many worker
+    threads, spooling into its own directory; yields (served, spool directory, what the
+    slots saw, the uploads)."""
     spool, config = spool_and_config(tmp_path, monkeypatch, limit_kb)
     log, uploads = [], []
 
@@ -93,8 +95,8 @@ def serve(tmp_path, monkeypatch, limit_kb):
     def deadlines(server):
         _korvel._set_connection_deadlines(server, 30_000, BODY_DEADLINE_MS)
 
-    with serving_page(fill, extra_args=["--config", str(config)],
-                      configure=deadlines) as srv:
+    with serving_page(fill, extra_args=["--config", str(config)], configure=deadlines,
+                      threads=threads) as srv:
         yield srv, spool, log, uploads
 
 
@@ -105,8 +107,34 @@ def server(tmp_path, monkeypatch):
 
 @pytest.fixture
 def large_server(tmp_path, monkeypatch):
-    """As server, with room for files that pass the spool's write-behind threshold."""
+    """As server, with room for files larger than what the spool keeps in memory for one
+    upload."""
     yield from serve(tmp_path, monkeypatch, LARGE_LIMIT_KB)
+
+
+@pytest.fixture
+def one_worker_server(tmp_path, monkeypatch):
+    """As large_server, on one worker thread: every connection's reads and writes run on it,
+    so that whatever holds it up holds up every user."""
+    yield from serve(tmp_path, monkeypatch, LARGE_LIMIT_KB, threads=1)
+
+
+@pytest.fixture
+def stalled_disk():
+    """Every write to a spool file waits, as on a disk that has stopped, until the test ends
+    (whatever happened in it)."""
+    _korvel._set_spool_write_hook(hold=True)
+    try:
+        yield
+    finally:
+        _korvel._set_spool_write_hook()
+
+
+def wait_until(condition, what, timeout=30):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        assert time.monotonic() < deadline, f"still not {what}"
+        time.sleep(0.01)
 
 
 def files_of(log):
@@ -352,9 +380,9 @@ def test_an_upload_the_program_did_not_start_is_not_taken(server):
 
 
 def test_a_large_file_arrives_whole_and_one_cut_off_leaves_nothing(large_server):
-    # Past its first MiB a spooled file is written by a thread of its own: what the slot
-    # reads is every byte in order, and a body cut off while that thread writes leaves no
-    # file behind.
+    # A spooled file is written by the spool's threads, the body read as they make room:
+    # what the slot reads is every byte in order, and a body cut off while they write leaves
+    # no file behind.
     srv, spool, log, _ = large_server
     page = Page(srv.port)
     data = os.urandom(6 * 1024 * 1024 + 12345)
@@ -374,3 +402,42 @@ def test_a_large_file_arrives_whole_and_one_cut_off_leaves_nothing(large_server)
         time.sleep(0.01)
     # The first file went when the next upload began; the cut one with its sink.
     assert files_of(log)[1] == [] and spooled(spool) == []
+
+
+@pytest.mark.parametrize("uploads", [1, 6], ids=["one upload", "six uploads"])
+def test_other_users_are_answered_while_uploads_wait_on_a_stalled_disk(one_worker_server,
+                                                                      stalled_disk, uploads):
+    # Spool writes ran on the connection's thread for a file's first MiB, past the writer
+    # threads and while waiting for a buffer: on a stalled disk that thread, here the only
+    # one, stopped answering everybody. Now the spool's threads wait on the disk, and a
+    # connection that finds no room stops reading its body until there is some.
+    srv, _, log, _ = one_worker_server
+    pages = [Page(srv.port) for _ in range(uploads)]
+    other = Page(srv.port)
+    data = [os.urandom(6 * 1024 * 1024 + i) for i in range(uploads)]
+    statuses = [None] * uploads
+
+    def send(i):
+        statuses[i] = pages[i].upload(body_of(part("data", f"{i}.bin", data[i])))
+
+    senders = [threading.Thread(target=send, args=(i,)) for i in range(uploads)]
+    for sender in senders:
+        sender.start()
+    try:
+        # Each of the spool's threads (at most four) holds a write of one of the uploads.
+        wait_until(lambda: _korvel._spool_writes_held() == min(uploads, 4),
+                   "every spool thread waiting on the disk")
+        # A page loads for a new user and the other user's event is answered, while the
+        # disk holds every write: no upload can have been answered.
+        newcomer = Page(srv.port)
+        assert newcomer.event() == 200 and other.event() == 200
+        assert all(sender.is_alive() for sender in senders)
+        # What the uploads' bodies brought so far is bounded: none was read whole.
+        received = [e[1] for e in log if e[0] == "progress"]
+        assert max(received, default=0) < min(len(d) for d in data)
+    finally:
+        _korvel._set_spool_write_hook()
+        for sender in senders:
+            sender.join(timeout=60)
+    assert statuses == [200] * uploads
+    assert sorted(f[0][2] for f in files_of(log)) == sorted(data)

@@ -9,10 +9,12 @@
 //   web/SessionCount.h       live sessions and heap trims, for tests
 //   http/server/ServerAccess.h  a WServer's limits, options and state
 //   http/client/ClientAccess.h  stopping the client thread; whether a client is idle
+//   http/detail/SpoolTestHook.h  slowing or holding the writes of uploads to disk, for tests
 //   json/ParseEvents.h       reading a document as a stream of values, with no tree
 #pragma once
 
 #include "http/client/ClientAccess.h"
+#include "http/detail/SpoolTestHook.h"
 #include "http/server/ServerAccess.h"
 #include "json/ParseEvents.h"
 #include "web/ContextExchange.h"

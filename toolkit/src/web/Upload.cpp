@@ -15,6 +15,7 @@
 #include "http/detail/HeaderText.h"
 #include "http/detail/MultipartParser.h"
 #include "http/detail/Spool.h"
+#include "http/detail/SpoolQueue.h"
 #include "web/Admission.h"
 #include "web/ApplicationState.h"
 #include "web/Random.h"
@@ -95,18 +96,29 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
         serial_(serial),
         limit_(limit),
         declared_(declared),
-        directory_(Http::detail::spoolDirectory()),
+        // What the multipart parser keeps back, at most, and hands on with the next bytes.
+        carry_(boundary.size() + 3),
         parser_(boundary, *this),
+        spool_(Http::detail::SpoolQueue::create()),
         progress_(std::make_shared<std::atomic<bool>>(false)) {}
 
   // A sink dropped before it concluded (the connection closed, the body was refused): the
-  // widget learns that its upload ended, so that it can upload again.
+  // widget learns that its upload ended, so that it can upload again. What it spooled and
+  // did not hand over is removed by the spool's threads.
   ~Upload() override {
+    spool_->discard();
     try {
       conclude([](auto& target) { target.failed(); });
     } catch (...) {
       // Out of memory while queueing it: the widget stays waiting for this upload.
     }
+  }
+
+  // The body's bytes go to the multipart parser, which hands on at most carry_ bytes more
+  // than it is given: room for those too.
+  bool reserve(std::size_t size, std::function<void()> ready) override {
+    if (refusal_) return true;  // nothing more is written
+    return spool_->reserve(size == 0 ? 0 : size + carry_, std::move(ready));
   }
 
   // Runs on the connection's thread, inside Beast's parser: nothing may escape it.
@@ -122,14 +134,35 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
 
   int refusal() const override { return refusal_; }
 
-  void finish(std::shared_ptr<Http::detail::Exchange> exchange) override {
+  bool complete(std::function<void()> ready) override {
+    spool_->reserve(0, nullptr);
     if (!parser_.finish()) {
+      malformed_ = true;
+      spool_->discard();
+    }
+    return spool_->whenDone(std::move(ready));
+  }
+
+  bool abandon(std::function<void()> ready) override {
+    spool_->discard();
+    return spool_->whenDone(std::move(ready));
+  }
+
+  void finish(std::shared_ptr<Http::detail::Exchange> exchange) override {
+    if (malformed_ || spool_->failed()) {
+      if (!malformed_) detail::logError("cannot spool an upload: " + spool_->error());
       conclude([](auto& target) { target.failed(); });
-      exchange->respond(errorResponse(400, "malformed upload"));
+      exchange->respond(malformed_ ? errorResponse(400, "malformed upload")
+                                   : errorResponse(500, "the upload could not be stored"));
       return;
     }
     concluded_ = true;
-    auto files = std::make_shared<std::vector<Http::UploadedFile>>(std::move(files_));
+    auto files = std::make_shared<std::vector<Http::UploadedFile>>();
+    for (SpooledFile& file : spooled_)
+      files->push_back(Http::detail::UploadedFileAccess::adopt(
+          spool_->release(file.file), std::move(file.head.fileName),
+          std::move(file.head.contentType), std::move(file.charge)));
+    spooled_.clear();
     const std::uint64_t received = received_;
     const std::uint64_t total = declared_.value_or(received);
     session_->whenLocked(
@@ -146,6 +179,14 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   }
 
  private:
+  // A file part: its spool file, its head and its share of the session's budget.
+  struct SpooledFile {
+    Http::detail::SpoolQueue::File file;
+    PartHead head;
+    Http::detail::SpoolCharge charge;
+    std::uint64_t size = 0;
+  };
+
   bool take(const char* data, std::size_t size) {
     if (refusal_) return false;
     received_ += size;
@@ -165,9 +206,9 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     // Queued on the lock before the refusal is answered, so the page's next event finds it
     // done.
     conclude([size](auto& target) { target.tooLarge(size); });
-    files_.clear();
+    spool_->discard();
+    spooled_.clear();
     current_.reset();
-    charge_.giveBack();
     return false;
   }
 
@@ -198,49 +239,48 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   }
 
   bool partBegin(const PartHead& head) override {
-    current_.reset();
+    dropCurrent();
     // A file input with nothing chosen sends a part with an empty name and no content.
     if (!head.isFile) return true;
-    if (files_.size() >= kMaxFiles) return false;
-    charge_ = Http::detail::SpoolBudget::takeFile(session_->spoolBudget());
-    if (!charge_) return refuseSpoolFull();
-    std::string error;
-    current_ = Http::detail::SpoolFile::create(directory_, error);
-    if (!current_) {
-      spoolFailed_ = true;
-      detail::logError("cannot spool an upload: " + error);
-      return false;
-    }
-    head_ = head;
+    if (spooled_.size() >= kMaxFiles) return false;
+    Http::detail::SpoolCharge charge = Http::detail::SpoolBudget::takeFile(session_->spoolBudget());
+    if (!charge) return refuseSpoolFull();
+    // Made by the spool's thread; a file that cannot be made fails a later write, or the
+    // end.
+    current_ = SpooledFile{spool_->open(), head, std::move(charge)};
     return true;
   }
 
   bool partData(const char* data, std::size_t size) override {
     if (!current_) return true;  // a plain field: not kept
-    if (!charge_.add(size)) return refuseSpoolFull();
-    return current_->write(data, size) || spoolWriteFailed();
+    if (!current_->charge.add(size)) return refuseSpoolFull();
+    if (!spool_->write(current_->file, data, size)) return spoolWriteFailed();
+    current_->size += size;
+    return true;
   }
 
   bool partEnd() override {
     if (!current_) return true;
-    if (head_.fileName.empty() && current_->size() == 0) {
-      current_.reset();  // nothing was chosen
-      charge_.giveBack();
+    if (current_->head.fileName.empty() && current_->size == 0) {
+      dropCurrent();  // nothing was chosen
       return true;
     }
-    // Once everything queued for the file's writer is on disk.
-    std::string path = current_->release();
+    spool_->close(current_->file);
+    spooled_.push_back(std::move(*current_));
     current_.reset();
-    if (path.empty()) return spoolWriteFailed();
-    files_.push_back(
-        Http::detail::UploadedFileAccess::adopt(std::move(path), std::move(head_.fileName),
-                                                std::move(head_.contentType), std::move(charge_)));
     return true;
+  }
+
+  // The file part under way goes, and its share of the budget with it.
+  void dropCurrent() {
+    if (!current_) return;
+    spool_->remove(current_->file);
+    current_.reset();
   }
 
   bool spoolWriteFailed() {
     spoolFailed_ = true;
-    detail::logError("cannot spool an upload: the write failed");
+    detail::logError("cannot spool an upload: " + spool_->error());
     return false;
   }
 
@@ -254,8 +294,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
                        std::to_string(budget.bytes()) + " bytes, at most " +
                        std::to_string(budget.maxFiles()) + " files of " +
                        std::to_string(budget.maxBytes()) + " bytes");
-    current_.reset();
-    charge_.giveBack();
+    dropCurrent();
     return false;
   }
 
@@ -264,18 +303,18 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   const unsigned long serial_;  // a drop area's file, or 0
   const std::uint64_t limit_;
   const std::optional<std::uint64_t> declared_;
-  const std::string directory_;
+  const std::size_t carry_;
   MultipartParser parser_;
-  std::unique_ptr<Http::detail::SpoolFile> current_;  // the file part being written
-  Http::detail::SpoolCharge charge_;                  // its share of the session's budget
-  PartHead head_;                                     // its head
-  std::vector<Http::UploadedFile> files_;             // the files complete so far
+  const std::shared_ptr<Http::detail::SpoolQueue> spool_;  // the files, written in order
+  std::optional<SpooledFile> current_;                     // the file part being written
+  std::vector<SpooledFile> spooled_;                       // the file parts complete so far
   std::uint64_t received_ = 0;
   std::uint64_t reported_ = 0;
   const std::shared_ptr<std::atomic<bool>> progress_;  // a progress report is queued
   int refusal_ = 0;
   bool spoolFailed_ = false;
   bool spoolFull_ = false;  // the session's spool bound refused a file
+  bool malformed_ = false;  // the body ended without the multipart close delimiter
   bool concluded_ = false;  // the outcome is queued (or, once finished, being applied)
 };
 

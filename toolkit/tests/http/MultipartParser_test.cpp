@@ -5,13 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "http/detail/Spool.h"
@@ -327,177 +325,31 @@ TEST(SpoolFile, CannotBeMadeWhereNoDirectoryIs) {
   EXPECT_FALSE(error.empty());
 }
 
-// What a file holds, read back.
-std::string contentsOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Bytes that show where each one belongs: a misplaced or lost piece changes them.
-std::string patterned(std::size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i)
-    bytes[i] = static_cast<char>((i * 2654435761u + seed) >> 13);
-  return bytes;
-}
-
-// The descriptor this process has open on path, or -1.
-int descriptorOf(const std::string& path) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code ec;
-    if (std::filesystem::read_symlink(entry.path(), ec) == path)
-      return std::stoi(entry.path().filename().string());
-  }
-  return -1;
-}
-
-// Past its first MiB a file's pieces go to a writer thread of its own: what arrives is in
-// the file in order, whatever the pieces' sizes against the threshold and the buffers.
-TEST(SpoolFile, WrittenBehindPastTheThresholdInOrder) {
+// A disk that fills (the file's descriptor pointed at /dev/full): the write fails, and so does
+// every one after it; release() hands over nothing and removes the file.
+TEST(SpoolFile, AFailedWriteFailsTheRestAndTheFileIsRemoved) {
   using Wt::Http::detail::SpoolFile;
-  const std::size_t kMiB = 1 << 20;
-  const std::vector<std::size_t> pieces = {1,        kMiB - 2, 1, 1,        3 * kMiB + 7, kMiB,
-                                           kMiB - 1, 5,        4, 2 * kMiB, 100000};
-  std::string error;
-  auto file = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
-  ASSERT_TRUE(file) << error;
-  std::string expected;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const std::string piece = patterned(pieces[i], static_cast<unsigned>(i));
-    ASSERT_TRUE(file->write(piece.data(), piece.size())) << "piece " << i;
-    expected += piece;
-    EXPECT_EQ(expected.size(), file->size());
-    // The piece that reaches the threshold is written by the caller; the next one starts
-    // the thread.
-    EXPECT_EQ(expected.size() - piece.size() >= SpoolFile::kWriteBehindAfter ? 1u : 0u,
-              SpoolFile::writers())
-        << "piece " << i;
-  }
-  const std::string path = file->release();
-  EXPECT_EQ(0u, SpoolFile::writers()) << "joined once everything is written";
-  ASSERT_FALSE(path.empty());
-  EXPECT_TRUE(contentsOf(path) == expected) << "the file differs from what was written";
-  ::unlink(path.c_str());
-}
-
-// At most kMaxWriters files have a thread at once; the others are written by their callers
-// as before, and as exactly.
-TEST(SpoolFile, WriterThreadsAreBoundedAndTheRestWrittenInline) {
-  using Wt::Http::detail::SpoolFile;
-  std::vector<std::unique_ptr<SpoolFile>> files;
-  const std::string first = patterned(SpoolFile::kWriteBehindAfter, 1);
-  const std::string second = patterned(3 << 20, 2);
-  for (std::size_t i = 0; i < SpoolFile::kMaxWriters + 2; ++i) {
-    std::string error;
-    files.push_back(SpoolFile::create(Wt::Http::detail::spoolDirectory(), error));
-    ASSERT_TRUE(files.back()) << error;
-    ASSERT_TRUE(files.back()->write(first.data(), first.size()));
-    ASSERT_TRUE(files.back()->write(second.data(), second.size()));
-    EXPECT_EQ(std::min(i + 1, SpoolFile::kMaxWriters), SpoolFile::writers());
-  }
-  for (auto& file : files) {
-    const std::string path = file->release();
-    ASSERT_FALSE(path.empty());
-    EXPECT_TRUE(contentsOf(path) == first + second);
-    ::unlink(path.c_str());
-  }
-  EXPECT_EQ(0u, SpoolFile::writers());
-}
-
-// Files written at once by many callers (uploads on several connections): each arrives
-// whole, and no more writer threads run than the bound.
-TEST(SpoolFile, FilesWrittenAtOnceEachArriveWholeWithinTheBound) {
-  using Wt::Http::detail::SpoolFile;
-  const std::size_t callers = SpoolFile::kMaxWriters + 2;
-  std::vector<std::string> paths(callers), expected(callers);
-  std::atomic<std::size_t> mostWriters{0};
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < callers; ++i) {
-    expected[i] = patterned(3 * SpoolFile::kWriteBehindAfter + 1000 * i, static_cast<unsigned>(i));
-    threads.emplace_back([&, i] {
-      std::string error;
-      auto file = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
-      if (!file) return;
-      for (std::size_t at = 0; at < expected[i].size(); at += 100000) {
-        if (!file->write(expected[i].data() + at,
-                         std::min<std::size_t>(100000, expected[i].size() - at)))
-          return;
-        std::size_t seen = SpoolFile::writers(), most = mostWriters.load();
-        while (seen > most && !mostWriters.compare_exchange_weak(most, seen)) {
-        }
-      }
-      paths[i] = file->release();
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  EXPECT_LE(mostWriters.load(), SpoolFile::kMaxWriters);
-  EXPECT_EQ(0u, SpoolFile::writers());
-  for (std::size_t i = 0; i < callers; ++i) {
-    ASSERT_FALSE(paths[i].empty()) << "caller " << i;
-    EXPECT_TRUE(contentsOf(paths[i]) == expected[i]) << "caller " << i;
-    ::unlink(paths[i].c_str());
-  }
-}
-
-// A disk that fills (the file's descriptor pointed at /dev/full): the caller's own write
-// fails at once, the thread's at a later write or at release(), which then hands over
-// nothing and removes the file. The thread is joined either way.
-TEST(SpoolFile, AFailedWriteIsReportedLaterAndTheFileRemoved) {
-  using Wt::Http::detail::SpoolFile;
-  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(full, 0);
-  const std::string head = patterned(SpoolFile::kWriteBehindAfter, 3);
-  const std::string piece = patterned(256 * 1024, 4);
-  struct Case {
-    const char* what;
-    bool behind;         // the head is written first, so that a thread writes the rest
-    std::size_t pieces;  // written after the disk filled
-  };
-  for (const Case c :
-       {Case{"by the caller", false, 1}, Case{"by the thread, seen at the end", true, 1},
-        Case{"by the thread, seen at a write", true, 200}}) {
-    SCOPED_TRACE(c.what);
-    std::string error;
-    auto file = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
-    ASSERT_TRUE(file) << error;
-    const std::string path = file->path();
-    if (c.behind) {
-      ASSERT_TRUE(file->write(head.data(), head.size()));
-    }
-    ASSERT_GE(::dup2(full, descriptorOf(path)), 0);
-    std::size_t failedAt = 0;
-    for (std::size_t i = 1; i <= c.pieces && !failedAt; ++i)
-      if (!file->write(piece.data(), piece.size())) failedAt = i;
-    if (!c.behind) {
-      EXPECT_EQ(1u, failedAt) << "written by the caller, it fails at once";
-    }
-    if (c.pieces > 1) {
-      EXPECT_NE(0u, failedAt) << "a write reports the thread's failure";
-      EXPECT_FALSE(file->write("x", 1)) << "and every write after it";
-    }
-    EXPECT_EQ("", file->release());
-    EXPECT_EQ(0u, SpoolFile::writers());
-    struct stat info;
-    EXPECT_NE(0, ::stat(path.c_str(), &info)) << "the file is removed";
-  }
-  ::close(full);
-}
-
-// An upload cut short drops its file while the thread still has bytes queued: the thread
-// stops, and neither it nor the file is left.
-TEST(SpoolFile, DroppedWhileWritingBehindLeavesNoFileAndNoThread) {
-  using Wt::Http::detail::SpoolFile;
-  const std::string piece = patterned(3 << 20, 5);
   std::string error;
   auto file = SpoolFile::create(Wt::Http::detail::spoolDirectory(), error);
   ASSERT_TRUE(file) << error;
   const std::string path = file->path();
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(file->write(piece.data(), piece.size()));
-  EXPECT_EQ(1u, SpoolFile::writers());
-  file.reset();
-  EXPECT_EQ(0u, SpoolFile::writers());
+  ASSERT_TRUE(file->write("abc", 3));
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  int descriptor = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(entry.path(), ec) == path)
+      descriptor = std::stoi(entry.path().filename().string());
+  }
+  ASSERT_GE(::dup2(full, descriptor), 0);
+  ::close(full);
+  EXPECT_FALSE(file->write("def", 3));
+  EXPECT_EQ(ENOSPC, file->error());
+  EXPECT_FALSE(file->write("g", 1)) << "nor any write after it";
+  EXPECT_EQ("", file->release());
   struct stat info;
-  EXPECT_NE(0, ::stat(path.c_str(), &info));
+  EXPECT_NE(0, ::stat(path.c_str(), &info)) << "the file is removed";
 }
 
 }  // namespace

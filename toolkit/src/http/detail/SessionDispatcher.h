@@ -83,17 +83,31 @@ class SocketHandler {
 };
 
 /// Where the body of an upload request (?request=upload) goes as it arrives, so that no
-/// upload is ever held in memory whole. The connection calls write() on its own thread, one
-/// piece at a time; dropping an unfinished sink discards what it spooled.
+/// upload is ever held in memory whole. The connection calls reserve(), write(), complete()
+/// and abandon() on its own thread, and none of them waits: what the sink puts on disk is
+/// done by threads of its own. A `ready` function given to one of them is called once, from
+/// any thread (perhaps before that call returns), unless the sink is dropped first.
 class UploadSink {
  public:
   virtual ~UploadSink() = default;
-  /// Takes the next bytes of the body; false refuses the rest (refusal() says how).
+  /// Holds room for the next size bytes of the body (what was held and not written is given
+  /// back; 0 gives it all back); true when it is held now. False: nothing may be written
+  /// until ready is called, by which time it is held.
+  virtual bool reserve(std::size_t size, std::function<void()> ready) = 0;
+  /// Takes the next bytes of the body, within the room held; false refuses the rest
+  /// (refusal() says how).
   virtual bool write(const char* data, std::size_t size) = 0;
   /// The status to answer once write() refused (413 too large, 400 malformed, 500), else 0.
   virtual int refusal() const = 0;
-  /// The body is complete: answer through exchange, from any thread.
+  /// The body is complete: true once what the sink spooled is on disk, else ready is called
+  /// when it is. Then finish().
+  virtual bool complete(std::function<void()> ready) = 0;
+  /// The body is complete and on disk: answer through exchange, from any thread.
   virtual void finish(std::shared_ptr<Exchange> exchange) = 0;
+  /// The body will not be finished (refused, cut off, the server stops): what the sink
+  /// spooled is removed; true once that is done, else ready is called when it is. Then the
+  /// sink is dropped.
+  virtual bool abandon(std::function<void()> ready) = 0;
 };
 
 /// The web layer, as the server sees it. All members may be called from any thread.

@@ -6,19 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <functional>
 #include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "core/detail/utf8.h"
+#include "http/detail/SpoolTestHook.h"
 
 namespace Wt::Http {
 
@@ -161,18 +158,21 @@ std::unique_ptr<SpoolFile> SpoolFile::create(const std::string& directory, std::
 
 namespace {
 
-std::atomic<std::size_t> runningWriters{0};
+std::mutex testHookMutex;
+std::shared_ptr<const std::function<void()>> testHook;
 
-bool takeWriterSlot() {
-  std::size_t running = runningWriters.load();
-  do {
-    if (running >= SpoolFile::kMaxWriters) return false;
-  } while (!runningWriters.compare_exchange_weak(running, running + 1));
-  return true;
+void runTestHook() {
+  std::shared_ptr<const std::function<void()>> hook;
+  {
+    std::lock_guard<std::mutex> lock(testHookMutex);
+    hook = testHook;
+  }
+  if (hook) (*hook)();
 }
 
 // Writes all of it; 0, or the errno of the failure.
 int writeAll(int fd, const char* data, std::size_t size) {
+  runTestHook();
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
@@ -186,162 +186,31 @@ int writeAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-// The thread that writes one file, and the queue of copies between it and the caller. The
-// caller fills one buffer at a time and queues it once full; the thread writes them in order
-// and gives them back to be filled again. Only the caller waits on the thread (for a buffer,
-// or for the end), never the other way round.
-class SpoolFile::Writer {
- public:
-  static constexpr std::size_t kBufferSize = 256 << 10;
-  static constexpr std::size_t kBuffers = 8;  // being filled, queued and being written
-
-  // Holds one of the process's writer slots, taken by the caller; gives it back once joined.
-  explicit Writer(int fd) : fd_(fd) {
-    thread_ = std::thread([this] { run(); });
-  }
-
-  ~Writer() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-      queue_.clear();
-    }
-    work_.notify_one();
-    thread_.join();
-    runningWriters.fetch_sub(1);
-  }
-
-  // Takes a copy of the bytes; false once a write has failed.
-  bool put(const char* data, std::size_t size) {
-    if (failed_.load(std::memory_order_relaxed)) return false;
-    while (size > 0) {
-      if (!filling_.data && !takeBuffer()) return false;
-      const std::size_t n = std::min(size, kBufferSize - filling_.size);
-      std::memcpy(filling_.data.get() + filling_.size, data, n);
-      filling_.size += n;
-      data += n;
-      size -= n;
-      if (filling_.size == kBufferSize && !send()) return false;
-    }
-    return true;
-  }
-
-  // Waits until every byte taken is written; false when a write failed.
-  bool finish() {
-    if (filling_.size > 0 && !send()) return false;
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return error_ != 0 || (queue_.empty() && !writing_); });
-    return error_ == 0;
-  }
-
- private:
-  struct Buffer {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-  };
-
-  // Queues the buffer being filled.
-  bool send() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (error_) return false;
-      queue_.push_back(std::exchange(filling_, Buffer()));
-    }
-    work_.notify_one();
-    return true;
-  }
-
-  // A buffer to fill: a free one, a new one while fewer than kBuffers exist, or else the
-  // next one the thread is done with.
-  bool takeBuffer() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return error_ != 0 || !free_.empty() || made_ < kBuffers; });
-    if (error_) return false;
-    if (!free_.empty()) {
-      filling_ = std::move(free_.back());
-      free_.pop_back();
-    } else {
-      filling_.data = std::make_unique_for_overwrite<char[]>(kBufferSize);
-      ++made_;
-    }
-    filling_.size = 0;
-    return true;
-  }
-
-  void run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (stop_) return;
-      Buffer piece = std::move(queue_.front());
-      queue_.pop_front();
-      writing_ = true;
-      lock.unlock();
-      const int error = writeAll(fd_, piece.data.get(), piece.size);
-      lock.lock();
-      writing_ = false;
-      free_.push_back(std::move(piece));
-      if (error) {
-        error_ = error;
-        failed_.store(true, std::memory_order_relaxed);
-        queue_.clear();  // nothing after a failed write is written
-      }
-      changed_.notify_one();
-      if (error) return;
-    }
-  }
-
-  const int fd_;
-  Buffer filling_;  // the caller's only
-  std::mutex mutex_;
-  std::condition_variable work_;     // the thread waits for a queued buffer, or the stop
-  std::condition_variable changed_;  // the caller waits for a free buffer, or the end
-  std::deque<Buffer> queue_;         // full, in the order written
-  std::vector<Buffer> free_;         // written, to be filled again
-  std::size_t made_ = 0;
-  bool writing_ = false;
-  bool stop_ = false;
-  int error_ = 0;                    // the errno of a failed write
-  std::atomic<bool> failed_{false};  // error_ is set: the caller's next put() sees it unlocked
-  std::thread thread_;
-};
+void setSpoolWriteHookForTests(std::function<void()> hook) {
+  auto shared = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+  std::lock_guard<std::mutex> lock(testHookMutex);
+  testHook = std::move(shared);
+}
 
 SpoolFile::SpoolFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
 
 SpoolFile::~SpoolFile() {
-  writer_.reset();
   if (fd_ >= 0) ::close(fd_);
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-std::size_t SpoolFile::writers() { return runningWriters.load(); }
-
 bool SpoolFile::write(const char* data, std::size_t size) {
-  if (failed_ || fd_ < 0) return false;
-  // A file that has passed the threshold is taking its bytes in many pieces: a thread of
-  // its own writes the rest, if one may run.
-  if (!writer_ && size_ >= kWriteBehindAfter && takeWriterSlot()) {
-    try {
-      writer_ = std::make_unique<Writer>(fd_);
-    } catch (...) {
-      runningWriters.fetch_sub(1);  // no thread: written here, as before
-    }
-  }
-  const bool taken = writer_ ? writer_->put(data, size) : writeAll(fd_, data, size) == 0;
-  if (!taken) return failed_ = true, false;
+  if (error_ || fd_ < 0) return false;
+  error_ = writeAll(fd_, data, size);
+  if (error_) return false;
   size_ += size;
   return true;
 }
 
 std::string SpoolFile::release() {
-  bool written = !failed_;
-  if (writer_) {
-    written = writer_->finish() && written;
-    writer_.reset();
-  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!written) {
+  if (error_) {
     if (!path_.empty()) ::unlink(path_.c_str());
     path_.clear();
     return std::string();

@@ -1,7 +1,8 @@
 // Spooling uploaded bytes to temporary files: a file made with a random name (from the OS
 // random source, never from anything the client sent) under the temporary directory, mode
-// 0600, opened exclusively; the budget of what one owner (a session) keeps spooled; and the
-// toolkit's side of UploadedFile (records that own their spooled file, and removing it).
+// 0600, opened exclusively (an upload's are made and written by SpoolQueue); the budget of what one
+// owner (a session) keeps spooled; and the toolkit's side of UploadedFile (records that own their
+// spooled file, and removing it).
 #pragma once
 
 #include <Wt/Http/Request.h>
@@ -18,51 +19,37 @@ namespace Wt::Http::detail {
 /// else /tmp.
 std::string spoolDirectory();
 
-/// One temporary file being written. Removed on destruction unless released.
-///
-/// A file written in many pieces (an upload as it arrives) is written by the caller until it
-/// holds kWriteBehindAfter bytes; from then on, while fewer than kMaxWriters such files do
-/// so in the process, by a thread of the file's own, fed through a bounded queue of copies,
-/// so that the caller goes on reading while the bytes go to disk. The caller waits only
-/// when the queue is full. A failed write is reported by the next write() or by release().
+/// One temporary file, written by the thread that holds it. Removed on destruction unless
+/// released. An upload's files are held by the spool's own threads (SpoolQueue), never by the
+/// connection that reads it.
 class SpoolFile {
  public:
-  /// Past this many bytes, the next pieces go to the file's writer thread.
-  static constexpr std::size_t kWriteBehindAfter = 1 << 20;
-  /// At most this many files of the process have a writer thread at once; others are
-  /// written by their callers.
-  static constexpr std::size_t kMaxWriters = 4;
-
   /// Creates a new file under directory; null (and error set) when it cannot be made.
   static std::unique_ptr<SpoolFile> create(const std::string& directory, std::string& error);
-  /// Stops the writer thread, if any (what it still holds is dropped), and removes the file
-  /// unless it was released.
+  /// Closes the file and removes it unless it was released.
   ~SpoolFile();
   SpoolFile(const SpoolFile&) = delete;
   SpoolFile& operator=(const SpoolFile&) = delete;
 
   /// Appends bytes; false when this write or an earlier one failed (disk full).
   bool write(const char* data, std::size_t size);
-  /// Waits until every byte taken is in the file, closes it and hands its path over: the
-  /// file stays. Empty, and the file removed, when a write failed.
+  /// Closes the file and hands its path over: the file stays. Empty, and the file removed,
+  /// when a write failed.
   std::string release();
   /// Returns the file's path.
   const std::string& path() const { return path_; }
-  /// Returns the number of bytes taken (written, or queued to be).
+  /// Returns the number of bytes written.
   std::size_t size() const { return size_; }
-
-  /// Returns the number of writer threads of the process's files running now.
-  static std::size_t writers();
+  /// Returns the errno of the write that failed, or 0.
+  int error() const { return error_; }
 
  private:
-  class Writer;
   SpoolFile(std::string path, int fd);
 
   std::string path_;
   int fd_ = -1;
   std::size_t size_ = 0;
-  bool failed_ = false;             // a write by the caller failed
-  std::unique_ptr<Writer> writer_;  // once the file has a thread writing it
+  int error_ = 0;
 };
 
 class SpoolCharge;

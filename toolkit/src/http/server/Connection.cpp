@@ -3,7 +3,9 @@
 // A connection reads one request, then reads ahead only into its buffer (up to
 // pipelineLimit) while a worker answers it, which both keeps pipelined requests in order and
 // notices a client that goes away during a long poll. All of its state lives on its context,
-// which one worker thread runs: other threads post onto it.
+// which one worker thread runs: other threads post onto it. An upload's body is read only
+// into room its sink holds: when the spool's threads fall behind the disk, the connection
+// stops reading until they call it back, and never waits on the disk itself.
 #include "http/server/Connection.h"
 
 #include <Wt/WResource.h>
@@ -268,7 +270,7 @@ class Connection final : public ConnectionBase {
   }
 
   void readSome() {
-    if (readPending_ || closed_) return;
+    if (readPending_ || closed_ || spoolWait_) return;
     const bool answering = phase_ == Phase::Handling || phase_ == Phase::Writing;
     if (answering && buffer_.size() >= core_->limits.pipelineLimit) return;  // until answered
     // Heads and idle connections read into a small buffer; bodies into a large one
@@ -282,6 +284,19 @@ class Connection final : public ConnectionBase {
                                  : std::min(capacity, buffer_.max_size() - buffer_.size());
     if (room == 0) return;
     readPending_ = true;
+    if (Http::detail::UploadSink* sink = bodySink()) {
+      bodyRoom_ = room;
+      if constexpr (!isTls<Stream>) {
+        // Holding no room while the client takes its time: only once there is something
+        // to read.
+        sink->reserve(0, nullptr);
+        return awaitBody();
+      }
+      if (!sink->reserve(room, spoolReady(&Connection::onBodyRoom))) {
+        spoolWait_ = true;
+        return;
+      }
+    }
     if constexpr (!isTls<Stream>) {
       // A plain connection waits for its next head holding no buffer (an open page keeps
       // one such connection for its whole life), then reads into the thread's.
@@ -307,6 +322,69 @@ class Connection final : public ConnectionBase {
         return self->awaitReadable(room);  // woken for nothing
       self->onRead(readError, n);
     });
+  }
+
+  // The sink of the upload whose body is being read, or null.
+  Http::detail::UploadSink* bodySink() const {
+    return phase_ == Phase::ReadingBody && upload_ ? upload_->get().body().get() : nullptr;
+  }
+
+  // A plain connection's next piece of an upload's body: once the socket is readable and
+  // the sink holds room for bodyRoom_ bytes, read at once.
+  void awaitBody() {
+    socket().async_wait(tcp::socket::wait_read, [self = shared()](const beast::error_code& ec) {
+      if (ec || self->closed_) return self->onRead(ec, 0);
+      if (!self->bodySink()->reserve(self->bodyRoom_, self->spoolReady(&Connection::onBodyRoom))) {
+        self->spoolWait_ = true;
+        return;
+      }
+      self->readBody();
+    });
+  }
+
+  void readBody() {
+    incoming_ = largeIncoming_.get();
+    if constexpr (!isTls<Stream>) {
+      beast::error_code readError;
+      const std::size_t n = socket().read_some(net::buffer(incoming_, bodyRoom_), readError);
+      if (readError == net::error::would_block || readError == net::error::try_again) {
+        bodySink()->reserve(0, nullptr);
+        return awaitBody();  // woken for nothing
+      }
+      onRead(readError, n);
+    } else {
+      stream_.async_read_some(
+          net::buffer(incoming_, bodyRoom_),
+          [self = shared()](const beast::error_code& ec, std::size_t n) { self->onRead(ec, n); });
+    }
+  }
+
+  // The sink holds the room a read of the body waited for.
+  void onBodyRoom() {
+    spoolWait_ = false;
+    if (closed_) return;
+    bodyProgress_ = net::steady_timer::clock_type::now();
+    readBody();
+  }
+
+  // The sink holds the room what is buffered waited for.
+  void onBufferRoom() {
+    spoolWait_ = false;
+    if (closed_) return;
+    bodyProgress_ = net::steady_timer::clock_type::now();
+    parse();
+  }
+
+  // What a spool thread calls once an upload's sink is ready: then() runs on this
+  // connection's context, unless the connection or the server's contexts have gone.
+  std::function<void()> spoolReady(void (Connection::*then)()) {
+    return [core = core_, executor = stream_.get_executor(), weak = weak_from_this(), then] {
+      std::lock_guard<std::mutex> lock(core->ioMutex);
+      if (!core->ioAlive) return;
+      net::post(executor, [weak, then] {
+        if (auto self = weak.lock()) (static_cast<Connection*>(self.get())->*then)();
+      });
+    };
   }
 
   void onRead(const beast::error_code& ec, std::size_t n) {
@@ -356,9 +434,15 @@ class Connection final : public ConnectionBase {
   }
 
   void parse() {
-    while (!continuing_) {
+    while (!continuing_ && !spoolWait_) {
       if (upload_ && upload_->is_done()) return onUploadBody();
       if (!upload_ && phase_ == Phase::ReadingBody && parser_->is_done()) return onRequest();
+      // What is buffered goes to an upload's sink only into room it holds.
+      if (upload_ && buffer_.size() > 0 &&
+          !upload_->get().body()->reserve(buffer_.size(), spoolReady(&Connection::onBufferRoom))) {
+        spoolWait_ = true;
+        return;
+      }
       const beast::error_code ec =
           upload_ ? feedParser(*upload_, buffer_, core_->limits.headerLimit, emptyLines_)
                   : feedParser(*parser_, buffer_, core_->limits.headerLimit, emptyLines_);
@@ -460,8 +544,26 @@ class Connection final : public ConnectionBase {
     const std::uint64_t seq = ++seq_;
     self_ = shared_from_this();
     readSome();
-    auto exchange =
+    settling_ = std::make_unique<Settling>();
+    settling_->sink = std::move(sink);
+    settling_->exchange =
         std::make_shared<ServerExchange>(std::move(data), shared_from_this(), seq, gone_);
+    // Finished once its files are on disk: the spool's threads say when.
+    if (settling_->sink->complete(spoolReady(&Connection::onSettled))) onSettled();
+  }
+
+  // The sink of an upload has settled: its files are on disk (it is finished on a worker),
+  // or removed (its refusal is answered).
+  void onSettled() {
+    spoolWait_ = false;
+    if (closed_ || !settling_) return;
+    std::unique_ptr<Settling> settled = std::move(settling_);
+    if (!settled->exchange) {
+      const int status = settled->status;
+      settled.reset();  // the sink goes: its outcome is queued, if it had none
+      if (status == 0) return closeNow();
+      return answerAndClose(status);
+    }
     // Only a traced upload keeps its connection for the worker: the exchange holds it weakly.
     std::shared_ptr<Connection> traced;
     if (traceId_) {
@@ -469,7 +571,7 @@ class Connection final : public ConnectionBase {
       traced = shared();
     }
     core_->pool->post(
-        [sink = std::move(sink), exchange = std::move(exchange),
+        [sink = std::move(settled->sink), exchange = std::move(settled->exchange),
          traced = std::move(traced)]() mutable {
           if (traced) traced->traceStarted_.set();
           try {
@@ -482,15 +584,37 @@ class Connection final : public ConnectionBase {
   }
 
   void failRead(const beast::error_code& ec) {
+    int status = statusForParseError(ec);
     if (upload_) {
-      const int refused = upload_->get().body() ? upload_->get().body()->refusal() : 0;
-      upload_.reset();  // what was spooled goes with the sink
-      if (refused) return answerAndClose(refused);
-      if (ec == http::error::body_limit) return answerAndClose(413);
+      std::shared_ptr<Http::detail::UploadSink> sink = std::move(upload_->get().body());
+      upload_.reset();
+      if (sink) {
+        if (const int refused = sink->refusal())
+          status = refused;
+        else if (ec == http::error::body_limit)
+          status = 413;
+        // Answered once what it spooled is removed, so that the client finds it gone.
+        settling_ = std::make_unique<Settling>();
+        settling_->sink = std::move(sink);
+        settling_->status = status;
+        if (settling_->sink->abandon(spoolReady(&Connection::onSettled))) return onSettled();
+        spoolWait_ = true;
+        return;
+      }
     }
-    const int status = statusForParseError(ec);
     if (status == 0) return closeNow();
     answerAndClose(status);
+  }
+
+  // Drops the sink of an upload that will not be finished once what it spooled is removed
+  // (then its outcome is queued): on this connection's context, whatever has become of the
+  // connection by then.
+  void retire(std::shared_ptr<Http::detail::UploadSink> sink) {
+    auto held = std::make_shared<std::shared_ptr<Http::detail::UploadSink>>(sink);
+    sink->abandon([core = core_, executor = stream_.get_executor(), held] {
+      std::lock_guard<std::mutex> lock(core->ioMutex);
+      if (core->ioAlive) net::post(executor, [sink = std::move(*held)] {});
+    });
   }
 
   // --- answer
@@ -666,8 +790,10 @@ class Connection final : public ConnectionBase {
     if (closed_) return;
     const auto now = net::steady_timer::clock_type::now();
     if (deadline_.expiry() > now) return;  // re-armed since
-    if (phase_ == Phase::ReadingBody && bodyProgress_ + core_->limits.bodyTimeout > now) {
-      deadline_.expires_at(bodyProgress_ + core_->limits.bodyTimeout);
+    // A body waiting for room in its sink waits on the spool, not on the client.
+    if (phase_ == Phase::ReadingBody &&
+        (spoolWait_ || bodyProgress_ + core_->limits.bodyTimeout > now)) {
+      deadline_.expires_at((spoolWait_ ? now : bodyProgress_) + core_->limits.bodyTimeout);
       deadline_.async_wait(
           [self = shared()](const beast::error_code& ec) { self->onDeadline(ec); });
       return;
@@ -681,7 +807,11 @@ class Connection final : public ConnectionBase {
     if (closed_) return;
     closed_ = true;
     traceFinish(0, 0);  // unanswered, or cut off while written
-    upload_.reset();    // an upload cut short: its sink discards what it spooled
+    // An upload cut short, or not yet finished: what it spooled is removed.
+    if (upload_ && upload_->get().body()) retire(std::move(upload_->get().body()));
+    upload_.reset();
+    if (settling_) retire(std::move(settling_->sink));
+    settling_.reset();
     gone_->store(true);
     deadline_.cancel();
     beast::error_code ignored;
@@ -704,7 +834,16 @@ class Connection final : public ConnectionBase {
   // that an idle keep-alive connection (one for every open page) stays small.
   std::unique_ptr<UploadParser> upload_;     // instead of parser_ while an upload's body arrives
   std::unique_ptr<RequestData> uploadHead_;  // that upload's request, without its body
-  int emptyLines_ = 0;                       // ignored before this request's line
+  // An upload whose sink settles: its files go to disk before it is finished (exchange), or
+  // are removed before its refusal (status; 0 closes) is answered.
+  struct Settling {
+    std::shared_ptr<Http::detail::UploadSink> sink;
+    std::shared_ptr<Http::detail::Exchange> exchange;
+    int status = 0;
+  };
+  std::unique_ptr<Settling> settling_;
+  std::size_t bodyRoom_ = 0;  // what the next read of an upload's body may bring
+  int emptyLines_ = 0;        // ignored before this request's line
   net::steady_timer::time_point bodyProgress_{};  // when a piece of the body last arrived
   std::unique_ptr<WireResponse> response_;
   std::unique_ptr<http::response_serializer<OutBody>> serializer_;
@@ -718,6 +857,7 @@ class Connection final : public ConnectionBase {
   bool enrolled_ = false;
   bool readPending_ = false;
   bool continuing_ = false;  // writing "100 Continue"
+  bool spoolWait_ = false;   // waiting for room in an upload's sink, or for it to settle
   bool closed_ = false;
   bool keepAlive_ = false;
   bool headRequest_ = false;
