@@ -2,8 +2,11 @@
 ?request=upload with the session in headers. What the slots see, what the server refuses,
 and which spool files are left behind."""
 
+import errno
 import os
 import re
+import resource
+import signal
 import socket
 import time
 
@@ -361,3 +364,39 @@ def test_a_large_file_arrives_whole_and_one_cut_off_leaves_nothing(large_server)
         time.sleep(0.01)
     # The first file went when the next upload began; the cut one with its sink.
     assert files_of(log)[1] == [] and spooled(spool) == []
+
+
+@pytest.fixture
+def file_size_limit():
+    """Sets the process's file size limit (RLIMIT_FSIZE) for the test, as a full disk
+    would stop a spool file: a write past it fails (EFBIG) while SIGXFSZ is ignored."""
+    saved_limit = resource.getrlimit(resource.RLIMIT_FSIZE)
+    saved_handler = signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    yield lambda size: resource.setrlimit(resource.RLIMIT_FSIZE, (size, saved_limit[1]))
+    resource.setrlimit(resource.RLIMIT_FSIZE, saved_limit)
+    signal.signal(signal.SIGXFSZ, saved_handler)
+
+
+@pytest.mark.parametrize("room", [
+    256 * 1024,       # the write that fails is the connection's own
+    1536 * 1024,      # past the write-behind threshold: the file's writer thread's
+], ids=["written by the caller", "written behind"])
+def test_a_failed_spool_write_logs_its_reason_and_the_file(large_server, file_size_limit,
+                                                           capfd, room):
+    """A full disk failed an upload with "the write failed" and nothing else: the log says
+    why (the errno's text) and which spool file it was."""
+    srv, spool, log, _ = large_server
+    page = Page(srv.port)
+    assert page.choose() == 200
+    file_size_limit(room)
+    try:
+        status = page.upload(body_of(part("data", "big.bin", b"x" * (2 * 1024 * 1024))),
+                             choose=False)
+    finally:
+        file_size_limit(resource.RLIM_INFINITY)
+    assert status == 500
+    assert page.event() == 200
+    assert files_of(log) == [[]] and spooled(spool) == []
+    err = capfd.readouterr().err
+    assert re.search(rf"cannot spool an upload to {re.escape(str(spool))}/korvel-upload-"
+                     rf"[0-9a-f]{{32}}: {os.strerror(errno.EFBIG)}\n", err), err

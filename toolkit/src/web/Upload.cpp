@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,7 +209,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
     current_ = Http::detail::SpoolFile::create(directory_, error);
     if (!current_) {
       spoolFailed_ = true;
-      detail::logError("cannot spool an upload: " + error);
+      detail::logError("cannot spool an upload in " + directory_ + ": " + error);
       return false;
     }
     head_ = head;
@@ -218,7 +219,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   bool partData(const char* data, std::size_t size) override {
     if (!current_) return true;  // a plain field: not kept
     if (!charge_.add(size)) return refuseSpoolFull();
-    return current_->write(data, size) || spoolWriteFailed();
+    return current_->write(data, size) || spoolWriteFailed(current_->path(), current_->error());
   }
 
   bool partEnd() override {
@@ -229,18 +230,21 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
       return true;
     }
     // Once everything queued for the file's writer is on disk.
+    const std::string spooledAt = current_->path();
     std::string path = current_->release();
+    const int error = current_->error();
     current_.reset();
-    if (path.empty()) return spoolWriteFailed();
+    if (path.empty()) return spoolWriteFailed(spooledAt, error);
     files_.push_back(
         Http::detail::UploadedFileAccess::adopt(std::move(path), std::move(head_.fileName),
                                                 std::move(head_.contentType), std::move(charge_)));
     return true;
   }
 
-  bool spoolWriteFailed() {
+  // A write to the spool file at path failed with errno error (ENOSPC: the disk is full).
+  bool spoolWriteFailed(const std::string& path, int error) {
     spoolFailed_ = true;
-    detail::logError("cannot spool an upload: the write failed");
+    detail::logError("cannot spool an upload to " + path + ": " + std::strerror(error));
     return false;
   }
 

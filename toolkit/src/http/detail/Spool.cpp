@@ -226,6 +226,12 @@ class SpoolFile::Writer {
     return true;
   }
 
+  // The errno of the write that failed, 0 while none has.
+  int error() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
+
   // Waits until every byte taken is written; false when a write failed.
   bool finish() {
     if (filling_.size > 0 && !send()) return false;
@@ -327,8 +333,12 @@ bool SpoolFile::write(const char* data, std::size_t size) {
       runningWriters.fetch_sub(1);  // no thread: written here, as before
     }
   }
-  const bool taken = writer_ ? writer_->put(data, size) : writeAll(fd_, data, size) == 0;
-  if (!taken) return failed_ = true, false;
+  const int error =
+      writer_ ? (writer_->put(data, size) ? 0 : writer_->error()) : writeAll(fd_, data, size);
+  if (error) {
+    error_ = error;
+    return failed_ = true, false;
+  }
   size_ += size;
   return true;
 }
@@ -336,7 +346,10 @@ bool SpoolFile::write(const char* data, std::size_t size) {
 std::string SpoolFile::release() {
   bool written = !failed_;
   if (writer_) {
-    written = writer_->finish() && written;
+    if (!writer_->finish()) {
+      written = false;
+      if (!error_) error_ = writer_->error();
+    }
     writer_.reset();
   }
   if (fd_ >= 0) ::close(fd_);

@@ -46,8 +46,10 @@ class SpoolFile {
   /// Waits until every byte taken is in the file, closes it and hands its path over: the
   /// file stays. Empty, and the file removed, when a write failed.
   std::string release();
-  /// Returns the file's path.
+  /// Returns the file's path (empty once released).
   const std::string& path() const { return path_; }
+  /// Returns the errno of the write that failed (ENOSPC for a full disk), 0 while none has.
+  int error() const { return error_; }
   /// Returns the number of bytes taken (written, or queued to be).
   std::size_t size() const { return size_; }
 
@@ -62,6 +64,7 @@ class SpoolFile {
   int fd_ = -1;
   std::size_t size_ = 0;
   bool failed_ = false;             // a write by the caller failed
+  int error_ = 0;                   // the errno of the failed write, the caller's or the writer's
   std::unique_ptr<Writer> writer_;  // once the file has a thread writing it
 };
 
