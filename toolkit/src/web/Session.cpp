@@ -110,6 +110,11 @@ std::vector<std::shared_ptr<Session>> DispatcherCore::takeAll() {
   return all;
 }
 
+bool DispatcherCore::shuttingDown() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shuttingDown_;
+}
+
 std::vector<std::shared_ptr<Session>> DispatcherCore::snapshot() {
   std::vector<std::shared_ptr<Session>> all;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -254,9 +259,12 @@ void Session::finish(Token token) {
   ResourceKeys::forgetSession(*this);
 
   respond(poll, endedResponse());
+  // The page hears why: its session ended, or the server goes away with it.
+  const std::uint16_t closeCode =
+      core_->shuttingDown() ? RuntimeSocket::kGoingAway : RuntimeSocket::kNormal;
   for (const std::shared_ptr<RuntimeSocket>& socket : sockets) {
     socket->send(endedResponse().body);
-    socket->closeWith(RuntimeSocket::kNormal);
+    socket->closeWith(closeCode);
   }
   respond(held.exchange,
           held.page ? errorPage(410, "Session ended", "The session has ended.") : endedResponse());

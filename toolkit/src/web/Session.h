@@ -64,6 +64,8 @@ struct DispatcherCore {
   void forget(const std::string& id);
   /// Takes every session out of the map and refuses new ones from now on.
   std::vector<std::shared_ptr<Session>> takeAll();
+  /// Whether takeAll() was called: the server stops.
+  bool shuttingDown();
   /// Returns the sessions that exist now.
   std::vector<std::shared_ptr<Session>> snapshot();
 

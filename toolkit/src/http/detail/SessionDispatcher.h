@@ -56,6 +56,7 @@ class RuntimeSocket {
  public:
   /// Close codes the web layer uses.
   static constexpr std::uint16_t kNormal = 1000;           ///< the session ended
+  static constexpr std::uint16_t kGoingAway = 1001;        ///< the server stops
   static constexpr std::uint16_t kPolicyViolation = 1008;  ///< a refused frame
   static constexpr std::uint16_t kInternalError = 1011;    ///< the frame could not be answered
 
