@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -476,6 +477,7 @@ TEST(SpoolFile, AFailedWriteIsReportedLaterAndTheFileRemoved) {
       EXPECT_FALSE(file->write("x", 1)) << "and every write after it";
     }
     EXPECT_EQ("", file->release());
+    EXPECT_EQ(ENOSPC, file->error()) << "the failed write's errno, for the log";
     EXPECT_EQ(0u, SpoolFile::writers());
     struct stat info;
     EXPECT_NE(0, ::stat(path.c_str(), &info)) << "the file is removed";
