@@ -48,6 +48,7 @@ namespace {
 constexpr std::size_t kMaxEarlyEvents = 16;
 
 std::atomic<std::size_t> liveSessions{0};
+std::atomic<std::uint64_t> sessionsMade{0};  // the last session number given
 
 std::int64_t nowTicks() noexcept {
   return std::chrono::steady_clock::now().time_since_epoch().count();
@@ -123,20 +124,25 @@ std::vector<std::shared_ptr<Session>> DispatcherCore::snapshot() {
   return all;
 }
 
-void DispatcherCore::sessionStarted() {
+void DispatcherCore::sessionStarted(std::uint64_t number) {
   std::lock_guard<std::mutex> lock(countMutex_);
-  ++running_;
+  running_.insert(number);
 }
 
-void DispatcherCore::sessionFinished() {
+void DispatcherCore::sessionFinished(std::uint64_t number) {
   std::lock_guard<std::mutex> lock(countMutex_);
-  --running_;
+  running_.erase(number);
   countChanged_.notify_all();
 }
 
-bool DispatcherCore::waitForSessions(std::chrono::milliseconds timeout) {
+bool DispatcherCore::waitForSessions(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(countMutex_);
-  return countChanged_.wait_for(lock, timeout, [this] { return running_ == 0; });
+  return countChanged_.wait_until(lock, deadline, [this] { return running_.empty(); });
+}
+
+std::vector<std::uint64_t> DispatcherCore::unfinishedSessions() {
+  std::lock_guard<std::mutex> lock(countMutex_);
+  return std::vector<std::uint64_t>(running_.begin(), running_.end());
 }
 
 // --- Session: life ---------------------------------------------------------------------------
@@ -144,6 +150,7 @@ bool DispatcherCore::waitForSessions(std::chrono::milliseconds timeout) {
 Session::Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
                  std::unique_ptr<WEnvironment> environment, std::string browserSecret)
     : core_(std::move(core)),
+      number_(sessionsMade.fetch_add(1, std::memory_order_relaxed) + 1),
       id_(randomHex(16)),
       token_(randomHex(16)),
       browserSecret_(std::move(browserSecret)),
@@ -182,7 +189,7 @@ bool Session::hasHeldResponse() const {
 }
 
 void Session::start(const EntryPoint& entry, const std::shared_ptr<Exchange>& exchange) {
-  core_->sessionStarted();
+  core_->sessionStarted(number_);
   counted_ = true;
   favicon_ = entry.favicon;
   addLockOwner(lock_.get(), shared_from_this());  // before the creator ties objects to it
@@ -270,7 +277,7 @@ void Session::finish(Token token) {
           held.page ? errorPage(410, "Session ended", "The session has ended.") : endedResponse());
   for (auto& [seq, e] : early) respond(e.exchange, endedResponse());
 
-  if (counted_) core_->sessionFinished();
+  if (counted_) core_->sessionFinished(number_);
   runSessionEndedHook(endedApplication);
   sessionMemoryFreed(core_->executor);
 }

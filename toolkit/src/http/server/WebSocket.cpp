@@ -36,9 +36,6 @@ namespace {
 constexpr std::chrono::seconds kIdleTimeout{60};
 // Answers waiting to be written beyond this: the peer does not read, and the socket closes.
 constexpr std::size_t kMaxQueuedBytes = 8 * 1024 * 1024;
-// When the server stops, how long a socket's peer has to take what is queued for it and to
-// answer its close (1001, going away): a page answers at once, and stop() waits for no more.
-constexpr std::chrono::seconds kGoingAwayWait{1};
 
 bool asksForRuntimeSocket(std::string_view query) {
   while (!query.empty()) {
@@ -310,12 +307,13 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
 
   // The server stops. An open socket closes as it would for its page (what is queued first),
   // with 1001 unless a close is under way already, so that the page hears why; dropping the
-  // connection instead is a close without a frame (1006 in a browser). Within kGoingAwayWait,
-  // whatever the peer does. A socket not open yet (or refused) has nothing to say.
+  // connection instead is a close without a frame (1006 in a browser). Within the limits'
+  // goingAwayWait (a second), whatever the peer does: a page answers at once. A socket not
+  // open yet (or refused) has nothing to say.
   void goAway() {
     if (closed_) return;
     if (!open_ && !closeCode_) return closeNow();
-    goneBy_ = net::steady_timer::clock_type::now() + kGoingAwayWait;
+    goneBy_ = net::steady_timer::clock_type::now() + core_->limits.goingAwayWait;
     if (!closeCode_) onCloseWith(Http::detail::RuntimeSocket::kGoingAway);
     if (writing_ || closing_) armAt(goneBy_);  // sooner than the write or close time-out
   }
