@@ -202,15 +202,16 @@ void HttpServer::stop() {
   // (goingAwayWait), the sockets' peers have that second to answer their close.
   const Clock::time_point graceEnd = start + limits.stopGrace;
 
-  // Sessions first: their pending requests are answered while connections still exist. A
-  // session whose work is running (a slot that sleeps) ends once that work returns.
+  // No new connections; then the sessions, whose pending requests are answered while the
+  // connections still exist. A session whose work is running (a slot that sleeps) ends once
+  // that work returns.
+  for (const auto& listener : listeners_) listener->close();
   auto web = this->dispatcher();
   bool sessionsGone = true;
   if (web) {
     logged("ending the sessions", [&web] { web->shutdown(); });
     sessionsGone = web->waitForSessions(std::max(start, graceEnd - limits.goingAwayWait));
   }
-  for (const auto& listener : listeners_) listener->close();
   core_->closeAll();
 
   // What nothing can stop: work still running in a session (a slot, a posted function, an
