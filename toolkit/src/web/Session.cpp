@@ -31,6 +31,7 @@
 #include "web/Responses.h"
 #include "web/RuntimeScript.h"
 #include "web/SessionCount.h"
+#include "web/SessionName.h"
 #include "web/SessionObjects.h"
 #include "widgets/detail/Renderer.h"
 
@@ -70,6 +71,13 @@ bool ApplicationState::pushWanted() const {
 }
 
 std::size_t liveSessionCount() noexcept { return liveSessions.load(std::memory_order_relaxed); }
+
+std::string currentSessionName() {
+  const CurrentContext& c = currentContext();
+  const WApplication* app = currentApplication();
+  const Session* session = app ? ApplicationAccess::state(*app).session : c.constructing;
+  return session ? session->name() : std::string();
+}
 
 // --- DispatcherCore ------------------------------------------------------------------------
 
