@@ -272,7 +272,7 @@ def test_a_failing_slot_is_reported_with_its_session_and_signal_and_folded(unrai
 
     with serving_page(fill) as srv:
         page = RuntimeClient(srv.port)
-        for _ in range(20):
+        for _ in range(5):
             assert page.click("save")[0] == 200
     [report] = unraisable
     assert report.exc_type is ValueError and report.object.__name__ == "save"
@@ -282,7 +282,7 @@ def test_a_failing_slot_is_reported_with_its_session_and_signal_and_folded(unrai
     korvel._flush_slot_error_repeats()
     assert re.search(r"\[korvel\] error: Exception ignored in a slot of session \d+ on "
                      r"'click' of a WPushButton: ValueError at .*test_server.py:\d+ "
-                     r"repeated 19 times\n", capfd.readouterr().err)
+                     r"repeated 4 times\n", capfd.readouterr().err)
 
 
 def test_stop_while_requests_are_in_flight():

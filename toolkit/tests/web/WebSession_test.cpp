@@ -24,6 +24,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "HttpTestSupport.h"
@@ -1148,21 +1149,28 @@ TEST(WebSession, StopEndsWhatItCanThenWaitsForARunningSlotNamingItsSession) {
   auto stopped = std::async(std::launch::async, [&web] { web.server.stop(); });
   struct Release {  // whatever fails below, the slot returns before the futures are waited for
     std::promise<void>& promise;
-    ~Release() { promise.set_value(); }
-  } releaseAtTheEnd{release};
+    bool done = false;
+    void operator()() {
+      if (!std::exchange(done, true)) promise.set_value();
+    }
+    ~Release() { (*this)(); }
+  } letTheSlotReturn{release};
 
   const std::regex waiting(R"(waiting for session [0-9]+, whose running work)");
   EXPECT_TRUE(eventually([&] { return std::regex_search(log.text(), waiting); }, 20s))
       << log.text();
   EXPECT_EQ(std::future_status::timeout, stopped.wait_for(0s)) << "it waits for the slot";
   EXPECT_FALSE(Client(web.port).connected()) << "nothing listens any more";
-  {
-    std::lock_guard<std::mutex> guard(probe.mutex);
-    EXPECT_EQ(1, probe.destroyed) << "the idle session has ended";
-  }
+  EXPECT_TRUE(probe.waitFor([](Probe& p) { return p.destroyed == 1; }, 20s))
+      << "the idle session has ended";
   const std::string text = log.text();
   EXPECT_EQ(std::string::npos, text.find(busy.sid));
   EXPECT_EQ(std::string::npos, text.find(idle.sid));
+
+  letTheSlotReturn();
+  EXPECT_EQ(std::future_status::ready, stopped.wait_for(20s));
+  std::lock_guard<std::mutex> guard(probe.mutex);
+  EXPECT_EQ(2, probe.destroyed) << "the busy session ended once its slot returned";
 }
 
 }  // namespace
