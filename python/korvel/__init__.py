@@ -10,6 +10,7 @@ import _korvel
 from _korvel import *  # noqa: F401,F403
 from _korvel import (  # noqa: F401  (underscored names are not star-exported)
     _cleanup_all_connections,
+    _flush_slot_error_repeats,
     _live_connection_count,
     _round_trip_date,
     _round_trip_datetime,

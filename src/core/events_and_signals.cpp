@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/signal_wrappers.h"
+#include "core/slot_errors.h"
 #include "module/registration.h"
 
 namespace korvel {
@@ -126,6 +127,7 @@ void register_signal_wrappers(nb::module_ &m) {
 
 void register_events_and_signals(nb::module_ &m) {
   watch_interpreter_exit();
+  install_slot_error_reports();  // its exit function runs after the servers have stopped
   register_coordinates(m);
   register_enumerations(m);
   register_events(m);

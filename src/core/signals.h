@@ -9,7 +9,8 @@
 // A slot runs with the interpreter lock held, through the funnel (core/funnel.h). A callable whose
 // positional-parameter count is 0 gets no arguments; any other callable gets
 // all of the signal's arguments. Python errors raised by the callable (or by
-// converting an argument) go to sys.unraisablehook and the emission goes on.
+// converting an argument) go to sys.unraisablehook, naming the session and the
+// signal, a repeated one counted instead (core/slot_errors.h), and the emission goes on.
 #pragma once
 
 #include <Wt/WSignal.h>
@@ -24,6 +25,7 @@
 #include "core/casters.h"
 #include "core/funnel.h"
 #include "core/registry.h"
+#include "core/slot_errors.h"
 #include "core/thread_state.h"
 
 namespace korvel {
@@ -93,6 +95,7 @@ template <class... Args>
 struct PySlot {
   SharedCallable callable;
   int param_count;
+  SlotSite site;
 
   void operator()(Args... args) const {
     run_with_gil([&] {
@@ -105,7 +108,7 @@ struct PySlot {
           (*callable)(to_python_arg(args)...);
         }
       } catch (nb::python_error &error) {
-        report_unraisable(error, *callable);
+        report_slot_error(error, *callable, site);
       }
     });
   }
@@ -121,7 +124,7 @@ Wt::Signals::connection py_connect(Sig &signal, nb::callable callable) {
   // EventSignal and JSignal expose themselves on connect: the browser starts
   // reporting the event.
   Wt::Signals::connection connection =
-      signal.connect(PySlot<Args...>{std::move(shared), param_count});
+      signal.connect(PySlot<Args...>{std::move(shared), param_count, slot_site(signal)});
   connection_registry().record_connection(&signal, connection, current_session());
   return connection;
 }

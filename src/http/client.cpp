@@ -70,6 +70,7 @@ double seconds_of(std::chrono::steady_clock::duration timeout) {
 struct DoneSlot {
   SharedCallable callable;
   int param_count;
+  SlotSite site;
 
   void operator()(const boost::system::error_code &ec, const Message &message) const {
     Message copy = message;
@@ -86,7 +87,7 @@ struct DoneSlot {
           (*callable)(nb::steal(text), response);
         }
       } catch (nb::python_error &e) {
-        report_unraisable(e, *callable);
+        report_slot_error(e, *callable, site);
       }
     });
   }
@@ -106,6 +107,7 @@ struct PendingText {
 struct BodySlot {
   SharedCallable callable;
   int param_count;
+  SlotSite site;
   std::shared_ptr<PendingText> pending;
 
   void operator()(const std::string &piece) const {
@@ -126,7 +128,7 @@ struct BodySlot {
         pending->bytes.assign(text, static_cast<std::size_t>(consumed));
         if (consumed > 0) (*callable)(chunk);
       } catch (nb::python_error &e) {
-        report_unraisable(e, *callable);
+        report_slot_error(e, *callable, site);
       }
     });
   }
@@ -213,38 +215,43 @@ int client_traverse(PyObject *self, visitproc visit, void *arg) {
 PyType_Slot client_slots[] = {{Py_tp_traverse, reinterpret_cast<void *>(&client_traverse)},
                               {0, nullptr}};
 
-// The steps of py_connect, with the callable noted by the client.
+// The steps of py_connect, with the callable noted by the client; name is what the slot's
+// error reports call the signal.
 template <class Sig, class Slot>
-Wt::Signals::connection connect_noted(PyClient &client, Sig &signal, nb::callable callback,
-                                      Slot make_slot) {
+Wt::Signals::connection connect_noted(PyClient &client, Sig &signal, const char *name,
+                                      nb::callable callback, Slot make_slot) {
   const int param_count = count_positional_params(callback);
   SharedCallable shared = make_shared_callable(std::move(callback));
   client.hold(shared);
-  Wt::Signals::connection connection = signal.connect(make_slot(std::move(shared), param_count));
+  SlotSite site = slot_site(signal);
+  site.event = name;
+  site.sender = &typeid(client);
+  Wt::Signals::connection connection =
+      signal.connect(make_slot(std::move(shared), param_count, site));
   connection_registry().record_connection(&signal, connection, current_session());
   return connection;
 }
 
 Wt::Signals::connection connect_done(PyClient &client, nb::callable callback) {
-  return connect_noted(client, client.done(), std::move(callback),
-                       [](SharedCallable shared, int param_count) {
-                         return DoneSlot{std::move(shared), param_count};
+  return connect_noted(client, client.done(), "done", std::move(callback),
+                       [](SharedCallable shared, int param_count, const SlotSite &site) {
+                         return DoneSlot{std::move(shared), param_count, site};
                        });
 }
 
 Wt::Signals::connection connect_headers(PyClient &client, nb::callable callback) {
-  return connect_noted(client, client.headersReceived(), std::move(callback),
-                       [](SharedCallable shared, int param_count) {
-                         return PySlot<Message>{std::move(shared), param_count};
+  return connect_noted(client, client.headersReceived(), "headers_received", std::move(callback),
+                       [](SharedCallable shared, int param_count, const SlotSite &site) {
+                         return PySlot<Message>{std::move(shared), param_count, site};
                        });
 }
 
 Wt::Signals::connection connect_body(PyClient &client, nb::callable callback) {
   auto pending = std::make_shared<PendingText>();
-  return connect_noted(client, client.bodyDataReceived(), std::move(callback),
-                       [&](SharedCallable shared, int param_count) {
+  return connect_noted(client, client.bodyDataReceived(), "body_data_received", std::move(callback),
+                       [&](SharedCallable shared, int param_count, const SlotSite &site) {
                          client.done().connect(BodyEndSlot{pending, shared});
-                         return BodySlot{std::move(shared), param_count, pending};
+                         return BodySlot{std::move(shared), param_count, site, pending};
                        });
 }
 

@@ -14,6 +14,7 @@
 #include "core/funnel.h"
 #include "core/lifetime.h"
 #include "core/registry.h"
+#include "core/slot_errors.h"
 #include "module/registration.h"
 // The toolkit's doors for tests (standard headers only).
 #include "../../toolkit/src/Embedding.h"
@@ -200,6 +201,9 @@ void define_module_functions(nb::module_ &m) {
   m.def(
       "_live_connection_count", [] { return connection_registry().live_connection_count(); },
       "Count of Python-callable connections currently held by korvel.");
+  m.def("_flush_slot_error_repeats", &flush_slot_error_repeats,
+        "Log now how often each slot failure already reported came again, and count from "
+        "zero (done at interpreter exit, and by the end of each failure's window).");
   m.def(
       "_link_url", [](const Wt::WLink &link) { return link.url(); }, nb::arg("link"),
       "Return the URL of a WLink (str auto-converts via nb::init_implicit).");

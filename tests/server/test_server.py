@@ -1,6 +1,7 @@
 import gc
 import http.client
 import json
+import re
 import socket
 import subprocess
 import sys
@@ -12,6 +13,7 @@ import pytest
 
 import korvel
 from korvel import CallbackResource, EntryPointType, WApplication, WMemoryResource, WServer
+from runtime_client import RuntimeClient
 from serving import (Served, free_port, interrupt, python_env, python_process, serving,
                      serving_page)
 
@@ -282,6 +284,34 @@ def test_a_raising_factory_is_logged_with_its_traceback(capfd):
     err = capfd.readouterr().err
     assert "the application creator threw: Traceback (most recent call last):" in err
     assert 'raise ValueError("no app")' in err and "ValueError: no app" in err
+
+
+def test_a_failing_slot_is_reported_with_its_session_and_signal_and_folded(unraisable,
+                                                                           capfd):
+    """A slot that raised was reported as "Exception ignored in: <function ...>", every
+    time: the report names the session and the signal, once; repeats are counted."""
+    def fill(app):
+        button = app.root.add_widget(korvel.WPushButton("Save"))
+        button.id = "save"
+
+        def save():
+            raise ValueError("no such order")
+
+        button.clicked.connect(save)
+
+    with serving_page(fill) as srv:
+        page = RuntimeClient(srv.port)
+        for _ in range(5):
+            assert page.click("save")[0] == 200
+    [report] = unraisable
+    assert report.exc_type is ValueError and report.object.__name__ == "save"
+    assert re.fullmatch(r"Exception ignored in a slot of session \d+ on 'click' of a "
+                        r"WPushButton", report.err_msg), report.err_msg
+    assert page.boot["sid"] not in report.err_msg
+    korvel._flush_slot_error_repeats()
+    assert re.search(r"\[korvel\] error: Exception ignored in a slot of session \d+ on "
+                     r"'click' of a WPushButton: ValueError at .*test_server.py:\d+ "
+                     r"repeated 4 times\n", capfd.readouterr().err)
 
 
 def test_stop_while_requests_are_in_flight():

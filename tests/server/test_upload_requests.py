@@ -2,8 +2,11 @@
 ?request=upload with the session in headers. What the slots see, what the server refuses,
 and which spool files are left behind."""
 
+import errno
 import os
 import re
+import resource
+import signal
 import socket
 import threading
 import time
@@ -441,3 +444,40 @@ def test_other_users_are_answered_while_uploads_wait_on_a_stalled_disk(one_worke
             sender.join(timeout=60)
     assert statuses == [200] * uploads
     assert sorted(f[0][2] for f in files_of(log)) == sorted(data)
+
+
+@pytest.fixture
+def file_size_limit():
+    """Sets the process's file size limit (RLIMIT_FSIZE) for the test, as a full disk
+    would stop a spool file: a write past it fails (EFBIG) while SIGXFSZ is ignored."""
+    saved_limit = resource.getrlimit(resource.RLIMIT_FSIZE)
+    saved_handler = signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    yield lambda size: resource.setrlimit(resource.RLIMIT_FSIZE, (size, saved_limit[1]))
+    resource.setrlimit(resource.RLIMIT_FSIZE, saved_limit)
+    signal.signal(signal.SIGXFSZ, saved_handler)
+
+
+@pytest.mark.parametrize("room", [
+    256 * 1024,       # the first block's write fails
+    1536 * 1024,      # a later block's
+], ids=["at the first write", "at a later write"])
+def test_a_failed_spool_write_logs_its_reason_and_the_file(large_server, file_size_limit,
+                                                           capfd, room):
+    """A full disk failed an upload with "the write failed" and nothing else: the log says
+    why (the errno's text) and which spool file it was."""
+    srv, spool, log, _ = large_server
+    page = Page(srv.port)
+    assert page.choose() == 200
+    file_size_limit(room)
+    try:
+        status = page.upload(body_of(part("data", "big.bin", b"x" * (2 * 1024 * 1024))),
+                             choose=False)
+    finally:
+        file_size_limit(resource.RLIM_INFINITY)
+    assert status == 500
+    assert page.event() == 200
+    assert files_of(log) == [[]] and spooled(spool) == []
+    err = capfd.readouterr().err
+    assert re.search(rf"cannot spool an upload: cannot write the spool file "
+                     rf"{re.escape(str(spool))}/korvel-upload-[0-9a-f]{{32}}: "
+                     rf"{os.strerror(errno.EFBIG)}\n", err), err

@@ -98,6 +98,35 @@ def test_raising_slot_goes_to_hook_and_emit_returns_normally(unraisable):
         (ValueError, "bad x", boom)]
 
 
+def test_a_slot_that_fails_again_the_same_way_is_reported_once_then_counted(unraisable,
+                                                                            capfd):
+    """A slot that raised on every emission filled the log (500 clicks, 2,500 lines): the
+    first failure of a kind (its exception type and the line that raised it) goes to the
+    hook, the same again within a while is counted, and the count is logged once."""
+    def boom(value):
+        if value == "type":
+            raise TypeError(value)
+        if value == "elsewhere":
+            raise ValueError(value)
+        raise ValueError(value)
+
+    signal = StringSignal()
+    signal.connect(boom)
+    for value in ["a", "b", "type", "c", "elsewhere", "type", "d"]:
+        signal.emit(value)
+    assert [(u.exc_type, str(u.exc_value)) for u in unraisable] == [
+        (ValueError, "a"), (TypeError, "type"), (ValueError, "elsewhere")]
+    assert {u.object for u in unraisable} == {boom}
+    assert {u.err_msg for u in unraisable} == {"Exception ignored in a slot on a StringSignal"}
+    capfd.readouterr()
+    korvel._flush_slot_error_repeats()
+    counted = sorted(line for line in capfd.readouterr().err.splitlines() if "repeated" in line)
+    assert counted == [
+        f"[korvel] error: Exception ignored in a slot on a StringSignal: {name} at "
+        f"{__file__}:{boom.__code__.co_firstlineno + line} repeated {times}"
+        for name, line, times in [("TypeError", 2, "1 time"), ("ValueError", 5, "3 times")]]
+
+
 # --- emit argument checking ---------------------------------------------------
 
 @pytest.mark.parametrize(

@@ -7,16 +7,20 @@
 //                            lock while waiting for a session's
 //   web/ContextExchange.h    lending a thread's current application to another thread
 //   web/SessionCount.h       live sessions and heap trims, for tests
+//   web/SessionName.h        what the log calls the session a thread works for
+//   core/detail/log.h        the toolkit's log lines, which the host's own go with
 //   http/server/ServerAccess.h  a WServer's limits, options and state
 //   http/client/ClientAccess.h  stopping the client thread; whether a client is idle
 //   http/detail/SpoolTestHook.h  slowing or holding the writes of uploads to disk, for tests
 //   json/ParseEvents.h       reading a document as a stream of values, with no tree
 #pragma once
 
+#include "core/detail/log.h"
 #include "http/client/ClientAccess.h"
 #include "http/detail/SpoolTestHook.h"
 #include "http/server/ServerAccess.h"
 #include "json/ParseEvents.h"
 #include "web/ContextExchange.h"
 #include "web/SessionCount.h"
+#include "web/SessionName.h"
 #include "web/SessionObjects.h"

@@ -1,6 +1,7 @@
 #include <Wt/Http/Request.h>
 
 #include <climits>
+#include <cstring>
 
 #include "core/detail/log.h"
 #include "http/detail/HeaderText.h"
@@ -86,10 +87,15 @@ const UploadedFileMap& Request::uploadedFiles() const {
     UploadedFileMap files;
     for (const detail::UploadedFileData& file : impl_->files) {
       std::string error;
-      auto spool = detail::SpoolFile::create(detail::spoolDirectory(), error);
-      if (!spool || !spool->write(file.data.data(), file.data.size())) {
-        Wt::detail::logError("cannot spool an uploaded file: " +
-                             (error.empty() ? "the write failed" : error));
+      const std::string directory = detail::spoolDirectory();
+      auto spool = detail::SpoolFile::create(directory, error);
+      if (!spool) {
+        Wt::detail::logError("cannot spool an uploaded file in " + directory + ": " + error);
+        continue;
+      }
+      if (!spool->write(file.data.data(), file.data.size())) {
+        Wt::detail::logError("cannot spool an uploaded file to " + spool->path() + ": " +
+                             std::strerror(spool->error()));
         continue;
       }
       files.emplace(file.name, detail::UploadedFileAccess::adopt(

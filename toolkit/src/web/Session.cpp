@@ -32,6 +32,7 @@
 #include "web/Responses.h"
 #include "web/RuntimeScript.h"
 #include "web/SessionCount.h"
+#include "web/SessionName.h"
 #include "web/SessionObjects.h"
 #include "widgets/detail/Renderer.h"
 
@@ -49,6 +50,7 @@ namespace {
 constexpr std::size_t kMaxEarlyEvents = 16;
 
 std::atomic<std::size_t> liveSessions{0};
+std::atomic<std::uint64_t> sessionsMade{0};  // the last session number given
 
 std::int64_t nowTicks() noexcept {
   return std::chrono::steady_clock::now().time_since_epoch().count();
@@ -70,6 +72,13 @@ bool ApplicationState::pushWanted() const {
 }
 
 std::size_t liveSessionCount() noexcept { return liveSessions.load(std::memory_order_relaxed); }
+
+std::string currentSessionName() {
+  const CurrentContext& c = currentContext();
+  const WApplication* app = currentApplication();
+  const Session* session = app ? ApplicationAccess::state(*app).session : c.constructing;
+  return session ? session->name() : std::string();
+}
 
 // --- DispatcherCore ------------------------------------------------------------------------
 
@@ -136,6 +145,11 @@ std::vector<std::shared_ptr<Session>> DispatcherCore::takeAll() {
   return all;
 }
 
+bool DispatcherCore::shuttingDown() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shuttingDown_;
+}
+
 std::vector<std::shared_ptr<Session>> DispatcherCore::snapshot() {
   std::vector<std::shared_ptr<Session>> all;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -144,20 +158,25 @@ std::vector<std::shared_ptr<Session>> DispatcherCore::snapshot() {
   return all;
 }
 
-void DispatcherCore::sessionStarted() {
+void DispatcherCore::sessionStarted(std::uint64_t number) {
   std::lock_guard<std::mutex> lock(countMutex_);
-  ++running_;
+  running_.insert(number);
 }
 
-void DispatcherCore::sessionFinished() {
+void DispatcherCore::sessionFinished(std::uint64_t number) {
   std::lock_guard<std::mutex> lock(countMutex_);
-  --running_;
+  running_.erase(number);
   countChanged_.notify_all();
 }
 
-bool DispatcherCore::waitForSessions(std::chrono::milliseconds timeout) {
+bool DispatcherCore::waitForSessions(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(countMutex_);
-  return countChanged_.wait_for(lock, timeout, [this] { return running_ == 0; });
+  return countChanged_.wait_until(lock, deadline, [this] { return running_.empty(); });
+}
+
+std::vector<std::uint64_t> DispatcherCore::unfinishedSessions() {
+  std::lock_guard<std::mutex> lock(countMutex_);
+  return std::vector<std::uint64_t>(running_.begin(), running_.end());
 }
 
 // --- Session: life ---------------------------------------------------------------------------
@@ -165,6 +184,7 @@ bool DispatcherCore::waitForSessions(std::chrono::milliseconds timeout) {
 Session::Session(std::shared_ptr<DispatcherCore> core, std::string entryPath,
                  std::unique_ptr<WEnvironment> environment, std::string browserSecret)
     : core_(std::move(core)),
+      number_(sessionsMade.fetch_add(1, std::memory_order_relaxed) + 1),
       id_(randomHex(16)),
       token_(randomHex(16)),
       browserSecret_(std::move(browserSecret)),
@@ -208,7 +228,7 @@ bool Session::hasHeldResponse() const {
 }
 
 void Session::start(const EntryPoint& entry, const std::shared_ptr<Exchange>& exchange) {
-  core_->sessionStarted();
+  core_->sessionStarted(number_);
   counted_ = true;
   favicon_ = entry.favicon;
   addLockOwner(lock_.get(), shared_from_this());  // before the creator ties objects to it
@@ -291,15 +311,18 @@ void Session::finish(Token token) {
   ResourceKeys::forgetSession(*this);
 
   respond(poll, endedResponse());
+  // The page hears why: its session ended, or the server goes away with it.
+  const std::uint16_t closeCode =
+      core_->shuttingDown() ? RuntimeSocket::kGoingAway : RuntimeSocket::kNormal;
   for (const std::shared_ptr<RuntimeSocket>& socket : sockets) {
     socket->send(endedResponse().body);
-    socket->closeWith(RuntimeSocket::kNormal);
+    socket->closeWith(closeCode);
   }
   respond(held.exchange,
           held.page ? errorPage(410, "Session ended", "The session has ended.") : endedResponse());
   for (auto& [seq, e] : early) respond(e.exchange, endedResponse());
 
-  if (counted_) core_->sessionFinished();
+  if (counted_) core_->sessionFinished(number_);
   runSessionEndedHook(endedApplication);
   sessionMemoryFreed(core_->executor);
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,15 +72,20 @@ struct DispatcherCore {
   void forget(const std::string& id);
   /// Takes every session out of the map and refuses new ones from now on.
   std::vector<std::shared_ptr<Session>> takeAll();
+  /// Whether takeAll() was called: the server stops.
+  bool shuttingDown();
   /// Returns the sessions that exist now.
   std::vector<std::shared_ptr<Session>> snapshot();
 
-  /// Counts a session that will end (finish) some day.
-  void sessionStarted();
+  /// Counts a session (by its number) that will end (finish) some day.
+  void sessionStarted(std::uint64_t number);
   /// Counts a session that has finished: its application is gone.
-  void sessionFinished();
-  /// Waits until every counted session has finished, at most timeout; false if some are left.
-  bool waitForSessions(std::chrono::milliseconds timeout);
+  void sessionFinished(std::uint64_t number);
+  /// Waits until every counted session has finished, at most until deadline; false if some
+  /// are left.
+  bool waitForSessions(std::chrono::steady_clock::time_point deadline);
+  /// Returns the numbers of the counted sessions that have not finished, oldest first.
+  std::vector<std::uint64_t> unfinishedSessions();
 
  private:
   std::mutex mutex_;  // sessions_, unconfirmed_ and shuttingDown_; nothing is dropped under it
@@ -89,7 +95,7 @@ struct DispatcherCore {
 
   std::mutex countMutex_;
   std::condition_variable countChanged_;
-  std::size_t running_ = 0;
+  std::set<std::uint64_t> running_;  // the numbers of the sessions started, not finished
 };
 
 // --- Session -------------------------------------------------------------------------------
@@ -105,6 +111,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
   /// Returns the session id.
   const std::string& id() const { return id_; }
+  /// Returns the session's number: 1, 2, ... in the order the process made them.
+  std::uint64_t number() const { return number_; }
+  /// Returns what the log calls the session ("session 17"): its number, never its id, which
+  /// is a secret.
+  std::string name() const { return nameOf(number_); }
+  /// Returns what the log calls the session of that number.
+  static std::string nameOf(std::uint64_t number) { return "session " + std::to_string(number); }
   /// Returns the secret every request of the page carries.
   const std::string& token() const { return token_; }
   /// Returns the secret of the browser the session was started from (cookie tracking).
@@ -210,6 +223,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void finish(SessionLock::Token token);
 
   const std::shared_ptr<DispatcherCore> core_;
+  const std::uint64_t number_;
   const std::string id_;
   const std::string token_;
   const std::string browserSecret_;

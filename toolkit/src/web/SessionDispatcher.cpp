@@ -44,9 +44,6 @@ using Http::detail::SocketHandler;
 
 namespace {
 
-// How long shutdown() waits for the applications to be destroyed.
-constexpr std::chrono::seconds kShutdownWait{30};
-
 std::string headerOf(const RequestData& request, std::string_view name) {
   const std::string* value = Http::detail::findHeader(request, name);
   return value ? *value : std::string();
@@ -142,13 +139,21 @@ class Dispatcher final : public SessionDispatcher {
   }
 
   void shutdown() override {
-    {
-      std::vector<std::shared_ptr<Session>> sessions = core_->takeAll();
-      for (const auto& session : sessions) session->end();
-    }
-    if (!core_->waitForSessions(kShutdownWait))
-      detail::logWarning("some sessions were still running when the server stopped");
+    std::vector<std::shared_ptr<Session>> sessions = core_->takeAll();
+    for (const auto& session : sessions) session->end();
+  }
+
+  bool waitForSessions(std::chrono::steady_clock::time_point deadline) override {
+    if (!core_->waitForSessions(deadline)) return false;
     shutDown_.store(true);
+    return true;
+  }
+
+  std::vector<std::string> remainingSessions() override {
+    std::vector<std::string> names;
+    for (const std::uint64_t number : core_->unfinishedSessions())
+      names.push_back(Session::nameOf(number));
+    return names;
   }
 
  private:

@@ -13,9 +13,11 @@
 #include <Wt/WServer.h>
 #include <Wt/WText.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <map>
@@ -23,6 +25,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "HttpTestSupport.h"
@@ -241,6 +244,39 @@ TestApp& appOf(Probe& probe) {
   std::lock_guard<std::mutex> lock(probe.mutex);
   return *static_cast<TestApp*>(probe.app);
 }
+
+// What the process writes to standard error (the toolkit's log) while it lives, readable
+// meanwhile; standard error is as it was afterwards.
+class LogCapture {
+ public:
+  LogCapture() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    ::dup2(::fileno(file_), STDERR_FILENO);
+  }
+  ~LogCapture() {
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    std::fclose(file_);
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::string text() const {
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(::fileno(file_), buffer, sizeof buffer, at);
+      if (n <= 0) return text;
+      text.append(buffer, static_cast<std::size_t>(n));
+      at += n;
+    }
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_;
+};
 
 // --- the page --------------------------------------------------------------------------------
 
@@ -1150,6 +1186,55 @@ TEST(WebSession, StopEndsEverySessionAndAnswersItsPoll) {
   web.server.post(
       page.sid, [] {}, [&fellBack] { fellBack = true; });
   EXPECT_TRUE(fellBack);
+}
+
+TEST(WebSession, StopEndsWhatItCanThenWaitsForARunningSlotNamingItsSession) {
+  // A running slot cannot be stopped. stop() waited for one without a word, listening all the
+  // while (a slot of 30 s made a stop of 30 s). Within its grace it now ends the other
+  // sessions and closes the listeners and connections; then it waits for the slot, naming its
+  // session in the log (by its number, never its id), and returns once the slot has.
+  Probe probe;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  WebServer web(probe, {.setup = [&probe, released](TestApp& app) {
+                  app.button->clicked().connect([&probe, released] {
+                    probe.note("slot runs");
+                    released.wait();
+                  });
+                }});
+  ASSERT_TRUE(web.started);
+  Page busy = load(web.port);
+  Page idle = load(web.port);
+  const std::string click = busy.event("&sig=" + busy.signal("b", "click") + "&el=b&type=click");
+  auto clicked = std::async(std::launch::async, [&] { return post(web.port, "event", click); });
+  ASSERT_TRUE(probe.saw("slot runs"));
+
+  LogCapture log;
+  auto stopped = std::async(std::launch::async, [&web] { web.server.stop(); });
+  struct Release {  // whatever fails below, the slot returns before the futures are waited for
+    std::promise<void>& promise;
+    bool done = false;
+    void operator()() {
+      if (!std::exchange(done, true)) promise.set_value();
+    }
+    ~Release() { (*this)(); }
+  } letTheSlotReturn{release};
+
+  const std::regex waiting(R"(waiting for session [0-9]+, whose running work)");
+  EXPECT_TRUE(eventually([&] { return std::regex_search(log.text(), waiting); }, 20s))
+      << log.text();
+  EXPECT_EQ(std::future_status::timeout, stopped.wait_for(0s)) << "it waits for the slot";
+  EXPECT_FALSE(Client(web.port).connected()) << "nothing listens any more";
+  EXPECT_TRUE(probe.waitFor([](Probe& p) { return p.destroyed == 1; }, 20s))
+      << "the idle session has ended";
+  const std::string text = log.text();
+  EXPECT_EQ(std::string::npos, text.find(busy.sid));
+  EXPECT_EQ(std::string::npos, text.find(idle.sid));
+
+  letTheSlotReturn();
+  EXPECT_EQ(std::future_status::ready, stopped.wait_for(20s));
+  std::lock_guard<std::mutex> guard(probe.mutex);
+  EXPECT_EQ(2, probe.destroyed) << "the busy session ended once its slot returned";
 }
 
 }  // namespace

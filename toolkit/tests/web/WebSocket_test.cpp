@@ -614,13 +614,63 @@ TEST(WebSocketEnd, StopWithOpenSocketsEndsThemAndReturnsPromptly) {
 
   const auto before = std::chrono::steady_clock::now();
   web.server.stop();
-  // Well within the ten-second grace: nothing waited for the sockets.
+  // Well within the ten-second grace: no socket's peer, reading or not, was waited for
+  // longer than the second it has to answer the close.
   EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
   EXPECT_EQ(std::optional<std::string>("{\"session\":\"ended\"}"), plain.read());
   EXPECT_FALSE(plain.read());
   EXPECT_TRUE(plain.closed());
+  EXPECT_EQ(1001, plain.closeCode());
+  EXPECT_EQ(std::optional<std::string>("{\"session\":\"ended\"}"), secure.read());
+  EXPECT_FALSE(secure.read());
+  EXPECT_EQ(1001, secure.closeCode());
   EXPECT_FALSE(idle.read());
   EXPECT_TRUE(idle.closed());
+  EXPECT_EQ(1001, idle.closeCode());
+}
+
+// How a socket ended, as its page's script sees it: the frames it got last and the close code
+// (1006 when the connection went without a close frame).
+struct SocketEnd {
+  std::vector<std::string> frames;
+  int code = 1006;
+};
+
+// Reads until the socket closes, on a thread of its own, as a browser keeps reading.
+std::future<SocketEnd> readToTheEnd(SocketClient& client) {
+  return std::async(std::launch::async, [&client] {
+    SocketEnd end;
+    while (auto frame = client.read(10s)) end.frames.push_back(*frame);
+    if (client.closed() && client.closeCode() != 0) end.code = client.closeCode();
+    return end;
+  });
+}
+
+TEST(WebSocketEnd, StopTellsEveryOpenSocketItGoesAway) {
+  // A stop closed the connections under the sockets, racing the close frame the end of the
+  // session had queued: most pages saw 1006. Each open socket now gets 1001 (going away,
+  // RFC 6455 7.4.1) after what its session said last; several stops, since it was a race.
+  for (int round = 0; round < 8; ++round) {
+    WebServer web({});
+    ASSERT_TRUE(web.started);
+    Page page = load(web.port);
+    SocketClient bound(web.port);
+    ASSERT_EQ(101, bound.open(web.origin()));
+    ASSERT_TRUE(bound.write(page.click()));
+    ASSERT_TRUE(has(bound.read(), "clicked 1"));
+    SocketClient idle(web.port);  // open, bound to no session
+    ASSERT_EQ(101, idle.open(web.origin()));
+
+    auto boundEnd = readToTheEnd(bound);
+    auto idleEnd = readToTheEnd(idle);
+    web.server.stop();
+    const SocketEnd b = boundEnd.get();
+    const SocketEnd i = idleEnd.get();
+    EXPECT_EQ(std::vector<std::string>{"{\"session\":\"ended\"}"}, b.frames) << "round " << round;
+    EXPECT_EQ(1001, b.code) << "round " << round;
+    EXPECT_TRUE(i.frames.empty()) << "round " << round;
+    EXPECT_EQ(1001, i.code) << "round " << round;
+  }
 }
 
 // --- limits ----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "http/detail/Exchange.h"
 
@@ -59,6 +60,7 @@ class RuntimeSocket {
  public:
   /// Close codes the web layer uses.
   static constexpr std::uint16_t kNormal = 1000;           ///< the session ended
+  static constexpr std::uint16_t kGoingAway = 1001;        ///< the server stops
   static constexpr std::uint16_t kPolicyViolation = 1008;  ///< a refused frame
   static constexpr std::uint16_t kInternalError = 1011;    ///< the frame could not be answered
 
@@ -144,9 +146,17 @@ class SessionDispatcher {
   /// Runs a copy of function within every session that exists now.
   virtual void postAll(std::function<void()> function) = 0;
 
-  /// Ends every session (their applications are destroyed) and answers pending requests;
-  /// returns when that is done. Called by WServer::stop() before the threads are joined.
+  /// Ends every session and refuses new ones: pending requests are answered, and each
+  /// application is destroyed once the work running in its session (a slot, say) returns.
+  /// Does not wait for that. Called by WServer::stop() before the threads are joined.
   virtual void shutdown() = 0;
+
+  /// Waits until every session is gone (its application destroyed), at most until deadline;
+  /// false when some are left.
+  virtual bool waitForSessions(std::chrono::steady_clock::time_point deadline) = 0;
+
+  /// The names the log gives the sessions not gone yet ("session 17"; never their ids).
+  virtual std::vector<std::string> remainingSessions() = 0;
 };
 
 /// Makes the web layer for a server that runs its work on executor. Defined by the web layer

@@ -4,7 +4,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -16,8 +18,33 @@
 namespace Wt::httpd {
 
 using tcp = boost::asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// While stop() waits for what it cannot stop, it says so this often.
+constexpr std::chrono::seconds kStillWaitingReport{5};
+
+// "session 3", "session 3 and session 8", "session 3, session 8 and session 9".
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string secondsSince(Clock::time_point start) {
+  return std::to_string(
+             std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()) +
+         " s";
+}
+
+std::chrono::milliseconds until(Clock::time_point deadline) {
+  return std::max(std::chrono::milliseconds(0),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+}
 
 // The worker threads leave the shutdown signals to the application's threads (and to
 // WServer::waitForShutdown()), so that a signal never runs a handler on a worker.
@@ -52,6 +79,8 @@ class HandlerDispatcher final : public Http::detail::SessionDispatcher {
   }
   void postAll(std::function<void()>) override {}
   void shutdown() override {}
+  bool waitForSessions(std::chrono::steady_clock::time_point) override { return true; }
+  std::vector<std::string> remainingSessions() override { return {}; }
 
  private:
   Handler handler_;
@@ -167,20 +196,54 @@ void HttpServer::start() {
 void HttpServer::stop() {
   if (!started_ || stopped_) return;
   stopped_ = true;
+  const Clock::time_point start = Clock::now();
+  const ConnectionLimits& limits = core_->limits;
+  // What stop() can stop is done within the grace: the sessions end by its last second
+  // (goingAwayWait), the sockets' peers have that second to answer their close.
+  const Clock::time_point graceEnd = start + limits.stopGrace;
 
-  // Sessions first: their pending requests are answered while connections still exist.
-  if (auto dispatcher = this->dispatcher())
-    logged("ending the sessions", [&dispatcher] { dispatcher->shutdown(); });
+  // No new connections; then the sessions, whose pending requests are answered while the
+  // connections still exist. A session whose work is running (a slot that sleeps) ends once
+  // that work returns.
   for (const auto& listener : listeners_) listener->close();
+  auto web = this->dispatcher();
+  bool sessionsGone = true;
+  if (web) {
+    logged("ending the sessions", [&web] { web->shutdown(); });
+    sessionsGone = web->waitForSessions(std::max(start, graceEnd - limits.goingAwayWait));
+  }
   core_->closeAll();
+
+  // What nothing can stop: work still running in a session (a slot, a posted function, an
+  // UpdateLock a thread holds). It is waited for however long it takes, its sessions named
+  // every few seconds: returning under it would leave it to come back into a server that is
+  // gone, or into Python after the interpreter has exited.
+  while (!sessionsGone) {
+    const std::vector<std::string> names = web->remainingSessions();
+    if (!names.empty())
+      logWarning("stopping the server: waiting for " + listed(names) +
+                 ", whose running work (a slot, a posted function, a held UpdateLock) cannot "
+                 "be stopped; " +
+                 secondsSince(start) + " so far");
+    sessionsGone = web->waitForSessions(Clock::now() + kStillWaitingReport);
+  }
+  web.reset();  // destroyed below, unless a WServer::post() holds it
   executor_.stop();
   pool_.release();
 
   // Let what was already under way finish (the workers return once nothing is left), but
-  // not forever: whatever still waits after the grace period is abandoned.
-  if (!pool_.waitForThreads(core_->limits.stopGrace)) {
+  // not past the grace, or past a second (goingAwayWait) after the last session went when
+  // that was later: whatever still waits then is abandoned.
+  const Clock::time_point drained = std::max(graceEnd, Clock::now() + limits.goingAwayWait);
+  if (!pool_.waitForThreads(until(drained))) {
     logWarning("work still pending after the grace period; stopping the workers");
     pool_.stopAll();
+    // A resource's handler that is still running cannot be stopped either.
+    while (!pool_.waitForThreads(kStillWaitingReport))
+      logWarning(
+          "stopping the server: waiting for a request's handler that still runs on a "
+          "worker, which cannot be stopped; " +
+          secondsSince(start) + " so far");
   }
   pool_.join();
 

@@ -27,7 +27,8 @@ struct ConnectionLimits {
   std::chrono::milliseconds lingerTimeout{2'000};      ///< draining before a close
   std::size_t lingerLimit = 1024 * 1024;               ///< bytes drained before a close
   std::size_t pipelineLimit = 64 * 1024;               ///< bytes read ahead while answering
-  std::chrono::milliseconds stopGrace{5'000};          ///< for work to drain at stop()
+  std::chrono::milliseconds stopGrace{5'000};          ///< for what stop() can stop
+  std::chrono::milliseconds goingAwayWait{1'000};      ///< a WebSocket's peer, at stop()
   std::chrono::milliseconds earlyEventWait{5'000};     ///< an event ahead of its predecessors
   std::size_t spooledFiles = 1000;                     ///< upload files one session keeps
   /// Upload bytes one session keeps; 0: 1 GiB, or twice max-request-size when that is more.

@@ -115,8 +115,9 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
     net::dispatch(ws_.get_executor(), [self = shared()] { self->onStart(); });
   }
 
+  // The server stops: see goAway().
   void close() override {
-    net::post(ws_.get_executor(), [self = shared()] { self->closeNow(); });
+    net::post(ws_.get_executor(), [self = shared()] { self->goAway(); });
   }
 
   void deliver(std::uint64_t, Outgoing) override {}  // no HTTP answers on a socket
@@ -299,8 +300,26 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
                     [self = shared()](const beast::error_code&) { self->closeNow(); });
   }
 
+  // The server stops. An open socket closes as it would for its page (what is queued first),
+  // with 1001 unless a close is under way already, so that the page hears why; dropping the
+  // connection instead is a close without a frame (1006 in a browser). Within the limits'
+  // goingAwayWait (a second), whatever the peer does: a page answers at once. A socket not
+  // open yet (or refused) has nothing to say.
+  void goAway() {
+    if (closed_) return;
+    if (!open_ && !closeCode_) return closeNow();
+    goneBy_ = net::steady_timer::clock_type::now() + core_->limits.goingAwayWait;
+    if (!closeCode_) onCloseWith(Http::detail::RuntimeSocket::kGoingAway);
+    if (writing_ || closing_) armAt(goneBy_);  // sooner than the write or close time-out
+  }
+
   void arm(std::chrono::milliseconds timeout) {
-    deadline_.expires_after(timeout);
+    armAt(net::steady_timer::clock_type::now() + timeout);
+  }
+
+  // Closes the socket at `at`, or at goneBy_ if that comes first.
+  void armAt(net::steady_timer::time_point at) {
+    deadline_.expires_at(std::min(at, goneBy_));
     deadline_.async_wait([self = shared()](const beast::error_code& ec) {
       if (ec == net::error::operation_aborted || self->closed_) return;
       if (self->deadline_.expiry() > net::steady_timer::clock_type::now()) return;
@@ -338,6 +357,8 @@ class SocketConnection final : public ConnectionBase, public Http::detail::Runti
   std::size_t queuedBytes_ = 0;
   std::atomic<bool> open_{false};
   std::uint16_t closeCode_ = 0;  // closing once the queue is written
+  // Once the server stops, when the socket goes whatever the peer does.
+  net::steady_timer::time_point goneBy_ = net::steady_timer::time_point::max();
   std::uint64_t id_ = 0;
   bool enrolled_ = false;
   bool writing_ = false;
