@@ -353,6 +353,9 @@ def test_an_upload_that_stalls_half_way_is_dropped_at_the_body_deadline(server):
     assert page.choose() == 200
     head = "".join(f"{k}: {v}\r\n" for k, v in page.headers().items())
     with socket.create_connection(("127.0.0.1", srv.port), timeout=10) as s:
+        # From before the last piece is sent: the spool's thread makes the file later, by
+        # as much as a loaded machine delays it.
+        started = time.monotonic()
         s.sendall((f"POST /?request=upload&el={page.upload_id} HTTP/1.1\r\nHost: x\r\n"
                    f"Content-Length: 100000\r\n{head}\r\n").encode()
                   + part("data", "stalled.bin", b"z" * 1000))
@@ -360,10 +363,9 @@ def test_an_upload_that_stalls_half_way_is_dropped_at_the_body_deadline(server):
         while not spooled(spool) and time.monotonic() < deadline:
             time.sleep(0.01)
         assert spooled(spool), "the first piece was spooled"
-        started = time.monotonic()
         assert s.recv(1) == b""  # closed by the server, with no answer
         waited = time.monotonic() - started
-    assert BODY_DEADLINE_MS / 1000 - 0.5 < waited < BODY_DEADLINE_MS / 1000 + 3
+    assert BODY_DEADLINE_MS / 1000 - 0.1 < waited < BODY_DEADLINE_MS / 1000 + 5
     assert page.event() == 200
     assert files_of(log) == [[]] and spooled(spool) == []
 

@@ -323,7 +323,7 @@ TEST(SpoolQueue, AFileThatCannotBeMadeOrWrittenFailsTheQueueAndLeavesNothing) {
     const char* error;
   };
   for (const Case c : {Case{"no folder", true, "cannot make a spool file"},
-                       Case{"a full disk", false, "cannot write a spool file: No space left"}}) {
+                       Case{"a full disk", false, "cannot write the spool file "}}) {
     SCOPED_TRACE(c.what);
     SpoolFolder folder;
     // The disk fills: the spool file's descriptor is pointed at /dev/full before the write.
@@ -347,6 +347,10 @@ TEST(SpoolQueue, AFileThatCannotBeMadeOrWrittenFailsTheQueueAndLeavesNothing) {
     Wt::Http::detail::setSpoolWriteHookForTests(nullptr);
     EXPECT_TRUE(queue->failed());
     EXPECT_NE(std::string::npos, queue->error().find(c.error)) << queue->error();
+    if (!c.missingFolder) {  // the file, and the errno's text
+      EXPECT_NE(std::string::npos, queue->error().find(folder.path + "/korvel-upload-"));
+      EXPECT_TRUE(queue->error().ends_with(": No space left on device")) << queue->error();
+    }
     EXPECT_FALSE(queue->write(file, piece.data(), piece.size())) << "a write after it fails";
     EXPECT_EQ("", queue->release(file));
     EXPECT_EQ(0u, folder.files());
