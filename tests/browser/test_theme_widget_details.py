@@ -1,11 +1,13 @@
-"""What a user sees of a few widgets' details in each of the toolkit's themes: a sorted
-column's arrow. Each test takes screenshots."""
+"""What a user sees of a few widgets' details in each of the toolkit's themes, at a desktop's
+width and a phone's: a sorted column's arrow, a closable dialog's close icon and width, a
+message box's focus. Each test takes screenshots."""
 
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (SortOrder, WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WCssTheme,
-                    WStandardItem, WStandardItemModel, WTableView, WTreeView)
+from korvel import (SortOrder, StandardButton, WBootstrap2Theme, WBootstrap3Theme,
+                    WBootstrap5Theme, WCssTheme, WDialog, WMessageBox, WPushButton, WStandardItem,
+                    WStandardItemModel, WTableView, WText, WTreeView)
 from serving import run_browser_row
 
 THEMES = [
@@ -15,6 +17,7 @@ THEMES = [
     pytest.param(WBootstrap3Theme, id="bootstrap3"),
     pytest.param(WBootstrap5Theme, id="bootstrap5"),
 ]
+WIDTHS = [pytest.param(1280, id="1280"), pytest.param(390, id="390")]
 
 ARROWS = "\u25b2\u25bc\u25b4\u25be"  # the arrows a sorted column's header may show
 
@@ -71,3 +74,90 @@ def test_a_sorted_columns_header_shows_one_arrow(page, make_theme, request, tmp_
             assert drawn == []
 
     run_browser_row(page, lambda app, log, status: views(app, make_theme, log), act)
+
+
+def dialogs(app, make_theme, log, status):
+    if make_theme:
+        app.theme = make_theme()
+    dialog = WDialog("Edit the name")
+    dialog.closable = True
+    # A body wider than the title, as most are.
+    dialog.contents.add_widget(WText("The name the list shows for this entry."))
+    dialog.footer.add_widget(WPushButton("OK")).clicked.connect(dialog.accept)
+    dialog.finished.connect(lambda code: setattr(status, "text", f"dialog {code.name}"))
+    app.root.add_widget(WPushButton("Open dialog")).clicked.connect(dialog.show)
+
+    box = WMessageBox()
+    box.window_title = "Question"
+    box.text = "Save the changes?"
+    box.set_standard_buttons(StandardButton.Yes | StandardButton.No | StandardButton.Cancel)
+    box.button_clicked.connect(lambda button: setattr(status, "text", f"answered {button.name}"))
+    app.root.add_widget(WPushButton("Ask")).clicked.connect(box.show)
+    log.extend([dialog, box])  # they live as long as the page
+
+
+def outline(locator):
+    """The focus ring the browser draws around an element: its outline's width."""
+    return locator.evaluate(
+        "e => { const s = getComputedStyle(e);"
+        " return s.outlineStyle === 'none' ? '0px' : s.outlineWidth; }")
+
+
+def lines(locator):
+    """The number of lines the element's text takes."""
+    return locator.evaluate(
+        "e => { const r = document.createRange(); r.selectNodeContents(e);"
+        " return new Set([...r.getClientRects()].map(b => Math.round(b.top))).size; }")
+
+
+@pytest.mark.parametrize("width", WIDTHS)
+@pytest.mark.parametrize("make_theme", THEMES)
+def test_a_dialogs_close_icon_and_a_message_boxs_focus(page, make_theme, width, request,
+                                                       tmp_path):
+    page.set_viewport_size({"width": width, "height": 700})
+
+    def act(page):
+        # The close icon ends the header's line, at its right edge, level with the title; the
+        # window is as wide as its title and text ask, up to the page's width.
+        page.get_by_role("button", name="Open dialog").click()
+        dialog = page.get_by_role("dialog")
+        expect(dialog).to_be_visible()
+        shot(page, tmp_path, request, "dialog")
+        header = dialog.locator(".titlebar").bounding_box()
+        caption = dialog.get_by_text("Edit the name")
+        title = caption.bounding_box()
+        close = dialog.get_by_title("Close")
+        icon = close.bounding_box()
+        assert header["x"] + header["width"] - (icon["x"] + icon["width"]) <= 24, (header, icon)
+        assert icon["x"] > title["x"] + title["width"]
+        assert abs((icon["y"] + icon["height"] / 2) - (title["y"] + title["height"] / 2)) <= 4
+        assert icon["width"] >= 8 and icon["height"] >= 8
+        assert lines(caption) == 1 and lines(dialog.get_by_text("The name the list")) == 1
+        box = dialog.bounding_box()
+        assert box["x"] >= 0 and box["x"] + box["width"] <= width
+        close.click()
+        page.get_by_text("dialog Rejected").wait_for()
+
+        # Opened from the keyboard, the message box takes the focus to its default button
+        # (Yes), which shows it; no ring marks the box, which stays a modal dialog.
+        page.get_by_role("button", name="Ask").focus()
+        page.keyboard.press("Enter")
+        box = page.get_by_role("dialog")
+        expect(box).to_be_visible()
+        yes = box.get_by_role("button", name="Yes")
+        expect(yes).to_be_focused()
+        shot(page, tmp_path, request, "messagebox")
+        assert yes.evaluate("b => b.matches(':focus-visible')")
+        expect(box).to_have_attribute("aria-modal", "true")
+        assert outline(box) == "0px"
+        box.focus()  # focused itself (a key aimed beneath it, a script): still no ring
+        assert box.evaluate("b => b.matches(':focus-visible')")
+        assert outline(box) == "0px"
+        buttons = [box.get_by_role("button", name=n).bounding_box() for n in ("Yes", "No",
+                                                                              "Cancel")]
+        assert len({round(b["y"]) for b in buttons}) == 1, buttons  # on one row
+        yes.focus()
+        page.keyboard.press("Enter")
+        page.get_by_text("answered Yes").wait_for()
+
+    run_browser_row(page, lambda app, log, status: dialogs(app, make_theme, log, status), act)

@@ -22,6 +22,7 @@ constexpr detail::ThemeClasses kClasses = {
     .dialogTitleBar = "modal-header",
     .dialogBody = "modal-body",
     .dialogFooter = "modal-footer",
+    .dialogCloseIcon = "btn-close",
     .panel = "card",
     .panelTitleBar = "card-header",
     .panelBody = "card-body",
