@@ -1,13 +1,13 @@
 """What a user sees of a few widgets' details in each of the toolkit's themes, at a desktop's
-width and a phone's: a sorted column's arrow, a closable dialog's close icon and width, a
-message box's focus. Each test takes screenshots."""
+width and a phone's: a sorted column's arrow, a closable dialog's close icon, a message box's
+focus, a file upload's input and an in-place edit's buttons. Each test takes screenshots."""
 
 import pytest
 from playwright.sync_api import expect
 
 from korvel import (SortOrder, StandardButton, WBootstrap2Theme, WBootstrap3Theme,
-                    WBootstrap5Theme, WCssTheme, WDialog, WMessageBox, WPushButton, WStandardItem,
-                    WStandardItemModel, WTableView, WText, WTreeView)
+                    WBootstrap5Theme, WCssTheme, WDialog, WFileUpload, WInPlaceEdit, WMessageBox,
+                    WPushButton, WStandardItem, WStandardItemModel, WTableView, WText, WTreeView)
 from serving import run_browser_row
 
 THEMES = [
@@ -161,3 +161,51 @@ def test_a_dialogs_close_icon_and_a_message_boxs_focus(page, make_theme, width, 
         page.get_by_text("answered Yes").wait_for()
 
     run_browser_row(page, lambda app, log, status: dialogs(app, make_theme, log, status), act)
+
+
+def editors(app, make_theme, log, status):
+    if make_theme:
+        app.theme = make_theme()
+    upload = app.root.add_widget(WFileUpload())
+    upload.id = "upload"
+    edit = app.root.add_widget(WInPlaceEdit(True, "Bob Smith"))
+    edit.id = "inplace"
+    edit.value_changed.connect(lambda text: setattr(status, "text", f"saved {text}"))
+
+
+# The class Bootstrap gives its file input (none of its own in Bootstrap 2 and 3).
+UPLOAD_CLASS = {"bootstrap5": "form-control"}
+
+
+@pytest.mark.parametrize("width", WIDTHS)
+@pytest.mark.parametrize("make_theme", THEMES)
+def test_a_file_upload_and_an_in_place_edits_buttons(page, make_theme, width, request,
+                                                     tmp_path):
+    page.set_viewport_size({"width": width, "height": 500})
+    name = request.node.callspec.id.split("-")[0]
+
+    def act(page):
+        upload = page.locator("#upload")
+        page.get_by_text("Bob Smith").click()
+        editor = page.locator("#inplace input")
+        expect(editor).to_be_focused()
+        shot(page, tmp_path, request, "editors")
+        expected = UPLOAD_CLASS.get(name)
+        if expected:
+            assert expected in (upload.get_attribute("class") or "").split()
+        box = upload.bounding_box()
+        assert box["x"] >= 0 and box["x"] + box["width"] <= width
+
+        save = page.get_by_role("button", name="Save")
+        cancel = page.get_by_role("button", name="Cancel")
+        parts = [editor.bounding_box(), save.bounding_box(), cancel.bounding_box()]
+        # The field and its buttons in a row, on the page, none touching the next.
+        assert len({round(p["y"] + p["height"] / 2) for p in parts}) == 1, parts
+        for a, b in zip(parts, parts[1:]):
+            assert b["x"] - (a["x"] + a["width"]) > 0, (a, b)
+        assert parts[0]["x"] >= 0 and parts[-1]["x"] + parts[-1]["width"] <= width
+        editor.fill("Ann Smith")
+        save.click()
+        page.get_by_text("saved Ann Smith").wait_for()
+
+    run_browser_row(page, lambda app, log, status: editors(app, make_theme, log, status), act)

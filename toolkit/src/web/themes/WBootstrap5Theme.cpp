@@ -14,6 +14,7 @@ constexpr detail::ThemeClasses kClasses = {
     .checkInput = "form-check-input",
     .checkElement = "form-check",
     .range = "form-range",
+    .fileInput = "form-control",
     .table = "table",
     .progress = "progress",
     .progressBar = "progress-bar",
