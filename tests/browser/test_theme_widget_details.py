@@ -96,6 +96,10 @@ def dialogs(app, make_theme, log, status):
     log.extend([dialog, box])  # they live as long as the page
 
 
+def css(locator, name):
+    return locator.evaluate("(e, n) => getComputedStyle(e).getPropertyValue(n)", name)
+
+
 def outline(locator):
     """The focus ring the browser draws around an element: its outline's width."""
     return locator.evaluate(
@@ -175,6 +179,10 @@ def editors(app, make_theme, log, status):
 
 # The class Bootstrap gives its file input (none of its own in Bootstrap 2 and 3).
 UPLOAD_CLASS = {"bootstrap5": "form-control"}
+# The themes whose file input's button looks like their push buttons (Bootstrap's own look
+# differs).
+PLAIN = ("default", "polished")
+BUTTON_LOOK = ("background-color", "color", "border-top-color", "font-size")
 
 
 @pytest.mark.parametrize("width", WIDTHS)
@@ -195,6 +203,11 @@ def test_a_file_upload_and_an_in_place_edits_buttons(page, make_theme, width, re
             assert expected in (upload.get_attribute("class") or "").split()
         box = upload.bounding_box()
         assert box["x"] >= 0 and box["x"] + box["width"] <= width
+        if name in PLAIN:
+            look = upload.evaluate(
+                "(e, names) => { const s = getComputedStyle(e, '::file-selector-button');"
+                " return names.map(n => s.getPropertyValue(n)); }", list(BUTTON_LOOK))
+            assert look == [css(page.get_by_role("button", name="Save"), n) for n in BUTTON_LOOK]
 
         save = page.get_by_role("button", name="Save")
         cancel = page.get_by_role("button", name="Cancel")
