@@ -54,9 +54,10 @@ def views(app, make_theme, log):
     log.append(tree_model)
 
 
+@pytest.mark.parametrize("width", WIDTHS)
 @pytest.mark.parametrize("make_theme", THEMES)
-def test_a_sorted_columns_header_shows_one_arrow(page, make_theme, request, tmp_path):
-    page.set_viewport_size({"width": 1280, "height": 500})
+def test_a_sorted_columns_header_shows_one_arrow(page, make_theme, width, request, tmp_path):
+    page.set_viewport_size({"width": width, "height": 500})
 
     def act(page):
         shot(page, tmp_path, request, "views")
