@@ -84,6 +84,10 @@ class WMessageBox : public WDialog {
   /// Closes the box; buttonResult() is None unless a button closed it.
   void done(DialogCode r) override;
 
+  /// Gives the focus (as showing the box does) to its default button, the Ok or Yes button,
+  /// else its first; to the box itself when it has no buttons.
+  void setFocus(bool focus = true) override;
+
   /// Returns the label of a standard button ("Ok", "Yes to All", ...).
   static WString standardButtonText(StandardButton b);
 

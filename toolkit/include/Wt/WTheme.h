@@ -41,7 +41,7 @@ enum WidgetThemeRole : int {
   BadgeRole,        ///< a badge that uses the theme's style
   TableRole,        ///< a table
   ProgressBarRole,  ///< a progress bar
-  FormControlRole,  ///< a form widget: the theme styles its <input>, <select>, ...
+  FormControlRole,  ///< a form widget or a file upload: the theme styles its <input>, ...
   ThemeRoleCount    ///< (the number of roles)
 };
 

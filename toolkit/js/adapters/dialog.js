@@ -21,13 +21,14 @@ defineAdapter('dialog', {
       const resizing = event.target === element && element.hasAttribute('data-wt-resizable') &&
         event.clientX > box.right - 20 && event.clientY > box.bottom - 20;
       if (!moving && !resizing) return;  // a press on the contents leaves the dialog be
-      // Centred by a transform until the user moves or resizes it; from then on at its own
+      // Centred by auto margins until the user moves or resizes it; from then on at its own
       // place, so that resizing by the corner leaves the other corner where it is. Its
-      // width was bounded by the centring (half the window from the middle): kept as it
-      // was, or its contents would reflow under the pointer.
-      if (element.style.transform !== 'none') {
+      // width, which the window's right edge now bounds, is kept as it was, or its contents
+      // would reflow under the pointer.
+      if (element.style.marginLeft === 'auto') {
         const width = getComputedStyle(element).width;
-        element.style.transform = 'none';
+        element.style.margin = '0';
+        element.style.right = element.style.bottom = 'auto';
         element.style.left = box.left + 'px';
         element.style.top = box.top + 'px';
         if (Math.abs(element.getBoundingClientRect().width - box.width) > 0.5)

@@ -26,6 +26,11 @@ constexpr std::string_view kRules =
     "border-bottom:1px solid #ccc}"
     ":where(.Wt-dialog>.body){padding:.8em}"
     ":where(.Wt-dialog>.footer){padding:.4em .6em;text-align:right}"
+    // The close icon at the end of the title bar (a theme whose bar is a flex row puts it
+    // there its own way), and no focus ring on the window: it takes the focus as it opens,
+    // so that keys reach it, and its buttons and fields are what show the focus.
+    ":where(.Wt-dialog .closeicon){float:right;cursor:pointer;margin-left:1em;line-height:1}"
+    ":where(.Wt-dialog:focus){outline:none}"
     // Likewise a calendar's and a progress bar's look, which its element no longer carries
     // inline (a calendar's were six declarations on each of its 42 days).
     ":where(.Wt-calendar){background:#fff;border:1px solid #bbb;padding:4px}"

@@ -90,14 +90,20 @@ void DialogWindow::createDomElement(dom::DomElement& element) {
     defaultStyle(element, "resize", "both");
     defaultStyle(element, "overflow", "auto");
   }
-  // Centred in the window until the user moves it; the layer gives the stacking order.
+  // Centred in the window until the user moves it, by auto margins between sides at 0, at
+  // its contents' size; the layer gives the stacking order. (Centred from a left of 50%, it
+  // could never be wider than half the window, half a phone's.)
   defaultStyle(element, "position", "fixed");
-  defaultStyle(element, "left", "50%");
-  defaultStyle(element, "top", "50%");
-  defaultStyle(element, "transform", "translate(-50%, -50%)");
-  // Its look (background, border, shadow, the parts' padding) is the theme's.
+  for (const std::string side : {"top", "right", "bottom", "left"}) {
+    defaultStyle(element, side, "0");
+    defaultStyle(element, "margin-" + side, "auto");
+  }
+  defaultStyle(element, "width", "fit-content");
+  defaultStyle(element, "height", "fit-content");
+  // Its look (background, border, shadow, the parts' padding) is the theme's. A long text
+  // wraps at half a wide window, and fills all but a margin of a narrow one.
   defaultStyle(element, "min-width", "12em");
-  defaultStyle(element, "max-width", "calc(100vw - 2em)");
+  defaultStyle(element, "max-width", "max(50vw, min(100vw - 2em, 36em))");
   defaultStyle(element, "max-height", "calc(100vh - 2em)");
   element.setStyle("z-index", formatInt(dialogZIndex(dialog_.stackOrder_)));
 }
@@ -123,9 +129,7 @@ WDialog::WDialog(const WString& windowTitle) {
   closeIcon_ = bar->addNew<WText>(WString::fromUTF8("\u00d7"), TextFormat::Plain);
   closeIcon_->setStyleClass("closeicon");
   closeIcon_->setThemeRole(DialogCloseIcon);
-  closeIcon_->setToolTip("Close");
-  closeIcon_->setAttributeValue("style",
-                                "float: right; cursor: pointer; margin-left: 1em; line-height: 1");
+  closeIcon_->setToolTip("Close");  // its place at the end of the title bar is the theme's
   closeIcon_->setHidden(true);
   closeIcon_->clicked().connect([this] {
     if (closable_) reject();

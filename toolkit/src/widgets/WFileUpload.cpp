@@ -1,4 +1,5 @@
 #include <Wt/WFileUpload.h>
+#include <Wt/WTheme.h>
 
 #include "core/detail/number.h"
 #include "dom/DomElement.h"
@@ -9,7 +10,10 @@
 
 namespace Wt {
 
-WFileUpload::WFileUpload() { setInline(true); }
+WFileUpload::WFileUpload() {
+  setInline(true);
+  setThemeRole(FormControlRole);  // Bootstrap 5 styles its input as a form control
+}
 
 WFileUpload::~WFileUpload() { replaceFiles({}); }
 

@@ -117,6 +117,19 @@ WPushButton* WMessageBox::button(StandardButton b) const {
   return nullptr;
 }
 
+void WMessageBox::setFocus(bool focus) {
+  WPushButton* target = nullptr;
+  if (focus) {
+    target = button(StandardButton::Ok);
+    if (!target) target = button(StandardButton::Yes);
+    if (!target && !shown_.empty()) target = shown_.front().second.get();
+  }
+  if (target)
+    target->setFocus(true);
+  else
+    WDialog::setFocus(focus);
+}
+
 void WMessageBox::done(DialogCode r) {
   buttonResult_ = StandardButton::None;
   WDialog::done(r);

@@ -12,6 +12,7 @@
 #include <Wt/WDateEdit.h>
 #include <Wt/WDialog.h>
 #include <Wt/WEnvironment.h>
+#include <Wt/WFileUpload.h>
 #include <Wt/WLineEdit.h>
 #include <Wt/WPanel.h>
 #include <Wt/WProgressBar.h>
@@ -134,6 +135,16 @@ TEST(WebTheme, GivesEachWidgetItsThemesClasses) {
        widget<WDateEdit>(),
        {"data-wt class=\"form-control\" type=\"text\""},
        {"Wt-dateedit form-control"}},
+      {"bs5 file upload",
+       theme<WBootstrap5Theme>(),
+       widget<WFileUpload>(),
+       {"class=\"form-control\" type=\"file\""},
+       {}},
+      {"bs3 file upload: styled by its tag",
+       theme<WBootstrap3Theme>(),
+       widget<WFileUpload>(),
+       {"type=\"file\""},
+       {"form-control"}},
       {"bs5 table", theme<WBootstrap5Theme>(), widget<WTable>(), {"class=\"table\""}, {}},
       {"bs5 progress bar",
        theme<WBootstrap5Theme>(),
@@ -214,8 +225,8 @@ TEST(WebTheme, StylesADialogsPartsByTheirRoles) {
   } cases[] = {
       {theme<WBootstrap5Theme>(),
        {"Wt-dialog modal-content", "titlebar modal-header", "body modal-body",
-        "footer modal-footer", "btn btn-secondary"},
-       {"closeicon close"}},
+        "footer modal-footer", "closeicon btn-close", "btn btn-secondary"},
+       {"closeicon close\""}},
       {theme<WBootstrap3Theme>(),
        {"Wt-dialog modal-content", "titlebar modal-header", "closeicon close", "btn btn-default"},
        {}},

@@ -200,6 +200,34 @@ TEST(WMessageBox, StandardButtonsCloseItWithTheirResult) {
   EXPECT_EQ(StandardButton::None, box.buttonResult());
 }
 
+// Shown, a message box gives the focus to its default button (Ok or Yes, else the first), so
+// that the button rather than the box shows the focus; with no button, the box keeps it.
+TEST(WMessageBox, ShownItFocusesItsDefaultButton) {
+  const struct {
+    WFlags<StandardButton> buttons;
+    StandardButton focused;
+  } cases[] = {
+      {StandardButton::Ok | StandardButton::Cancel, StandardButton::Ok},
+      {StandardButton::Yes | StandardButton::No | StandardButton::Cancel, StandardButton::Yes},
+      {StandardButton::Retry | StandardButton::Abort, StandardButton::Abort},
+      {StandardButton::None, StandardButton::None},
+  };
+  for (const auto& c : cases) {
+    const auto env = web::makeTestEnvironment();
+    WApplication app(*env);
+    WMessageBox box;
+    box.setStandardButtons(c.buttons);
+    box.show();
+    for (StandardButton b : {StandardButton::Ok, StandardButton::Cancel, StandardButton::Yes,
+                             StandardButton::No, StandardButton::Abort, StandardButton::Retry}) {
+      if (WPushButton* button = box.button(b)) {
+        EXPECT_EQ(b == c.focused, button->hasFocus()) << button->text().toUTF8();
+      }
+    }
+    EXPECT_EQ(c.focused == StandardButton::None, box.hasFocus());
+  }
+}
+
 TEST(WMessageBox, SettingButtonsAgainReplacesThemAndIgnoresUnknownBits) {
   WMessageBox box;
   box.setStandardButtons(StandardButton::Ok | StandardButton::Cancel);

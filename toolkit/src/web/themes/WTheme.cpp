@@ -73,7 +73,9 @@ void addFormControlClasses(const ThemeClasses& classes, dom::DomElement& element
       if (control != &element) add(element, classes.checkElement);
     } else if (t == "range") {
       add(*control, classes.range);
-    } else if (t != "hidden" && t != "file" && t != "button" && t != "submit" && t != "color") {
+    } else if (t == "file") {
+      add(*control, classes.fileInput);
+    } else if (t != "hidden" && t != "button" && t != "submit" && t != "color") {
       add(*control, classes.textControl);
     }
   }

@@ -18,6 +18,7 @@ struct ThemeClasses {
   const char* checkInput = nullptr;       ///< the <input> of a check box or radio button
   const char* checkElement = nullptr;     ///< the element around that <input>
   const char* range = nullptr;            ///< a slider's <input type="range">
+  const char* fileInput = nullptr;        ///< a file upload's <input type="file">
   const char* table = nullptr;            ///< a table
   const char* progress = nullptr;         ///< a progress bar
   const char* progressBar = nullptr;      ///< its filled part
