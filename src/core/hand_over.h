@@ -27,6 +27,12 @@ struct ObjectHandOver {
   }
 };
 
+/// hand_over_checked() for a parameter typed `object`.
+template <class T, class Check, class Add>
+nb::object hand_over_checked(ObjectHandOver<T> &child, Check &&check, Add &&add) {
+  return hand_over_checked(child.hand_over(), std::forward<Check>(check), std::forward<Add>(add));
+}
+
 }  // namespace korvel
 
 namespace nanobind::detail {

@@ -2,6 +2,8 @@
 //
 //   HandOver<T>   a parameter type: takes a Python-owned T and leaves the same
 //                 Python object as a non-owning handle once give() is called
+//   hand_over_checked()  the one way a HandOver goes to the toolkit: asked first,
+//                 so that what the toolkit refuses stays Python's
 //   hand_back()   a removed child, returned owned by Python again
 //
 // Shared pointers and std::function parameters need nothing here: nanobind's
@@ -36,6 +38,9 @@ class HandOver {
   HandOver(const HandOver &) = delete;
   ~HandOver() { restore(); }
 
+  /// The object, still Python's until take().
+  T *get() const { return pointer_; }
+
   /// The unique pointer to give to the toolkit; call once.
   std::unique_ptr<T> take() { return std::unique_ptr<T>(std::exchange(pointer_, nullptr)); }
 
@@ -57,6 +62,21 @@ class HandOver {
   nb::object object_;
   T *pointer_ = nullptr;
 };
+
+/// Hands child over to the toolkit. check (given the object) runs first, while Python still
+/// owns it, and throws what the toolkit would refuse (the toolkit's own check* members): a
+/// refusal leaves the object Python's, as it was. Then the Python object becomes a
+/// non-owning handle, already usable while add (given the std::unique_ptr) runs, since adding
+/// may emit signals whose slots receive it. Returns that handle.
+template <class T, class Check, class Add>
+nb::object hand_over_checked(HandOver<T> child, Check &&check, Add &&add) {
+  if (!child.get()) throw nb::type_error("None cannot be handed over");
+  check(*child.get());
+  std::unique_ptr<T> owned = child.take();
+  nb::object object = child.give();
+  add(std::move(owned));
+  return object;
+}
 
 /// Raises the TypeError of a hand-over whose object Python does not own
 /// (after nanobind's RuntimeWarning saying so).

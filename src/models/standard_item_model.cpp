@@ -57,9 +57,16 @@ void *item_destroyed(WStandardItem *item) noexcept {
 
 // --- The list hand-over of items -----------------------------------------------------------
 
+// Where a list of items goes among an item's children: a new row or a new column.
+enum class Along { Row, Column };
+
 // Takes every element of `items` (an exact list or a list subclass) from Python, or none:
-// an element that is not an item, or that Python does not own, leaves every element as it was.
-std::vector<std::unique_ptr<WStandardItem>> take_items(nb::handle items) {
+// an element that is not an item, that Python does not own (nanobind warns), or that parent
+// would refuse along a new row or column (the toolkit's own check, asked before anything is
+// handed over) leaves every element as it was. The order is a single hand-over's: whether
+// Python owns an object is known first.
+std::vector<std::unique_ptr<WStandardItem>> take_items(nb::handle items,
+                                                       const WStandardItem &parent, Along along) {
   if (!PyList_Check(items.ptr())) throw nb::type_error("items must be a list of WStandardItem");
   nb::list list = nb::borrow<nb::list>(items);
   std::vector<nb::handle> handles;
@@ -72,13 +79,28 @@ std::vector<std::unique_ptr<WStandardItem>> take_items(nb::handle items) {
   }
   std::vector<WStandardItem *> taken;
   taken.reserve(handles.size());
+  auto give_back = [&] {
+    for (std::size_t k = 0; k < taken.size(); ++k)
+      nb::detail::nb_type_restore_ownership(handles[k].ptr(), /*cpp_delete=*/true);
+  };
   for (nb::handle h : handles) {
     if (!nb::detail::nb_type_relinquish_ownership(h.ptr(), /*cpp_delete=*/true)) {
-      for (std::size_t k = 0; k < taken.size(); ++k)
-        nb::detail::nb_type_restore_ownership(handles[k].ptr(), /*cpp_delete=*/true);
+      give_back();
       raise_not_owned(h);
     }
     taken.push_back(nb::inst_ptr<WStandardItem>(h));
+  }
+  try {
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+      const auto at = static_cast<int>(k);
+      if (along == Along::Row)
+        parent.checkChild(parent.rowCount(), at, taken[k]);
+      else
+        parent.checkChild(at, parent.columnCount(), taken[k]);
+    }
+  } catch (...) {
+    give_back();
+    throw;
   }
   std::vector<std::unique_ptr<WStandardItem>> result;
   result.reserve(taken.size());
@@ -168,13 +190,16 @@ void register_standard_item(nb::module_ &m) {
           },
           nb::arg("column"), nb::arg("count"))
       .def(
-          "append_row", [](WStandardItem &i, nb::handle items) { i.appendRow(take_items(items)); },
+          "append_row",
+          [](WStandardItem &i, nb::handle items) { i.appendRow(take_items(items, i, Along::Row)); },
           nb::arg("items").none(), nb::sig("def append_row(self, items: list) -> None"),
           "Append a single child row. Each item's Python wrapper stays usable after the call "
           "(re-armed as a non-owning alias).")
       .def(
           "append_column",
-          [](WStandardItem &i, nb::handle items) { i.appendColumn(take_items(items)); },
+          [](WStandardItem &i, nb::handle items) {
+            i.appendColumn(take_items(items, i, Along::Column));
+          },
           nb::arg("items").none(), nb::sig("def append_column(self, items: list) -> None"))
       .def("child", &WStandardItem::child, nb::arg("row"), nb::arg("column") = 0,
            nb::rv_policy::reference_internal, "The child item at (row, column) — None if absent.")
@@ -213,20 +238,25 @@ void register_standard_item_model(nb::module_ &m) {
           "set_item",
           [](WStandardItemModel &self, int row, int column, ObjectHandOver<WStandardItem> &item) {
             if (row < 0 || column < 0) throw nb::index_error("row and column must not be negative");
-            HandOver<WStandardItem> h = item.hand_over();
-            self.setItem(row, column, h.take());
-            h.give();
+            WStandardItem &root = *self.invisibleRootItem();
+            hand_over_checked(
+                item, [&](const WStandardItem &i) { root.checkChild(row, column, &i); },
+                [&](std::unique_ptr<WStandardItem> i) { self.setItem(row, column, std::move(i)); });
           },
           nb::arg("row"), nb::arg("column"), nb::arg("item"),
           "Place an item at (row, column). Transfers ownership; the Python wrapper is re-armed "
           "as a non-owning alias.")
       .def(
           "append_row",
-          [](WStandardItemModel &self, nb::handle items) { self.appendRow(take_items(items)); },
+          [](WStandardItemModel &self, nb::handle items) {
+            self.appendRow(take_items(items, *self.invisibleRootItem(), Along::Row));
+          },
           nb::arg("items").none(), nb::sig("def append_row(self, items: list) -> None"))
       .def(
           "append_column",
-          [](WStandardItemModel &self, nb::handle items) { self.appendColumn(take_items(items)); },
+          [](WStandardItemModel &self, nb::handle items) {
+            self.appendColumn(take_items(items, *self.invisibleRootItem(), Along::Column));
+          },
           nb::arg("items").none(), nb::sig("def append_column(self, items: list) -> None"));
 }
 

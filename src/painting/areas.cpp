@@ -51,9 +51,9 @@ void add_area_members(nb::handle cls, const char *addDoc) {
               nb::cpp_function(
                   [](nb::handle self, ObjectHandOver<WAbstractArea> &area) {
                     W &widget = widget_of<W>(self);
-                    HandOver<WAbstractArea> taken = area.hand_over();
-                    widget.addArea(taken.take());
-                    return taken.give();
+                    return hand_over_checked(
+                        area, [](const WAbstractArea &) {},
+                        [&](std::unique_ptr<WAbstractArea> a) { widget.addArea(std::move(a)); });
                   },
                   nb::scope(cls), nb::name("add_area"), nb::is_method(), nb::arg("area"), addDoc));
   nb::setattr(
@@ -61,14 +61,16 @@ void add_area_members(nb::handle cls, const char *addDoc) {
       nb::cpp_function(
           [](nb::handle self, int index, ObjectHandOver<WAbstractArea> &area) {
             W &widget = widget_of<W>(self);
-            const auto count = static_cast<int>(widget.areas().size());
-            HandOver<WAbstractArea> taken = area.hand_over();
-            if (index < 0 || index > count)
-              throw nb::index_error(("area index " + std::to_string(index) +
-                                     " is out of range (0 to " + std::to_string(count) + ")")
-                                        .c_str());
-            widget.insertArea(index, taken.take());
-            return taken.give();
+            return hand_over_checked(
+                area,
+                [&](const WAbstractArea &) {
+                  const auto count = static_cast<int>(widget.areas().size());
+                  if (index < 0 || index > count)
+                    throw nb::index_error(("area index " + std::to_string(index) +
+                                           " is out of range (0 to " + std::to_string(count) + ")")
+                                              .c_str());
+                },
+                [&](std::unique_ptr<WAbstractArea> a) { widget.insertArea(index, std::move(a)); });
           },
           nb::scope(cls), nb::name("insert_area"), nb::is_method(), nb::arg("index"),
           nb::arg("area")));

@@ -1,7 +1,6 @@
 // register_container_widget: WContainerWidget and the members that move
 // children between Python and the toolkit.
 #include <Wt/WContainerWidget.h>
-#include <Wt/WException.h>
 #include <Wt/WLayout.h>
 #include <Wt/WText.h>
 #include <nanobind/stl/vector.h>
@@ -18,14 +17,12 @@ namespace {
 
 using Wt::WContainerWidget;
 
+// A dialog shown in a session has a parent already (its application's dialog layer), and a
+// container cannot take itself or an ancestor: refused while the program still owns them.
 nb::object add_widget_object(WContainerWidget &container, ObjectHandOver<Wt::WWidget> &widget) {
-  // Refused before the hand-over, so that the program keeps its widget: a dialog shown in a
-  // session has a parent already (its application's dialog layer).
-  if (widget.pointer && widget.pointer->parent())
-    throw Wt::WException("addWidget: the widget already has a parent");
-  HandOver<Wt::WWidget> child = widget.hand_over();
-  container.addWidget(child.take());
-  return child.give();
+  return hand_over_checked(
+      widget, [&](const Wt::WWidget &w) { container.checkAdoptable(&w); },
+      [&](std::unique_ptr<Wt::WWidget> w) { container.addWidget(std::move(w)); });
 }
 
 }  // namespace
@@ -76,9 +73,9 @@ void register_container_widget(nb::module_ &m) {
       .def(
           "set_layout",
           [](WContainerWidget &c, ObjectHandOver<Wt::WLayout> &layout) {
-            HandOver<Wt::WLayout> handed = layout.hand_over();
-            c.setLayout(handed.take());
-            handed.give();
+            hand_over_checked(
+                layout, [&](const Wt::WLayout &l) { c.checkLayout(&l); },
+                [&](std::unique_ptr<Wt::WLayout> l) { c.setLayout(std::move(l)); });
           },
           nb::arg("layout"));
 }

@@ -77,8 +77,10 @@ void register_popup_widget(nb::module_ &m) {
   cls.def_static(
       "__new__",
       [](nb::handle, HandOver<Wt::WWidget> contents) {
-        auto *popup = new WPopupWidget(contents.take());
-        contents.give();
+        WPopupWidget *popup = nullptr;
+        hand_over_checked(
+            std::move(contents), [](const Wt::WWidget &w) { Wt::WWidget::checkParentless(&w); },
+            [&](std::unique_ptr<Wt::WWidget> w) { popup = new WPopupWidget(std::move(w)); });
         return popup;
       },
       nb::arg("cls"), nb::arg("contents"), NewPolicy(), kContentsDoc);

@@ -36,9 +36,9 @@ void register_label(nb::module_ &m) {
   cls.def(
       "set_image",
       [](WLabel &label, ObjectHandOver<Wt::WImage> &image) {
-        HandOver<Wt::WImage> child = image.hand_over();
-        label.setImage(child.take(), Wt::Side::Left);
-        child.give();
+        hand_over_checked(
+            image, [&](const Wt::WImage &i) { label.checkAdoptable(&i); },
+            [&](std::unique_ptr<Wt::WImage> i) { label.setImage(std::move(i), Wt::Side::Left); });
       },
       nb::arg("image"));
 }

@@ -16,13 +16,6 @@
 
 namespace korvel {
 
-void check_no_cycle(const Wt::WLayout &layout, const Wt::WWidget *widget) {
-  for (const Wt::WWidget *p = layout.parentWidget(); p; p = p->parent())
-    if (p == widget)
-      throw std::runtime_error(
-          "a widget cannot go into the layout of a container inside it (or of itself)");
-}
-
 namespace {
 
 using Wt::WBoxLayout;

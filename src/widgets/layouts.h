@@ -12,22 +12,19 @@
 
 namespace korvel {
 
-/// Raises RuntimeError when widget is the container of layout or one of its ancestors.
-void check_no_cycle(const Wt::WLayout &layout, const Wt::WWidget *widget);
-
-/// Hands widget over to layout through add (given the std::unique_ptr), after check (given
-/// the widget) has had its say; returns the Python object, now a non-owning handle. A
-/// refusal leaves the widget with Python.
+/// Hands widget over to layout through add (given the std::unique_ptr), after the layout's
+/// own check and then check (given the widget) have had their say; returns the Python
+/// object, now a non-owning handle. A refusal leaves the widget with Python.
 template <class Check, class Add>
 nb::object hand_to_layout(Wt::WLayout &layout, ObjectHandOver<Wt::WWidget> &widget, Check check,
                           Add add) {
-  if (widget.object.is_none()) throw nb::type_error("a widget is required, not None");
-  if (!widget.pointer) (void)widget.hand_over();  // raises RuntimeError "std::bad_cast"
-  check_no_cycle(layout, widget.pointer);
-  check(*widget.pointer);
-  HandOver<Wt::WWidget> child = widget.hand_over();
-  add(child.take());
-  return child.give();
+  return hand_over_checked(
+      widget,
+      [&](const Wt::WWidget &w) {
+        layout.checkAdoptable(&w);
+        check(w);
+      },
+      add);
 }
 
 }  // namespace korvel

@@ -50,9 +50,9 @@ void register_abstract_media(nb::module_ &m) {
   cls.def(
       "set_alternative_content",
       [](WAbstractMedia &media, ObjectHandOver<Wt::WWidget> &widget) {
-        HandOver<Wt::WWidget> child = widget.hand_over();
-        media.setAlternativeContent(child.take());
-        child.give();
+        hand_over_checked(
+            widget, [&](const Wt::WWidget &w) { media.checkAdoptable(&w); },
+            [&](std::unique_ptr<Wt::WWidget> w) { media.setAlternativeContent(std::move(w)); });
       },
       nb::arg("widget"),
       "Widget shown to users whose browser can't play any of the configured sources. "

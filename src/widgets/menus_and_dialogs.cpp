@@ -67,9 +67,13 @@ void register_menu_item(nb::module_ &m) {
             if (!object.is_valid() ||
                 !nb::detail::nb_type_relinquish_ownership(object.ptr(), /*cpp_delete=*/true))
               raise_not_owned(object);
-            HandOver<Wt::WWidget> handed(object, contents);
-            auto *item = new WMenuItem(label, handed.take(), Wt::ContentLoading::Lazy);
-            handed.give();
+            WMenuItem *item = nullptr;
+            hand_over_checked(
+                HandOver<Wt::WWidget>(object, contents),
+                [](const Wt::WWidget &w) { Wt::WWidget::checkParentless(&w); },
+                [&](std::unique_ptr<Wt::WWidget> w) {
+                  item = new WMenuItem(label, std::move(w), Wt::ContentLoading::Lazy);
+                });
             return item;
           }),
           nb::arg("label"), nb::arg("contents").none(false));
@@ -85,14 +89,11 @@ void register_menu_item(nb::module_ &m) {
 // Hands one item over to the menu and returns the same Python object.
 //
 // The object is a usable handle before the menu takes the item: adding it may select it (the
-// first item, or the one the internal path names), and item_selected's slots receive it. A
-// menu that refuses the item lets go of it without destroying it, so the handle stays valid.
+// first item, or the one the internal path names), and item_selected's slots receive it.
 nb::object add_item_object(WMenu &menu, ObjectHandOver<WMenuItem> &item) {
-  HandOver<WMenuItem> handed = item.hand_over();
-  std::unique_ptr<WMenuItem> owned = handed.take();
-  nb::object object = handed.give();
-  menu.addItem(std::move(owned));
-  return object;
+  return hand_over_checked(
+      item, [&](const WMenuItem &i) { menu.checkItem(&i); },
+      [&](std::unique_ptr<WMenuItem> i) { menu.addItem(std::move(i)); });
 }
 
 void register_menu(nb::module_ &m) {
@@ -153,9 +154,12 @@ void register_tab_widget(nb::module_ &m) {
   cls.def(
       "add_tab",
       [](WTabWidget &tabs, ObjectHandOver<Wt::WWidget> &child, const Wt::WString &label) {
-        HandOver<Wt::WWidget> handed = child.hand_over();
-        WMenuItem *item = tabs.addTab(handed.take(), label, Wt::ContentLoading::Lazy);
-        handed.give();
+        WMenuItem *item = nullptr;
+        hand_over_checked(
+            child, [&](const Wt::WWidget &w) { tabs.checkAdoptable(&w); },
+            [&](std::unique_ptr<Wt::WWidget> w) {
+              item = tabs.addTab(std::move(w), label, Wt::ContentLoading::Lazy);
+            });
         return item;
       },
       nb::arg("child"), nb::arg("label"), nb::rv_policy::reference_internal);
@@ -219,9 +223,9 @@ void register_panel(nb::module_ &m) {
   cls.def(
       "set_central_widget",
       [](WPanel &panel, ObjectHandOver<Wt::WWidget> &widget) {
-        HandOver<Wt::WWidget> handed = widget.hand_over();
-        panel.setCentralWidget(handed.take());
-        handed.give();
+        hand_over_checked(
+            widget, [&](const Wt::WWidget &w) { panel.checkAdoptable(&w); },
+            [&](std::unique_ptr<Wt::WWidget> w) { panel.setCentralWidget(std::move(w)); });
       },
       nb::arg("widget"));
 }

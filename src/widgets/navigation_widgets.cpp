@@ -61,14 +61,12 @@ void register_alignment_and_point(nb::module_ &m) {
       });
 }
 
-// Hands child over to add and returns the same Python object, now a non-owning handle.
+// Hands child over to owner through add and returns the same Python object, now a
+// non-owning handle; refused, while Python still owns it, when owner cannot adopt it.
 template <class T, class Add>
-nb::object hand_to(ObjectHandOver<T> &child, Add &&add) {
-  HandOver<T> handed = child.hand_over();
-  std::unique_ptr<T> owned = handed.take();
-  nb::object object = handed.give();
-  add(std::move(owned));
-  return object;
+nb::object hand_to(const Wt::WWidget &owner, ObjectHandOver<T> &child, Add &&add) {
+  return hand_over_checked(
+      child, [&](const T &c) { owner.checkAdoptable(&c); }, std::forward<Add>(add));
 }
 
 void register_popup_menu(nb::module_ &m) {
@@ -145,20 +143,20 @@ void register_tool_bar(nb::module_ &m) {
         if (nb::isinstance<WSplitButton>(button)) {
           split.from_python(button, 0, nullptr);
           return hand_to(
-              split.operator ObjectHandOver<WSplitButton> &(),
+              bar, split.operator ObjectHandOver<WSplitButton> &(),
               [&](std::unique_ptr<WSplitButton> b) { bar.addButton(std::move(b), alignment); });
         }
         nb::detail::make_caster<ObjectHandOver<Wt::WPushButton>> push;
         push.from_python(button, 0, nullptr);
         return hand_to(
-            push.operator ObjectHandOver<Wt::WPushButton> &(),
+            bar, push.operator ObjectHandOver<Wt::WPushButton> &(),
             [&](std::unique_ptr<Wt::WPushButton> b) { bar.addButton(std::move(b), alignment); });
       },
       nb::arg("button").none(false), nb::arg("alignment") = AlignmentFlag::Left);
   cls.def(
       "add_widget",
       [](WToolBar &bar, ObjectHandOver<Wt::WWidget> &widget, AlignmentFlag alignment) {
-        return hand_to(widget, [&](std::unique_ptr<Wt::WWidget> w) {
+        return hand_to(bar, widget, [&](std::unique_ptr<Wt::WWidget> w) {
           bar.addWidget(std::move(w), alignment);
         });
       },
@@ -179,7 +177,11 @@ void register_split_button(nb::module_ &m) {
   cls.def(
       "set_menu",
       [](WSplitButton &button, ObjectHandOver<WPopupMenu> &menu) {
-        hand_to(menu, [&](std::unique_ptr<WPopupMenu> owned) { button.setMenu(std::move(owned)); });
+        // The menu floats in the dialog layer (a shown one has it as parent), no child of the
+        // button: only a menu holding the button is refused.
+        hand_over_checked(
+            menu, [&](const WPopupMenu &owned) { button.checkNotWithin(&owned); },
+            [&](std::unique_ptr<WPopupMenu> owned) { button.setMenu(std::move(owned)); });
       },
       nb::arg("menu").none(false),
       "Attach a WPopupMenu as the dropdown. Ownership transfers to the split button; the "
@@ -198,7 +200,7 @@ void register_navigation_bar(nb::module_ &m) {
   cls.def(
       "add_menu",
       [](WNavigationBar &bar, ObjectHandOver<Wt::WMenu> &menu, AlignmentFlag alignment) {
-        return hand_to(menu, [&](std::unique_ptr<Wt::WMenu> owned) {
+        return hand_to(bar, menu, [&](std::unique_ptr<Wt::WMenu> owned) {
           bar.addMenu(std::move(owned), alignment);
         });
       },
@@ -206,7 +208,7 @@ void register_navigation_bar(nb::module_ &m) {
   cls.def(
       "add_form_field",
       [](WNavigationBar &bar, ObjectHandOver<Wt::WWidget> &widget, AlignmentFlag alignment) {
-        return hand_to(widget, [&](std::unique_ptr<Wt::WWidget> owned) {
+        return hand_to(bar, widget, [&](std::unique_ptr<Wt::WWidget> owned) {
           bar.addFormField(std::move(owned), alignment);
         });
       },
@@ -216,7 +218,7 @@ void register_navigation_bar(nb::module_ &m) {
   cls.def(
       "add_search",
       [](WNavigationBar &bar, ObjectHandOver<Wt::WLineEdit> &field, AlignmentFlag alignment) {
-        return hand_to(field, [&](std::unique_ptr<Wt::WLineEdit> owned) {
+        return hand_to(bar, field, [&](std::unique_ptr<Wt::WLineEdit> owned) {
           bar.addSearch(std::move(owned), alignment);
         });
       },
@@ -224,7 +226,7 @@ void register_navigation_bar(nb::module_ &m) {
   cls.def(
       "add_widget",
       [](WNavigationBar &bar, ObjectHandOver<Wt::WWidget> &widget, AlignmentFlag alignment) {
-        return hand_to(widget, [&](std::unique_ptr<Wt::WWidget> owned) {
+        return hand_to(bar, widget, [&](std::unique_ptr<Wt::WWidget> owned) {
           bar.addWidget(std::move(owned), alignment);
         });
       },

@@ -31,9 +31,9 @@ void register_enumerations(nb::module_ &m) {
 
 nb::object bind_widget(WTemplate &t, const std::string &var_name,
                        ObjectHandOver<Wt::WWidget> &widget) {
-  HandOver<Wt::WWidget> child = widget.hand_over();
-  t.bindWidget(var_name, child.take());
-  return child.give();
+  return hand_over_checked(
+      widget, [&](const Wt::WWidget &w) { t.checkAdoptable(&w); },
+      [&](std::unique_ptr<Wt::WWidget> w) { t.bindWidget(var_name, std::move(w)); });
 }
 
 void register_template(nb::module_ &m) {

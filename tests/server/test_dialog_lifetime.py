@@ -6,12 +6,15 @@ session is destroyed by the session, and leaves the page."""
 import gc
 import itertools
 import threading
+import warnings
 
 import pytest
 
 import _korvel
-from korvel import (DialogCode, StandardButton, WApplication, WDialog, WMessageBox, WPoint,
-                    WPopupMenu, WPushButton, WText)
+from korvel import (DialogCode, LeafletMapCoordinate, StandardButton, WApplication, WDialog,
+                    WLeafletMapPopup, WLeafletMapWidgetMarker, WMenuItem, WMessageBox,
+                    WNavigationBar, WPanel, WPoint, WPopupMenu, WPopupWidget, WPushButton,
+                    WTabWidget, WTemplate, WText, WToolBar, WVBoxLayout, WVideo)
 from runtime_client import RuntimeClient
 from serving import serving, serving_page
 
@@ -97,6 +100,43 @@ def test_adding_a_sessions_dialog_to_a_container_is_refused_and_leaves_it_usable
     with serving_page(fill) as srv:
         assert srv.get("/", {"Accept": "text/html"})[0] == 200
     assert seen == [("stays mine", 0)]
+
+
+HERE = LeafletMapCoordinate(51.5, -0.12)
+
+
+# Each member that takes a widget over, given a session's dialog (which its application's
+# dialog layer holds as its parent, while the program owns it).
+@pytest.mark.parametrize("hand_over", [
+    lambda app, d: app.root.add_widget(WTemplate("${x}")).bind_widget("x", d),
+    lambda app, d: app.root.add_widget(WTabWidget()).add_tab(d, "t"),
+    lambda app, d: app.root.add_widget(WPanel()).set_central_widget(d),
+    lambda app, d: app.root.add_widget(WVideo()).set_alternative_content(d),
+    lambda app, d: app.root.add_widget(WToolBar()).add_widget(d),
+    lambda app, d: app.root.add_widget(WNavigationBar()).add_widget(d),
+    lambda app, d: WVBoxLayout().add_widget(d),
+    lambda app, d: WMenuItem("a", d),
+    lambda app, d: WPopupWidget(d),
+    lambda app, d: WLeafletMapPopup(HERE).set_content(d),
+    lambda app, d: WLeafletMapPopup(HERE, d),
+    lambda app, d: WLeafletMapWidgetMarker(HERE, d),
+], ids=["bind_widget", "add_tab", "set_central_widget", "set_alternative_content",
+        "tool_bar.add_widget", "navigation_bar.add_widget", "layout.add_widget", "WMenuItem",
+        "WPopupWidget", "set_content", "WLeafletMapPopup", "WLeafletMapWidgetMarker"])
+def test_a_sessions_dialog_given_to_another_owner_is_refused_and_stays_usable(hand_over):
+    seen = []
+
+    def fill(app):
+        dialog = WDialog("stays mine")
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")  # nanobind's, on a handle Python let go of
+            with pytest.raises(RuntimeError, match="already has a parent"):
+                hand_over(app, dialog)
+            seen.append(dialog.window_title)
+
+    with serving_page(fill) as srv:
+        assert srv.get("/", {"Accept": "text/html"})[0] == 200
+    assert seen == ["stays mine"]
 
 
 # What the program shows in its application's dialog layer, held by Python alone; modeless, so

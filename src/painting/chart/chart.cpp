@@ -159,9 +159,10 @@ void register_abstract_chart(nb::module_ &m) {
 }
 
 nb::object add_series(WCartesianChart &chart, ObjectHandOver<WDataSeries> &series) {
-  HandOver<WDataSeries> taken = series.hand_over();
-  chart.addSeries(taken.take());
-  return taken.give();
+  // A chart takes any series Python owns.
+  return hand_over_checked(
+      series, [](const WDataSeries &) {},
+      [&](std::unique_ptr<WDataSeries> s) { chart.addSeries(std::move(s)); });
 }
 
 void register_cartesian_chart(nb::module_ &m) {

@@ -30,14 +30,8 @@ using WidgetMarker = WLeafletMap::WidgetMarker;
 // The policy nanobind's own __new__ constructors use: a Python subclass gets its instance.
 using NewPolicy = nb::call_policy<nb::detail::new_returntype_fixup_policy>;
 
-/// Hands an item (or widget) given as `object` to a toolkit call and returns the same
-/// Python object, now a non-owning handle.
-template <class T, class Attach>
-nb::object hand_item(ObjectHandOver<T> &item, Attach attach) {
-  HandOver<T> child = item.hand_over();
-  attach(child.take());
-  return child.give();
-}
+// The check of a widget that an item takes with no map to go into yet.
+void check_parentless(const Wt::WWidget &widget) { Wt::WWidget::checkParentless(&widget); }
 
 void register_coordinate(nb::module_ &m) {
   nb::class_<Coordinate>(m, "LeafletMapCoordinate")
@@ -79,9 +73,9 @@ void register_overlay_item(nb::module_ &m) {
   cls.def(
       "set_content",
       [](AbstractOverlayItem &item, ObjectHandOver<Wt::WWidget> &content) {
-        hand_item(content, [&item](std::unique_ptr<Wt::WWidget> widget) {
-          item.setContent(std::move(widget));
-        });
+        hand_over_checked(
+            content, [&item](const Wt::WWidget &widget) { item.checkAdoptable(&widget); },
+            [&item](std::unique_ptr<Wt::WWidget> widget) { item.setContent(std::move(widget)); });
       },
       nb::arg("content"),
       "Replace the overlay's content with a widget. Ownership transfers; the Python wrapper is "
@@ -113,8 +107,10 @@ void bind_overlay_constructors(nb::class_<Overlay, AbstractOverlayItem> &cls, co
           nb::arg("content"));
   // The widget goes over in __new__; __init__ then sees it handed over already.
   auto make = [](nb::handle, const Coordinate &pos, HandOver<Wt::WWidget> content) {
-    auto *overlay = new Overlay(pos, content.take());
-    content.give();
+    Overlay *overlay = nullptr;
+    hand_over_checked(std::move(content), check_parentless, [&](std::unique_ptr<Wt::WWidget> w) {
+      overlay = new Overlay(pos, std::move(w));
+    });
     return overlay;
   };
   if (widget_doc)
@@ -144,7 +140,9 @@ void register_markers(nb::module_ &m) {
   marker.def(
       "add_popup",
       [](Marker &mk, ObjectHandOver<Popup> &popup) {
-        return hand_item(popup, [&mk](std::unique_ptr<Popup> p) { mk.addPopup(std::move(p)); });
+        return hand_over_checked(
+            popup, [&mk](const Popup &p) { mk.checkOverlay(&p); },
+            [&mk](std::unique_ptr<Popup> p) { mk.addPopup(std::move(p)); });
       },
       nb::arg("popup"),
       "Attach a popup that opens when the marker is clicked. Replaces any previously-added "
@@ -155,8 +153,9 @@ void register_markers(nb::module_ &m) {
   marker.def(
       "add_tooltip",
       [](Marker &mk, ObjectHandOver<Tooltip> &tooltip) {
-        return hand_item(tooltip,
-                         [&mk](std::unique_ptr<Tooltip> t) { mk.addTooltip(std::move(t)); });
+        return hand_over_checked(
+            tooltip, [&mk](const Tooltip &t) { mk.checkOverlay(&t); },
+            [&mk](std::unique_ptr<Tooltip> t) { mk.addTooltip(std::move(t)); });
       },
       nb::arg("tooltip"),
       "Attach a tooltip that appears on hover. Replaces any previously-added tooltip.");
@@ -177,8 +176,10 @@ void register_markers(nb::module_ &m) {
   widget.def_static(
       "__new__",
       [](nb::handle, const Coordinate &pos, HandOver<Wt::WWidget> content) {
-        auto *marker = new WidgetMarker(pos, content.take());
-        content.give();
+        WidgetMarker *marker = nullptr;
+        hand_over_checked(
+            std::move(content), check_parentless,
+            [&](std::unique_ptr<Wt::WWidget> w) { marker = new WidgetMarker(pos, std::move(w)); });
         return marker;
       },
       nb::arg("cls"), nb::arg("pos"), nb::arg("widget"), NewPolicy(), kWidgetMarkerDoc);
@@ -216,8 +217,9 @@ void register_map(nb::module_ &m) {
   cls.def(
       "add_marker",
       [](WLeafletMap &map, ObjectHandOver<Marker> &marker) {
-        return hand_item(marker,
-                         [&map](std::unique_ptr<Marker> mk) { map.addMarker(std::move(mk)); });
+        return hand_over_checked(
+            marker, [&map](const Marker &mk) { map.checkItem(&mk); },
+            [&map](std::unique_ptr<Marker> mk) { map.addMarker(std::move(mk)); });
       },
       nb::arg("marker"),
       "Attach a Marker (LeafletMarker or WidgetMarker) to the map. Ownership transfers; the "
@@ -226,7 +228,9 @@ void register_map(nb::module_ &m) {
   cls.def(
       "add_popup",
       [](WLeafletMap &map, ObjectHandOver<Popup> &popup) {
-        return hand_item(popup, [&map](std::unique_ptr<Popup> p) { map.addPopup(std::move(p)); });
+        return hand_over_checked(
+            popup, [&map](const Popup &p) { map.checkItem(&p); },
+            [&map](std::unique_ptr<Popup> p) { map.addPopup(std::move(p)); });
       },
       nb::arg("popup"),
       "Attach a standalone Popup to the map (separate from any marker). The popup opens at its "
@@ -234,8 +238,9 @@ void register_map(nb::module_ &m) {
   cls.def(
       "add_tooltip",
       [](WLeafletMap &map, ObjectHandOver<Tooltip> &tooltip) {
-        return hand_item(tooltip,
-                         [&map](std::unique_ptr<Tooltip> t) { map.addTooltip(std::move(t)); });
+        return hand_over_checked(
+            tooltip, [&map](const Tooltip &t) { map.checkItem(&t); },
+            [&map](std::unique_ptr<Tooltip> t) { map.addTooltip(std::move(t)); });
       },
       nb::arg("tooltip"));
 

@@ -51,6 +51,9 @@ class WContainerWidget : public WInteractWidget {
   /// Throws WException, letting go of the layout without destroying it, when one of its
   /// widgets has a parent already or is this container or an ancestor of it.
   void setLayout(std::unique_ptr<WLayout> layout);
+  /// Throws the WException that setLayout() throws for layout: it is set on a container
+  /// already, or one of its widgets cannot join this container (see checkAdoptable()).
+  void checkLayout(const WLayout* layout) const;
   /// Returns the layout, or null.
   WLayout* layout() const { return layout_.get(); }
 
@@ -156,9 +159,6 @@ class WContainerWidget : public WInteractWidget {
   void adoptLayoutWidget(WWidget* widget);
   void releaseLayoutWidget(WWidget* widget);
   void layoutChanged(WWidget* widget);
-  // Throws WException when widget cannot become a child: it has a parent, or it is this
-  // container or an ancestor.
-  void checkAdoptable(const WWidget* widget) const;
   // The layout's widgets (not its empty room), in its order.
   std::vector<WWidget*> layoutWidgets() const;
 };

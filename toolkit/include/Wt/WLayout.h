@@ -62,14 +62,18 @@ class WLayout : public WObject {
   /// Returns the container this layout is set on, or null.
   WWidget* parentWidget() const;
 
+  /// Throws the WException that adding widget throws however it is placed: it has a parent
+  /// already, or the layout's container is widget or lies within it.
+  void checkAdoptable(const WWidget* widget) const;
+
  protected:
   /// Creates a layout with the default contents margins.
   WLayout();
 
   /// Call once a new item is stored: the container (if any) adopts its page widget.
   ///
-  /// Throws WException, letting go of the widget without destroying it, when it already has
-  /// a parent or is the container or one of its ancestors (either would make two owners).
+  /// Throws WException as checkAdoptable() does, for the caller to let go of the widget
+  /// without destroying it (either mistake would make two owners).
   void itemAdded(WLayoutItem* item);
   /// Call before an item leaves: the container lets its page widget go.
   void itemRemoved(WLayoutItem* item);

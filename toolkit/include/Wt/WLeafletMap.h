@@ -76,6 +76,10 @@ class WLeafletMap : public WWebWidget {
     /// Returns the map the item is on (directly or through its marker), or null.
     WLeafletMap* map() const { return map_; }
 
+    /// Throws the WException that making widget one of the item's widgets (its content)
+    /// throws: widget has a parent already, or the item is on a map that lies within widget.
+    void checkAdoptable(const WWidget* widget) const;
+
    protected:
     explicit AbstractMapItem(const Coordinate& position);
 
@@ -210,6 +214,10 @@ class WLeafletMap : public WWebWidget {
     /// Returns the marker's tooltip, or null.
     Tooltip* tooltip() const { return tooltip_.get(); }
 
+    /// Throws the WException that addPopup() and addTooltip() throw for overlay: it is on a
+    /// map already, or its content cannot be the marker's (see checkAdoptable()).
+    void checkOverlay(const AbstractOverlayItem* overlay) const;
+
    protected:
     explicit Marker(const Coordinate& position);
 
@@ -278,6 +286,9 @@ class WLeafletMap : public WWebWidget {
   /// Adds a tile layer with a URL template ({s}, {z}, {x}, {y}) and its Leaflet options.
   void addTileLayer(const std::string& urlTemplate, const Json::Object& options);
 
+  /// Throws the WException that addMarker(), addPopup() and addTooltip() throw for item: it
+  /// is on a map already, or one of its widgets cannot join the map (see checkAdoptable()).
+  void checkItem(const AbstractMapItem* item) const;
   /// Adds a marker.
   void addMarker(std::unique_ptr<Marker> marker);
   /// Takes a marker off the map (null when it is not on it).

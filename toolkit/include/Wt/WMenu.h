@@ -47,6 +47,9 @@ class WMenu : public WCompositeWidget {
   virtual WMenuItem* addItem(std::unique_ptr<WMenuItem> item);
   /// Inserts an item before the one at index (clamped to [0, count()]); returns it.
   virtual WMenuItem* insertItem(int index, std::unique_ptr<WMenuItem> item);
+  /// Throws the WException that insertItem() throws for item: it cannot join the menu (see
+  /// WWidget::checkAdoptable()), or the menu or its contents stack lies within its contents.
+  void checkItem(const WMenuItem* item) const;
   /// Removes an item and hands it back with its contents (null when it is not an item).
   virtual std::unique_ptr<WMenuItem> removeItem(WMenuItem* item);
 
@@ -117,6 +120,9 @@ class WMenu : public WCompositeWidget {
   Signal<WMenuItem*> itemClosed_;
 
   void itemAdded(WMenuItem* item);
+  // Throws WException when contents cannot be an item's: it has a parent, or the menu or its
+  // contents stack lies within it.
+  void checkContents(const WWidget* contents) const;
   void checkIndex(int index, const char* what) const;
   void connectInternalPath();
   void showContents(WMenuItem* item);

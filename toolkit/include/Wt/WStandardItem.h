@@ -123,6 +123,11 @@ class WStandardItem {
   void appendRows(std::vector<std::unique_ptr<WStandardItem>> items);
   /// Inserts one-item rows before row, one per item.
   void insertRows(int row, std::vector<std::unique_ptr<WStandardItem>> items);
+  /// Throws the WException that placing item at (row, column) among the children throws:
+  /// the table would pass the largest a model holds, item has a parent or a model already,
+  /// or it is this item or one of its ancestors (the tree would own itself). The members that
+  /// take items check each first; they let go of every item of a refused call.
+  void checkChild(int row, int column, const WStandardItem* item) const;
   /// Places a child at (row, column), growing the table as needed; an item already there is
   /// deleted.
   void setChild(int row, int column, std::unique_ptr<WStandardItem> item);

@@ -54,6 +54,17 @@ class WWidget : public WObject {
   /// Removes this widget from its parent and hands it back; null when it has no parent.
   std::unique_ptr<WWidget> removeFromParent();
 
+  /// Throws WException when widget cannot join this widget's tree as a new child: it has a
+  /// parent already, or this widget is widget or lies within it (the tree would own itself).
+  /// Every member that takes a widget into a tree checks this before it changes anything,
+  /// and a caller that must keep what is refused (a binding handing over an object of its
+  /// own) can ask first.
+  void checkAdoptable(const WWidget* widget) const;
+  /// Throws WException when this widget is widget or lies within it.
+  void checkNotWithin(const WWidget* widget) const;
+  /// Throws WException when widget has a parent already: it is not free to give.
+  static void checkParentless(const WWidget* widget);
+
   /// Declares what the widget is to the theme (a WidgetThemeRole), by which the application's
   /// theme picks the classes of its element; NoThemeRole (0) leaves it as it built itself.
   void setThemeRole(int role);

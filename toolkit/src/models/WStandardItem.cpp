@@ -1,5 +1,6 @@
 // WStandardItem: data by role, flags, and the table of children, which it keeps in step with
 // its model's signals (every structural change is announced before and after it happens).
+#include <Wt/WException.h>
 #include <Wt/WStandardItem.h>
 #include <Wt/WStandardItemModel.h>
 
@@ -19,6 +20,18 @@ void insertEmpty(std::vector<std::unique_ptr<WStandardItem>>& column, int at, in
   std::vector<std::unique_ptr<WStandardItem>> empty(static_cast<std::size_t>(count));
   column.insert(column.begin() + at, std::make_move_iterator(empty.begin()),
                 std::make_move_iterator(empty.end()));
+}
+
+// Runs check(k, item) for each item; when it throws, lets go of every item without destroying
+// it (one may own the caller) and throws on.
+template <class Check>
+void checkEach(std::vector<std::unique_ptr<WStandardItem>>& items, Check check) {
+  try {
+    for (std::size_t k = 0; k < items.size(); ++k) check(static_cast<int>(k), items[k].get());
+  } catch (...) {
+    for (auto& item : items) (void)item.release();
+    throw;
+  }
 }
 
 std::atomic<WStandardItem::DestroyHook> destroyHook{nullptr};
@@ -293,6 +306,7 @@ void WStandardItem::appendRow(std::vector<std::unique_ptr<WStandardItem>> items)
 
 void WStandardItem::insertRow(int row, std::vector<std::unique_ptr<WStandardItem>> items) {
   if (row < 0 || row > rows_) return;
+  checkEach(items, [this](int c, const WStandardItem* item) { checkChild(rows_, c, item); });
   if (static_cast<int>(items.size()) > columnCount())
     setColumnCount(static_cast<int>(items.size()));
   if (columns_.empty()) insertColumns(0, 1);
@@ -325,6 +339,7 @@ void WStandardItem::appendRows(std::vector<std::unique_ptr<WStandardItem>> items
 
 void WStandardItem::insertRows(int row, std::vector<std::unique_ptr<WStandardItem>> items) {
   if (row < 0 || row > rows_ || items.empty()) return;
+  checkEach(items, [this](int k, const WStandardItem* item) { checkChild(rows_ + k, 0, item); });
   const int count = static_cast<int>(items.size());
   if (columns_.empty()) insertColumns(0, 1);
   detail::checkModelGeometry(std::int64_t{rows_} + count, columnCount());
@@ -346,6 +361,8 @@ void WStandardItem::appendColumn(std::vector<std::unique_ptr<WStandardItem>> ite
 
 void WStandardItem::insertColumn(int column, std::vector<std::unique_ptr<WStandardItem>> items) {
   if (column < 0 || column > columnCount()) return;
+  checkEach(items,
+            [this](int r, const WStandardItem* item) { checkChild(r, columnCount(), item); });
   if (static_cast<int>(items.size()) > rows_) {
     // Deepen first; a table with no columns gets its rows with the new column itself.
     if (!columns_.empty()) {
@@ -377,10 +394,23 @@ void WStandardItem::insertColumn(int column, std::vector<std::unique_ptr<WStanda
   if (model_) model_->endInsertColumns();
 }
 
-void WStandardItem::setChild(int row, int column, std::unique_ptr<WStandardItem> item) {
-  if (row < 0 || column < 0) return;
+void WStandardItem::checkChild(int row, int column, const WStandardItem* item) const {
   detail::checkModelGeometry(std::max<std::int64_t>(rows_, std::int64_t{row} + 1),
                              std::max<std::int64_t>(columnCount(), std::int64_t{column} + 1));
+  if (!item) return;
+  if (item->parent_ || item->model_) throw WException("the item has a parent or a model already");
+  for (const WStandardItem* p = this; p; p = p->parent_)
+    if (p == item) throw WException("an item cannot go into itself or into an item inside it");
+}
+
+void WStandardItem::setChild(int row, int column, std::unique_ptr<WStandardItem> item) {
+  if (row < 0 || column < 0) return;
+  try {
+    checkChild(row, column, item.get());
+  } catch (...) {
+    (void)item.release();
+    throw;
+  }
   if (column >= columnCount()) setColumnCount(column + 1);
   if (row >= rows_) setRowCount(row + 1);
   WStandardItem* raw = item.get();

@@ -14,6 +14,7 @@
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
+#include "widgets/detail/Adoption.h"
 #include "widgets/detail/Renderer.h"
 #include "widgets/detail/Text.h"
 
@@ -49,10 +50,7 @@ void WAbstractMedia::reloadSources() {
 }
 
 void WAbstractMedia::setAlternativeContent(std::unique_ptr<WWidget> alternative) {
-  if (alternative && alternative->parent()) {
-    alternative.release();  // two owners otherwise, as WContainerWidget::addWidget() says
-    throw WException("setAlternativeContent: the widget already has a parent");
-  }
+  detail::checkOrLetGo(alternative, [&] { checkAdoptable(alternative.get()); });
   if (alternative_) {
     std::unique_ptr<WWidget> old = std::move(alternative_);
     widgetRemoved(old.get());

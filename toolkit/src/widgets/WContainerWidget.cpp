@@ -7,6 +7,7 @@
 
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
+#include "widgets/detail/Adoption.h"
 #include "widgets/detail/Renderer.h"
 #include "widgets/detail/WebWidgetExtras.h"
 
@@ -32,18 +33,16 @@ const char* overflowName(Overflow overflow) {
 
 WContainerWidget::WContainerWidget() = default;
 
+void WContainerWidget::checkLayout(const WLayout* layout) const {
+  if (!layout) return;
+  if (layout->container_) throw WException("setLayout: the layout is set on a container");
+  const int n = layout->count();
+  for (int i = 0; i < n; ++i) checkAdoptable(layout->itemAt(i)->pageWidget());
+}
+
 void WContainerWidget::setLayout(std::unique_ptr<WLayout> layout) {
-  if (layout) {
-    try {
-      if (layout->container_) throw WException("setLayout: the layout is set on a container");
-      const int n = layout->count();
-      for (int i = 0; i < n; ++i) checkAdoptable(layout->itemAt(i)->pageWidget());
-    } catch (...) {
-      // Destroying it could destroy this container: letting it go cannot corrupt memory.
-      (void)layout.release();
-      throw;
-    }
-  }
+  // Destroying a refused layout could destroy this container.
+  detail::checkOrLetGo(layout, [&] { checkLayout(layout.get()); });
   if (layout_) {
     std::unique_ptr<WLayout> old = std::move(layout_);
     const int n = old->count();
@@ -62,14 +61,6 @@ void WContainerWidget::setLayout(std::unique_ptr<WLayout> layout) {
     for (int i = 0; i < n; ++i) widgetAdded(layout_->itemAt(i)->pageWidget());
   }
   repaint();
-}
-
-void WContainerWidget::checkAdoptable(const WWidget* widget) const {
-  if (!widget) return;
-  if (widget->parent()) throw WException("addWidget: the widget already has a parent");
-  for (const WWidget* p = this; p; p = p->parent())
-    if (p == widget)
-      throw WException("addWidget: a widget cannot be added to itself or its descendants");
 }
 
 void WContainerWidget::adoptLayoutWidget(WWidget* widget) {
@@ -114,18 +105,7 @@ WContainerWidget::~WContainerWidget() {
 
 void WContainerWidget::insertAt(std::size_t index, std::unique_ptr<WWidget> widget) {
   if (!widget) return;
-  // Both mistakes would leave two owners (or a tree owning itself). Letting go of the
-  // widget without destroying it is the one outcome that cannot corrupt memory.
-  if (widget->parent()) {
-    widget.release();
-    throw WException("addWidget: the widget already has a parent");
-  }
-  for (WWidget* p = this; p; p = p->parent()) {
-    if (p == widget.get()) {
-      widget.release();
-      throw WException("addWidget: a widget cannot be added to itself or its descendants");
-    }
-  }
+  detail::checkOrLetGo(widget, [&] { checkAdoptable(widget.get()); });
   WWidget* added = widget.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(widget));
   widgetAdded(added);

@@ -4,6 +4,7 @@
 #include <Wt/WText.h>
 
 #include "dom/DomElement.h"
+#include "widgets/detail/Adoption.h"
 
 namespace Wt {
 
@@ -56,6 +57,7 @@ bool WLabel::setTextFormat(TextFormat format) {
 TextFormat WLabel::textFormat() const { return text_ ? text_->textFormat() : textFormat_; }
 
 void WLabel::setImage(std::unique_ptr<WImage> image, Side side) {
+  detail::checkOrLetGo(image, [&] { checkAdoptable(image.get()); });
   if (image_) {
     std::unique_ptr<WImage> old = std::move(image_);
     widgetRemoved(old.get());

@@ -72,9 +72,19 @@ int WLayout::contentsMargin(Side side) const {
 
 WWidget* WLayout::parentWidget() const { return container_; }
 
+void WLayout::checkAdoptable(const WWidget* widget) const {
+  if (container_)
+    container_->checkAdoptable(widget);
+  else
+    WWidget::checkParentless(widget);
+}
+
 void WLayout::itemAdded(WLayoutItem* item) {
   item->parentLayout_ = this;
-  if (container_) container_->adoptLayoutWidget(item->pageWidget());
+  if (container_)
+    container_->adoptLayoutWidget(item->pageWidget());
+  else
+    WWidget::checkParentless(item->pageWidget());
 }
 
 void WLayout::itemRemoved(WLayoutItem* item) {

@@ -21,6 +21,7 @@
 
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
+#include "widgets/detail/Adoption.h"
 
 namespace Wt {
 
@@ -50,6 +51,11 @@ void writePosition(Json::Object& state, const WLeafletMap::Coordinate& position)
 // --- items -----------------------------------------------------------------------------------
 
 WLeafletMap::AbstractMapItem::AbstractMapItem(const Coordinate& position) : position_(position) {}
+
+void WLeafletMap::AbstractMapItem::checkAdoptable(const WWidget* widget) const {
+  WWidget::checkParentless(widget);
+  if (map_) map_->checkNotWithin(widget);
+}
 
 WLeafletMap::AbstractMapItem::~AbstractMapItem() = default;
 
@@ -102,7 +108,10 @@ void WLeafletMap::AbstractMapItem::leave() {
 
 WLeafletMap::AbstractOverlayItem::AbstractOverlayItem(const Coordinate& position,
                                                       std::unique_ptr<WWidget> content)
-    : AbstractMapItem(position), content_(std::move(content)) {}
+    : AbstractMapItem(position) {
+  detail::checkOrLetGo(content, [&] { WWidget::checkParentless(content.get()); });
+  content_ = std::move(content);
+}
 
 WLeafletMap::AbstractOverlayItem::~AbstractOverlayItem() {
   if (content_ && map()) map()->releaseWidget(content_.get());
@@ -114,10 +123,7 @@ void WLeafletMap::AbstractOverlayItem::setOptions(const Json::Object& options) {
 }
 
 void WLeafletMap::AbstractOverlayItem::setContent(std::unique_ptr<WWidget> content) {
-  if (content && content->parent()) {
-    content.release();  // two owners otherwise, as WContainerWidget::addWidget() says
-    throw WException("setContent: the widget already has a parent");
-  }
+  detail::checkOrLetGo(content, [&] { checkAdoptable(content.get()); });
   std::unique_ptr<WWidget> old = std::move(content_);
   if (old && map()) map()->releaseWidget(old.get());
   content_ = std::move(content);
@@ -229,11 +235,14 @@ WLeafletMap::Marker::~Marker() {
   tooltip_.reset();
 }
 
+void WLeafletMap::Marker::checkOverlay(const AbstractOverlayItem* overlay) const {
+  if (!overlay) return;
+  if (overlay->map()) throw WException("the overlay is on a map already");
+  checkAdoptable(overlay->content());
+}
+
 void WLeafletMap::Marker::addPopup(std::unique_ptr<Popup> popup) {
-  if (popup && popup->map()) {
-    popup.release();
-    throw WException("addPopup: the popup is on a map already");
-  }
+  detail::checkOrLetGo(popup, [&] { checkOverlay(popup.get()); });
   std::unique_ptr<Popup> old = removePopup();
   popup_ = std::move(popup);
   if (popup_ && map()) map()->attach(*popup_);
@@ -248,10 +257,7 @@ std::unique_ptr<WLeafletMap::Popup> WLeafletMap::Marker::removePopup() {
 }
 
 void WLeafletMap::Marker::addTooltip(std::unique_ptr<Tooltip> tooltip) {
-  if (tooltip && tooltip->map()) {
-    tooltip.release();
-    throw WException("addTooltip: the tooltip is on a map already");
-  }
+  detail::checkOrLetGo(tooltip, [&] { checkOverlay(tooltip.get()); });
   std::unique_ptr<Tooltip> old = removeTooltip();
   tooltip_ = std::move(tooltip);
   if (tooltip_ && map()) map()->attach(*tooltip_);
@@ -305,11 +311,9 @@ void WLeafletMap::LeafletMarker::writeState(Json::Object& state) const {
 }
 
 WLeafletMap::WidgetMarker::WidgetMarker(const Coordinate& position, std::unique_ptr<WWidget> widget)
-    : Marker(position), widget_(std::move(widget)) {
-  if (widget_ && widget_->parent()) {
-    widget_.release();
-    throw WException("WidgetMarker: the widget already has a parent");
-  }
+    : Marker(position) {
+  detail::checkOrLetGo(widget, [&] { WWidget::checkParentless(widget.get()); });
+  widget_ = std::move(widget);
 }
 
 WLeafletMap::WidgetMarker::~WidgetMarker() {
@@ -398,32 +402,31 @@ void WLeafletMap::detach(AbstractMapItem& item) {
   repaint();
 }
 
+void WLeafletMap::checkItem(const AbstractMapItem* item) const {
+  if (!item) return;
+  if (item->map()) throw WException("the item is on a map already");
+  std::vector<WWidget*> widgets;
+  item->collectWidgets(widgets);
+  for (const WWidget* widget : widgets) checkAdoptable(widget);
+}
+
 void WLeafletMap::addMarker(std::unique_ptr<Marker> marker) {
   if (!marker) return;
-  if (marker->map()) {
-    marker.release();
-    throw WException("addMarker: the marker is on a map already");
-  }
+  detail::checkOrLetGo(marker, [&] { checkItem(marker.get()); });
   items_.push_back(std::move(marker));
   attach(*items_.back());
 }
 
 void WLeafletMap::addPopup(std::unique_ptr<Popup> popup) {
   if (!popup) return;
-  if (popup->map()) {
-    popup.release();
-    throw WException("addPopup: the popup is on a map already");
-  }
+  detail::checkOrLetGo(popup, [&] { checkItem(popup.get()); });
   items_.push_back(std::move(popup));
   attach(*items_.back());
 }
 
 void WLeafletMap::addTooltip(std::unique_ptr<Tooltip> tooltip) {
   if (!tooltip) return;
-  if (tooltip->map()) {
-    tooltip.release();
-    throw WException("addTooltip: the tooltip is on a map already");
-  }
+  detail::checkOrLetGo(tooltip, [&] { checkItem(tooltip.get()); });
   items_.push_back(std::move(tooltip));
   attach(*items_.back());
 }

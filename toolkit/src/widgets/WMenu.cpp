@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dom/DomElement.h"
+#include "widgets/detail/Adoption.h"
 
 namespace Wt {
 
@@ -47,6 +48,7 @@ WMenu::~WMenu() = default;
 
 WMenuItem* WMenu::addItem(const WString& label, std::unique_ptr<WWidget> contents,
                           ContentLoading policy) {
+  detail::checkOrLetGo(contents, [&] { checkContents(contents.get()); });
   return addItem(std::make_unique<WMenuItem>(label, std::move(contents), policy));
 }
 
@@ -54,8 +56,20 @@ WMenuItem* WMenu::addItem(std::unique_ptr<WMenuItem> item) {
   return insertItem(count(), std::move(item));
 }
 
+void WMenu::checkContents(const WWidget* contents) const {
+  checkAdoptable(contents);
+  if (WStackedWidget* stack = contentsStack_.get()) stack->checkNotWithin(contents);
+}
+
+void WMenu::checkItem(const WMenuItem* item) const {
+  if (!item) return;
+  checkAdoptable(item);
+  if (item->ownedContents_) checkContents(item->ownedContents_.get());
+}
+
 WMenuItem* WMenu::insertItem(int index, std::unique_ptr<WMenuItem> item) {
   if (!item) return nullptr;
+  detail::checkOrLetGo(item, [&] { checkItem(item.get()); });
   WMenuItem* added = ul_->insertWidget(std::clamp(index, 0, count()), std::move(item));
   itemAdded(added);
   return added;

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "dom/DomElement.h"
+#include "widgets/detail/Adoption.h"
 #include "widgets/detail/IconButton.h"
 
 namespace Wt {
@@ -44,6 +45,8 @@ class MenuAnchor : public WAnchor {
 
 WMenuItem::WMenuItem(const WString& label, std::unique_ptr<WWidget> contents, ContentLoading policy)
     : loadPolicy_(policy) {
+  // A widget with a parent is not the item's to own: let go of, not destroyed with the item.
+  detail::checkOrLetGo(contents, [&] { checkParentless(contents.get()); });
   addStyleClass("nav-item");
   anchor_ = addNew<MenuAnchor>();
   anchor_->addStyleClass("nav-link");

@@ -6,6 +6,8 @@
 #include <Wt/WPushButton.h>
 #include <Wt/WText.h>
 
+#include "widgets/detail/Adoption.h"
+
 namespace Wt {
 
 namespace {
@@ -85,6 +87,7 @@ void WNavigationBar::setResponsive(bool responsive) {
 void WNavigationBar::place(std::unique_ptr<WWidget> widget, AlignmentFlag alignment,
                            const char* styleClass) {
   if (!widget) return;
+  detail::checkOrLetGo(widget, [&] { checkAdoptable(widget.get()); });
   if (styleClass) widget->addStyleClass(styleClass);
   if (alignment == AlignmentFlag::Right) widget->addStyleClass("Wt-navbar-right ms-auto");
   contents()->addWidget(std::move(widget));
@@ -97,6 +100,7 @@ WMenu* WNavigationBar::addMenu(std::unique_ptr<WMenu> menu, AlignmentFlag alignm
 }
 
 void WNavigationBar::addFormField(std::unique_ptr<WWidget> widget, AlignmentFlag alignment) {
+  detail::checkOrLetGo(widget, [&] { checkAdoptable(widget.get()); });
   auto form = std::make_unique<WContainerWidget>();
   form->setStyleClass("Wt-navbar-form d-flex");
   form->addWidget(std::move(widget));
@@ -104,6 +108,7 @@ void WNavigationBar::addFormField(std::unique_ptr<WWidget> widget, AlignmentFlag
 }
 
 void WNavigationBar::addSearch(std::unique_ptr<WLineEdit> field, AlignmentFlag alignment) {
+  detail::checkOrLetGo(field, [&] { checkAdoptable(field.get()); });
   auto form = std::make_unique<WContainerWidget>();
   form->setStyleClass("Wt-navbar-form Wt-navbar-search d-flex");
   form->setAttributeValue("role", "search");

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "widgets/detail/Adoption.h"
 #include "widgets/detail/IconButton.h"
 
 namespace Wt {
@@ -68,6 +69,8 @@ void WPanel::setCollapsed(bool on) {
 }
 
 void WPanel::setCentralWidget(std::unique_ptr<WWidget> widget) {
+  // Refused before the old central widget goes.
+  detail::checkOrLetGo(widget, [&] { body_->checkAdoptable(widget.get()); });
   if (central_) {
     WWidget* old = central_;
     central_ = nullptr;

@@ -7,6 +7,7 @@
 #include "core/detail/number.h"
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
+#include "widgets/detail/Adoption.h"
 
 namespace Wt {
 
@@ -55,6 +56,8 @@ class PopupWindow : public WContainerWidget {
 }  // namespace detail
 
 WPopupWidget::WPopupWidget(std::unique_ptr<WWidget> impl) {
+  // Refused before anything is made: a constructor that throws destroys what it made.
+  detail::checkOrLetGo(impl, [&] { checkParentless(impl.get()); });
   window_ = setNewImplementation<detail::PopupWindow>(*this);
   if (impl) window_->addWidget(std::move(impl));
   WCompositeWidget::setHidden(true);

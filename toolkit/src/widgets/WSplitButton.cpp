@@ -3,6 +3,8 @@
 #include <Wt/WPushButton.h>
 #include <Wt/WSplitButton.h>
 
+#include "widgets/detail/Adoption.h"
+
 namespace Wt {
 
 WSplitButton::WSplitButton() : WSplitButton(WString()) {}
@@ -20,6 +22,9 @@ WSplitButton::WSplitButton(const WString& label) {
 WSplitButton::~WSplitButton() = default;
 
 void WSplitButton::setMenu(std::unique_ptr<WPopupMenu> menu) {
+  // The menu is no child (a popup floats in its application's dialog layer), but holding a
+  // menu that holds this button would make the two own each other.
+  detail::checkOrLetGo(menu, [&] { checkNotWithin(menu.get()); });
   // The old menu goes first, taking its connection to the drop-down button with it.
   menu_ = std::move(menu);
   if (menu_) menu_->setButton(dropDown_);

@@ -8,6 +8,7 @@
 #include "dom/DomElement.h"
 #include "dom/Escape.h"
 #include "dom/XhtmlFilter.h"
+#include "widgets/detail/Adoption.h"
 #include "widgets/detail/TemplateWriter.h"
 #include "widgets/detail/Text.h"
 
@@ -237,10 +238,7 @@ void WTemplate::bindEmpty(const std::string& varName) {
 }
 
 void WTemplate::bindWidget(const std::string& varName, std::unique_ptr<WWidget> widget) {
-  if (widget && widget->parent()) {
-    widget.release();  // two owners otherwise; see WContainerWidget::insertAt()
-    throw WException("bindWidget: the widget already has a parent");
-  }
+  detail::checkOrLetGo(widget, [&] { checkAdoptable(widget.get()); });
   unbind(varName);
   strings_.erase(varName);
   if (!widget) {

@@ -3,6 +3,8 @@
 #include <Wt/WSplitButton.h>
 #include <Wt/WToolBar.h>
 
+#include "widgets/detail/Adoption.h"
+
 namespace Wt {
 
 WToolBar::WToolBar() {
@@ -35,6 +37,7 @@ WContainerWidget* WToolBar::newGroup(bool right) {
 
 void WToolBar::add(std::unique_ptr<WWidget> widget, AlignmentFlag alignmentFlag) {
   if (!widget) return;
+  detail::checkOrLetGo(widget, [&] { checkAdoptable(widget.get()); });
   const bool right = alignmentFlag == AlignmentFlag::Right;
   WContainerWidget*& group = right ? rightGroup_ : group_;
   // A separator ends the groups; each side starts its next one.

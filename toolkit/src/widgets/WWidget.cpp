@@ -1,3 +1,4 @@
+#include <Wt/WException.h>
 #include <Wt/WWidget.h>
 
 #include <optional>
@@ -27,6 +28,21 @@ std::unique_ptr<WWidget> WWidget::removeWidget(WWidget*) { return nullptr; }
 
 std::unique_ptr<WWidget> WWidget::removeFromParent() {
   return parent_ ? parent_->removeWidget(this) : nullptr;
+}
+
+void WWidget::checkAdoptable(const WWidget* widget) const {
+  checkParentless(widget);
+  checkNotWithin(widget);
+}
+
+void WWidget::checkNotWithin(const WWidget* widget) const {
+  if (!widget) return;
+  for (const WWidget* p = this; p; p = p->parent())
+    if (p == widget) throw WException("a widget cannot go into itself or into a widget inside it");
+}
+
+void WWidget::checkParentless(const WWidget* widget) {
+  if (widget && widget->parent()) throw WException("the widget already has a parent");
 }
 
 void WWidget::setWidth(const WLength& width) { resize(width, height()); }
