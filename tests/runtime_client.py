@@ -87,6 +87,16 @@ class RuntimeClient:
         finally:
             connection.close()
 
+    def post_upload_head(self, path, length, **override):
+        """Sends only the head of an upload to path, declaring a body of length bytes that
+        never comes; returns the status the server answers it with, or None when it closes
+        the connection unanswered (a server that waits for the body waits in vain)."""
+        head = "".join(f"{k}: {v}\r\n" for k, v in self.headers(**override).items())
+        with socket.create_connection(("127.0.0.1", self.port), timeout=30) as s:
+            s.sendall((f"POST {path} HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       f"Content-Length: {length}\r\n{head}\r\n").encode())
+            status = s.makefile("rb").readline()
+        return int(status.split()[1]) if status else None
 
 
 class RuntimeSocket:

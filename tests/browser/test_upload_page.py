@@ -16,6 +16,9 @@ SMALL = {"name": "notes.txt", "mimeType": "text/plain", "buffer": b"hello upload
 OTHER = {"name": "data.csv", "mimeType": "text/csv", "buffer": b"a,b\n1,2\n"}
 HUGE = {"name": "huge.bin", "mimeType": "application/octet-stream",
         "buffer": os.urandom(3 * LIMIT_KB * 1024)}
+# A file past max-formdata-size (5 MiB) too, made in the test's folder: its request is
+# refused from its head, the body never read.
+PAST_FORMDATA = 20 * 1024 * 1024
 
 # (multiple?, the files the user chooses, what the page then shows, what Python saw)
 UPLOADS = [
@@ -26,7 +29,23 @@ UPLOADS = [
                                 ("data.csv", "text/csv", b"a,b\n1,2\n")])], id="two-files"),
     pytest.param(False, [HUGE], "too large",
                  [("too large",), ("uploaded", [])], id="too-large"),
+    pytest.param(False, [PAST_FORMDATA], "too large",
+                 [("too large",), ("uploaded", [])], id="past-max-formdata-size"),
 ]
+
+
+def chosen(tmp_path, files):
+    """The files as set_input_files takes them: a size stands for a file of that many bytes
+    made in tmp_path, given by its path."""
+    paths = []
+    for f in files:
+        if isinstance(f, int):
+            path = tmp_path / f"big-{f}.bin"
+            with open(path, "wb") as out:
+                out.truncate(f)
+            f = str(path)
+        paths.append(f)
+    return paths
 
 
 @pytest.mark.parametrize("web_sockets", [True, False], ids=["websocket", "http"])
@@ -70,10 +89,13 @@ def test_a_chosen_file_is_uploaded(page, tmp_path, monkeypatch, multiple, files,
         page.get_by_text("ready").wait_for()
         chooser = page.locator("input[type=file]")
         expect(chooser).to_have_attribute("accept", ".txt,.csv,.bin")
-        chooser.set_input_files(files=files)
+        with page.expect_request(lambda r: "request=upload" in r.url) as sent:
+            chooser.set_input_files(files=chosen(tmp_path, files))
         expect(page.get_by_text(shown)).to_be_visible()
         assert log == seen
         if sizes:
+            # The size the request announced, which holds the file and its multipart framing.
+            assert sizes == [int(sent.value.header_value("content-length"))]
             assert sizes[0] > LIMIT_KB * 1024
             assert os.listdir(spool) == []
         # The session goes on.

@@ -180,11 +180,17 @@ def test_only_the_asked_for_upload_of_the_session_is_taken(server, request_args,
         assert log[1:] == [("uploaded", "one.txt", b"111", "korvel-upload-")]
 
 
-def test_a_file_past_the_limit_fires_too_large_and_the_queue_goes_on(server):
+@pytest.mark.parametrize("declared", [None, 20 * 1024 * 1024],
+                         ids=["sent", "declared-past-max-formdata-size"])
+def test_a_file_past_the_limit_fires_too_large_and_the_queue_goes_on(server, declared):
     page, spool, log, _ = server
-    # The page says the file is small: the bytes received count, not what it says.
+    # The page says the file is small: the request's size counts, not what the page says.
+    # Declared: only the head is sent, and answered without waiting for the body.
     assert page.drop([entry("a", "big.bin", 10), entry("b", "small.txt", 2)])[1] == ("a", "1")
-    assert page.upload("1", body_of("big.bin", b"x" * (2 * LIMIT))) in (413, None)
+    if declared:
+        assert page.post_upload_head(f"/?request=upload&el={page.area}&f=1", declared) == 413
+    else:
+        assert page.upload("1", body_of("big.bin", b"x" * (2 * LIMIT))) in (413, None)
     _, asked = page.event()
     assert asked == ("b", "2")
     assert os.listdir(spool) == []

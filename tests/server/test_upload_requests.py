@@ -21,6 +21,7 @@ from serving import serving_page, spool_and_config
 LIMIT_KB = 256
 LIMIT = LIMIT_KB * 1024
 LARGE_LIMIT_KB = 16 * 1024
+PAST_FORMDATA = 20 * 1024 * 1024  # past the default max-formdata-size (5 MiB) too
 BODY_DEADLINE_MS = 2000  # the longest the server waits for the next piece of a body
 BOUNDARY = "korvelTestBoundary"
 
@@ -239,6 +240,26 @@ def test_a_request_past_the_limit_fires_too_large_and_leaves_nothing(server, chu
     assert files_of(log)[-1][0][:3] == ("small.txt", "application/octet-stream", b"ok")
 
 
+@pytest.mark.parametrize("declared", [3 * LIMIT, PAST_FORMDATA],
+                         ids=["past the limit", "past max-formdata-size"])
+def test_a_length_declared_past_the_limit_fires_too_large_before_the_body_is_read(server,
+                                                                                 declared):
+    # A head declaring more than max-formdata-size was refused 413 by the parser before the
+    # upload was admitted, and the widget never learned why. Now an admitted upload that
+    # declares more than max-request-size is refused from its head: the widget is told the
+    # declared size, and the server answers without waiting for a byte of the body.
+    srv, spool, log, _ = server
+    page = Page(srv.port)
+    assert page.choose() == 200
+    assert page.post_upload_head(f"/?request=upload&el={page.upload_id}", declared) == 413
+    assert page.event() == 200
+    assert log == [("too large", declared), ("uploaded", True, [])]
+    assert spooled(spool) == []
+    assert page.upload(body_of(part("data", "small.txt", b"ok"))) == 200
+    assert files_of(log)[-1][0][:3] == ("small.txt", "application/octet-stream", b"ok")
+
+
+@pytest.mark.parametrize("declared", [None, PAST_FORMDATA], ids=["sent", "declared huge"])
 @pytest.mark.parametrize("override, status", [
     ({"X-Wt-Token": "0" * 32}, 403),
     ({"X-Wt-Token": None}, 400),
@@ -249,10 +270,17 @@ def test_a_request_past_the_limit_fires_too_large_and_leaves_nothing(server, chu
     ({"Content-Type": "application/x-www-form-urlencoded"}, 400),
 ], ids=["wrong token", "no token", "no session", "unknown session", "no cookie",
         "no boundary", "not multipart"])
-def test_an_upload_without_its_session_uploads_nothing(server, override, status):
+def test_an_upload_without_its_session_uploads_nothing(server, override, status, declared):
+    # Declared huge: only the head is sent. Its size is no reason to tell the session of a
+    # request that has not shown it comes from the session's page.
     srv, spool, log, _ = server
     page = Page(srv.port)
-    assert page.upload(body_of(part("data", "a.txt", b"x")), **override) == status
+    if declared:
+        assert page.choose() == 200
+        assert page.post_upload_head(f"/?request=upload&el={page.upload_id}", declared,
+                                     **override) == status
+    else:
+        assert page.upload(body_of(part("data", "a.txt", b"x")), **override) == status
     assert page.event() == 200
     assert log == [] and spooled(spool) == []
 

@@ -87,6 +87,16 @@ void onWidget(const std::string& widgetId, unsigned long serial, Body body) {
   }
 }
 
+// Queues an upload's outcome for the control on the session lock.
+template <typename Outcome>
+void queueOutcome(Session& session, const std::string& widgetId, unsigned long serial,
+                  Outcome outcome) {
+  auto apply = [outcome = std::move(outcome), id = widgetId, serial] {
+    onWidget(id, serial, [&](auto& target) { outcome(target); });
+  };
+  session.whenLocked(std::move(apply), nullptr);
+}
+
 class Upload final : public Http::detail::UploadSink, private Http::detail::MultipartHandler {
  public:
   Upload(std::shared_ptr<Session> session, std::string widgetId, unsigned long serial,
@@ -217,11 +227,7 @@ class Upload final : public Http::detail::UploadSink, private Http::detail::Mult
   void conclude(Outcome outcome) {
     if (concluded_) return;
     concluded_ = true;
-    session_->whenLocked(
-        [outcome, id = widgetId_, serial = serial_] {
-          onWidget(id, serial, [&](auto& target) { outcome(target); });
-        },
-        nullptr);
+    queueOutcome(*session_, widgetId_, serial_, std::move(outcome));
   }
 
   // One report in flight at a time: a slow slot sees fewer, not a queue of them.
@@ -379,6 +385,15 @@ std::shared_ptr<Http::detail::UploadSink> openUpload(DispatcherCore& core, const
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), value);
     if (ec == std::errc() && end == length->data() + length->size()) declared = value;
+  }
+  // Declared too large: refused from the head, none of the body read or spooled. The control
+  // is told as of a body that passes the limit as it arrives, queued before the refusal is
+  // answered so that the page's next event finds it done.
+  if (declared && *declared > core.settings.maxRequestSize) {
+    queueOutcome(*session, el->second.front(), serial,
+                 [size = *declared](auto& target) { target.tooLarge(size); });
+    refusal = 413;
+    return nullptr;
   }
   return std::make_shared<Upload>(std::move(session), el->second.front(), serial, *boundary,
                                   core.settings.maxRequestSize, declared);

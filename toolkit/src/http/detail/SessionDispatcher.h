@@ -130,8 +130,8 @@ class SessionDispatcher {
   }
 
   /// Takes the body of an upload request at entry point `entry` whose head (no body yet) is
-  /// head; null refuses it, answered with refusal (403, 404, 400). Called on the connection's
-  /// thread: it must not wait.
+  /// head; null refuses it, answered with refusal (403, 404, 400; 413 for a declared length
+  /// past max-request-size). Called on the connection's thread: it must not wait.
   virtual std::shared_ptr<UploadSink> openUpload(const EntryPoint& entry, const RequestData& head,
                                                  int& refusal) {
     (void)entry, (void)head;

@@ -261,9 +261,10 @@ class Connection final : public ConnectionBase {
     uploadHead_.reset();
     parser_.emplace();
     emptyLines_ = 0;
-    // The larger limit for now; the head says which one applies.
-    configureParser(*parser_, core_->limits.headerLimit,
-                    std::max(core_->settings.maxRequestSize, core_->settings.maxFormDataSize));
+    // No body limit while the head is read: onHead() weighs the declared length (an
+    // upload's in the web layer, once the request has shown it comes from its page, so that
+    // the page learns why it is refused) and sets the limit before a byte of the body.
+    configureParser(*parser_, core_->limits.headerLimit, std::numeric_limits<std::uint64_t>::max());
     parser_->eager(false);  // stop after the head, to look at it first
     arm(core_->limits.headerTimeout);
     parse();
@@ -463,8 +464,8 @@ class Connection final : public ConnectionBase {
     method_ = std::string(head.method_string());
     target_ = std::string(head.target());
     const std::shared_ptr<const Http::detail::EntryPoint> uploadEntry = uploadEntryOf(head);
-    // An upload's size is counted by its sink on the bytes that arrive, not on what the
-    // head declares, so the head is checked for its framing only.
+    // An upload's size is weighed by the web layer (the length declared, once admitted)
+    // and by its sink on the bytes that arrive, so the head is checked for its framing only.
     constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
     if (const int refused = uploadEntry ? checkHead(*parser_, kUnbounded, kUnbounded)
                                         : checkHead(*parser_, core_->settings.maxRequestSize,
