@@ -394,8 +394,10 @@ def test_an_upload_that_stalls_half_way_is_dropped_at_the_body_deadline(server):
         assert s.recv(1) == b""  # closed by the server, with no answer
         waited = time.monotonic() - started
     assert BODY_DEADLINE_MS / 1000 - 0.1 < waited < BODY_DEADLINE_MS / 1000 + 5
-    assert page.event() == 200
-    assert files_of(log) == [[]] and spooled(spool) == []
+    # The outcome is queued once the spool's thread has removed the file, which may be
+    # after the socket closed.
+    wait_until(lambda: files_of(log) == [[]], "the dropped upload's outcome")
+    assert page.event() == 200 and spooled(spool) == []
 
 
 def test_an_upload_the_program_did_not_start_is_not_taken(server):
