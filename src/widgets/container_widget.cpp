@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "../../toolkit/src/Embedding.h"
 #include "core/casters.h"
 #include "core/hand_over.h"
 #include "module/registration.h"
@@ -20,9 +21,14 @@ using Wt::WContainerWidget;
 
 nb::object add_widget_object(WContainerWidget &container, ObjectHandOver<Wt::WWidget> &widget) {
   // Refused before the hand-over, so that the program keeps its widget: a dialog shown in a
-  // session has a parent already (its application's dialog layer).
-  if (widget.pointer && widget.pointer->parent())
-    throw Wt::WException("addWidget: the widget already has a parent");
+  // session has a parent already (its application's dialog layer). A popup floating there
+  // leaves the layer to be placed here.
+  if (widget.pointer && widget.pointer->parent()) {
+    check_thread(widget.pointer);
+    Wt::detail::releaseFloatingPopup(*widget.pointer);
+    if (widget.pointer->parent())
+      throw Wt::WException("addWidget: the widget already has a parent");
+  }
   HandOver<Wt::WWidget> child = widget.hand_over();
   container.addWidget(child.take());
   return child.give();

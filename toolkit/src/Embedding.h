@@ -10,6 +10,7 @@
 //   http/server/ServerAccess.h  a WServer's limits, options and state
 //   http/client/ClientAccess.h  stopping the client thread; whether a client is idle
 //   json/ParseEvents.h       reading a document as a stream of values, with no tree
+//   widgets/detail/FloatingPopups.h  taking a popup out of the dialog layer it floats in
 #pragma once
 
 #include "http/client/ClientAccess.h"
@@ -18,3 +19,4 @@
 #include "web/ContextExchange.h"
 #include "web/SessionCount.h"
 #include "web/SessionObjects.h"
+#include "widgets/detail/FloatingPopups.h"

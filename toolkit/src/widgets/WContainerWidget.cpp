@@ -7,6 +7,7 @@
 
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
+#include "widgets/detail/FloatingPopups.h"
 #include "widgets/detail/Renderer.h"
 #include "widgets/detail/WebWidgetExtras.h"
 
@@ -114,6 +115,9 @@ WContainerWidget::~WContainerWidget() {
 
 void WContainerWidget::insertAt(std::size_t index, std::unique_ptr<WWidget> widget) {
   if (!widget) return;
+  // A popup floating in its application's dialog layer is the program's, which places it
+  // here instead.
+  if (widget->parent()) detail::releaseFloatingPopup(*widget);
   // Both mistakes would leave two owners (or a tree owning itself). Letting go of the
   // widget without destroying it is the one outcome that cannot corrupt memory.
   if (widget->parent()) {
