@@ -1,6 +1,6 @@
 // The deallocation of Python objects that own toolkit objects which may belong to a live
-// session while Python owns them: a dialog or a popup menu, which joins its application's
-// dialog layer without being handed over.
+// session while Python owns them: a dialog, a popup menu or a suggestion popup, which joins
+// its application's dialog layer without being handed over.
 //
 // The last reference to such an object may go on any thread (a Python thread, the collector
 // run by whichever thread allocated last). Its destructor takes it out of the session's tree,

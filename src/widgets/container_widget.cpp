@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "../../toolkit/src/Embedding.h"
 #include "core/casters.h"
 #include "core/hand_over.h"
 #include "module/registration.h"
@@ -20,6 +21,11 @@ using Wt::WContainerWidget;
 // A dialog shown in a session has a parent already (its application's dialog layer), and a
 // container cannot take itself or an ancestor: refused while the program still owns them.
 nb::object add_widget_object(WContainerWidget &container, ObjectHandOver<Wt::WWidget> &widget) {
+  // A popup floating in its application's dialog layer leaves it to be placed here.
+  if (widget.pointer && widget.pointer->parent()) {
+    check_thread(widget.pointer);
+    Wt::detail::releaseFloatingPopup(*widget.pointer);
+  }
   return hand_over_checked(
       widget, [&](const Wt::WWidget &w) { container.checkAdoptable(&w); },
       [&](std::unique_ptr<Wt::WWidget> w) { container.addWidget(std::move(w)); });

@@ -11,6 +11,7 @@
 
 #include "core/casters.h"
 #include "core/properties.h"
+#include "core/session_owned.h"
 #include "core/signal_wrappers.h"
 #include "widgets/input_extras.h"
 
@@ -74,8 +75,10 @@ void for_edit(WSuggestionPopup &popup, WFormWidget *edit, nb::handle triggers) {
 
 void register_popup(nb::module_ &m) {
   // Like every class of the module, no class docstring (docs/architecture.md says where the
-  // popup goes and which session its model belongs to).
-  nb::class_<WSuggestionPopup, Wt::WWidget> cls(m, "WSuggestionPopup");
+  // popup goes and which session its model belongs to). Without a parent it floats in its
+  // application's dialog layer while Python owns it, so its session destroys it.
+  nb::class_<WSuggestionPopup, Wt::WWidget> cls(
+      m, "WSuggestionPopup", nb::type_slots(session_owned_slots<WSuggestionPopup>));
   cls.def(widget_new<WSuggestionPopup, const Options &>(), nb::arg("options"),
           "Construct with an Options config — see WSuggestionPopup.Options.");
   cls.def("for_edit", &for_edit, nb::arg("edit").none(false), nb::arg("triggers") = 1,

@@ -45,6 +45,12 @@ void register_widget(nb::module_ &m) {
           "hidden", [](const WWidget &w) { return w.isHidden(); },
           [](WWidget &w, bool hidden) { w.setHidden(hidden, Wt::WAnimation()); },
           nb::for_setter(nb::name("hidden")))
+      .def(
+          "set_inline", [](WWidget &w, bool inline_) { w.setInline(inline_); }, nb::arg("inline"),
+          "Flow inline with text (True) or as a block (False), whatever the widget would "
+          "choose itself (a WText follows its text: a block when it starts with a block "
+          "element such as <p> or <h2>).")
+      .def_prop_ro("inline", [](const WWidget &w) { return w.isInline(); })
       .def("animate_show", &WWidget::animateShow, nb::arg("animation"),
            "Show the widget with a transition. Pass a `WAnimation` describing the "
            "slide/fade/timing.")

@@ -175,6 +175,63 @@ def switch_and_close_tabs(page):
     expect(page.get_by_text("tab Three")).to_be_visible()
 
 
+def tabs_with_a_disabled_one(app, log, status):
+    tab_widget = app.root.add_widget(WTabWidget())
+    for name in ("One", "Two", "Three"):
+        tab_widget.add_tab(WText(f"tab {name}"), name)
+    tab_widget.set_tab_enabled(1, False)
+    tab_widget.set_tab_closeable(2, True)
+    tab_widget.current_changed.connect(lambda index: log.append(("current", index)))
+    read = app.root.add_widget(WPushButton("Read"))
+
+    def report():
+        log.append(("index", tab_widget.current_index))
+        status.text = f"index {tab_widget.current_index}"
+
+    read.clicked.connect(report)
+
+
+def close_the_tab_after_a_disabled_one(page):
+    page.get_by_role("link", name="Three").click()
+    expect(page.get_by_text("tab Three")).to_be_visible()
+    page.get_by_title("Close").click()
+    expect(page.get_by_role("link", name="Three")).to_be_hidden()
+    expect(page.get_by_text("tab One")).to_be_visible()
+    expect(page.get_by_text("tab Two")).to_be_hidden()
+    expect(page.get_by_role("link", name="One")).to_have_class(re.compile(r"\bactive\b"))
+    expect(page.get_by_role("link", name="Two")).not_to_have_class(re.compile(r"\bactive\b"))
+    page.get_by_role("button", name="Read").click()
+    page.get_by_text("index 0").wait_for()
+
+
+def tabs_left_without_an_enabled_one(app, log, status):
+    tab_widget = app.root.add_widget(WTabWidget())
+    for name in ("One", "Two"):
+        tab_widget.add_tab(WText(f"tab {name}"), name)
+    tab_widget.current_index = 1
+    tab_widget.set_tab_enabled(0, False)
+    tab_widget.set_tab_closeable(1, True)
+    tab_widget.current_changed.connect(lambda index: log.append(("current", index)))
+    read = app.root.add_widget(WPushButton("Read"))
+
+    def report():
+        log.append(("index", tab_widget.current_index))
+        status.text = f"index {tab_widget.current_index}"
+
+    read.clicked.connect(report)
+
+
+def close_the_only_enabled_tab(page):
+    expect(page.get_by_text("tab Two")).to_be_visible()
+    page.get_by_title("Close").click()
+    expect(page.get_by_role("link", name="Two")).to_be_hidden()
+    expect(page.get_by_text("tab Two")).to_be_hidden()
+    expect(page.get_by_text("tab One")).to_be_hidden()
+    expect(page.get_by_role("link", name="One")).not_to_have_class(re.compile(r"\bactive\b"))
+    page.get_by_role("button", name="Read").click()
+    page.get_by_text("index -1").wait_for()
+
+
 def collapsible_panel(app, log, status):
     panel = app.root.add_widget(WPanel())
     panel.title = "Settings"
@@ -216,6 +273,9 @@ def collapse_and_expand_the_panel(page):
     (menu_with_a_linked_item, click_each_item, [
         ("selected", 1), ("checked", True), ("selected", 2), ("path", "/c"), ("selected", 0)]),
     (tabs, switch_and_close_tabs, [("current", 1, "Two"), ("current", 2, "Three")]),
+    (tabs_with_a_disabled_one, close_the_tab_after_a_disabled_one, [
+        ("current", 2), ("current", 0), ("index", 0)]),
+    (tabs_left_without_an_enabled_one, close_the_only_enabled_tab, [("index", -1)]),
     (collapsible_panel, collapse_and_expand_the_panel, [
         ("collapsed", True), ("collapsed", False)]),
 ], ids=["stacked widget: the server switches the shown child",
@@ -223,6 +283,8 @@ def collapse_and_expand_the_panel(page):
         "menu: a bookmarked internal path opens its page, items added after enabling",
         "menu: items are the objects Python made, an internal-path link, a check box",
         "tabs: a click switches, the close icon hides the tab",
+        "tabs: closing the current tab passes over a disabled one",
+        "tabs: closing the only enabled tab leaves none current and no contents shown",
         "panel: the collapse button (clicked or by the keyboard) and the title fold it"])
 def test_menus_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected

@@ -92,6 +92,47 @@ def test_text_updates_show_as_markup_or_text(page):
             assert page.eval_on_selector("#shown", "e => e.innerHTML") == markup
 
 
+# id: (the text, whether Python chose inline, the tag the page has).
+BLOCK_TEXTS = {
+    "heading": ("<h2>A heading</h2><p>and its paragraph</p>", None, "DIV"),
+    "words": ("words <b>in a line</b>", None, "SPAN"),
+    "chosen": ("<p>inline all the same</p>", True, "SPAN"),
+}
+
+
+def test_a_text_that_starts_with_a_block_element_is_a_block(page):
+    """A WText whose XHTML starts with a block element is a div, which lays out as a block;
+    one Python made inline stays a span; a text that becomes a paragraph becomes a div, the
+    same widget, still listening."""
+    def build(app):
+        for text_id, (text, chosen, _) in BLOCK_TEXTS.items():
+            text = app.root.add_widget(WText(text))
+            text.id = text_id
+            if chosen is not None:
+                text.set_inline(chosen)
+        grows = app.root.add_widget(WText("short"))
+        grows.id = "grows"
+        status = app.root.add_widget(WText("not clicked"))
+        grows.clicked.connect(lambda: setattr(status, "text", f"clicked, inline {grows.inline}"))
+        button = app.root.add_widget(WPushButton("Grow"))
+        button.clicked.connect(lambda: setattr(grows, "text", "<p>now a paragraph</p>"))
+
+    server, _ = served_app(build)
+    with server as srv:
+        page.goto(srv.url)
+        page.get_by_text("and its paragraph").wait_for()
+        for text_id, (_, _, tag) in BLOCK_TEXTS.items():
+            assert page.eval_on_selector(f"#{text_id}", "e => e.tagName") == tag, text_id
+        heading = page.locator("#heading").bounding_box()
+        body = page.locator("body").bounding_box()
+        assert heading["width"] >= body["width"] - 20, "a block takes the line's width"
+        assert page.eval_on_selector("#grows", "e => e.tagName") == "SPAN"
+        page.get_by_role("button", name="Grow").click()
+        page.wait_for_function("document.getElementById('grows').tagName === 'DIV'")
+        page.get_by_text("now a paragraph").click()
+        page.get_by_text("clicked, inline False").wait_for()
+
+
 def test_typed_text_reaches_python_unchanged(page, transport):
     def build(app):
         edit = app.root.add_widget(WLineEdit())

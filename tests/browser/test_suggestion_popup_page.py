@@ -23,7 +23,10 @@ def load_demo_editors():
 FRUITS = ["Apple", "Apricot", "Banana", "Grape", "Blood orange"]
 
 
-def popup_for(app, log, status, options=None, names=FRUITS, triggers=PopupTrigger.Editing):
+def popup_for(app, log, status, options=None, names=FRUITS, triggers=PopupTrigger.Editing,
+              placed=True):
+    """placed: the popup goes in the root before for_edit; without it Python keeps it alone
+    (the slot below refers to it)."""
     if options is None:
         options = Options()
         options.highlight_begin_tag = "<b>"
@@ -31,7 +34,9 @@ def popup_for(app, log, status, options=None, names=FRUITS, triggers=PopupTrigge
         options.word_separators = " -"
     edit = app.root.add_widget(WLineEdit())
     edit.placeholder = "fruit"
-    popup = app.root.add_widget(WSuggestionPopup(options))
+    popup = WSuggestionPopup(options)
+    if placed:
+        app.root.add_widget(popup)
     for name in names:
         popup.add_suggestion(name)
     popup.for_edit(edit, triggers)
@@ -65,6 +70,15 @@ def type_ap_then_down_enter(page):
     page.get_by_text("chose 1").wait_for()
     expect(edit).to_have_value("Apricot")
     expect(page.locator(".Wt-suggest")).to_be_hidden()
+
+
+def kept_by_python(app, log, status):
+    popup_for(app, log, status, placed=False)
+
+
+def placed_after_for_edit(app, log, status):
+    popup, _ = popup_for(app, log, status, placed=False)
+    app.root.add_widget(popup)
 
 
 def type_or_then_click(page):
@@ -241,6 +255,8 @@ def invite_two(page):
 @pytest.mark.parametrize("build, act, expected", [
     (fruits, type_ap_then_down_enter, [("activated", 1, True, "Apricot", 1)]),
     (fruits, type_or_then_click, [("activated", 4, True, "Blood orange", 4)]),
+    (kept_by_python, type_ap_then_down_enter, [("activated", 1, True, "Apricot", 1)]),
+    (placed_after_for_edit, type_ap_then_down_enter, [("activated", 1, True, "Apricot", 1)]),
     (list_of_values, complete_second_item, [("activated", 3, True, "Banana, Grape, ", 3)]),
     (values_and_escape, hostile_text_stays_text, [("activated", 0, True, "alice@example.org", 0)]),
     (drop_down_icon, click_the_icon, [("activated", 3, True, "Grape", 3)]),
@@ -252,6 +268,8 @@ def invite_two(page):
     (demo_section, invite_two, [("people", 336)]),
 ], ids=["typing proposes word starts; down and enter choose",
         "a click chooses; matching ignores case",
+        "a popup without a parent, kept by Python, works the same",
+        "placed in a container after for_edit, the page has it once",
         "a list of values: the edited item is replaced",
         "suggestions are text; the value is inserted",
         "the drop-down icon shows every suggestion",

@@ -11,10 +11,11 @@ import warnings
 import pytest
 
 import _korvel
-from korvel import (DialogCode, LeafletMapCoordinate, StandardButton, WApplication, WDialog,
-                    WLeafletMapPopup, WLeafletMapWidgetMarker, WMenuItem, WMessageBox,
-                    WNavigationBar, WPanel, WPoint, WPopupMenu, WPopupWidget, WPushButton,
-                    WTabWidget, WTemplate, WText, WToolBar, WVBoxLayout, WVideo)
+from korvel import (DialogCode, LeafletMapCoordinate, Options, StandardButton, WApplication,
+                    WDialog, WLeafletMapPopup, WLeafletMapWidgetMarker, WLineEdit, WMenuItem,
+                    WMessageBox, WNavigationBar, WPanel, WPoint, WPopupMenu, WPopupWidget,
+                    WPushButton, WSuggestionPopup, WTabWidget, WTemplate, WText, WToolBar,
+                    WVBoxLayout, WVideo)
 from runtime_client import RuntimeClient
 from serving import serving, serving_page
 
@@ -61,6 +62,36 @@ def test_a_dialog_kept_past_its_session_is_usable_then_destroyed_cleanly():
     gc.collect()
     assert _korvel._live_object_count() == objects_before
     assert _korvel._guarded_handle_count() == handles_before
+
+
+def test_a_suggestion_popup_kept_past_its_session_is_usable_then_destroyed_cleanly():
+    gc.collect()
+    objects_before = _korvel._live_object_count()
+    held, chosen = {}, []
+
+    def fill(app):
+        popup = WSuggestionPopup(Options())
+        popup.add_suggestion("kept suggestion")
+        popup.for_edit(app.root.add_widget(WLineEdit()))
+        popup.activated.connect(lambda row, edit: chosen.append(row))
+        held["popup"] = popup
+
+    with serving_page(fill) as srv:
+        status, _, body = srv.get("/", {"Accept": "text/html"})
+        assert status == 200
+        assert 'data-wt-kind="suggest"' in body.decode()
+        assert "kept suggestion" in body.decode()
+        with pytest.raises(RuntimeError, match="UpdateLock"):
+            held["popup"].filter_length
+
+    popup = held.pop("popup")
+    popup.add_suggestion("added later")
+    popup.filter_length = 2
+    assert popup.filter_length == 2 and popup.model.row_count() == 2
+    del popup
+    gc.collect()
+    assert _korvel._live_object_count() == objects_before
+    assert chosen == []
 
 
 def test_a_dialog_whose_slots_refer_to_it_goes_with_its_session():
@@ -165,8 +196,15 @@ def popped_up_menu():
     return menu
 
 
+def suggesting_popup():
+    popup = WSuggestionPopup(Options())
+    popup.add_suggestion("dropped suggestion")
+    popup.for_edit(WApplication.instance().root.add_widget(WLineEdit()))
+    return popup
+
+
 LAYER_OBJECTS = {"dialog": shown_dialog, "message box": shown_message_box,
-                 "popup menu": popped_up_menu}
+                 "popup menu": popped_up_menu, "suggestion popup": suggesting_popup}
 
 
 def drop_reference(held):

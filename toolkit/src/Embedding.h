@@ -13,6 +13,7 @@
 //   http/client/ClientAccess.h  stopping the client thread; whether a client is idle
 //   http/detail/SpoolTestHook.h  slowing or holding the writes of uploads to disk, for tests
 //   json/ParseEvents.h       reading a document as a stream of values, with no tree
+//   widgets/detail/FloatingPopups.h  taking a popup out of the dialog layer it floats in
 #pragma once
 
 #include "core/detail/log.h"
@@ -24,3 +25,4 @@
 #include "web/SessionCount.h"
 #include "web/SessionName.h"
 #include "web/SessionObjects.h"
+#include "widgets/detail/FloatingPopups.h"

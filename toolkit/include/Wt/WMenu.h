@@ -50,7 +50,8 @@ class WMenu : public WCompositeWidget {
   /// Throws the WException that insertItem() throws for item: it cannot join the menu (see
   /// WWidget::checkAdoptable()), or the menu or its contents stack lies within its contents.
   void checkItem(const WMenuItem* item) const;
-  /// Removes an item and hands it back with its contents (null when it is not an item).
+  /// Removes an item and hands it back with its contents (null when it is not an item); a
+  /// current item passes the selection on as close() does.
   virtual std::unique_ptr<WMenuItem> removeItem(WMenuItem* item);
 
   /// Selects the item at index; throws WException when index is not in [0, count()).
@@ -59,8 +60,9 @@ class WMenu : public WCompositeWidget {
   virtual void select(WMenuItem* item);
   /// Closes the item at index; throws WException when index is not in [0, count()).
   void close(int index);
-  /// Closes an item: hides it and emits itemClosed(); a current item passes the selection on
-  /// to the next visible item.
+  /// Closes an item: hides it and emits itemClosed(). A current item passes the selection on
+  /// to the nearest visible, enabled item (the first after it, else the last before it); when
+  /// there is none, no item is current and the stack shows none of the menu's contents.
   virtual void close(WMenuItem* item);
 
   /// Hides or shows the item at index; throws WException when index is out of range.
@@ -126,6 +128,12 @@ class WMenu : public WCompositeWidget {
   void checkIndex(int index, const char* what) const;
   void connectInternalPath();
   void showContents(WMenuItem* item);
+  // After the current item at an index went: selects the nearest item the user could select,
+  // searching from after up and from before down, or leaves none current.
+  void passCurrentOn(int after, int before);
+  // Whether item may become current when the current item goes: shown, enabled, selectable.
+  static bool canTakeOver(const WMenuItem* item);
+  void hideContents();
 };
 
 }  // namespace Wt

@@ -34,8 +34,11 @@ W_DECLARE_OPERATORS_FOR_FLAGS(PopupTrigger)
 /// matching and replacing rules of Options, and moves through them with Up, Down, Enter, Tab
 /// and Escape or the mouse; a chosen row goes into the edit and activated() is emitted.
 ///
-/// The popup must be added to the widget tree (any container) to be shown; it places itself
-/// under the edit it assists. An attached edit that is destroyed is simply gone from its list.
+/// The popup needs no parent: one without a parent joins the page of the application that is
+/// current when it is given an edit (forEdit()), floating above the page as a popup menu does,
+/// and leaves it when it is destroyed or placed in a container; it may also be placed in any
+/// container. It shows itself under the edit it assists. An attached edit that is destroyed
+/// is simply gone from its list.
 /// A model belongs to one session: the popup follows its changes on that session's thread.
 class WSuggestionPopup : public WWebWidget {
  public:
@@ -58,7 +61,8 @@ class WSuggestionPopup : public WWebWidget {
   /// Returns the matching and replacing rules.
   const Options& options() const { return options_; }
 
-  /// Lets the popup assist edit, shown by triggers (bits outside PopupTrigger are dropped).
+  /// Lets the popup assist edit, shown by triggers (bits outside PopupTrigger are dropped);
+  /// a popup without a parent joins the current application's page.
   void forEdit(WFormWidget* edit, WFlags<PopupTrigger> triggers = PopupTrigger::Editing);
   /// Stops assisting edit.
   void removeEdit(WFormWidget* edit);

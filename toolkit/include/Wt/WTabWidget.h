@@ -19,7 +19,8 @@ class WStackedWidget;
 /// Tabs: a menu of tab labels above a stack that shows the current tab's contents.
 ///
 /// Every index member throws WException for an index outside [0, count()). A closed tab is
-/// hidden, with its contents kept; the current tab passes to the next visible one.
+/// hidden, with its contents kept; the current tab passes to the nearest visible, enabled one
+/// (see WMenu::close()), or to none.
 class WTabWidget : public WCompositeWidget {
  public:
   /// Creates a tab widget without tabs.

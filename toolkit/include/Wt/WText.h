@@ -10,7 +10,11 @@ namespace Wt {
 /// Shows text: XHTML by default (filtered of active content), plain text, or unfiltered XHTML.
 ///
 /// XHTML text that is not well-formed XML is shown as plain text (setText() then reports
-/// false and textFormat() becomes Plain). Inline by default: a span, or a div as a block.
+/// false and textFormat() becomes Plain).
+///
+/// A text is inline (a span) unless its XHTML starts with an element that is a block by
+/// default, such as a div, a heading or a paragraph: then it is a block (a div). It follows
+/// its text as it changes, until the program chooses with setInline().
 class WText : public WInteractWidget {
  public:
   /// Creates an empty text.
@@ -42,6 +46,9 @@ class WText : public WInteractWidget {
   /// Returns the horizontal alignment of the text.
   AlignmentFlag textAlignment() const;
 
+  /// Makes the text inline or a block whatever it holds, from now on.
+  void setInline(bool isInline) override;
+
  protected:
   /// Renders a span (a div when not inline) with the text as its content.
   void createDomElement(dom::DomElement& element) override;
@@ -52,6 +59,10 @@ class WText : public WInteractWidget {
   AlignmentFlag textAlignment_ = AlignmentFlag::Left;
   bool wordWrap_ = true;
   bool textAlignmentSet_ = false;
+  bool inlineChosen_ = false;  // setInline() was called: the text no longer decides
+
+  // Inline or a block, as the text starts (unless the program chose).
+  void followText();
 };
 
 }  // namespace Wt

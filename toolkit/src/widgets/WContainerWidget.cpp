@@ -8,6 +8,7 @@
 #include "dom/DomElement.h"
 #include "dom/DomEvents.h"
 #include "widgets/detail/Adoption.h"
+#include "widgets/detail/FloatingPopups.h"
 #include "widgets/detail/Renderer.h"
 #include "widgets/detail/WebWidgetExtras.h"
 
@@ -105,6 +106,9 @@ WContainerWidget::~WContainerWidget() {
 
 void WContainerWidget::insertAt(std::size_t index, std::unique_ptr<WWidget> widget) {
   if (!widget) return;
+  // A popup floating in its application's dialog layer is the program's, which places it
+  // here instead.
+  if (widget->parent()) detail::releaseFloatingPopup(*widget);
   detail::checkOrLetGo(widget, [&] { checkAdoptable(widget.get()); });
   WWidget* added = widget.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(widget));

@@ -100,8 +100,10 @@ void WMenu::itemAdded(WMenuItem* item) {
 }
 
 std::unique_ptr<WMenuItem> WMenu::removeItem(WMenuItem* item) {
-  if (indexOf(item) < 0) return nullptr;
-  if (current_.get() == item) {
+  const int index = indexOf(item);
+  if (index < 0) return nullptr;
+  const bool wasCurrent = current_.get() == item;
+  if (wasCurrent) {
     item->renderSelected(false);
     current_.reset();
   }
@@ -121,6 +123,8 @@ std::unique_ptr<WMenuItem> WMenu::removeItem(WMenuItem* item) {
   std::unique_ptr<WMenuItem> removed = ul_->removeWidget(item);
   removed->menu_.reset();
   removed->updateLink();
+  // The items after it moved up one: the nearest after it is now at index.
+  if (wasCurrent) passCurrentOn(index, index - 1);
   return removed;
 }
 
@@ -154,6 +158,8 @@ void WMenu::showContents(WMenuItem* item) {
   if (item->ownedContents_)
     static_cast<WContainerWidget*>(shown)->addWidget(std::move(item->ownedContents_));
   stack->setCurrentWidget(shown);
+  // Hidden when no item was left to be current (hideContents()), it may be current still.
+  shown->setHidden(false);
 }
 
 void WMenu::close(int index) {
@@ -166,22 +172,48 @@ void WMenu::close(WMenuItem* item) {
   if (index < 0) return;
   item->hide();
   if (current_.get() == item) {
-    // The selection passes to the nearest visible item after it, else before it.
-    const int n = count();
-    WMenuItem* next = nullptr;
-    for (int i = index + 1; i < n && !next; ++i)
-      if (!itemAt(i)->isHidden() && itemAt(i)->isSelectable()) next = itemAt(i);
-    for (int i = index - 1; i >= 0 && !next; --i)
-      if (!itemAt(i)->isHidden() && itemAt(i)->isSelectable()) next = itemAt(i);
-    if (next) {
-      // A slot of itemSelected() may destroy the menu or the item.
-      const Core::observing_ptr<WMenu> self(this);
-      const Core::observing_ptr<WMenuItem> closed(item);
-      select(next);
-      if (!self || !closed) return;
-    }
+    // A slot of itemSelected() may destroy the menu or the item.
+    const Core::observing_ptr<WMenu> self(this);
+    const Core::observing_ptr<WMenuItem> closed(item);
+    passCurrentOn(index + 1, index - 1);
+    if (!self || !closed) return;
   }
   itemClosed_.emit(item);
+}
+
+bool WMenu::canTakeOver(const WMenuItem* item) {
+  return item && !item->isHidden() && !item->isDisabled() && item->isSelectable();
+}
+
+void WMenu::passCurrentOn(int after, int before) {
+  // The nearest item the user could select takes over: the first after the one that went,
+  // else the last before it. With none, no item is current and no contents are shown.
+  WMenuItem* next = nullptr;
+  for (int i = after; i < count() && !next; ++i)
+    if (canTakeOver(itemAt(i))) next = itemAt(i);
+  for (int i = before; i >= 0 && !next; --i)
+    if (canTakeOver(itemAt(i))) next = itemAt(i);
+  if (next) {
+    select(next);
+    return;
+  }
+  if (WMenuItem* old = current_.get()) old->renderSelected(false);
+  current_.reset();
+  hideContents();
+}
+
+void WMenu::hideContents() {
+  // The stack keeps a current child; when it is one of this menu's, it is hidden until an
+  // item is selected again (showContents() shows it). A stack shared with other menus may
+  // show another's contents, which stay.
+  WStackedWidget* stack = contentsStack_.get();
+  WWidget* shown = stack ? stack->currentWidget() : nullptr;
+  if (!shown) return;
+  for (WMenuItem* item : items())
+    if (item->stackWidget_.get() == shown) {
+      shown->setHidden(true);
+      return;
+    }
 }
 
 void WMenu::setItemHidden(int index, bool hidden) {

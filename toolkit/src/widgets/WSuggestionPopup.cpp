@@ -9,6 +9,7 @@
 #include "core/detail/js_literal.h"
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
+#include "widgets/detail/DialogLayer.h"
 
 namespace Wt {
 
@@ -29,10 +30,15 @@ WSuggestionPopup::WSuggestionPopup(const Options& options)
 
 WSuggestionPopup::~WSuggestionPopup() {
   for (auto& c : modelConnections_) c.disconnect();
+  if (auto* layer = dynamic_cast<detail::DialogLayer*>(parent())) layer->removePopup(*this);
 }
 
 void WSuggestionPopup::forEdit(WFormWidget* edit, WFlags<PopupTrigger> triggers) {
   if (!edit) return;
+  // Without a parent it floats in the dialog layer of the application it assists in, as a
+  // popup menu does, so that the page has it.
+  if (!parent())
+    if (detail::DialogLayer* layer = detail::DialogLayer::current()) layer->addPopup(*this);
   const WFlags<PopupTrigger> masked(static_cast<int>(triggers.value()) & AllTriggers);
   for (auto& e : edits_) {
     if (e.widget.get() == edit) {

@@ -5,12 +5,12 @@
 
 namespace Wt {
 
-WText::WText() { setInline(true); }
+WText::WText() { WInteractWidget::setInline(true); }
 
 WText::WText(const WString& text) : WText(text, TextFormat::XHTML) {}
 
 WText::WText(const WString& text, TextFormat textFormat) : textFormat_(textFormat) {
-  setInline(true);
+  WInteractWidget::setInline(true);
   setText(text);
 }
 
@@ -18,8 +18,23 @@ WText::~WText() = default;
 
 bool WText::setText(const WString& text) {
   const bool ok = detail::assignText(text_, textFormat_, text);
+  followText();
   repaint();
   return ok;
+}
+
+void WText::setInline(bool isInline) {
+  inlineChosen_ = true;
+  WInteractWidget::setInline(isInline);
+}
+
+void WText::followText() {
+  // Inline, unless the markup starts with a block element (a heading, a paragraph, a div):
+  // then the text is a block, and a div, which may hold it.
+  if (inlineChosen_) return;
+  const bool block =
+      textFormat_ != TextFormat::Plain && detail::startsWithBlockElement(text_.toUTF8());
+  WInteractWidget::setInline(!block);
 }
 
 const WString& WText::text() const { return text_; }
@@ -27,7 +42,10 @@ const WString& WText::text() const { return text_; }
 bool WText::setTextFormat(TextFormat textFormat) {
   bool changed = false;
   if (!detail::changeTextFormat(text_, textFormat_, textFormat, changed)) return false;
-  if (changed) repaint();
+  if (changed) {
+    followText();
+    repaint();
+  }
   return true;
 }
 

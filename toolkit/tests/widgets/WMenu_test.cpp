@@ -114,6 +114,88 @@ TEST(WMenu, ASlotMayDestroyTheMenuWhileItCloses) {
   EXPECT_FALSE(closed);
 }
 
+// Items One, Two and Three over a stack, each with contents; a row disables, hides and selects
+// before the current item is closed or removed.
+struct ThreeItems {
+  std::unique_ptr<WStackedWidget> stack = std::make_unique<WStackedWidget>();
+  std::unique_ptr<WMenu> menu = std::make_unique<WMenu>(stack.get());
+  std::vector<WMenuItem*> items;
+  std::vector<std::string> selected;  // labels itemSelected carried after the set-up
+
+  ThreeItems() {
+    for (const char* label : {"One", "Two", "Three"})
+      items.push_back(menu->addItem(label, std::make_unique<WText>(label), ContentLoading::Eager));
+  }
+  void follow() {
+    menu->itemSelected().connect(
+        [this](WMenuItem* item) { selected.push_back(item->text().toUTF8()); });
+  }
+  // The label of the contents the stack shows, or "" when it shows none.
+  std::string shown() const {
+    const WWidget* w = stack->currentWidget();
+    if (!w || w->isHidden()) return "";
+    for (WMenuItem* item : items)
+      if (item->contents() == w) return item->text().toUTF8();
+    return "?";
+  }
+};
+
+TEST(WMenu, TheCurrentItemPassesToTheNearestVisibleEnabledItem) {
+  struct Row {
+    const char* row;
+    std::vector<int> disabled;
+    std::vector<int> hidden;
+    int current;
+    bool remove;  // removeItem() instead of close()
+    int after;    // the index of the new current item, among the items left
+    const char* shown;
+  };
+  const std::vector<Row> rows = {
+      {"closing the last item skips a disabled one before it", {1}, {}, 2, false, 0, "One"},
+      {"closing the first item skips a disabled one after it", {1}, {}, 0, false, 2, "Three"},
+      {"the nearest after comes before the nearest before", {}, {}, 1, false, 2, "Three"},
+      {"a hidden item is skipped", {}, {2}, 1, false, 0, "One"},
+      {"none left: no current item, no contents shown", {0, 1}, {}, 2, false, -1, ""},
+      {"removing skips a disabled item too", {1}, {}, 2, true, 0, "One"},
+      {"removing with none left shows no contents", {0}, {2}, 1, true, -1, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.row);
+    ThreeItems m;
+    m.menu->select(row.current);
+    for (int i : row.disabled) m.menu->setItemDisabled(i, true);
+    for (int i : row.hidden) m.menu->setItemHidden(i, true);
+    m.follow();
+    WMenuItem* gone = m.items[row.current];
+    std::unique_ptr<WMenuItem> removed;
+    if (row.remove) {
+      removed = m.menu->removeItem(gone);
+      std::erase(m.items, gone);
+    } else {
+      m.menu->close(gone);
+    }
+    EXPECT_EQ(m.menu->currentIndex(), row.after);
+    EXPECT_EQ(m.shown(), row.shown);
+    const std::vector<std::string> signalled =
+        row.after < 0 ? std::vector<std::string>{} : std::vector<std::string>{row.shown};
+    EXPECT_EQ(m.selected, signalled);
+    EXPECT_FALSE(gone->hasStyleClass("active"));
+  }
+}
+
+TEST(WMenu, AnItemShownAgainAfterNoneWasLeftShowsItsContents) {
+  ThreeItems m;
+  m.menu->setItemDisabled(0, true);
+  m.menu->setItemDisabled(1, true);
+  m.menu->select(2);
+  m.menu->close(2);
+  ASSERT_EQ(m.shown(), "");
+  m.menu->setItemHidden(2, false);
+  m.menu->select(2);
+  EXPECT_EQ(m.menu->currentIndex(), 2);
+  EXPECT_EQ(m.shown(), "Three");
+}
+
 TEST(WMenu, LazyContentsMoveToTheStackOnFirstSelection) {
   auto stack = make<WStackedWidget>("s");
   WMenu menu(stack.get());

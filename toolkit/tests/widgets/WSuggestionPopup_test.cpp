@@ -1,6 +1,9 @@
 // The suggestion popup: its rows and rules as the page gets them, the edits it assists, the
 // model it follows, and what it takes from the page.
+#include <Wt/WApplication.h>
 #include <Wt/WContainerWidget.h>
+#include <Wt/WDialog.h>
+#include <Wt/WException.h>
 #include <Wt/WLineEdit.h>
 #include <Wt/WStringListModel.h>
 #include <Wt/WSuggestionPopup.h>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
+#include "web/Environment.h"
+#include "widgets/detail/DialogLayer.h"
 
 using namespace Wt;
 using widgettest::changes;
@@ -181,6 +186,61 @@ TEST(WSuggestionPopup, AsksTheServerToFilterOnlyWhenSomeoneListens) {
   EXPECT_TRUE(contains(html(popup), "&quot;server&quot;:true"));
   EXPECT_TRUE(fromPage(popup, "filter", {"ab"}));
   EXPECT_EQ(std::vector<std::string>{"ab"}, asked);
+}
+
+// Without a parent, a popup that assists an edit floats in its application's dialog layer,
+// as a popup menu does: the page has it, and it leaves the page when it is destroyed.
+TEST(WSuggestionPopup, WithoutAParentItFloatsInItsApplicationsLayer) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  detail::DialogLayer& layer = *detail::DialogLayer::of(app);
+  auto* edit = app.root()->addNew<WLineEdit>();
+  edit->setId("e");
+  auto popup = make<WSuggestionPopup>("p", WSuggestionPopup::Options());
+  popup->addSuggestion("Apple");
+  EXPECT_EQ(popup->parent(), nullptr);
+  popup->forEdit(edit);
+  EXPECT_EQ(popup->parent(), &layer);
+  const std::string page = html(layer);
+  EXPECT_TRUE(contains(page, "id=\"p\"")) << page;
+  EXPECT_TRUE(contains(page, "&quot;edits&quot;:[[&quot;e&quot;,1]]")) << page;
+  popup.reset();
+  EXPECT_TRUE(layer.children().empty());
+  EXPECT_EQ(changes(layer), std::vector<std::string>{"Remove p"});
+}
+
+TEST(WSuggestionPopup, PlacedInAContainerItIsTheContainersOnly) {
+  const auto env = web::makeTestEnvironment();
+  WApplication app(*env);
+  detail::DialogLayer& layer = *detail::DialogLayer::of(app);
+  auto* edit = app.root()->addNew<WLineEdit>();
+  // Placed first: assisting an edit leaves it where it is.
+  auto* placed = app.root()->addNew<WSuggestionPopup>(WSuggestionPopup::Options());
+  placed->forEdit(edit);
+  EXPECT_EQ(placed->parent(), app.root());
+  // Placed after it floated: it leaves the layer for the container.
+  auto floating = std::make_unique<WSuggestionPopup>(WSuggestionPopup::Options());
+  WSuggestionPopup* moved = floating.get();
+  moved->forEdit(edit);
+  ASSERT_EQ(moved->parent(), &layer);
+  app.root()->addWidget(std::move(floating));
+  EXPECT_EQ(moved->parent(), app.root());
+  EXPECT_TRUE(layer.children().empty());
+  // A dialog is the layer's for good: placing it is still refused.
+  auto dialog = std::make_unique<WDialog>("stays");
+  EXPECT_THROW(app.root()->addWidget(std::move(dialog)), WException);
+}
+
+TEST(WSuggestionPopup, OutlivesItsApplication) {
+  const auto env = web::makeTestEnvironment();
+  auto app = std::make_unique<WApplication>(*env);
+  auto popup = std::make_unique<WSuggestionPopup>(WSuggestionPopup::Options());
+  popup->forEdit(app->root()->addNew<WLineEdit>());
+  app.reset();
+  EXPECT_EQ(popup->parent(), nullptr);
+  EXPECT_TRUE(popup->edits().empty());  // its edit went with the application
+  popup->addSuggestion("still usable");
+  EXPECT_EQ(popup->model()->rowCount(), 1);
 }
 
 }  // namespace

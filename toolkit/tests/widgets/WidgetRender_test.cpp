@@ -291,6 +291,63 @@ TEST(WidgetRender, InvalidXhtmlFallsBackToPlain) {
   EXPECT_EQ(text.textFormat(), TextFormat::Plain);
 }
 
+// A text is inline unless its XHTML starts with an element that is a block by default, in
+// which case it is a div; the program's own setInline() wins either way.
+TEST(WText, IsABlockWhenItsXhtmlStartsWithABlockElement) {
+  struct Row {
+    const char* text;
+    TextFormat format;
+    const char* tag;
+  };
+  const std::vector<Row> rows = {
+      {"words", TextFormat::XHTML, "span"},
+      {"<b>bold</b> <p>later</p>", TextFormat::XHTML, "span"},
+      {"words <p>later</p>", TextFormat::XHTML, "span"},
+      {"<p>para</p>", TextFormat::XHTML, "div"},
+      {"\n  <h2>Title</h2><p>text</p>", TextFormat::XHTML, "div"},
+      {"<H3>upper case</H3>", TextFormat::XHTML, "div"},
+      {"<div class=\"x\">d</div>", TextFormat::XHTML, "div"},
+      {"<ul><li>a</li></ul>", TextFormat::XHTML, "div"},
+      {"<pre>code</pre>", TextFormat::XHTML, "div"},
+      {"<hr/>", TextFormat::XHTML, "div"},
+      {"<header>h</header>", TextFormat::XHTML, "div"},
+      {"<picture>not a p</picture>", TextFormat::XHTML, "span"},  // a name, not a prefix
+      {"<p>shown as text</p>", TextFormat::Plain, "span"},
+      {"<p>unclosed", TextFormat::XHTML, "span"},  // not well-formed: plain text
+      {"<div onclick=\"f()\">u</div>", TextFormat::UnsafeXHTML, "div"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    WText text(row.text, row.format);
+    EXPECT_EQ(text.isInline(), std::string(row.tag) == "span");
+    EXPECT_EQ(html(text).rfind(std::string("<") + row.tag + " ", 0), 0u) << html(text);
+  }
+}
+
+TEST(WText, ItsTagFollowsItsTextUnlessTheProgramChoseOne) {
+  WContainerWidget root;
+  WText* text = root.addNew<WText>("a");
+  text->setId("t");
+  html(root);
+  text->setText("<p>block</p>");
+  EXPECT_FALSE(text->isInline());
+  // A new tag is a new element: the page replaces the old one.
+  EXPECT_EQ(widgettest::changes(root),
+            std::vector<std::string>{"Replace t '<div id=\"t\" data-wt><p>block</p></div>'"});
+  text->setTextFormat(TextFormat::Plain);
+  EXPECT_TRUE(text->isInline());
+  text->setTextFormat(TextFormat::XHTML);
+  text->setText("inline again");
+  EXPECT_TRUE(text->isInline());
+
+  text->setInline(true);
+  text->setText("<p>still inline</p>");
+  EXPECT_TRUE(text->isInline());
+  text->setInline(false);
+  text->setText("words");
+  EXPECT_FALSE(text->isInline());
+}
+
 TEST(WidgetRender, ExposedSignalsAreListed) {
   WPushButton button("Go");
   button.setId("b");

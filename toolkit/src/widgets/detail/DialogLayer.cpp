@@ -9,6 +9,7 @@
 
 #include "core/detail/ReleaseScope.h"
 #include "dom/DomElement.h"
+#include "widgets/detail/FloatingPopups.h"
 #include "widgets/detail/PageState.h"
 
 namespace Wt::detail {
@@ -90,17 +91,26 @@ WWidget* DialogLayer::domChild(int index) const {
   return popups()[i - dialogs_.size()];
 }
 
-void DialogLayer::addPopup(WPopupMenu& popup) {
+void DialogLayer::addPopup(WWidget& popup) {
   if (popup.parent()) return;  // the layer's already, or placed by the program
   std::erase_if(popups_, [&popup](const auto& p) { return !p || p.get() == &popup; });
   popups_.emplace_back(&popup);
   widgetAdded(&popup);
 }
 
-void DialogLayer::removePopup(WPopupMenu& popup) {
+void DialogLayer::removePopup(WWidget& popup) {
   const bool mine = popup.parent() == this;
   std::erase_if(popups_, [&popup](const auto& p) { return !p || p.get() == &popup; });
   if (mine) widgetRemoved(&popup);
+}
+
+bool releaseFloatingPopup(WWidget& widget) {
+  auto* layer = dynamic_cast<DialogLayer*>(widget.parent());
+  if (!layer) return false;
+  const bool floating = std::any_of(layer->popups_.begin(), layer->popups_.end(),
+                                    [&widget](const auto& p) { return p.get() == &widget; });
+  if (floating) layer->removePopup(widget);
+  return floating;
 }
 
 void DialogLayer::styleChildElement(const WWidget& child, dom::DomElement& element) const {

@@ -11,7 +11,6 @@
 namespace Wt {
 class WApplication;
 class WDialog;
-class WPopupMenu;
 }  // namespace Wt
 
 namespace Wt::detail {
@@ -35,10 +34,11 @@ class DialogLayer : public WWebWidget {
   void remove(WDialog& dialog);
   /// Puts dialog on top of the others.
   void raise(WDialog& dialog);
-  /// Makes popup float in the layer, above the dialogs; it joins the layer's tree.
-  void addPopup(WPopupMenu& popup);
+  /// Makes popup (a popup menu or a suggestion popup without a parent) float in the layer,
+  /// above the dialogs; it joins the layer's tree.
+  void addPopup(WWidget& popup);
   /// Takes popup out of the layer and its tree; it leaves the page.
-  void removePopup(WPopupMenu& popup);
+  void removePopup(WWidget& popup);
   /// Called when a dialog was shown, hidden or made modal or modeless: the cover follows.
   void changed();
 
@@ -60,7 +60,8 @@ class DialogLayer : public WWebWidget {
   std::vector<WDialog*> dialogs_;  // observing, in the order they joined (the page's order)
   // Observing, after the dialogs on the page. A popup the program placed elsewhere since (a
   // menu in a navigation bar) is its new parent's, and one destroyed there is null here.
-  std::vector<Core::observing_ptr<WPopupMenu>> popups_;
+  std::vector<Core::observing_ptr<WWidget>> popups_;
+  friend bool releaseFloatingPopup(WWidget& widget);
 
   // The popups that are still the layer's.
   std::vector<WWidget*> popups() const;

@@ -4,6 +4,10 @@
 #include <Wt/WLink.h>
 #include <Wt/WWebWidget.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+
 #include "core/detail/number.h"
 #include "dom/DomAttributes.h"
 #include "dom/DomElement.h"
@@ -13,6 +17,27 @@ namespace Wt::detail {
 
 bool filterXhtml(WString& text, TextFormat format) {
   return format != TextFormat::XHTML || !text.literal() || WWebWidget::removeScript(text);
+}
+
+bool startsWithBlockElement(std::string_view markup) {
+  // The elements whose default display is a block box (HTML's rendering rules): a text that
+  // starts with one is a block itself, and a span may not hold it.
+  static constexpr std::array<std::string_view, 42> kBlock = {
+      "address", "article", "aside",   "blockquote", "center", "dd",       "details",
+      "dialog",  "dir",     "div",     "dl",         "dt",     "fieldset", "figcaption",
+      "figure",  "footer",  "form",    "h1",         "h2",     "h3",       "h4",
+      "h5",      "h6",      "header",  "hgroup",     "hr",     "legend",   "li",
+      "listing", "main",    "menu",    "nav",        "ol",     "p",        "plaintext",
+      "pre",     "search",  "section", "summary",    "table",  "ul",       "xmp"};
+  std::size_t at = markup.find_first_not_of(" \t\n\r\f");
+  if (at == std::string_view::npos || markup[at] != '<') return false;
+  std::string name;
+  for (++at; at < markup.size() && std::isalnum(static_cast<unsigned char>(markup[at])); ++at)
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(markup[at])));
+  if (name.empty() || (at < markup.size() && markup[at] != '>' && markup[at] != '/' &&
+                       !std::isspace(static_cast<unsigned char>(markup[at]))))
+    return false;
+  return std::find(kBlock.begin(), kBlock.end(), name) != kBlock.end();
 }
 
 void renderText(dom::DomElement& element, const WString& text, TextFormat format) {

@@ -34,6 +34,10 @@ bool assignText(WString& text, TextFormat& format, const WString& newText);
 /// changed says whether anything changed.
 bool changeTextFormat(WString& text, TextFormat& format, TextFormat newFormat, bool& changed);
 
+/// Whether markup, less the white space before it, starts with an element that HTML shows as a
+/// block by default (div, p, h1 to h6, lists, tables, ...; the name compared case-insensitively).
+bool startsWithBlockElement(std::string_view markup);
+
 /// Sets element's content to text shown in format (XHTML filtered, plain text escaped).
 void renderText(dom::DomElement& element, const WString& text, TextFormat format);
 
