@@ -95,6 +95,13 @@ void futexWait(std::atomic<int> &word, int expected, const timespec *timeout) {
           0);
 }
 
+// futexWait() for at most `wait`.
+void futexWaitFor(std::atomic<int> &word, int expected, Clock::duration wait) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+  const timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  futexWait(word, expected, &timeout);
+}
+
 // The waiter may already be gone when this runs (it saw the state without sleeping again);
 // a wake-up on its old address is harmless: futex waiters tolerate spurious wake-ups.
 void futexWake(std::atomic<int> &word) {
@@ -135,10 +142,7 @@ bool awaitTerm(Combiner &self) {
       while (self.word.load(std::memory_order_acquire) == 0) futexWait(self.word, 0, nullptr);
       return true;
     }
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
-    const timespec timeout{static_cast<time_t>(ns / 1000000000),
-                           static_cast<long>(ns % 1000000000)};
-    futexWait(self.word, 0, &timeout);
+    futexWaitFor(self.word, 0, deadline - now);
   }
   return true;
 }
@@ -244,10 +248,7 @@ int awaitTurn(Item &item) {
       next.start();
       continue;
     }
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
-    const timespec timeout{static_cast<time_t>(ns / 1000000000),
-                           static_cast<long>(ns % 1000000000)};
-    futexWait(item.state, s, &timeout);
+    futexWaitFor(item.state, s, deadline - now);
   }
 }
 
