@@ -29,6 +29,34 @@ WMenu().add_item(42)
 container.set_layout(WText())
 """
 
+# Calls the runtime takes: each hand-over's result is the class handed over (a WPushButton's
+# clicked, a menu item's text), and a link is given as a str or a resource.
+RIGHT_CALLS = """\
+from korvel import (LayoutPosition, MediaEncoding, WAnchor, WApplication, WBorderLayout,
+                    WContainerWidget, WGridLayout, WHBoxLayout, WImage, WMemoryResource, WMenu,
+                    WMenuItem, WModelIndex, WNavigationBar, WPushButton, WSound, WTemplate,
+                    WToolBar, chart)
+
+
+def build(app: WApplication) -> None:
+    app.use_style_sheet("demo.css")
+    container = WContainerWidget()
+    container.add_widget(WPushButton("a")).clicked.connect(print)
+    container.add_widgets([WPushButton("b")])[0].clicked.connect(print)
+    WHBoxLayout().add_widget(WPushButton("c")).clicked.connect(print)
+    WGridLayout().add_widget(WPushButton("d"), 0, 0).clicked.connect(print)
+    WBorderLayout().add_widget(WPushButton("e"), LayoutPosition.North).clicked.connect(print)
+    WToolBar().add_widget(WPushButton("f")).clicked.connect(print)
+    WNavigationBar().add_widget(WPushButton("g")).clicked.connect(print)
+    WTemplate().bind_widget("h", WPushButton("h")).clicked.connect(print)
+    WMenu().add_item(WMenuItem("i")).text = "j"
+    container.add_widget(WAnchor("#x", "t"))
+    container.add_widget(WImage(WMemoryResource("image/png", b"")))
+    WSound().add_source(MediaEncoding.MP3, WMemoryResource("audio/mpeg", b""))
+    chart.WCartesianChart().add_series(chart.WDataSeries(1)).set_marker(chart.MarkerType.Circle)
+    assert WModelIndex() != 3
+"""
+
 
 def readme_example():
     text = (ROOT / "README.md").read_text()
@@ -79,6 +107,13 @@ def test_examples_and_the_readme_example_are_clean(check, tmp_path):
         files = [readme, *(f for f in examples if f.parent.name != "tour")]
         files.append(ROOT / "examples" / "tour")
     assert check(tmp_path, files) == []
+
+
+@pytest.mark.parametrize("check", CHECKERS)
+def test_right_calls_are_clean(check, tmp_path):
+    source = tmp_path / "right_calls.py"
+    source.write_text(RIGHT_CALLS)
+    assert check(tmp_path, [source]) == []
 
 
 @pytest.mark.parametrize("check", CHECKERS)
