@@ -50,7 +50,8 @@ def build(app: WApplication) -> None:
     WNavigationBar().add_widget(WPushButton("g")).clicked.connect(print)
     WTemplate().bind_widget("h", WPushButton("h")).clicked.connect(print)
     WMenu().add_item(WMenuItem("i")).text = "j"
-    container.add_widget(WAnchor("#x", "t"))
+    container.add_widget(WAnchor("#x", "t")).link = WMemoryResource("text/plain", b"")
+    container.add_widget(WPushButton("k")).link = "#y"
     container.add_widget(WImage(WMemoryResource("image/png", b"")))
     WSound().add_source(MediaEncoding.MP3, WMemoryResource("audio/mpeg", b""))
     chart.WCartesianChart().add_series(chart.WDataSeries(1)).set_marker(chart.MarkerType.Circle)
