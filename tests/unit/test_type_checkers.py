@@ -73,6 +73,7 @@ def pyright(tmp_path, files):
         "typeCheckingMode": "standard", "pythonVersion": "3.12"}))
     result = subprocess.run([sys.executable, "-m", "pyright", "--outputjson", "-p", str(config)],
                             capture_output=True, text=True, timeout=600, cwd=tmp_path)
+    assert result.stdout.startswith("{"), result.stdout + result.stderr  # it ran, and reported
     report = json.loads(result.stdout)
     return [(Path(d["file"]).name, d["range"]["start"]["line"] + 1, d["message"])
             for d in report["generalDiagnostics"] if d["severity"] == "error"]
