@@ -172,7 +172,7 @@ class Demo:
         self.where.text = f" (you are at {path or '/'})"
 
 
-apps = {}  # session id -> Demo, for the clock
+apps: dict[str, Demo] = {}  # session id -> Demo, for the clock
 
 
 def factory(env):
@@ -230,7 +230,7 @@ def served_address(arguments):
     listen = option(arguments, "--http-listen")
     if listen is not None:
         return f"http://{listen}"
-    host = option(arguments, "--http-address")
+    host = option(arguments, "--http-address") or "127.0.0.1"
     host = f"[{host}]" if ":" in host else host
     return f"http://{host}:{option(arguments, '--http-port')}"
 

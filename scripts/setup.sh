@@ -6,6 +6,7 @@
 #   2. a Python 3.12+ virtual environment in .venv
 #   3. the pinned Python packages of requirements.txt
 #   4. the browser assets of toolkit/resources/package.json (npm), served under /resources
+#   5. the npm package pyright runs, fetched once into its cache
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -87,3 +88,8 @@ if [ ! -f "$assets_stamp" ] || [ "$(cat "$assets_stamp")" != "$assets_want" ]; t
   (cd "$assets" && npm install --no-package-lock --no-audit --no-fund --ignore-scripts --loglevel=error)
   echo "$assets_want" >"$assets_stamp"
 fi
+
+# --- 5. pyright's checker ----------------------------------------------------------
+# The pyright package of requirements.txt runs the checker's npm package of its own version
+# on node, fetching it into its cache on its first run: fetched here, not in a test.
+"$venv/bin/python" -m pyright --version >/dev/null

@@ -49,7 +49,10 @@ class Catalogue(WAbstractItemModel):
     def parent_of(self, index):
         return WModelIndex()
 
-    def data(self, index, role=ItemDataRole.Display):
+    def data(self, index, role: int | ItemDataRole = ItemDataRole.Display):
+        # The view asks by number; a Python caller may name the role as an ItemDataRole.
+        if isinstance(role, ItemDataRole):
+            role = role.value
         row, column = index.row, index.column
         if role not in (ItemDataRole.Display, SORT_ROLE):
             return None

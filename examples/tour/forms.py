@@ -50,7 +50,7 @@ def build_sign_up(box):
     def sign_up():
         # The server checked each field the user changed as this click arrived; a field
         # left alone is checked here.
-        problems = [f.validator.validate(f.text).message for f in fields]
+        problems = [f.validator.validate(f.text).message for f in fields if f.validator]
         problems = [p for p in problems if p]
         verdict.text = " " + ("; ".join(problems) if problems else "Signed up, thank you!")
 

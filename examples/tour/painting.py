@@ -241,7 +241,7 @@ def build_charts(box):
         # Another crate of each fruit in a month that turns with every click.
         row = state["sold"] % len(MONTHS)
         state["sold"] += 1
-        values = [int(model.display_data(model.index(row, c))) + 2 for c in range(1, 4)]
+        values = [int(str(model.display_data(model.index(row, c)))) + 2 for c in range(1, 4)]
         for column, value in enumerate(values, start=1):
             model.set_data(model.index(row, column), str(value))
         model.set_data(model.index(row, 4), str(sum(values)))

@@ -5,7 +5,8 @@ import html
 import os
 from functools import partial
 
-from korvel import WBreak, WContainerWidget, WFileDropWidget, WFileUpload, WText
+from korvel import (WBreak, WContainerWidget, WFileDropWidget, WFileDropWidgetFile, WFileUpload,
+                    WText)
 
 
 def build_uploads(box):
@@ -53,7 +54,7 @@ def build_file_drop(box):
     listing = box.add_widget(WContainerWidget())
     # Each record's line, by the record's Python object: kept here, it stays the one every
     # signal hands over for that record.
-    lines = {}
+    lines: dict[WFileDropWidgetFile, WText] = {}
 
     def line(file, text):
         # The name is the browser's: shown escaped, never used as a path.

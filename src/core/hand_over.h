@@ -1,5 +1,5 @@
-// Hand-over of a child given as a plain Python object (a parameter typed
-// `object`), as add_widget(widget) and set_layout(layout) take it.
+// Hand-over of a child given as a plain Python object, as add_widget(widget) and
+// set_layout(layout) take it (its signature names the child's class).
 #pragma once
 
 #include "core/ownership.h"
@@ -7,7 +7,7 @@
 
 namespace korvel {
 
-/// A parameter typed `object` that hands a T over to the toolkit. An object
+/// A parameter that hands a T over to the toolkit and takes any object. An object
 /// of another class reaches the body, where hand_over() raises RuntimeError
 /// "std::bad_cast"; None, or a T that Python does not own (after nanobind's
 /// RuntimeWarning), makes the overload not match; a handle of an object the toolkit deleted
@@ -40,7 +40,9 @@ namespace nanobind::detail {
 template <class T>
 struct type_caster<korvel::ObjectHandOver<T>> {
   using Value = korvel::ObjectHandOver<T>;
-  static constexpr auto Name = const_name("object");
+  // Typed as the class it takes, so that a type checker flags another object before the call
+  // runs; at run time any object still reaches the body, which reports it.
+  static constexpr auto Name = const_name<T>();
   template <typename T_>
   using Cast = Value &;
 

@@ -192,7 +192,8 @@ void register_standard_item(nb::module_ &m) {
       .def(
           "append_row",
           [](WStandardItem &i, nb::handle items) { i.appendRow(take_items(items, i, Along::Row)); },
-          nb::arg("items").none(), nb::sig("def append_row(self, items: list) -> None"),
+          nb::arg("items").none(),
+          nb::sig("def append_row(self, items: list[WStandardItem]) -> None"),
           "Append a single child row. Each item's Python wrapper stays usable after the call "
           "(re-armed as a non-owning alias).")
       .def(
@@ -200,7 +201,8 @@ void register_standard_item(nb::module_ &m) {
           [](WStandardItem &i, nb::handle items) {
             i.appendColumn(take_items(items, i, Along::Column));
           },
-          nb::arg("items").none(), nb::sig("def append_column(self, items: list) -> None"))
+          nb::arg("items").none(),
+          nb::sig("def append_column(self, items: list[WStandardItem]) -> None"))
       .def("child", &WStandardItem::child, nb::arg("row"), nb::arg("column") = 0,
            nb::rv_policy::reference_internal, "The child item at (row, column) — None if absent.")
       .def(
@@ -251,13 +253,15 @@ void register_standard_item_model(nb::module_ &m) {
           [](WStandardItemModel &self, nb::handle items) {
             self.appendRow(take_items(items, *self.invisibleRootItem(), Along::Row));
           },
-          nb::arg("items").none(), nb::sig("def append_row(self, items: list) -> None"))
+          nb::arg("items").none(),
+          nb::sig("def append_row(self, items: list[WStandardItem]) -> None"))
       .def(
           "append_column",
           [](WStandardItemModel &self, nb::handle items) {
             self.appendColumn(take_items(items, *self.invisibleRootItem(), Along::Column));
           },
-          nb::arg("items").none(), nb::sig("def append_column(self, items: list) -> None"));
+          nb::arg("items").none(),
+          nb::sig("def append_column(self, items: list[WStandardItem]) -> None"));
 }
 
 }  // namespace korvel

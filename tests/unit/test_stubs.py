@@ -59,7 +59,8 @@ def test_stubs_match_the_reference(module):
     ("_korvel", "def remove_row(self, row: int) -> WTableRow: ..."),
     ("_korvel", "def __init__(self, strings: Sequence[str]) -> None: ..."),
     ("_korvel", "def row_count(self, parent: WModelIndex = WModelIndex()) -> int:"),
-    ("_korvel", "def set_title(self, title: str, link: WLink = WLink()) -> None:"),
+    ("_korvel",
+     "def set_title(self, title: str, link: WLink | str | WResource = WLink()) -> None:"),
     ("_korvel", "def model(self, /) -> WAbstractItemModel | None: ..."),
     # A second name of a class is an alias of it, not a copy that checkers take for another.
     ("_korvel", "Options: TypeAlias = _korvel.Options"),
