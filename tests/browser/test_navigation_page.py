@@ -166,8 +166,28 @@ def responsive_navigation_bar(app, log, status, theme=WBootstrap5Theme):
     menu.item_selected.connect(lambda item: log.append(("selected", item.text)))
 
 
+# WCAG's contrast ratio of an element's text against the first opaque background behind it,
+# its colour's alpha blended over that background.
+CONTRAST = """e => {
+  const rgba = c => (c.match(/[\\d.]+/g) || []).map(Number);
+  let back = null;
+  for (let n = e; n && !back; n = n.parentElement) {
+    const b = rgba(getComputedStyle(n).backgroundColor);
+    if (b.length === 3 || b[3] === 1) back = b.slice(0, 3);
+  }
+  back = back || [255, 255, 255];
+  const f = rgba(getComputedStyle(e).color), a = f.length > 3 ? f[3] : 1;
+  const fore = [0, 1, 2].map(i => f[i] * a + back[i] * (1 - a));
+  const lum = c => c.map(v => v / 255).map(v => v <= 0.03928 ? v / 12.92
+      : ((v + 0.055) / 1.055) ** 2.4).reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const [l1, l2] = [lum(fore), lum(back)].sort((x, y) => y - x);
+  return (l1 + 0.05) / (l2 + 0.05);
+}"""
+
+
 def collapse_then_toggle(page):
     docs = page.get_by_role("link", name="Docs")
+    assert docs.evaluate(CONTRAST) >= 4.5  # WCAG AA for text
     expect(page.get_by_role("link", name="Brand")).to_be_visible()
     expect(docs).to_be_visible()
     toggle = page.get_by_role("button", name="Toggle navigation")
