@@ -42,12 +42,12 @@ def below(page, anchor, popup):
 
 def pick_then_dismiss(page):
     button = page.get_by_role("button", name="Edit")
-    copy = page.get_by_role("link", name="Copy")
+    copy = page.get_by_role("menuitem", name="Copy")
     expect(copy).to_be_hidden()
     button.click()
     expect(copy).to_be_visible()
     assert below(page, button, page.locator('[data-wt-kind="popup"]'))
-    paste = page.get_by_role("link", name="Paste").bounding_box()
+    paste = page.get_by_role("menuitem", name="Paste").bounding_box()
     assert paste["y"] >= copy.bounding_box()["y"] + copy.bounding_box()["height"] - 1
     copy.click()
     page.get_by_text("hidden 2").wait_for()  # the pick, then the hiding
@@ -85,7 +85,7 @@ def popup_at_a_point_and_an_anchor_gone(app, log, status):
 def open_at_the_point(page):
     page.get_by_role("button", name="Open").click()
     page.get_by_text("opened").wait_for()
-    zoom = page.get_by_role("link", name="Zoom")
+    zoom = page.get_by_role("menuitem", name="Zoom")
     expect(zoom).to_be_visible()
     box = page.locator('[data-wt-kind="popup"]').bounding_box()
     assert (round(box["x"]), round(box["y"])) == (40, 200)
@@ -115,7 +115,7 @@ def click_then_leave_it(page):
     button = page.get_by_role("button", name="Here")
     box = button.bounding_box()
     page.mouse.click(box["x"] + 5, box["y"] + 5)
-    cut = page.get_by_role("link", name="Cut")
+    cut = page.get_by_role("menuitem", name="Cut")
     expect(cut).to_be_visible()
     popup = page.locator('[data-wt-kind="popup"]').bounding_box()
     # At the click's page position, which the event carries in whole pixels.
@@ -146,7 +146,7 @@ def split_button_in_a_tool_bar(app, log, status):
 def use_both_halves(page):
     page.get_by_role("button", name="Save", exact=True).click()
     page.get_by_role("button", name="More").click()
-    save_as = page.get_by_role("link", name="Save as")
+    save_as = page.get_by_role("menuitem", name="Save as")
     expect(save_as).to_be_visible()
     assert below(page, page.get_by_role("button", name="More"),
                  page.locator('[data-wt-kind="popup"]'))
