@@ -83,13 +83,17 @@ def progress_bar(app, log, status):
     bar.value_changed.connect(lambda v: log.append(("value_changed", v)))
     button = app.root.add_widget(WPushButton("Step"))
     button.clicked.connect(lambda: setattr(bar, "value", 40))
+    app.root.add_widget(WProgressBar()).tool_tip = "Upload"  # the program's name for it
 
 
 def step(page):
-    bar = page.get_by_role("progressbar")
+    # A screen reader names a bar by its text, or by the name the program gave it.
+    bar = page.get_by_role("progressbar", name="0 %", exact=True)
     expect(bar).to_have_text("0 %")
+    expect(page.get_by_role("progressbar", name="Upload")).to_have_text("0 %")
     page.get_by_role("button", name="Step").click()
-    expect(bar).to_have_text("40 %")
+    expect(page.get_by_role("progressbar", name="40 %", exact=True)).to_have_text("40 %")
+    bar = page.get_by_role("progressbar", name="40 %", exact=True)
     expect(bar).to_have_attribute("aria-valuenow", "40")
     assert bar.locator(".Wt-pgb-bar").evaluate("e => e.style.width") == "40%"
 

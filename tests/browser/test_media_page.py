@@ -51,6 +51,9 @@ def build_player(app, log, status):
 
 
 def act_player(page):
+    # The player's own bars are named for a screen reader.
+    for name in ("Time", "Volume"):
+        expect(page.get_by_role("progressbar", name=name, exact=True)).to_have_count(1)
     page.get_by_title("Play", exact=True).click()
     page.wait_for_function(
         "() => { const a = document.querySelector('audio'); return a && a.currentTime > 0.3; }")

@@ -6,7 +6,8 @@ import re
 import pytest
 from playwright.sync_api import expect
 
-from korvel import (WMenu, WMenuItem, WPanel, WPushButton, WStackedWidget, WTabWidget, WText,
+from korvel import (WBootstrap2Theme, WBootstrap3Theme, WBootstrap5Theme, WCssTheme, WMenu,
+                    WMenuItem, WPanel, WPopupMenu, WPushButton, WStackedWidget, WTabWidget, WText,
                     internal_path)
 from serving import run_browser_row
 
@@ -165,13 +166,13 @@ def tabs(app, log, status):
 
 def switch_and_close_tabs(page):
     expect(page.get_by_text("tab One")).to_be_visible()
-    page.get_by_role("link", name="Two").click()
+    page.get_by_role("tab", name="Two").click()
     page.get_by_text("tab 1 current").wait_for()
     expect(page.get_by_text("tab Two")).to_be_visible()
     expect(page.get_by_text("tab One")).to_be_hidden()
     page.get_by_title("Close").click()
     page.get_by_text("tab 2 current").wait_for()
-    expect(page.get_by_role("link", name="Two")).to_be_hidden()
+    expect(page.get_by_role("tab", name="Two")).to_be_hidden()
     expect(page.get_by_text("tab Three")).to_be_visible()
 
 
@@ -192,14 +193,14 @@ def tabs_with_a_disabled_one(app, log, status):
 
 
 def close_the_tab_after_a_disabled_one(page):
-    page.get_by_role("link", name="Three").click()
+    page.get_by_role("tab", name="Three").click()
     expect(page.get_by_text("tab Three")).to_be_visible()
     page.get_by_title("Close").click()
-    expect(page.get_by_role("link", name="Three")).to_be_hidden()
+    expect(page.get_by_role("tab", name="Three")).to_be_hidden()
     expect(page.get_by_text("tab One")).to_be_visible()
     expect(page.get_by_text("tab Two")).to_be_hidden()
-    expect(page.get_by_role("link", name="One")).to_have_class(re.compile(r"\bactive\b"))
-    expect(page.get_by_role("link", name="Two")).not_to_have_class(re.compile(r"\bactive\b"))
+    expect(page.get_by_role("tab", name="One")).to_have_class(re.compile(r"\bactive\b"))
+    expect(page.get_by_role("tab", name="Two")).not_to_have_class(re.compile(r"\bactive\b"))
     page.get_by_role("button", name="Read").click()
     page.get_by_text("index 0").wait_for()
 
@@ -224,10 +225,10 @@ def tabs_left_without_an_enabled_one(app, log, status):
 def close_the_only_enabled_tab(page):
     expect(page.get_by_text("tab Two")).to_be_visible()
     page.get_by_title("Close").click()
-    expect(page.get_by_role("link", name="Two")).to_be_hidden()
+    expect(page.get_by_role("tab", name="Two")).to_be_hidden()
     expect(page.get_by_text("tab Two")).to_be_hidden()
     expect(page.get_by_text("tab One")).to_be_hidden()
-    expect(page.get_by_role("link", name="One")).not_to_have_class(re.compile(r"\bactive\b"))
+    expect(page.get_by_role("tab", name="One")).not_to_have_class(re.compile(r"\bactive\b"))
     page.get_by_role("button", name="Read").click()
     page.get_by_text("index -1").wait_for()
 
@@ -288,3 +289,70 @@ def collapse_and_expand_the_panel(page):
         "panel: the collapse button (clicked or by the keyboard) and the title fold it"])
 def test_menus_in_the_browser(page, build, act, expected):
     assert run_browser_row(page, build, act) == expected
+
+
+THEMES = [
+    pytest.param(None, id="default"),
+    pytest.param(lambda: WCssTheme("polished"), id="polished"),
+    pytest.param(WBootstrap2Theme, id="bootstrap2"),
+    pytest.param(WBootstrap3Theme, id="bootstrap3"),
+    pytest.param(WBootstrap5Theme, id="bootstrap5"),
+]
+
+
+def tabs_menu_and_popup(app, log, status, theme):
+    if theme:
+        app.theme = theme()
+    tab_widget = app.root.add_widget(WTabWidget())
+    for name in ("One", "Two"):
+        tab_widget.add_tab(WText(f"tab {name}"), name)
+    stack = WStackedWidget()
+    menu = app.root.add_widget(WMenu(stack))
+    app.root.add_widget(stack)
+    for name in ("Home", "Docs"):
+        menu.add_item(WMenuItem(name, WText(f"{name} page")))
+    button = app.root.add_widget(WPushButton("Edit"))
+    popup = WPopupMenu()
+    for name in ("Copy", "Paste"):
+        popup.add_item(name)
+    popup.set_button(button)
+    # The popup floats above the page and stays Python's: its slot, naming it, keeps it alive.
+    popup.triggered.connect(lambda item: log.append(("triggered", item.text, popup.hidden)))
+
+
+def roles_follow_the_state(page):
+    # Tabs: a tab list whose selected tab controls the panel it shows.
+    expect(page.get_by_role("tablist")).to_have_count(1)
+    one, two = page.get_by_role("tab", name="One"), page.get_by_role("tab", name="Two")
+    expect(one).to_have_attribute("aria-selected", "true")
+    expect(two).to_have_attribute("aria-selected", "false")
+    panel = page.locator("#" + one.get_attribute("aria-controls"))
+    expect(panel).to_have_attribute("role", "tabpanel")
+    expect(panel).to_have_text("tab One")
+    expect(page.get_by_role("tabpanel", name="One")).to_be_visible()
+    two.click()
+    expect(two).to_have_attribute("aria-selected", "true")
+    expect(one).to_have_attribute("aria-selected", "false")
+    expect(page.get_by_role("tabpanel", name="Two")).to_have_text("tab Two")
+    # A menu of places: the current one is aria-current.
+    home, docs = page.get_by_role("link", name="Home"), page.get_by_role("link", name="Docs")
+    expect(home).to_have_attribute("aria-current", "page")
+    docs.click()
+    expect(docs).to_have_attribute("aria-current", "page")
+    expect(home).not_to_have_attribute("aria-current", "page")
+    # A popup menu: its button says so and whether it is open; its items are menu items.
+    button = page.get_by_role("button", name="Edit")
+    expect(button).to_have_attribute("aria-haspopup", "menu")
+    expect(button).to_have_attribute("aria-expanded", "false")
+    button.click()
+    expect(page.get_by_role("menu")).to_be_visible()
+    expect(button).to_have_attribute("aria-expanded", "true")
+    page.get_by_role("menuitem", name="Copy").click()
+    expect(button).to_have_attribute("aria-expanded", "false")
+    expect(page.get_by_role("menu")).to_be_hidden()
+
+
+@pytest.mark.parametrize("theme", THEMES)
+def test_tabs_menus_and_popups_tell_their_roles_and_state(page, theme):
+    assert run_browser_row(page, lambda app, log, status: tabs_menu_and_popup(
+        app, log, status, theme), roles_follow_the_state) == [("triggered", "Copy", False)]

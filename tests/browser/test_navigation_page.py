@@ -42,12 +42,12 @@ def below(page, anchor, popup):
 
 def pick_then_dismiss(page):
     button = page.get_by_role("button", name="Edit")
-    copy = page.get_by_role("link", name="Copy")
+    copy = page.get_by_role("menuitem", name="Copy")
     expect(copy).to_be_hidden()
     button.click()
     expect(copy).to_be_visible()
     assert below(page, button, page.locator('[data-wt-kind="popup"]'))
-    paste = page.get_by_role("link", name="Paste").bounding_box()
+    paste = page.get_by_role("menuitem", name="Paste").bounding_box()
     assert paste["y"] >= copy.bounding_box()["y"] + copy.bounding_box()["height"] - 1
     copy.click()
     page.get_by_text("hidden 2").wait_for()  # the pick, then the hiding
@@ -85,7 +85,7 @@ def popup_at_a_point_and_an_anchor_gone(app, log, status):
 def open_at_the_point(page):
     page.get_by_role("button", name="Open").click()
     page.get_by_text("opened").wait_for()
-    zoom = page.get_by_role("link", name="Zoom")
+    zoom = page.get_by_role("menuitem", name="Zoom")
     expect(zoom).to_be_visible()
     box = page.locator('[data-wt-kind="popup"]').bounding_box()
     assert (round(box["x"]), round(box["y"])) == (40, 200)
@@ -115,7 +115,7 @@ def click_then_leave_it(page):
     button = page.get_by_role("button", name="Here")
     box = button.bounding_box()
     page.mouse.click(box["x"] + 5, box["y"] + 5)
-    cut = page.get_by_role("link", name="Cut")
+    cut = page.get_by_role("menuitem", name="Cut")
     expect(cut).to_be_visible()
     popup = page.locator('[data-wt-kind="popup"]').bounding_box()
     # At the click's page position, which the event carries in whole pixels.
@@ -146,7 +146,7 @@ def split_button_in_a_tool_bar(app, log, status):
 def use_both_halves(page):
     page.get_by_role("button", name="Save", exact=True).click()
     page.get_by_role("button", name="More").click()
-    save_as = page.get_by_role("link", name="Save as")
+    save_as = page.get_by_role("menuitem", name="Save as")
     expect(save_as).to_be_visible()
     assert below(page, page.get_by_role("button", name="More"),
                  page.locator('[data-wt-kind="popup"]'))
@@ -166,8 +166,28 @@ def responsive_navigation_bar(app, log, status, theme=WBootstrap5Theme):
     menu.item_selected.connect(lambda item: log.append(("selected", item.text)))
 
 
+# WCAG's contrast ratio of an element's text against the first opaque background behind it,
+# its colour's alpha blended over that background.
+CONTRAST = """e => {
+  const rgba = c => (c.match(/[\\d.]+/g) || []).map(Number);
+  let back = null;
+  for (let n = e; n && !back; n = n.parentElement) {
+    const b = rgba(getComputedStyle(n).backgroundColor);
+    if (b.length === 3 || b[3] === 1) back = b.slice(0, 3);
+  }
+  back = back || [255, 255, 255];
+  const f = rgba(getComputedStyle(e).color), a = f.length > 3 ? f[3] : 1;
+  const fore = [0, 1, 2].map(i => f[i] * a + back[i] * (1 - a));
+  const lum = c => c.map(v => v / 255).map(v => v <= 0.03928 ? v / 12.92
+      : ((v + 0.055) / 1.055) ** 2.4).reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const [l1, l2] = [lum(fore), lum(back)].sort((x, y) => y - x);
+  return (l1 + 0.05) / (l2 + 0.05);
+}"""
+
+
 def collapse_then_toggle(page):
     docs = page.get_by_role("link", name="Docs")
+    assert docs.evaluate(CONTRAST) >= 4.5  # WCAG AA for text
     expect(page.get_by_role("link", name="Brand")).to_be_visible()
     expect(docs).to_be_visible()
     toggle = page.get_by_role("button", name="Toggle navigation")

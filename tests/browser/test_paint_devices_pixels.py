@@ -101,6 +101,12 @@ def translucent(p):
     p.draw_rect(0, 0, 100, 60)
 
 
+def cosmetic(p):
+    p.scale(10, 10)
+    p.set_pen(WPen(WColor(*BLACK)))  # width 0: one pixel wide whatever the transform
+    p.draw_line(0, 3.05, 10, 3.05)  # the middle of pixel row 30
+
+
 def png(rows):
     """A PNG of rows of RGB pixels."""
     raw = b"".join(b"\x00" + b"".join(bytes(pixel) for pixel in row) for row in rows)
@@ -162,6 +168,8 @@ PROGRAMS = [
     pytest.param(rotated, [((50, 50), BLUE), ((70, 30), WHITE)], id="rotation"),
     pytest.param(dashed, [((8, 30), BLACK), ((20, 30), WHITE), ((32, 30), BLACK),
                           ((8, 40), WHITE)], id="dashes"),
+    pytest.param(cosmetic, [((50, 30), BLACK), ((50, 27), WHITE), ((50, 33), WHITE)],
+                 id="cosmetic-pen"),
     pytest.param(translucent, [((50, 30), (255, 128, 128))], id="alpha"),
     pytest.param(image, [((20, 14), RED), ((20, 26), BLUE), ((5, 5), WHITE), ((70, 5), BLUE),
                          ((70, 55), BLUE), ((45, 30), WHITE)], id="images"),

@@ -170,7 +170,7 @@ def test_every_widget_is_styled_by_the_theme(page, make_theme, request, tmp_path
         assert track["background-color"] != TRANSPARENT
         # A closeable tab keeps its close icon on its own line; a plain menu is a row whose
         # current item is marked.
-        tab = page.get_by_role("link", name="Closeable").bounding_box()
+        tab = page.get_by_role("tab", name="Closeable").bounding_box()
         close = page.locator(".Wt-tabs .Wt-closeicon").bounding_box()
         assert tab["y"] <= close["y"] + close["height"] / 2 <= tab["y"] + tab["height"]
         one, two = (page.locator(".plainmenu").get_by_text(t, exact=True) for t in ("One", "Two"))

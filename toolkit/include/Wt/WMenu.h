@@ -101,6 +101,13 @@ class WMenu : public WCompositeWidget {
   Signal<WMenuItem*>& itemClosed() { return itemClosed_; }
 
  protected:
+  /// What the items are to assistive technology: links to places (the current one is
+  /// aria-current), the tabs of a tab list, or the items of a menu of actions.
+  enum class ItemRole { Link, Tab, MenuItem };
+  /// Sets the items' role and the list's (none, tablist or menu), for the items there and to come.
+  void setItemRole(ItemRole role);
+  ItemRole itemRole() const { return itemRole_; }
+
   /// Selects the item the internal path names, if any.
   virtual void internalPathChanged(const std::string& path);
   /// Follows the application's internal path from the session the menu joins.
@@ -110,7 +117,9 @@ class WMenu : public WCompositeWidget {
 
  private:
   friend class WMenuItem;
+  friend class WTabWidget;
 
+  ItemRole itemRole_ = ItemRole::Link;
   WContainerWidget* ul_;
   Core::observing_ptr<WStackedWidget> contentsStack_;
   Core::observing_ptr<WMenuItem> current_;

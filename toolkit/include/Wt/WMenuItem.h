@@ -101,6 +101,8 @@ class WMenuItem : public WContainerWidget {
  private:
   friend class WMenu;
 
+  // Writes the item's role and state as its menu's kind of items has them.
+  void renderRole(bool selected);
   WAnchor* anchor_ = nullptr;
   WCheckBox* checkBox_ = nullptr;
   WText* closeIcon_ = nullptr;

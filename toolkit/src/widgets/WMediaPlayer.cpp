@@ -136,14 +136,15 @@ WMediaPlayer::WMediaPlayer(MediaType mediaType) : mediaType_(mediaType) {
   addButton(MediaPlayerButtonId::Play);
   addButton(MediaPlayerButtonId::Pause);
   addButton(MediaPlayerButtonId::Stop);
-  auto addBar = [&](MediaPlayerProgressBarId id, const char* width) {
+  auto addBar = [&](MediaPlayerProgressBarId id, const char* width, const char* name) {
     auto* bar = controls->addNew<WProgressBar>();
     bar->setFormat(WString());
+    bar->setToolTip(WString::fromUTF8(name));  // no text of its own to name it
     bar->resize(WLength(width), WLength::Auto);
     bar->addStyleClass("Wt-mediaplayer-bar");
     ownBars_[static_cast<int>(id)] = bar;
   };
-  addBar(MediaPlayerProgressBarId::Time, "14em");
+  addBar(MediaPlayerProgressBarId::Time, "14em", "Time");
   auto addText = [&](MediaPlayerTextId id) {
     auto* text = controls->addNew<WText>(WString::fromUTF8("00:00"));
     text->addStyleClass("Wt-mediaplayer-time");
@@ -154,7 +155,7 @@ WMediaPlayer::WMediaPlayer(MediaType mediaType) : mediaType_(mediaType) {
   addText(MediaPlayerTextId::Duration);
   addButton(MediaPlayerButtonId::VolumeMute);
   addButton(MediaPlayerButtonId::VolumeUnmute);
-  addBar(MediaPlayerProgressBarId::Volume, "4em");
+  addBar(MediaPlayerProgressBarId::Volume, "4em", "Volume");
 
   setImplementation(std::move(view));
   // The page emits these under the implementation's id: they are its signals.

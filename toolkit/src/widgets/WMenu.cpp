@@ -75,6 +75,13 @@ WMenuItem* WMenu::insertItem(int index, std::unique_ptr<WMenuItem> item) {
   return added;
 }
 
+void WMenu::setItemRole(ItemRole role) {
+  itemRole_ = role;
+  if (role == ItemRole::Tab) ul_->setAttributeValue("role", "tablist");
+  if (role == ItemRole::MenuItem) ul_->setAttributeValue("role", "menu");
+  for (int i = 0; i < count(); ++i) itemAt(i)->renderSelected(itemAt(i) == currentItem());
+}
+
 void WMenu::itemAdded(WMenuItem* item) {
   item->menu_ = this;
   item->updateLink();
@@ -92,6 +99,8 @@ void WMenu::itemAdded(WMenuItem* item) {
     current_ = item;
     item->renderSelected(true);
     showContents(item);
+  } else {
+    item->renderSelected(false);  // its role and state for assistive technology
   }
   // An item added once the menu follows the internal path may be the one it names (a
   // bookmarked page).

@@ -158,6 +158,33 @@ void WMenuItem::createDomElement(dom::DomElement& element) {
 void WMenuItem::renderSelected(bool selected) {
   toggleStyleClass("active", selected);
   anchor_->toggleStyleClass("active", selected);
+  renderRole(selected);
+}
+
+void WMenuItem::renderRole(bool selected) {
+  const WMenu* m = menu_.get();
+  if (!m) return;
+  using Role = WMenu::ItemRole;
+  switch (m->itemRole()) {
+    case Role::Link:
+      anchor_->setAttributeValue("aria-current", selected ? "page" : "false");
+      break;
+    case Role::Tab:
+      // The list element is only layout; the anchor is the tab, and controls its panel.
+      setAttributeValue("role", "presentation");
+      anchor_->setAttributeValue("role", "tab");
+      anchor_->setAttributeValue("aria-selected", selected ? "true" : "false");
+      if (WWidget* panel = stackWidget_.get()) {
+        anchor_->setAttributeValue("aria-controls", panel->id());
+        panel->setAttributeValue("role", "tabpanel");
+        panel->setAttributeValue("aria-labelledby", anchor_->id());
+      }
+      break;
+    case Role::MenuItem:
+      setAttributeValue("role", "none");
+      anchor_->setAttributeValue("role", "menuitem");
+      break;
+  }
 }
 
 std::string WMenuItem::internalPath() const {

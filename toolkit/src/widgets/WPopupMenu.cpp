@@ -17,6 +17,7 @@ namespace Wt {
 
 WPopupMenu::WPopupMenu(WStackedWidget* contentsStack) : WMenu(contentsStack) {
   list()->addStyleClass("Wt-popupmenu dropdown-menu");
+  setItemRole(ItemRole::MenuItem);
   closedByUser_ = std::make_unique<JSignal<>>(list(), "closed");
   closedByUser_->connect(this, [this] { hide(); });
   WCompositeWidget::setHidden(true);
@@ -68,6 +69,9 @@ void WPopupMenu::setButton(WInteractWidget* button) {
   buttonConnection_.disconnect();
   button_ = button;
   if (!button) return;
+  // The button says it opens a menu, and whether it is open.
+  button->setAttributeValue("aria-haspopup", "menu");
+  button->setAttributeValue("aria-expanded", isHidden() ? "false" : "true");
   // The connection goes with either side: the button's signal dies with the button, and
   // the popup is its receiver.
   buttonConnection_ = button->clicked().connect(this, [this] {
@@ -89,6 +93,8 @@ void WPopupMenu::setAutoHide(bool enabled, int autoHideDelay) {
 void WPopupMenu::setHidden(bool hidden, const WAnimation& animation) {
   const bool wasHidden = isHidden();
   WMenu::setHidden(hidden, animation);
+  if (WInteractWidget* b = button_.get())
+    b->setAttributeValue("aria-expanded", hidden ? "false" : "true");
   if (hidden && !wasHidden) aboutToHide_.emit();
 }
 

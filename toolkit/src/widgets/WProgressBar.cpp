@@ -213,6 +213,11 @@ void WProgressBar::createDomElement(dom::DomElement& element) {
   element.setAttribute("aria-valuemin", detail::formatPlain(minimum_));
   element.setAttribute("aria-valuemax", detail::formatPlain(maximum_));
   element.setAttribute("aria-valuenow", detail::formatPlain(value_));
+  // Its accessible name is the text it shows, unless the program named it (an aria-label or
+  // a tool tip, which the browser takes as the name when nothing else gives one).
+  if (attributeValue("aria-label").empty() && attributeValue("aria-labelledby").empty() &&
+      toolTip().empty())
+    element.setAttribute("aria-labelledby", id + "_label");
   // A box of its own unless the program sized it; the text sits centred over the bar.
   if (!element.style("display")) element.setStyle("display", "inline-block");
   if (!element.style("position")) element.setStyle("position", "relative");

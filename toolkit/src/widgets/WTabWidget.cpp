@@ -18,6 +18,7 @@ WTabWidget::WTabWidget() {
   stack_->addStyleClass("Wt-tabs-contents tab-content");
   menu_ = layout_->addNew<WMenu>(stack_);
   menu_->addStyleClass("nav-tabs");
+  menu_->setItemRole(WMenu::ItemRole::Tab);
   layout_->addWidget(std::move(stack));
   menu_->itemSelected().connect(
       this, [this](WMenuItem* item) { currentChanged_.emit(menu_->indexOf(item)); });

@@ -207,6 +207,40 @@ TEST(WSvgImage, Primitives) {
   }
 }
 
+// SVG allows vector-effect on shapes only (a group's is ignored, not inherited): a cosmetic
+// pen marks each stroked shape it draws, and a pen with a width marks none.
+TEST(WSvgImage, CosmeticPenMarksTheShapesNotTheirGroup) {
+  auto d = draw([](WPainter& p) {
+    p.scale(4, 4);
+    p.drawLine(0, 0, 1, 1);
+    p.drawRect(0, 0, 1, 1);
+    p.drawEllipse(0, 0, 2, 1);
+    p.drawArc(0, 0, 10, 10, 0, 1440);
+    WPainterPath path(WPointF(0, 0));
+    path.lineTo(1, 0);
+    p.drawPath(path);
+    WPen wide;
+    wide.setWidth(WLength(2));
+    p.setPen(wide);
+    p.drawRect(1, 1, 2, 2);
+  });
+  ASSERT_TRUE(d->parsed) << d->svg;
+  for (auto g : d->doc.select_nodes("//g"))
+    EXPECT_FALSE(g.node().attribute("vector-effect")) << d->svg;
+  const auto shapes = d->doc.select_nodes("//line | //rect | //ellipse | //path[@d]");
+  ASSERT_EQ(6u, shapes.size()) << d->svg;
+  int marked = 0;
+  for (auto shape : shapes) {
+    const std::string effect = shape.node().attribute("vector-effect").value();
+    if (effect.empty()) continue;
+    EXPECT_EQ("non-scaling-stroke", effect) << d->svg;
+    ++marked;
+  }
+  EXPECT_EQ(5, marked) << d->svg;
+  EXPECT_FALSE(d->doc.select_node("//rect[@width='2']").node().attribute("vector-effect"))
+      << d->svg;
+}
+
 TEST(WSvgImage, TextIsEscapedAndStripped) {
   auto d = draw([](WPainter& p) {
     p.drawText(WRectF(0, 0, 100, 20), AlignmentFlag::Left,

@@ -190,7 +190,6 @@ std::string SvgDevice::strokeAttributes() {
   // Width 0 is a cosmetic pen: one pixel wide whatever the transform.
   const double w = width > 0 ? width : 1;
   out += " stroke-width=\"" + num(w) + "\"";
-  if (width <= 0) out += " vector-effect=\"non-scaling-stroke\"";
   static constexpr const char* kCaps[] = {"butt", "square", "round"};
   static constexpr const char* kJoins[] = {"miter", "bevel", "round"};
   out += " stroke-linecap=\"";
@@ -247,6 +246,11 @@ void SvgDevice::startGroups() {
          num(t.m22()) + ' ' + num(t.dx()) + ' ' + num(t.dy()) + ")\"";
   g += paint(painter_->brush(), "fill");
   g += strokeAttributes();
+  // SVG takes vector-effect on shapes only: the shapes drawn with this pen carry it.
+  const WPen& pen = painter_->pen();
+  shapeEffect_ = pen.style() != PenStyle::None && !(pen.width().toPixels() > 0)
+                     ? " vector-effect=\"non-scaling-stroke\""
+                     : "";
   const WFont& font = painter_->font();
   std::string family = font.cssFamily();
   g += " font-family=\"";
@@ -366,7 +370,7 @@ void SvgDevice::drawArc(const WRectF& rect, double startAngle, double spanAngle)
   const double rx = rect.width() / 2, ry = rect.height() / 2;
   if (std::abs(spanAngle) >= 360) {
     body_ += "<ellipse cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" rx=\"" + num(rx) + "\" ry=\"" +
-             num(ry) + "\"/>";
+             num(ry) + '"' + shapeEffect_ + "/>";
     return;
   }
   const double a = startAngle * std::numbers::pi / 180.0;
@@ -378,7 +382,7 @@ void SvgDevice::drawArc(const WRectF& rect, double startAngle, double spanAngle)
   d += std::abs(spanAngle) > 180 ? " 0 1," : " 0 0,";
   d += spanAngle > 0 ? "0 " : "1 ";
   appendPoint(d, cx + rx * std::cos(b), cy - ry * std::sin(b));
-  body_ += "<path fill=\"none\" d=\"" + d + "\"/>";
+  body_ += "<path fill=\"none\"" + shapeEffect_ + " d=\"" + d + "\"/>";
 }
 
 void SvgDevice::drawImage(const WRectF& rect, const std::string& imageUri, int imgWidth,
@@ -413,6 +417,7 @@ void SvgDevice::drawLine(double x1, double y1, double x2, double y2) {
   appendAttribute(body_, "y1", y1);
   appendAttribute(body_, "x2", x2);
   appendAttribute(body_, "y2", y2);
+  body_ += shapeEffect_;
   body_ += "/>";
 }
 
@@ -424,13 +429,16 @@ void SvgDevice::drawRect(const WRectF& r) {
   appendAttribute(body_, "y", r.y());
   appendAttribute(body_, "width", r.width());
   appendAttribute(body_, "height", r.height());
+  body_ += shapeEffect_;
   body_ += "/>";
 }
 
 void SvgDevice::drawPath(const WPainterPath& path) {
   if (!painter_ || path.isEmpty()) return;
   startGroups();
-  body_ += "<path d=\"";
+  body_ += "<path";
+  body_ += shapeEffect_;
+  body_ += " d=\"";
   writePath(body_, path);
   body_ += "\"/>";
 }

@@ -59,6 +59,7 @@ class SvgDevice : public WVectorImage {
   bool clipOpen_ = false, groupOpen_ = false;
   bool clipDirty_ = true, groupDirty_ = true;
   std::string groupAttributes_;  // the style group now open
+  std::string shapeEffect_;      // what each stroked shape in that group adds
 
   void startGroups();
   void closeGroups();
