@@ -6,6 +6,7 @@
 #   2. a Python 3.12+ virtual environment in .venv
 #   3. the pinned Python packages of requirements.txt
 #   4. the browser assets of toolkit/resources/package.json (npm), served under /resources
+#   5. the checkers of tests/tools/package.json (npm, never served) the browser tests run
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,6 +28,7 @@ debian_packages=(
   poppler-utils  # pdftoppm: the tests render the PDF images to compare their pixels
   libcairo2-dev  # server-side rasters of painted widgets
   haproxy  # the load balancer of examples/deploy/ (run by hand there, never as a service)
+  default-jre-headless  # runs the Nu HTML checker (vnu.jar) of tests/tools
 )
 
 install_debian_packages "${debian_packages[@]}"
@@ -86,4 +88,16 @@ if [ ! -f "$assets_stamp" ] || [ "$(cat "$assets_stamp")" != "$assets_want" ]; t
   log "installing browser assets from toolkit/resources/package.json"
   (cd "$assets" && npm install --no-package-lock --no-audit --no-fund --ignore-scripts --loglevel=error)
   echo "$assets_want" >"$assets_stamp"
+fi
+
+# --- 5. Checkers for the browser tests ----------------------------------------------
+# axe-core and the Nu HTML checker, pinned like the assets; kept apart from them so that
+# nothing of theirs is served to users.
+tools="$root/tests/tools"
+tools_stamp="$tools/node_modules/.korvel-tools.sha256"
+tools_want="$(sha256sum "$tools/package.json" | cut -d' ' -f1)"
+if [ ! -f "$tools_stamp" ] || [ "$(cat "$tools_stamp")" != "$tools_want" ]; then
+  log "installing test checkers from tests/tools/package.json"
+  (cd "$tools" && npm install --no-package-lock --no-audit --no-fund --ignore-scripts --loglevel=error)
+  echo "$tools_want" >"$tools_stamp"
 fi
