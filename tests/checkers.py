@@ -90,3 +90,18 @@ def nu_errors(documents, folder):
             name = message.get("url", "").rsplit("/", 1)[-1].removesuffix(".html")
             errors.setdefault(name, []).append(message["message"])
     return errors
+
+
+def axe_contrast(page, selector):
+    """The nodes selector matches (and theirs) whose text axe finds below its contrast ratio, or cannot
+    decide on (a colour it cannot work out, such as one under an opacity), with the ratio."""
+    if not page.evaluate("typeof axe !== 'undefined'"):
+        page.add_script_tag(path=str(AXE)).evaluate("e => { e.id = 'axe-core-checker'; }")
+    return page.evaluate(
+        """async (selector) => {
+          const result = await axe.run(selector, {runOnly: ['color-contrast'],
+                                                  resultTypes: ['violations', 'incomplete']});
+          return [...result.violations, ...result.incomplete].flatMap(rule => rule.nodes.map(
+              node => [node.html.slice(0, 120),
+                       node.any.map(check => check.data && check.data.contrastRatio)]));
+        }""", selector)

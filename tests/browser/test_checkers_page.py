@@ -4,13 +4,16 @@ common widget, checked by axe-core (critical and serious findings) and the W3C N
 with a dialog and a message box open, in the default theme and in Bootstrap 5. Each widget is a
 row of its own, so that a finding names the widget that wrote it."""
 
+import datetime as dt
+
 import pytest
 from playwright.sync_api import expect
 
 import checkers
-from korvel import (StandardButton, WBootstrap5Theme, WCalendar, WCheckBox, WComboBox,
-                    WContainerWidget, WDateEdit, WDialog, WLabel, WLineEdit, WMediaPlayer, MediaType,
-                    WMenu, WMessageBox, WNavigationBar, WPopupMenu, WProgressBar, WPushButton,
+from korvel import (MediaType, StandardButton, WBootstrap2Theme, WBootstrap3Theme,
+                    WBootstrap5Theme, WCalendar, WCheckBox, WComboBox, WContainerWidget,
+                    WCssTheme, WDateEdit, WDialog, WLabel, WLineEdit, WMediaPlayer, WMenu,
+                    WMessageBox, WNavigationBar, WPopupMenu, WProgressBar, WPushButton,
                     WStandardItem, WStandardItemModel, WTabWidget, WTableView, WText, WTreeView)
 from serving import run_browser_row
 
@@ -93,7 +96,9 @@ def widgets(app, make_theme, log):
     tree.model = tree_model
 
     root.add_widget(WCalendar()).id = "calendar"
-    root.add_widget(WDateEdit()).id = "dateedit"
+    date = root.add_widget(WDateEdit())
+    date.id = "dateedit"
+    date.placeholder = "date"  # its name (a label's "for" would name a field cut out of "page")
     root.add_widget(WMediaPlayer(MediaType.Audio)).id = "player"
 
     popup = WPopupMenu()
@@ -166,7 +171,6 @@ def fails(reason):
 
 
 ITEM_VIEWS = "item views: header cells in no row, rows in no row group, no tab stop"
-CALENDAR = "calendar: day cells in no row; other months' days below 4.5:1"
 NAMES = "a progress bar and the media player's bars have no accessible name"
 BAR_CONTRAST = "the default theme's progress bar label and navigation bar links are below 4.5:1"
 
@@ -174,8 +178,8 @@ BAR_CONTRAST = "the default theme's progress bar label and navigation bar links 
 ROWS = [
     ("tableview", ITEM_VIEWS, ITEM_VIEWS),
     ("treeview", ITEM_VIEWS, ITEM_VIEWS),
-    ("calendar", CALENDAR, CALENDAR),
-    ("dateedit", CALENDAR, CALENDAR),
+    ("calendar", None, None),
+    ("dateedit", None, None),
     ("tabs", None, None),
     ("menu", None, None),
     ("popupmenu", None, None),
@@ -199,3 +203,25 @@ ROW_PARAMS = [
 def test_checkers_accept_the_widget(page, theme, region, tmp_path_factory):
     axe, nu = findings(theme, page, tmp_path_factory.mktemp("nu"))[region]
     assert (axe, nu) == ([], [])
+
+
+@pytest.mark.parametrize("make_theme", [
+    pytest.param(None, id="default"),
+    pytest.param(lambda: WCssTheme("polished"), id="polished"),
+    pytest.param(WBootstrap2Theme, id="bootstrap2"),
+    pytest.param(WBootstrap3Theme, id="bootstrap3"),
+    pytest.param(WBootstrap5Theme, id="bootstrap5"),
+])
+def test_calendar_days_of_other_months_are_readable(page, make_theme):
+    def build(app, log, status):
+        if make_theme:
+            app.theme = make_theme()
+        calendar = app.root.add_widget(WCalendar())
+        calendar.id = "calendar"
+        calendar.select(dt.date(2024, 2, 14))  # shows 29 to 31 January and 1 to 10 March
+
+    def act(page):
+        expect(page.locator("#calendar .Wt-cal-other")).to_have_count(13)
+        assert checkers.axe_contrast(page, "#calendar .Wt-cal-other") == []
+
+    run_browser_row(page, build, act)
