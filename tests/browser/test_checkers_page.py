@@ -170,14 +170,14 @@ def fails(reason):
     return pytest.mark.xfail(strict=True, raises=AssertionError, reason=reason)
 
 
-ITEM_VIEWS = "item views: header cells in no row, rows in no row group, no tab stop"
+TAB_STOP = "a table view has no tab stop, so its scroll area cannot be reached by keyboard"
 NAMES = "a progress bar and the media player's bars have no accessible name"
 BAR_CONTRAST = "the default theme's progress bar label and navigation bar links are below 4.5:1"
 
 # (widget, why it fails in the default theme, why in Bootstrap 5): None where it passes.
 ROWS = [
-    ("tableview", ITEM_VIEWS, ITEM_VIEWS),
-    ("treeview", ITEM_VIEWS, ITEM_VIEWS),
+    ("tableview", TAB_STOP, TAB_STOP),
+    ("treeview", None, None),
     ("calendar", None, None),
     ("dateedit", None, None),
     ("tabs", None, None),
