@@ -7,6 +7,7 @@
 #   3. the pinned Python packages of requirements.txt
 #   4. the browser assets of toolkit/resources/package.json (npm), served under /resources
 #   5. the npm package pyright runs, fetched once into its cache
+#   6. the checkers of tests/tools/package.json (npm, never served) the browser tests run
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,6 +29,7 @@ debian_packages=(
   poppler-utils  # pdftoppm: the tests render the PDF images to compare their pixels
   libcairo2-dev  # server-side rasters of painted widgets
   haproxy  # the load balancer of examples/deploy/ (run by hand there, never as a service)
+  default-jre-headless  # runs the Nu HTML checker (vnu.jar) of tests/tools
 )
 
 install_debian_packages "${debian_packages[@]}"
@@ -93,3 +95,15 @@ fi
 # The pyright package of requirements.txt runs the checker's npm package of its own version
 # on node, fetching it into its cache on its first run: fetched here, not in a test.
 "$venv/bin/python" -m pyright --version >/dev/null
+
+# --- 6. Checkers for the browser tests ----------------------------------------------
+# axe-core and the Nu HTML checker, pinned like the assets; kept apart from them so that
+# nothing of theirs is served to users.
+tools="$root/tests/tools"
+tools_stamp="$tools/node_modules/.korvel-tools.sha256"
+tools_want="$(sha256sum "$tools/package.json" | cut -d' ' -f1)"
+if [ ! -f "$tools_stamp" ] || [ "$(cat "$tools_stamp")" != "$tools_want" ]; then
+  log "installing test checkers from tests/tools/package.json"
+  (cd "$tools" && npm install --no-package-lock --no-audit --no-fund --ignore-scripts --loglevel=error)
+  echo "$tools_want" >"$tools_stamp"
+fi

@@ -70,6 +70,7 @@ std::vector<WWidget*> ItemViewCanvas::children() const {
 void ItemViewCanvas::createDomElement(dom::DomElement& element) {
   WWebWidget::createDomElement(element);
   element.addClass("Wt-iv-canvas");
+  element.setAttribute("role", "rowgroup");
   // The rows' parity in the model, for a theme's alternating rows (nth-child counts from the
   // first row shown).
   if (first_ % 2) element.addClass("Wt-iv-odd-first");
@@ -680,6 +681,12 @@ void WAbstractItemView::renderHeader(dom::DomElement& element, const std::string
   element.setStyle("grid-template-columns", "var(--wt-cols)");
   element.setStyle("overflow", "hidden");
   element.setStyle("flex", "0 0 auto");
+  // ARIA's grid pattern: the header cells in a row of their own row group. The row generates
+  // no box (display: contents), so the cells stay items of the header's CSS grid.
+  element.setAttribute("role", "rowgroup");
+  dom::DomElement& headerRow = element.addChild(dom::DomElement("div"));
+  headerRow.setAttribute("role", "row");
+  headerRow.setStyle("display", "contents");
   const std::string h =
       headerHeight_.unit() == LengthUnit::Pixel ? px(headerHeight_.value()) : std::string("20px");
   for (int c = 0; c < columnCount(); ++c) {
@@ -721,7 +728,7 @@ void WAbstractItemView::renderHeader(dom::DomElement& element, const std::string
       handle.setStyle("cursor", "col-resize");
       cell.addChild(std::move(handle));
     }
-    element.addChild(std::move(cell));
+    headerRow.addChild(std::move(cell));
   }
 }
 

@@ -49,13 +49,25 @@ void addHead(dom::DomElement& element, const std::string& base, int year, int mo
   for (const Nav& nav : after) addNav(nav);
 }
 
+// A row of the grid: ARIA's grid pattern asks for rows of cells. It generates no box
+// (display: contents), so its cells stay items of the grid's seven CSS columns.
+dom::DomElement& addRow(dom::DomElement& grid) {
+  dom::DomElement row("span");
+  row.setAttribute("role", "row");
+  row.setStyle("display", "contents");
+  return grid.addChild(std::move(row));
+}
+
 // The grid's first row: the names of the days of the week.
 void addWeekdayNames(dom::DomElement& grid) {
+  dom::DomElement& row = addRow(grid);
   for (int weekday = 1; weekday <= 7; ++weekday) {
     dom::DomElement name("span");
+    name.setAttribute("role", "columnheader");
+    name.setAttribute("aria-label", WDate::longDayName(weekday).toUTF8());
     name.addClass("Wt-cal-weekday");
     name.setText(WDate::shortDayName(weekday).toUTF8());
-    grid.addChild(std::move(name));
+    row.addChild(std::move(name));
   }
 }
 
@@ -198,7 +210,11 @@ void WCalendar::createDomElement(dom::DomElement& element) {
   const WDate first(year_, month_, 1);
   const WDate start = first.addDays(1 - first.dayOfWeek());
   const WDate today = WDate::currentDate();
+  dom::DomElement* week = nullptr;
   for (int i = 0; i < kDays; ++i) {
+    if (i % 7 == 0) {
+      week = &addRow(grid);
+    }
     const WDate day = start.addDays(i);
     dom::DomElement cell("span");
     cell.setAttribute("role", "gridcell");
@@ -222,7 +238,7 @@ void WCalendar::createDomElement(dom::DomElement& element) {
       cell.setAttribute("aria-disabled", "true");
     }
     cell.setText(detail::formatInt(day.day()));
-    grid.addChild(std::move(cell));
+    week->addChild(std::move(cell));
   }
 }
 

@@ -137,6 +137,29 @@ TEST(WCalendar, ShowsSixWeeksFromMonday) {
   EXPECT_EQ(page.find("data-date=\"2024-02-10\" aria-disabled"), std::string::npos);
 }
 
+// ARIA's grid pattern: a row of seven column headers, then six rows of seven days.
+TEST(WCalendar, DaysSitInRowsOfSeven) {
+  auto calendar = make<WCalendar>("c");
+  calendar->browseTo(WDate(2024, 2, 1));
+  const std::string page = html(*calendar);
+  std::vector<std::pair<int, int>> rows;  // (column headers, day cells) of each row
+  for (std::size_t at = page.find("role=\"row\""); at != std::string::npos;) {
+    const std::size_t next = page.find("role=\"row\"", at + 1);
+    const std::string row = page.substr(at, next == std::string::npos ? next : next - at);
+    auto count = [&row](const std::string& what) {
+      int n = 0;
+      for (std::size_t i = row.find(what); i != std::string::npos; i = row.find(what, i + 1)) ++n;
+      return n;
+    };
+    rows.emplace_back(count("role=\"columnheader\""), count("role=\"gridcell\""));
+    at = next;
+  }
+  const std::vector<std::pair<int, int>> expected{{7, 0}, {0, 7}, {0, 7}, {0, 7},
+                                                  {0, 7}, {0, 7}, {0, 7}};
+  EXPECT_EQ(expected, rows) << page;
+  EXPECT_NE(page.find("aria-label=\"Monday\""), std::string::npos) << page;
+}
+
 TEST(WCalendar, BrowsingChangesCellsInPlace) {
   auto calendar = make<WCalendar>("c");
   calendar->browseTo(WDate(2024, 2, 1));

@@ -141,6 +141,28 @@ TEST(WTableView, RendersOnlyTheRowsNearTheViewport) {
   EXPECT_NE(std::string::npos, t.page.find("Column 2"));
 }
 
+// ARIA's grid pattern: the header cells in a row, and every row in a row group of the grid
+// (the header's, or the canvas's).
+TEST(WTableView, RowsSitInRowGroups) {
+  Table t(3, 2);
+  const std::string& page = t.page;
+  const std::size_t header = page.find("class=\"Wt-iv-header\"");
+  const std::size_t canvas = page.find("class=\"Wt-iv-canvas\"");
+  ASSERT_NE(std::string::npos, header);
+  ASSERT_NE(std::string::npos, canvas);
+  auto tagOf = [&page](std::size_t at) {
+    return page.substr(page.rfind('<', at), page.find('>', at) - page.rfind('<', at));
+  };
+  EXPECT_NE(std::string::npos, tagOf(header).find("role=\"rowgroup\"")) << page;
+  EXPECT_NE(std::string::npos, tagOf(canvas).find("role=\"rowgroup\"")) << page;
+  // One row between the header's group and its first header cell; four rows in all.
+  const std::size_t firstCell = page.find("role=\"columnheader\"");
+  const std::size_t headerRow = page.find("role=\"row\"", header);
+  EXPECT_LT(headerRow, firstCell) << page;
+  EXPECT_EQ(4u, count(page, "role=\"row\"")) << page;
+  EXPECT_LT(canvas, page.find("role=\"row\"", headerRow + 1)) << page;
+}
+
 TEST(WTableView, AViewportFarAwayBringsItsRowsOnly) {
   Table t(10000);
   t.request("viewport", {"5000", "21"});
