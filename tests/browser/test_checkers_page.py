@@ -171,8 +171,7 @@ def fails(reason):
 
 
 TAB_STOP = "a table view has no tab stop, so its scroll area cannot be reached by keyboard"
-NAMES = "a progress bar and the media player's bars have no accessible name"
-BAR_CONTRAST = "the default theme's progress bar label and navigation bar links are below 4.5:1"
+BAR_CONTRAST = "the default theme's progress bar label is below 4.5:1"
 
 # (widget, why it fails in the default theme, why in Bootstrap 5): None where it passes.
 ROWS = [
@@ -183,9 +182,9 @@ ROWS = [
     ("tabs", None, None),
     ("menu", None, None),
     ("popupmenu", None, None),
-    ("progressbar", NAMES, NAMES),
-    ("mediaplayer", NAMES, NAMES),
-    ("navbar", BAR_CONTRAST, None),
+    ("progressbar", BAR_CONTRAST, None),
+    ("mediaplayer", None, None),
+    ("navbar", None, None),
     ("dialog", None, None),
     ("messagebox", None, None),
     ("page", None, None),
