@@ -173,8 +173,8 @@ struct Spool::Task {
       }
       case Kind::Write:
         if (*file && !(*file)->write(bytes, op.size))
-          error = "cannot write the spool file " + (*file)->path() + ": " +
-                  messageOf((*file)->error());
+          error =
+              "cannot write the spool file " + (*file)->path() + ": " + messageOf((*file)->error());
         break;
       case Kind::Close:
         if (*file) closedPath = (*file)->release();
