@@ -82,14 +82,18 @@ install_requirements "$venv" "$root/requirements.txt"
 if ! command -v npm >/dev/null 2>&1; then
   install_debian_packages nodejs npm
 fi
-assets="$root/toolkit/resources"
-assets_stamp="$assets/node_modules/.korvel-assets.sha256"
-assets_want="$(sha256sum "$assets/package.json" | cut -d' ' -f1)"
-if [ ! -f "$assets_stamp" ] || [ "$(cat "$assets_stamp")" != "$assets_want" ]; then
-  log "installing browser assets from toolkit/resources/package.json"
-  (cd "$assets" && npm install --no-package-lock --no-audit --no-fund --ignore-scripts --loglevel=error)
-  echo "$assets_want" >"$assets_stamp"
-fi
+# npm_install DIR STAMP WHAT: installs DIR/package.json's packages into DIR/node_modules
+# unless the stamp there says that this package.json is installed already.
+npm_install() {
+  local dir="$1" stamp="$1/node_modules/$2" want
+  want="$(sha256sum "$dir/package.json" | cut -d' ' -f1)"
+  if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
+    log "installing $3 from ${dir#"$root"/}/package.json"
+    (cd "$dir" && npm install --no-package-lock --no-audit --no-fund --ignore-scripts --loglevel=error)
+    echo "$want" >"$stamp"
+  fi
+}
+npm_install "$root/toolkit/resources" .korvel-assets.sha256 "browser assets"
 
 # --- 5. pyright's checker ----------------------------------------------------------
 # The pyright package of requirements.txt runs the checker's npm package of its own version
@@ -99,11 +103,4 @@ fi
 # --- 6. Checkers for the browser tests ----------------------------------------------
 # axe-core and the Nu HTML checker, pinned like the assets; kept apart from them so that
 # nothing of theirs is served to users.
-tools="$root/tests/tools"
-tools_stamp="$tools/node_modules/.korvel-tools.sha256"
-tools_want="$(sha256sum "$tools/package.json" | cut -d' ' -f1)"
-if [ ! -f "$tools_stamp" ] || [ "$(cat "$tools_stamp")" != "$tools_want" ]; then
-  log "installing test checkers from tests/tools/package.json"
-  (cd "$tools" && npm install --no-package-lock --no-audit --no-fund --ignore-scripts --loglevel=error)
-  echo "$tools_want" >"$tools_stamp"
-fi
+npm_install "$root/tests/tools" .korvel-tools.sha256 "test checkers"
